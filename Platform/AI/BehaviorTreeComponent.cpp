@@ -677,11 +677,16 @@ inline void UBehaviorTreeComponent::ProcessWaitingWork()
 // An update that found work waiting, a pending search from the root, a pause or no tree.
 void UBehaviorTreeComponent::UpdateWithPendingWork(float DeltaSeconds)
 {
-    // Most often a running tree only has work waiting: the flags need no test one by one.
+    // Most often a running tree only has work waiting, the restart after its root's branch: the flags need no test
+    // one by one.
     if (FlagWord() == WaitingWord()) [[likely]]
     {
         Flags.bUpdating = true;
-        ProcessWaitingWork();
+        constexpr uint32 RestartOnly = ChangeWordOf({.bRestartPending = true});
+        if (ChangeWord() != RestartOnly || PendingContinuation || !RestartIdleRoot()) [[unlikely]]
+        {
+            ProcessWaitingWork();
+        }
     }
     else
     {
@@ -1084,6 +1089,41 @@ void UBehaviorTreeComponent::SearchOn(int32 Depth, int32 LastChild, EBTNodeResul
         return true;
     }
     return Known->bFreeTask && EnterFreeChild(Frame, Depth, Known->Child);
+}
+
+// A root whose branch is done runs no child: no frame lies below it, no task is active and nothing is relevant at its
+// depth. The restart's search enters its first child at once (the round the restart takes is the second).
+[[gnu::always_inline]] inline bool UBehaviorTreeComponent::RestartIdleRoot()
+{
+    FFrame& Root = Frames.front();
+    if (Root.ChildIndex != INDEX_NONE || *reinterpret_cast<const int8*>(Root.Memory) != INDEX_NONE)
+    {
+        return false;
+    }
+#ifndef NDEBUG
+    QS_CHECK(Frames.size() == 1 && !ActiveTask && LastAuxiliaryDepth < 0);
+#endif
+    const auto* First = Root.Composite->FindNextChild(INDEX_NONE, EBTNodeResult::Failed);
+    if (!First || !First->bFreeTask)
+    {
+        return false;
+    }
+    Change.bRestartPending = false;
+    Flags.bExecutionPending = false;
+    if (!EnterFreeChild(Root, 0, First->Child)) [[unlikely]]
+    {
+        Change.bRestartPending = true;
+        Flags.bExecutionPending = true;
+        return false;
+    }
+    if (Flags.bExecutionPending || PendingContinuation) [[unlikely]]
+    {
+        Flags.bExecutionPending = ProcessPendingRounds(2);
+        return true;
+    }
+    // Only the restart of a root whose branch the child's finish ended may wait.
+    Flags.bExecutionPending = Change.bRestartPending;
+    return true;
 }
 
 [[gnu::always_inline]] inline bool UBehaviorTreeComponent::EnterFreeChild(FFrame& Frame, int32 Depth, int32 Next)

@@ -416,6 +416,9 @@ private:
     // after the root's last child, the end of the root's branch. Whether it made the change, as the search would;
     // nothing is done otherwise.
     bool StepWithinFrame(int32 LastChild, EBTNodeResult LastResult);
+    // The restart alone of a root whose branch is done, into a first child entered freely, with the rounds after it
+    // when the child asked for work; whether it made it. Nothing is done otherwise.
+    bool RestartIdleRoot();
     // What the step after LastChild in the last frame, at Depth, goes to as the asset knows it, when nothing stands
     // in its way: nothing relevant at the depth, no child override, nobody to tell of the leaving. Null otherwise.
     // (The entry's type is the composite's, which only the run's source sees.)

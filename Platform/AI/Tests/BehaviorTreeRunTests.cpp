@@ -267,6 +267,38 @@ TEST_F(BehaviorTreeRunTest, ACompositeOfItsOwnPicksItsChildrenThroughLatentFinis
     EXPECT_EQ(Tree->GetActiveTask(), Last);
 }
 
+TEST_F(BehaviorTreeRunTest, AChildOverrideDecidesTheNextChildOnceAtAStepOrAtTheRestart)
+{
+    auto* Root = Node<UBTComposite_Sequence>("Root");
+    auto* First = Node<UBTRunTask>("First");
+    auto* Second = Node<UBTRunTask>("Second");
+    Root->Children = {First, Second};
+    Asset->RootNode = Root;
+    UBehaviorTreeComponent* Tree = Run();
+    TickTree(*Tree);
+    EXPECT_EQ(Tree->GetActiveTask(), First);
+
+    // After a task: First again instead of Second, and then the sequence's own order.
+    Root->SetChildOverride(*Tree, 0);
+    GCalls.clear();
+    First->FinishLatentTask(*Tree, EBTNodeResult::Succeeded);
+    TickTree(*Tree);
+    EXPECT_THAT(GCalls, ElementsAre("First.finished.ok", "First.execute"));
+    GCalls.clear();
+    First->FinishLatentTask(*Tree, EBTNodeResult::Succeeded);
+    TickTree(*Tree);
+    EXPECT_THAT(GCalls, ElementsAre("First.finished.ok", "Second.execute"));
+
+    // Set while the root waits for its restart: the restart enters Second first.
+    GCalls.clear();
+    Second->FinishLatentTask(*Tree, EBTNodeResult::Failed);
+    TickTree(*Tree);
+    Root->SetChildOverride(*Tree, 1);
+    TickTree(*Tree);
+    EXPECT_THAT(GCalls, ElementsAre("Second.finished.failed", "Second.execute"));
+    EXPECT_EQ(Root->GetChildOverride(*Tree), INDEX_NONE);
+}
+
 TEST_F(BehaviorTreeRunTest, DecoratorsHearTheirBranchEnterAndEndAndMayTurnItsResult)
 {
     auto* Root = Node<UBTComposite_Selector>("Root");
