@@ -71,12 +71,14 @@ inline bool UBehaviorTreeComponent::LeavesQuietly(const FContinuation& From) con
 inline auto UBehaviorTreeComponent::QuietStep(const FFrame& Frame, int32 Depth, int32 LastChild, EBTNodeResult LastResult) const
 {
     using FNextChild = UBTCompositeNode::FNextChild;
-    if (Frame.ChildIndex != LastChild || LastAuxiliaryDepth >= Depth || *reinterpret_cast<const int8*>(Frame.Memory) != INDEX_NONE)
+    // The frame's running child (or none) is one of its composite's, which the running tree's asset placed.
+    if (Frame.ChildIndex != LastChild || LastAuxiliaryDepth >= Depth || *reinterpret_cast<const int8*>(Frame.Memory) != INDEX_NONE
+        || LastResult > EBTNodeResult::Failed)
     {
         return static_cast<const FNextChild*>(nullptr);
     }
-    const FNextChild* Known = Frame.Composite->FindNextChild(LastChild, LastResult);
-    return Known && Known->bQuietLeave ? Known : nullptr;
+    const FNextChild& Known = Frame.Composite->KnownNextChild(LastChild, LastResult);
+    return Known.bQuietLeave ? &Known : nullptr;
 }
 
 // Most children have no services and no guards, nor guarded children before them: entering one makes nothing
@@ -1103,14 +1105,14 @@ void UBehaviorTreeComponent::SearchOn(int32 Depth, int32 LastChild, EBTNodeResul
 #ifndef NDEBUG
     QS_CHECK(Frames.size() == 1 && !ActiveTask && LastAuxiliaryDepth < 0);
 #endif
-    const auto* First = Root.Composite->FindNextChild(INDEX_NONE, EBTNodeResult::Failed);
-    if (!First || !First->bFreeTask)
+    const auto& First = Root.Composite->KnownNextChild(INDEX_NONE, EBTNodeResult::Failed);
+    if (!First.bFreeTask)
     {
         return false;
     }
     Change.bRestartPending = false;
     Flags.bExecutionPending = false;
-    if (!EnterFreeChild(Root, 0, First->Child)) [[unlikely]]
+    if (!EnterFreeChild(Root, 0, First.Child)) [[unlikely]]
     {
         Change.bRestartPending = true;
         Flags.bExecutionPending = true;

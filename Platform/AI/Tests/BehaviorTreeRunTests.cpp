@@ -299,6 +299,47 @@ TEST_F(BehaviorTreeRunTest, AChildOverrideDecidesTheNextChildOnceAtAStepOrAtTheR
     EXPECT_EQ(Root->GetChildOverride(*Tree), INDEX_NONE);
 }
 
+TEST_F(BehaviorTreeRunTest, ATaskThatEndsAbortedOfItsOwnEndsItsSequencesBranchBetweenUpdatesOrInsideOne)
+{
+    auto* Root = Node<UBTComposite_Sequence>("Root");
+    auto* Service = Node<UBTRunService>("Service");
+    Service->Interval = 0.0f;
+    Service->RandomDeviation = 0.0f;
+    bool bFinishFromTick = false;
+    auto* First = Node<UBTRunTask>("First");
+    Service->OnTick = [&](UBehaviorTreeComponent& OwnerComp) {
+        if (bFinishFromTick)
+        {
+            First->FinishLatentTask(OwnerComp, EBTNodeResult::Aborted);
+        }
+    };
+    Root->Services = {Service};
+    Root->Children = {First, Node<UBTRunTask>("Second")};
+    Asset->RootNode = Root;
+    UBehaviorTreeComponent* Tree = Run();
+    TickTree(*Tree);
+    for (const bool bInsideUpdate : {false, true})
+    {
+        SCOPED_TRACE(bInsideUpdate ? "inside an update" : "between updates");
+        GCalls.clear();
+        if (bInsideUpdate)
+        {
+            bFinishFromTick = true;
+            TickTree(*Tree);
+            bFinishFromTick = false;
+        }
+        else
+        {
+            First->FinishLatentTask(*Tree, EBTNodeResult::Aborted);
+            TickTree(*Tree);
+        }
+        EXPECT_EQ(Tree->GetActiveTask(), nullptr);
+        TickTree(*Tree);
+        const char* Finished = "First.finished.aborted";
+        EXPECT_THAT(GCalls, ElementsAre(bInsideUpdate ? "Service.tick" : Finished, bInsideUpdate ? Finished : "Service.tick", "First.execute", "Service.tick"));
+    }
+}
+
 TEST_F(BehaviorTreeRunTest, DecoratorsHearTheirBranchEnterAndEndAndMayTurnItsResult)
 {
     auto* Root = Node<UBTComposite_Selector>("Root");
