@@ -42,6 +42,12 @@ inline UBehaviorTreeComponent::FNodeInstance& UBehaviorTreeComponent::FindOrAdd(
     return Existing ? *Existing : AddInstance(Node);
 }
 
+inline UBehaviorTreeComponent::FTaskTick UBehaviorTreeComponent::TickOf(const UBTTaskNode& Task)
+{
+    constexpr int8 All = -1;
+    return {Task.bNotifyTick ? All : int8(0), Task.bNotifyTick && !Task.bTickCountsDown ? All : int8(0)};
+}
+
 // Most branches have no decorators.
 inline bool UBehaviorTreeComponent::PassesDecorators(const UBTNode& Node) { return Node.Decorators.empty() || PassesEveryDecorator(Node); }
 
@@ -113,12 +119,15 @@ void UBehaviorTreeComponent::KnowChildren(FFrame& Frame)
     for (uint32 Index = 0; Index < FFrame::KnownChildren && Index < Children.size(); ++Index)
     {
         FNodeInstance* Child = Children[Index] ? Find(*Children[Index]) : nullptr;
-        Frame.Children[Index] = Child;
+        if (Index < FFrame::KnownInstances)
+        {
+            Frame.Children[Index] = Child;
+        }
         FFrame::FRoomChild Known;
         const uintptr_t Offset = Child ? reinterpret_cast<uintptr_t>(Child->Memory) - Room : 0;
         if (Child && Child->Task && Child->RunSlot < RunRoomSlots && (!Child->Memory || Offset < sizeof(NodeRoom)))
         {
-            Known = {Child->RunSlot, Child->Memory ? uint8(Offset) : FFrame::FRoomChild::NoMemory};
+            Known = {Child->RunSlot, Child->Memory ? uint8(Offset) : FFrame::FRoomChild::NoMemory, TickOf(*Child->Task)};
         }
         Frame.RoomChildren[Index] = Known;
     }
@@ -921,18 +930,18 @@ void UBehaviorTreeComponent::Search(FContinuation From)
     SearchOn(From.Depth, From.LastChild, LastResult, From.ForcedChild);
 }
 
-inline void UBehaviorTreeComponent::BecomeActive(UBTTaskNode& Task, uint8* Memory, FTaskRunState& Run)
+inline void UBehaviorTreeComponent::BecomeActive(UBTTaskNode& Task, uint8* Memory, FTaskRunState& Run, FTaskTick Tick)
 {
     ActiveTask = &Task;
-    TickingTask = Task.bNotifyTick && !Task.bTickCountsDown ? &Task : nullptr;
-    ActiveTaskMemory = Task.bNotifyTick ? Memory : nullptr;
+    TickingTask = reinterpret_cast<UBTTaskNode*>(reinterpret_cast<uintptr_t>(&Task) & uintptr_t(intptr_t(Tick.CallsTick)));
+    ActiveTaskMemory = reinterpret_cast<uint8*>(reinterpret_cast<uintptr_t>(Memory) & uintptr_t(intptr_t(Tick.Ticks)));
     ActiveRun = &Run;
     DuringExecute = {};
 }
 
 inline UBehaviorTreeComponent::ESearchGoesOn UBehaviorTreeComponent::EnterTask(const FTaskEntry& Entry, int32 Depth, uint32 Generation, EBTNodeResult& OutResult)
 {
-    BecomeActive(*Entry.Task, Entry.Memory, RunAt(Entry));
+    BecomeActive(*Entry.Task, Entry.Memory, RunAt(Entry), TickOf(*Entry.Task));
     return AfterEntered(*Entry.Task, Depth, Generation, ExecuteTask(Entry), OutResult);
 }
 
@@ -1134,27 +1143,30 @@ void UBehaviorTreeComponent::SearchOn(int32 Depth, int32 LastChild, EBTNodeResul
     auto* Task = static_cast<UBTTaskNode*>(Composite.Children[size_t(Next)]);
     uint8* Memory;
     FTaskRunState* RunState;
+    FTaskTick Tick;
     if (uint32(Next) < FFrame::KnownChildren && Frame.RoomChildren[Next].RunSlot < RunRoomSlots) [[likely]]
     {
-        // Its memory and its state from the component's lines.
+        // Its memory, its state and its way of ticking from the component's lines.
         const FFrame::FRoomChild Room = Frame.RoomChildren[Next];
         Memory = Room.MemoryOffset != FFrame::FRoomChild::NoMemory ? NodeRoom + Room.MemoryOffset : nullptr;
         RunState = &RunRoom[Room.RunSlot];
+        Tick = Room.Tick;
     }
     else
     {
-        FNodeInstance* Instance = uint32(Next) < FFrame::KnownChildren ? Frame.Children[Next] : nullptr;
+        FNodeInstance* Instance = uint32(Next) < FFrame::KnownInstances ? Frame.Children[Next] : nullptr;
         if (!Instance && !(Instance = Find(*Task)))
         {
             return false;
         }
         Memory = Instance->Memory;
         RunState = &RunOf(*Instance);
+        Tick = TickOf(*Task);
     }
     // The task entered takes the active task's place whole.
     Frame.ChildIndex = Next;
     FTaskRunState& Run = *RunState;
-    BecomeActive(*Task, Memory, Run);
+    BecomeActive(*Task, Memory, Run, Tick);
     if (Run.bRunning) [[unlikely]]
     {
         // Not started a second time: it runs on, as its execution would leave it.
