@@ -555,7 +555,15 @@ void UBehaviorTreeComponent::FinishCountdown()
         FFrame& Frame = Frames.back();
         const int32 Depth = int32(Frames.size()) - 1;
         const auto* Known = QuietStep(Frame, Depth, Frame.ChildIndex, EBTNodeResult::Succeeded);
-        if (Known && Known->bFreeTask && EnterFreeChild(Frame, Depth, Known->Child)) [[likely]]
+        const EFreeEntry Entered = Known && Known->bFreeTask ? EnterFreeChild(Frame, Depth, Known->Child) : EFreeEntry::Refused;
+        if (Entered == EFreeEntry::RunsOn && !Flags.bExecutionPending) [[likely]]
+        {
+#ifndef NDEBUG
+            QS_CHECK(!PendingContinuation && !Change.bRestartPending);
+#endif
+            return;
+        }
+        if (Entered != EFreeEntry::Refused)
         {
             if (Flags.bExecutionPending || PendingContinuation) [[unlikely]]
             {
@@ -1099,7 +1107,7 @@ void UBehaviorTreeComponent::SearchOn(int32 Depth, int32 LastChild, EBTNodeResul
         Flags.bRootFinishedThisUpdate = true;
         return true;
     }
-    return Known->bFreeTask && EnterFreeChild(Frame, Depth, Known->Child);
+    return Known->bFreeTask && EnterFreeChild(Frame, Depth, Known->Child) != EFreeEntry::Refused;
 }
 
 // A root whose branch is done runs no child: no frame lies below it, no task is active and nothing is relevant at its
@@ -1121,7 +1129,15 @@ void UBehaviorTreeComponent::SearchOn(int32 Depth, int32 LastChild, EBTNodeResul
     }
     Change.bRestartPending = false;
     Flags.bExecutionPending = false;
-    if (!EnterFreeChild(Root, 0, First.Child)) [[unlikely]]
+    const EFreeEntry Entered = EnterFreeChild(Root, 0, First.Child);
+    if (Entered == EFreeEntry::RunsOn && !Flags.bExecutionPending) [[likely]]
+    {
+#ifndef NDEBUG
+        QS_CHECK(!PendingContinuation && !Change.bRestartPending);
+#endif
+        return true;
+    }
+    if (Entered == EFreeEntry::Refused) [[unlikely]]
     {
         Change.bRestartPending = true;
         Flags.bExecutionPending = true;
@@ -1137,7 +1153,7 @@ void UBehaviorTreeComponent::SearchOn(int32 Depth, int32 LastChild, EBTNodeResul
     return true;
 }
 
-[[gnu::always_inline]] inline bool UBehaviorTreeComponent::EnterFreeChild(FFrame& Frame, int32 Depth, int32 Next)
+[[gnu::always_inline]] inline UBehaviorTreeComponent::EFreeEntry UBehaviorTreeComponent::EnterFreeChild(FFrame& Frame, int32 Depth, int32 Next)
 {
     const UBTCompositeNode& Composite = *Frame.Composite;
     auto* Task = static_cast<UBTTaskNode*>(Composite.Children[size_t(Next)]);
@@ -1157,7 +1173,7 @@ void UBehaviorTreeComponent::SearchOn(int32 Depth, int32 LastChild, EBTNodeResul
         FNodeInstance* Instance = uint32(Next) < FFrame::KnownInstances ? Frame.Children[Next] : nullptr;
         if (!Instance && !(Instance = Find(*Task)))
         {
-            return false;
+            return EFreeEntry::Refused;
         }
         Memory = Instance->Memory;
         RunState = &RunOf(*Instance);
@@ -1170,7 +1186,7 @@ void UBehaviorTreeComponent::SearchOn(int32 Depth, int32 LastChild, EBTNodeResul
     if (Run.bRunning) [[unlikely]]
     {
         // Not started a second time: it runs on, as its execution would leave it.
-        return true;
+        return EFreeEntry::RunsOn;
     }
     Run = {.bRunning = true};
     Flags.bSearching = true;
@@ -1180,10 +1196,10 @@ void UBehaviorTreeComponent::SearchOn(int32 Depth, int32 LastChild, EBTNodeResul
     if (Result == EBTNodeResult::InProgress && NothingDuringExecute() && Generation == RunGeneration) [[likely]]
     {
         Flags.bSearching = false;
-        return true;
+        return EFreeEntry::RunsOn;
     }
     FreeChildExecuted(*Task, Generation, Result);
-    return true;
+    return EFreeEntry::Executed;
 }
 
 void UBehaviorTreeComponent::FreeChildExecuted(UBTTaskNode& Task, uint32 Generation, EBTNodeResult Result)

@@ -435,8 +435,16 @@ private:
     // in its way: nothing relevant at the depth, no child override, nobody to tell of the leaving. Null otherwise.
     // (The entry's type is the composite's, which only the run's source sees.)
     auto QuietStep(const FFrame& Frame, int32 Depth, int32 LastChild, EBTNodeResult LastResult) const;
-    // The step's entering of the last frame's child Next, at Depth, inside the frame of the change that takes it.
-    bool EnterFreeChild(FFrame& Frame, int32 Depth, int32 Next);
+    // The step's entering of the last frame's child Next, at Depth, inside the frame of the change that takes it:
+    // refused (its instance is unknown), or the task runs on having asked for nothing but work (bExecutionPending,
+    // which nothing else then raised), or it executed otherwise (finished at once, entered a subtree, changed the run).
+    enum class EFreeEntry : uint8
+    {
+        Refused,
+        RunsOn,
+        Executed
+    };
+    EFreeEntry EnterFreeChild(FFrame& Frame, int32 Depth, int32 Next);
     // The entering's end when the task finished at once, entered a subtree, asked for work or ended the run.
     [[gnu::noinline]] void FreeChildExecuted(UBTTaskNode& Task, uint32 Generation, EBTNodeResult Result);
     // Whether leaving the branch below From's frame tells nobody anything, and the leaving itself.

@@ -23,6 +23,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 using testing::ElementsAre;
@@ -53,6 +54,10 @@ public:
     {
         ++reinterpret_cast<FMemory*>(NodeMemory)->Executions;
         GCalls.push_back(NodeName + ".execute");
+        if (OnExecute)
+        {
+            std::exchange(OnExecute, nullptr)(OwnerComp);
+        }
         if (bFinishInsideExecute)
         {
             FinishLatentTask(OwnerComp, EBTNodeResult::Succeeded);
@@ -79,6 +84,8 @@ public:
     }
     EBTNodeResult ExecuteResult = EBTNodeResult::InProgress;
     EBTNodeResult AbortResult = EBTNodeResult::Aborted;
+    // What the next execution does to the tree, once.
+    std::function<void(UBehaviorTreeComponent&)> OnExecute;
     bool bFinishInsideExecute = false;
     bool bLogTicks = false;
 };
@@ -990,6 +997,22 @@ TEST_F(BehaviorTreeSteadyStateTest, AWaitThatEndsStepsOnInItsUpdateWhateverTheNe
             EXPECT_EQ(Executions(*Tree, *Next), 1) << "executed once";
         }
     }
+}
+
+TEST_F(BehaviorTreeSteadyStateTest, WorkAskedForByTheTaskARestartEntersIsTakenBeforeTheTicksOfItsUpdate)
+{
+    auto* Root = Node<UBTComposite_Sequence>("Root");
+    Root->Services = {EveryUpdate("Service")};
+    UBTRunTask* Asking = LoggedTask("Asking");
+    Root->Children = {Asking};
+    Asset->RootNode = Root;
+    UBehaviorTreeComponent* Tree = Run();
+    TickTree(*Tree);
+    Asking->FinishLatentTask(*Tree, EBTNodeResult::Failed);
+    Update(*Tree);
+    ASSERT_EQ(Tree->GetActiveTask(), nullptr);
+    Asking->OnExecute = [](UBehaviorTreeComponent& OwnerComp) { OwnerComp.RestartLogic(); };
+    EXPECT_THAT(Update(*Tree), ElementsAre("Asking.execute", "Asking.abort", "Asking.finished.aborted", "Asking.execute", "Service.tick", "Asking.tick"));
 }
 
 TEST_F(BehaviorTreeSteadyStateTest, ManyRelevantNodesKeepTheirOrderAndIntervalsAsTheirListGrowsAndShrinks)
