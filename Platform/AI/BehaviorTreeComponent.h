@@ -304,7 +304,7 @@ private:
         // No child has guards or services: entering or leaving one tells nobody (assets do not change in a run).
         bool bPlainChildren = false;
         // A known child task whose memory lies in NodeRoom (or that has none) and whose run state is in RunRoom: a
-        // change of task enters it from this line and the update's, without reading its instance.
+        // change of task enters it from this line and the update's, without reading its instance or its flags.
         struct alignas(4) FRoomChild
         {
             // NoRunSlot: the child is not entered from the room.
@@ -312,7 +312,8 @@ private:
             // Into NodeRoom; NoMemory for a task without memory.
             static constexpr uint8 NoMemory = 0xFF;
             uint8 MemoryOffset = NoMemory;
-            // As the task's flags said when the frame learnt of it (a node's flags, as the asset, do not change in a run).
+            // As the task's flags said when the frame learnt of it (a node's flags, as the asset, do not change in a
+            // run).
             FTaskTick Tick;
         };
         static constexpr uint32 KnownChildren = 4;
