@@ -113,6 +113,16 @@ public:
         const size_t Slot = size_t(LastChild + 1) * 2 + (LastResult == EBTNodeResult::Failed ? 1 : 0);
         return LastResult <= EBTNodeResult::Failed && Slot < NextChildren.size() ? &NextChildren[Slot] : nullptr;
     }
+    // The same without the checks, for a composite the asset placed: LastChild is INDEX_NONE or one of its children,
+    // LastResult Succeeded or Failed.
+    const FNextChild& KnownNextChild(int32 LastChild, EBTNodeResult LastResult) const
+    {
+        const size_t Slot = size_t(LastChild + 1) * 2 + (LastResult == EBTNodeResult::Failed ? 1 : 0);
+#ifndef NDEBUG
+        QS_CHECK(LastResult <= EBTNodeResult::Failed && Slot < NextChildren.size());
+#endif
+        return NextChildren[Slot];
+    }
     // No child has guards or services, as the asset placed them.
     bool HasPlainChildren() const { return bPlainChildren; }
     // Called by the asset once it has placed its nodes: keeps GetNextChild's answers.

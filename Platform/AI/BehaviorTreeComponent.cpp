@@ -42,6 +42,12 @@ inline UBehaviorTreeComponent::FNodeInstance& UBehaviorTreeComponent::FindOrAdd(
     return Existing ? *Existing : AddInstance(Node);
 }
 
+inline UBehaviorTreeComponent::FTaskTick UBehaviorTreeComponent::TickOf(const UBTTaskNode& Task)
+{
+    constexpr int8 All = -1;
+    return {Task.bNotifyTick ? All : int8(0), Task.bNotifyTick && !Task.bTickCountsDown ? All : int8(0)};
+}
+
 // Most branches have no decorators.
 inline bool UBehaviorTreeComponent::PassesDecorators(const UBTNode& Node) { return Node.Decorators.empty() || PassesEveryDecorator(Node); }
 
@@ -66,6 +72,19 @@ inline bool UBehaviorTreeComponent::LeavesQuietly(const FContinuation& From) con
     }
     const FFrame& Frame = Frames.back();
     return Frame.ChildIndex == INDEX_NONE || Frame.bPlainChildren || !IsGuarded(*Frame.Composite, Frame.ChildIndex);
+}
+
+inline auto UBehaviorTreeComponent::QuietStep(const FFrame& Frame, int32 Depth, int32 LastChild, EBTNodeResult LastResult) const
+{
+    using FNextChild = UBTCompositeNode::FNextChild;
+    // The frame's running child (or none) is one of its composite's, which the running tree's asset placed.
+    if (Frame.ChildIndex != LastChild || LastAuxiliaryDepth >= Depth || *reinterpret_cast<const int8*>(Frame.Memory) != INDEX_NONE
+        || LastResult > EBTNodeResult::Failed)
+    {
+        return static_cast<const FNextChild*>(nullptr);
+    }
+    const FNextChild& Known = Frame.Composite->KnownNextChild(LastChild, LastResult);
+    return Known.bQuietLeave ? &Known : nullptr;
 }
 
 // Most children have no services and no guards, nor guarded children before them: entering one makes nothing
@@ -100,12 +119,15 @@ void UBehaviorTreeComponent::KnowChildren(FFrame& Frame)
     for (uint32 Index = 0; Index < FFrame::KnownChildren && Index < Children.size(); ++Index)
     {
         FNodeInstance* Child = Children[Index] ? Find(*Children[Index]) : nullptr;
-        Frame.Children[Index] = Child;
+        if (Index < FFrame::KnownInstances)
+        {
+            Frame.Children[Index] = Child;
+        }
         FFrame::FRoomChild Known;
         const uintptr_t Offset = Child ? reinterpret_cast<uintptr_t>(Child->Memory) - Room : 0;
         if (Child && Child->Task && Child->RunSlot < RunRoomSlots && (!Child->Memory || Offset < sizeof(NodeRoom)))
         {
-            Known = {Child->RunSlot, Child->Memory ? uint8(Offset) : FFrame::FRoomChild::NoMemory};
+            Known = {Child->RunSlot, Child->Memory ? uint8(Offset) : FFrame::FRoomChild::NoMemory, TickOf(*Child->Task)};
         }
         Frame.RoomChildren[Index] = Known;
     }
@@ -541,9 +563,56 @@ inline void UBehaviorTreeComponent::TickRelevantAndActive(float DeltaSeconds)
         Remaining -= DeltaSeconds;
         if (Remaining <= 0.0f) [[unlikely]]
         {
-            OnTaskFinished(*ActiveTask, EBTNodeResult::Succeeded);
+            FinishCountdown();
         }
     }
+}
+
+void UBehaviorTreeComponent::FinishCountdown()
+{
+    const UBTTaskNode& Task = *ActiveTask;
+    FTaskRunState& Run = *ActiveRun;
+#ifndef NDEBUG
+    QS_CHECK(Run.bRunning);
+#endif
+    // Settled, with no abort, subtree or restart waiting and nobody to tell: the step the end of the update would
+    // take, at once (the countdown is the update's last work).
+    if (IsSettled() && ChangeWord() == 0 && !Task.bNotifyTaskFinished) [[likely]]
+    {
+        Run = {false, true, uint8(EBTNodeResult::Succeeded)};
+        // The task entered takes the active task's place whole; the active task is cleared otherwise.
+        FFrame& Frame = Frames.back();
+        const int32 Depth = int32(Frames.size()) - 1;
+        const auto* Known = QuietStep(Frame, Depth, Frame.ChildIndex, EBTNodeResult::Succeeded);
+        const EFreeEntry Entered = Known && Known->bFreeTask ? EnterFreeChild(Frame, Depth, Known->Child) : EFreeEntry::Refused;
+        if (Entered == EFreeEntry::RunsOn && !Flags.bExecutionPending) [[likely]]
+        {
+#ifndef NDEBUG
+            QS_CHECK(!PendingContinuation && !Change.bRestartPending);
+#endif
+            return;
+        }
+        if (Entered != EFreeEntry::Refused)
+        {
+            if (Flags.bExecutionPending || PendingContinuation) [[unlikely]]
+            {
+                // The task entered asked for more: the next rounds, as the end of the update would take them.
+                const bool bWasInSteadyTick = std::exchange(bInSteadyTick, true);
+                Flags.bExecutionPending = ProcessPendingRounds(1);
+                bInSteadyTick = bWasInSteadyTick;
+                return;
+            }
+            // Only the restart of a root whose branch the task's finish ended may wait.
+            Flags.bExecutionPending = Change.bRestartPending;
+            return;
+        }
+        // Any other step (the end of the root's branch too) is the end of the update's.
+        ClearActiveTask();
+        PendingContinuation = PackAfterActiveTask(EBTNodeResult::Succeeded);
+        MarkExecutionPending();
+        return;
+    }
+    OnTaskFinished(Task, EBTNodeResult::Succeeded);
 }
 
 bool UBehaviorTreeComponent::ProcessPendingRounds(int32 FirstRound)
@@ -656,11 +725,16 @@ inline void UBehaviorTreeComponent::ProcessWaitingWork()
 // An update that found work waiting, a pending search from the root, a pause or no tree.
 void UBehaviorTreeComponent::UpdateWithPendingWork(float DeltaSeconds)
 {
-    // Most often a running tree only has work waiting: the flags need no test one by one.
+    // Most often a running tree only has work waiting, the restart after its root's branch: the flags need no test
+    // one by one.
     if (FlagWord() == WaitingWord()) [[likely]]
     {
         Flags.bUpdating = true;
-        ProcessWaitingWork();
+        constexpr uint32 RestartOnly = ChangeWordOf({.bRestartPending = true});
+        if (ChangeWord() != RestartOnly || PendingContinuation || !RestartIdleRoot()) [[unlikely]]
+        {
+            ProcessWaitingWork();
+        }
     }
     else
     {
@@ -697,8 +771,26 @@ void UBehaviorTreeComponent::UpdateWithPendingWork(float DeltaSeconds)
     FinishUpdate();
 }
 
-// What the ticks asked for, and the end of the update.
 void UBehaviorTreeComponent::FinishUpdate()
+{
+    // The root's branch done leaves its restart waiting for the next update, and the flags as they are.
+    if (FlagWord() == WaitingWord() && ChangeWord() == 0 && (PendingContinuation & AfterActiveTaskBit) && Frames.size() == 1) [[likely]]
+    {
+        FFrame& Root = Frames.front();
+        const auto* Known = QuietStep(Root, 0, Root.ChildIndex, ContinuationOf(PendingContinuation).LastResult);
+        if (Known && Known->Child < 0)
+        {
+            PendingContinuation = 0;
+            Root.ChildIndex = INDEX_NONE;
+            Change.bRestartPending = true;
+            return;
+        }
+    }
+    FinishUpdateInFull();
+}
+
+// What the ticks asked for, and the end of the update.
+void UBehaviorTreeComponent::FinishUpdateInFull()
 {
     // After the steady update's ticks most often only work waits.
     if (FlagWord() == WaitingWord()) [[likely]]
@@ -768,17 +860,22 @@ inline EBTNodeResult UBehaviorTreeComponent::ExecuteTask(const FTaskEntry& Entry
     const uint32 Generation = RunGeneration;
     UBTTaskNode& Task = *Entry.Task;
     const EBTNodeResult Result = Task.ExecuteTask(*this, Entry.Memory);
-    // A task may have finished latently inside its own execute, or stopped the tree that ran it: instances and run
-    // slots go only with a run, so within the same run the state is still the task's.
+    AfterExecute(Task, &Run, Generation, Result);
+    return Result;
+}
+
+// A task may have finished latently inside its own execute, or stopped the tree that ran it: instances and run slots
+// go only with a run, so within the same run the state is still the task's.
+inline void UBehaviorTreeComponent::AfterExecute(const UBTTaskNode& Task, const FTaskRunState* Run, uint32 Generation, EBTNodeResult Result)
+{
     if (Result != EBTNodeResult::InProgress)
     {
         const FNodeInstance* After = Generation == RunGeneration ? nullptr : Find(Task);
-        if (Generation == RunGeneration ? Run.bRunning : After && RunOf(*After).bRunning)
+        if (Generation == RunGeneration ? Run->bRunning : After && RunOf(*After).bRunning)
         {
             OnTaskFinished(Task, Result);
         }
     }
-    return Result;
 }
 
 // What leaving the branch below From's frame tells: the running children of the deeper frames end Aborted,
@@ -870,15 +967,23 @@ void UBehaviorTreeComponent::Search(FContinuation From)
     SearchOn(From.Depth, From.LastChild, LastResult, From.ForcedChild);
 }
 
+inline void UBehaviorTreeComponent::BecomeActive(UBTTaskNode& Task, uint8* Memory, FTaskRunState& Run, FTaskTick Tick)
+{
+    ActiveTask = &Task;
+    TickingTask = reinterpret_cast<UBTTaskNode*>(reinterpret_cast<uintptr_t>(&Task) & uintptr_t(intptr_t(Tick.CallsTick)));
+    ActiveTaskMemory = reinterpret_cast<uint8*>(reinterpret_cast<uintptr_t>(Memory) & uintptr_t(intptr_t(Tick.Ticks)));
+    ActiveRun = &Run;
+    DuringExecute = {};
+}
+
 inline UBehaviorTreeComponent::ESearchGoesOn UBehaviorTreeComponent::EnterTask(const FTaskEntry& Entry, int32 Depth, uint32 Generation, EBTNodeResult& OutResult)
 {
-    UBTTaskNode* Task = Entry.Task;
-    ActiveTask = Task;
-    TickingTask = Task->bNotifyTick && !Task->bTickCountsDown ? Task : nullptr;
-    ActiveTaskMemory = Task->bNotifyTick ? Entry.Memory : nullptr;
-    ActiveRun = &RunAt(Entry);
-    DuringExecute = {};
-    const EBTNodeResult Result = ExecuteTask(Entry);
+    BecomeActive(*Entry.Task, Entry.Memory, RunAt(Entry), TickOf(*Entry.Task));
+    return AfterEntered(*Entry.Task, Depth, Generation, ExecuteTask(Entry), OutResult);
+}
+
+inline UBehaviorTreeComponent::ESearchGoesOn UBehaviorTreeComponent::AfterEntered(UBTTaskNode& Task, int32 Depth, uint32 Generation, EBTNodeResult Result, EBTNodeResult& OutResult)
+{
     if (!Flags.bTreeActive || Generation != RunGeneration)
     {
         // The task stopped the tree (or started another run): this search is over.
@@ -893,13 +998,13 @@ inline UBehaviorTreeComponent::ESearchGoesOn UBehaviorTreeComponent::EnterTask(c
     DuringExecute.bEnteringSubtree = false;
     if (bEntersSubtree)
     {
-        if (EnterSubtreeInRun(*Task, Depth))
+        if (EnterSubtreeInRun(Task, Depth))
         {
             ClearActiveTask();
             return ESearchGoesOn::IntoSubtree;
         }
         // Inside the search: taken as the task's result below.
-        OnTaskFinished(*Task, EBTNodeResult::Failed);
+        OnTaskFinished(Task, EBTNodeResult::Failed);
     }
     if (Result == EBTNodeResult::InProgress && DuringExecute.Finished == FDuringExecute::NoFinish)
     {
@@ -1013,14 +1118,8 @@ void UBehaviorTreeComponent::SearchOn(int32 Depth, int32 LastChild, EBTNodeResul
 {
     FFrame& Frame = Frames.back();
     const int32 Depth = int32(Frames.size()) - 1;
-    if (Frame.ChildIndex != LastChild || LastAuxiliaryDepth >= Depth
-        || *reinterpret_cast<const int8*>(Frame.Memory) != INDEX_NONE)
-    {
-        return false;
-    }
-    const UBTCompositeNode& Composite = *Frame.Composite;
-    const UBTCompositeNode::FNextChild* Known = Composite.FindNextChild(LastChild, LastResult);
-    if (!Known || !Known->bQuietLeave)
+    const auto* Known = QuietStep(Frame, Depth, LastChild, LastResult);
+    if (!Known)
     {
         return false;
     }
@@ -1037,41 +1136,115 @@ void UBehaviorTreeComponent::SearchOn(int32 Depth, int32 LastChild, EBTNodeResul
         Flags.bRootFinishedThisUpdate = true;
         return true;
     }
-    return Known->bFreeTask && EnterFreeChild(Frame, Depth, Known->Child);
+    return Known->bFreeTask && EnterFreeChild(Frame, Depth, Known->Child) != EFreeEntry::Refused;
 }
 
-bool UBehaviorTreeComponent::EnterFreeChild(FFrame& Frame, int32 Depth, int32 Next)
+// A root whose branch is done runs no child: no frame lies below it, no task is active and nothing is relevant at its
+// depth. The restart's search enters its first child at once (the round the restart takes is the second).
+[[gnu::always_inline]] inline bool UBehaviorTreeComponent::RestartIdleRoot()
+{
+    FFrame& Root = Frames.front();
+    if (Root.ChildIndex != INDEX_NONE || *reinterpret_cast<const int8*>(Root.Memory) != INDEX_NONE)
+    {
+        return false;
+    }
+#ifndef NDEBUG
+    QS_CHECK(Frames.size() == 1 && !ActiveTask && LastAuxiliaryDepth < 0);
+#endif
+    const auto& First = Root.Composite->KnownNextChild(INDEX_NONE, EBTNodeResult::Failed);
+    if (!First.bFreeTask)
+    {
+        return false;
+    }
+    Change.bRestartPending = false;
+    Flags.bExecutionPending = false;
+    const EFreeEntry Entered = EnterFreeChild(Root, 0, First.Child);
+    if (Entered == EFreeEntry::RunsOn && !Flags.bExecutionPending) [[likely]]
+    {
+#ifndef NDEBUG
+        QS_CHECK(!PendingContinuation && !Change.bRestartPending);
+#endif
+        return true;
+    }
+    if (Entered == EFreeEntry::Refused) [[unlikely]]
+    {
+        Change.bRestartPending = true;
+        Flags.bExecutionPending = true;
+        return false;
+    }
+    if (Flags.bExecutionPending || PendingContinuation) [[unlikely]]
+    {
+        Flags.bExecutionPending = ProcessPendingRounds(2);
+        return true;
+    }
+    // Only the restart of a root whose branch the child's finish ended may wait.
+    Flags.bExecutionPending = Change.bRestartPending;
+    return true;
+}
+
+[[gnu::always_inline]] inline UBehaviorTreeComponent::EFreeEntry UBehaviorTreeComponent::EnterFreeChild(FFrame& Frame, int32 Depth, int32 Next)
 {
     const UBTCompositeNode& Composite = *Frame.Composite;
-    FTaskEntry Entry;
+    auto* Task = static_cast<UBTTaskNode*>(Composite.Children[size_t(Next)]);
+    uint8* Memory;
+    FTaskRunState* RunState;
+    FTaskTick Tick;
     if (uint32(Next) < FFrame::KnownChildren && Frame.RoomChildren[Next].RunSlot < RunRoomSlots) [[likely]]
     {
-        // The task, its memory and its state from the asset and the component's lines.
+        // Its memory, its state and its way of ticking from the component's lines.
         const FFrame::FRoomChild Room = Frame.RoomChildren[Next];
-        Entry = {static_cast<UBTTaskNode*>(Composite.Children[size_t(Next)]),
-                 Room.MemoryOffset != FFrame::FRoomChild::NoMemory ? NodeRoom + Room.MemoryOffset : nullptr, Frame.Children[Next], Room.RunSlot};
+        Memory = Room.MemoryOffset != FFrame::FRoomChild::NoMemory ? NodeRoom + Room.MemoryOffset : nullptr;
+        RunState = &RunRoom[Room.RunSlot];
+        Tick = Room.Tick;
     }
     else
     {
-        FNodeInstance* Instance = uint32(Next) < FFrame::KnownChildren ? Frame.Children[Next] : nullptr;
-        if (!Instance && !(Instance = Find(*Composite.Children[size_t(Next)])))
+        FNodeInstance* Instance = uint32(Next) < FFrame::KnownInstances ? Frame.Children[Next] : nullptr;
+        if (!Instance && !(Instance = Find(*Task)))
         {
-            return false;
+            return EFreeEntry::Refused;
         }
-        Entry = EntryOf(*Instance);
+        Memory = Instance->Memory;
+        RunState = &RunOf(*Instance);
+        Tick = TickOf(*Task);
     }
-    ClearActiveTask();
+    // The task entered takes the active task's place whole.
     Frame.ChildIndex = Next;
+    FTaskRunState& Run = *RunState;
+    BecomeActive(*Task, Memory, Run, Tick);
+    if (Run.bRunning) [[unlikely]]
+    {
+        // Not started a second time: it runs on, as its execution would leave it.
+        return EFreeEntry::RunsOn;
+    }
+    Run = {.bRunning = true};
     Flags.bSearching = true;
-    EBTNodeResult Result{};
-    switch (EnterTask(Entry, Depth, RunGeneration, Result))
+    const uint32 Generation = RunGeneration;
+    const EBTNodeResult Result = Task->ExecuteTask(*this, Memory);
+    // Most often the task runs on, having asked for nothing (a run stopped inside changes the generation).
+    if (Result == EBTNodeResult::InProgress && NothingDuringExecute() && Generation == RunGeneration) [[likely]]
+    {
+        Flags.bSearching = false;
+        return EFreeEntry::RunsOn;
+    }
+    FreeChildExecuted(*Task, Generation, Result);
+    return EFreeEntry::Executed;
+}
+
+void UBehaviorTreeComponent::FreeChildExecuted(UBTTaskNode& Task, uint32 Generation, EBTNodeResult Result)
+{
+    // Within the same run the task is still the active one.
+    AfterExecute(Task, ActiveRun, Generation, Result);
+    // Within the same run the frames are as the step left them, the task the last one's child.
+    const int32 Depth = int32(Frames.size()) - 1;
+    EBTNodeResult LastResult{};
+    switch (AfterEntered(Task, Depth, Generation, Result, LastResult))
     {
     case ESearchGoesOn::No: Flags.bSearching = false; break;
     // The task finished at once (telling nobody, as it has no guards) or entered a subtree: the search goes on.
     case ESearchGoesOn::IntoSubtree: SearchOn(Depth + 1, INDEX_NONE, EBTNodeResult::Failed, INDEX_NONE); break;
-    case ESearchGoesOn::AfterTask: SearchOn(Depth, Next, Result, INDEX_NONE); break;
+    case ESearchGoesOn::AfterTask: SearchOn(Depth, Frames[size_t(Depth)].ChildIndex, LastResult, INDEX_NONE); break;
     }
-    return true;
 }
 
 void UBehaviorTreeComponent::NotifyChildDecorators(const UBTCompositeNode& Parent, int32 ChildIndex, EBTNodeResult& Result)
@@ -1551,15 +1724,18 @@ inline void UBehaviorTreeComponent::ContinueAfterActiveTask(EBTNodeResult Result
 
 void UBehaviorTreeComponent::OnTaskFinished(const UBTTaskNode& Task, EBTNodeResult Result)
 {
-    // Most often the tree's active task, outside a search and any subtree, with no abort pending and nobody to tell.
+    // Most often the tree's active task, outside a search and any subtree, with no abort pending and nobody to tell;
+    // settled, so that no other continuation waits.
     constexpr uint32 HeardOf = ChangeWordOf({.bAbortPending = true, .bSubtreesRun = true});
-    if (&Task == ActiveTask && !Task.bNotifyTaskFinished && !(ChangeWord() & HeardOf) && Flags.bTreeActive && !Flags.bSearching) [[likely]]
+    if (&Task == ActiveTask && !Task.bNotifyTaskFinished && !(ChangeWord() & HeardOf) && IsSettled()) [[likely]]
     {
         // Only a running task finishes, once.
         if (FTaskRunState& Run = *ActiveRun; Run.bRunning)
         {
             Run = {false, true, uint8(Result)};
-            ContinueAfterActiveTask(Result);
+            ClearActiveTask();
+            PendingContinuation = PackAfterActiveTask(Result);
+            MarkExecutionPending();
         }
         return;
     }

@@ -122,7 +122,7 @@ struct alignas(64) FBehaviorTreeUpdateLine
     // change of task reads and writes no line of the tasks' instances.
     static constexpr uint8 RunRoomSlots = 3;
     FTaskRunState RunRoom[RunRoomSlots] = {};
-    // The active task when it ticks (its bNotifyTick as it starts), else null: set and cleared with the active task
+    // The active task when it ticks through its TickTask, else null: set and cleared with the active task
     // (every finish of it clears both), so that the update reads neither the task's flags nor its instance.
     UBTTaskNode* TickingTask = nullptr;
     // The active task's memory when it ticks, set and cleared with it; with TickingTask null, the task's tick is
@@ -286,6 +286,14 @@ private:
     bool TickAuxiliary(UBTAuxiliaryNode& Node, uint8* NodeMemory, FTickState& State, float DeltaSeconds);
 
     // --- the run ---
+    // How a task ticks once it is active, as masks of every bit or none, which pick the active task's tick without a
+    // branch: whether it ticks at all, and whether through its TickTask (not as the countdown the update runs itself,
+    // bTickCountsDown).
+    struct FTaskTick
+    {
+        int8 Ticks = 0;
+        int8 CallsTick = 0;
+    };
     // A composite the run is inside, and the child it runs (INDEX_NONE while it picks).
     struct alignas(64) FFrame
     {
@@ -296,22 +304,27 @@ private:
         // No child has guards or services: entering or leaving one tells nobody (assets do not change in a run).
         bool bPlainChildren = false;
         // A known child task whose memory lies in NodeRoom (or that has none) and whose run state is in RunRoom: a
-        // change of task enters it from this line and the update's, without reading its instance.
-        struct FRoomChild
+        // change of task enters it from this line and the update's, without reading its instance or its flags.
+        struct alignas(4) FRoomChild
         {
             // NoRunSlot: the child is not entered from the room.
             uint8 RunSlot = FNodeInstance::NoRunSlot;
             // Into NodeRoom; NoMemory for a task without memory.
             static constexpr uint8 NoMemory = 0xFF;
             uint8 MemoryOffset = NoMemory;
+            // As the task's flags said when the frame learnt of it (a node's flags, as the asset, do not change in a
+            // run).
+            FTaskTick Tick;
         };
         static constexpr uint32 KnownChildren = 4;
         FRoomChild RoomChildren[KnownChildren] = {};
         // The instances of the composite's first children as the frame was entered or placed again (null past them,
         // or for a child without one then), so that a change of task finds the next one in the same line.
-        FNodeInstance* Children[KnownChildren] = {};
+        static constexpr uint32 KnownInstances = 3;
+        FNodeInstance* Children[KnownInstances] = {};
     };
     static_assert(sizeof(FFrame) == 64, "a frame fills one line");
+    static FTaskTick TickOf(const UBTTaskNode& Task);
     void PushFrame(const UBTCompositeNode& Composite);
     // Fills the frame's known children from their instances as they are placed now.
     void KnowChildren(FFrame& Frame);
@@ -406,15 +419,38 @@ private:
     };
     // Makes Entry's task, a child of the frame at Depth, the active task and executes it inside the search.
     ESearchGoesOn EnterTask(const FTaskEntry& Entry, int32 Depth, uint32 Generation, EBTNodeResult& OutResult);
+    // Task becomes the active task, with its memory, run state and way of ticking.
+    void BecomeActive(UBTTaskNode& Task, uint8* Memory, FTaskRunState& Run, FTaskTick Tick);
+    // The end of ExecuteTask, once the task's own execution answered Result: a task that still runs finishes (Run
+    // is read only within the run the task was executed in).
+    void AfterExecute(const UBTTaskNode& Task, const FTaskRunState* Run, uint32 Generation, EBTNodeResult Result);
+    // The end of EnterTask, once Task executed with Result.
+    ESearchGoesOn AfterEntered(UBTTaskNode& Task, int32 Depth, uint32 Generation, EBTNodeResult Result, EBTNodeResult& OutResult);
     // The change of task the run makes most, outside a search with no abort waiting and no subtree: in the last frame, after
     // LastChild finished with LastResult (INDEX_NONE: from the frame's start), to the next child as the asset knows
     // it, a task entered freely, with nothing relevant at the frame's depth and nobody to tell of the leaving; or,
     // after the root's last child, the end of the root's branch. Whether it made the change, as the search would;
     // nothing is done otherwise.
     bool StepWithinFrame(int32 LastChild, EBTNodeResult LastResult);
-    // The step's entering of the last frame's child Next, at Depth: out of line, so that the checks before it and the
-    // end of the root's branch take no frame of their own.
-    [[gnu::noinline]] bool EnterFreeChild(FFrame& Frame, int32 Depth, int32 Next);
+    // The restart alone of a root whose branch is done, into a first child entered freely, with the rounds after it
+    // when the child asked for work; whether it made it. Nothing is done otherwise.
+    bool RestartIdleRoot();
+    // What the step after LastChild in the last frame, at Depth, goes to as the asset knows it, when nothing stands
+    // in its way: nothing relevant at the depth, no child override, nobody to tell of the leaving. Null otherwise.
+    // (The entry's type is the composite's, which only the run's source sees.)
+    auto QuietStep(const FFrame& Frame, int32 Depth, int32 LastChild, EBTNodeResult LastResult) const;
+    // The step's entering of the last frame's child Next, at Depth, inside the frame of the change that takes it:
+    // refused (its instance is unknown), or the task runs on having asked for nothing but work (bExecutionPending,
+    // which nothing else then raised), or it executed otherwise (finished at once, entered a subtree, changed the run).
+    enum class EFreeEntry : uint8
+    {
+        Refused,
+        RunsOn,
+        Executed
+    };
+    EFreeEntry EnterFreeChild(FFrame& Frame, int32 Depth, int32 Next);
+    // The entering's end when the task finished at once, entered a subtree, asked for work or ended the run.
+    [[gnu::noinline]] void FreeChildExecuted(UBTTaskNode& Task, uint32 Generation, EBTNodeResult Result);
     // Whether leaving the branch below From's frame tells nobody anything, and the leaving itself.
     bool LeavesQuietly(const FContinuation& From) const;
     void LeaveBranch(const FContinuation& From, EBTNodeResult& LastResult);
@@ -478,11 +514,24 @@ private:
         Settled.bUpdating = true;
         return std::bit_cast<uint64>(Settled);
     }
+    // A running tree with nothing pending, outside a search (inside its update's slow paths or not).
+    bool IsSettled() const
+    {
+        FUpdateFlags Updating;
+        Updating.bUpdating = true;
+        return (FlagWord() | std::bit_cast<uint64>(Updating)) == SettledUpdateWord();
+    }
     // The update's slow paths: anything pending or paused before the ticks, and what the ticks left after them.
     // Out of line, so that the steady update keeps its short frame.
     [[gnu::noinline]] void UpdateWithPendingWork(float DeltaSeconds);
+    // Most often the ticks finished the root's last child: the end of its branch, taken without a frame; anything
+    // else goes to FinishUpdateInFull.
     [[gnu::noinline]] void FinishUpdate();
+    [[gnu::noinline]] void FinishUpdateInFull();
     void TickRelevantAndActive(float DeltaSeconds);
+    // The countdown of the active task is over: its finish, and most often the change of task after it, in one call
+    // (as OnTaskFinished and the end of the update would make them).
+    [[gnu::noinline]] void FinishCountdown();
     // OnTaskFinished for a task other than the active one, or one whose finish someone hears of.
     [[gnu::noinline]] void FinishTaskWithNotifications(const UBTTaskNode& Task, EBTNodeResult Result);
     void ContinueAfterActiveTask(EBTNodeResult Result);

@@ -24,6 +24,7 @@
 #include <limits>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 using testing::ElementsAre;
@@ -54,6 +55,10 @@ public:
     {
         ++reinterpret_cast<FMemory*>(NodeMemory)->Executions;
         GCalls.push_back(NodeName + ".execute");
+        if (OnExecute)
+        {
+            std::exchange(OnExecute, nullptr)(OwnerComp);
+        }
         if (bFinishInsideExecute)
         {
             FinishLatentTask(OwnerComp, EBTNodeResult::Succeeded);
@@ -80,6 +85,8 @@ public:
     }
     EBTNodeResult ExecuteResult = EBTNodeResult::InProgress;
     EBTNodeResult AbortResult = EBTNodeResult::Aborted;
+    // What the next execution does to the tree, once.
+    std::function<void(UBehaviorTreeComponent&)> OnExecute;
     bool bFinishInsideExecute = false;
     bool bLogTicks = false;
 };
@@ -266,6 +273,79 @@ TEST_F(BehaviorTreeRunTest, ACompositeOfItsOwnPicksItsChildrenThroughLatentFinis
     TickTree(*Tree);
     EXPECT_THAT(GCalls, ElementsAre("Last.execute"));
     EXPECT_EQ(Tree->GetActiveTask(), Last);
+}
+
+TEST_F(BehaviorTreeRunTest, AChildOverrideDecidesTheNextChildOnceAtAStepOrAtTheRestart)
+{
+    auto* Root = Node<UBTComposite_Sequence>("Root");
+    auto* First = Node<UBTRunTask>("First");
+    auto* Second = Node<UBTRunTask>("Second");
+    Root->Children = {First, Second};
+    Asset->RootNode = Root;
+    UBehaviorTreeComponent* Tree = Run();
+    TickTree(*Tree);
+    EXPECT_EQ(Tree->GetActiveTask(), First);
+
+    // After a task: First again instead of Second, and then the sequence's own order.
+    Root->SetChildOverride(*Tree, 0);
+    GCalls.clear();
+    First->FinishLatentTask(*Tree, EBTNodeResult::Succeeded);
+    TickTree(*Tree);
+    EXPECT_THAT(GCalls, ElementsAre("First.finished.ok", "First.execute"));
+    GCalls.clear();
+    First->FinishLatentTask(*Tree, EBTNodeResult::Succeeded);
+    TickTree(*Tree);
+    EXPECT_THAT(GCalls, ElementsAre("First.finished.ok", "Second.execute"));
+
+    // Set while the root waits for its restart: the restart enters Second first.
+    GCalls.clear();
+    Second->FinishLatentTask(*Tree, EBTNodeResult::Failed);
+    TickTree(*Tree);
+    Root->SetChildOverride(*Tree, 1);
+    TickTree(*Tree);
+    EXPECT_THAT(GCalls, ElementsAre("Second.finished.failed", "Second.execute"));
+    EXPECT_EQ(Root->GetChildOverride(*Tree), INDEX_NONE);
+}
+
+TEST_F(BehaviorTreeRunTest, ATaskThatEndsAbortedOfItsOwnEndsItsSequencesBranchBetweenUpdatesOrInsideOne)
+{
+    auto* Root = Node<UBTComposite_Sequence>("Root");
+    auto* Service = Node<UBTRunService>("Service");
+    Service->Interval = 0.0f;
+    Service->RandomDeviation = 0.0f;
+    bool bFinishFromTick = false;
+    auto* First = Node<UBTRunTask>("First");
+    Service->OnTick = [&](UBehaviorTreeComponent& OwnerComp) {
+        if (bFinishFromTick)
+        {
+            First->FinishLatentTask(OwnerComp, EBTNodeResult::Aborted);
+        }
+    };
+    Root->Services = {Service};
+    Root->Children = {First, Node<UBTRunTask>("Second")};
+    Asset->RootNode = Root;
+    UBehaviorTreeComponent* Tree = Run();
+    TickTree(*Tree);
+    for (const bool bInsideUpdate : {false, true})
+    {
+        SCOPED_TRACE(bInsideUpdate ? "inside an update" : "between updates");
+        GCalls.clear();
+        if (bInsideUpdate)
+        {
+            bFinishFromTick = true;
+            TickTree(*Tree);
+            bFinishFromTick = false;
+        }
+        else
+        {
+            First->FinishLatentTask(*Tree, EBTNodeResult::Aborted);
+            TickTree(*Tree);
+        }
+        EXPECT_EQ(Tree->GetActiveTask(), nullptr);
+        TickTree(*Tree);
+        const char* Finished = "First.finished.aborted";
+        EXPECT_THAT(GCalls, ElementsAre(bInsideUpdate ? "Service.tick" : Finished, bInsideUpdate ? Finished : "Service.tick", "First.execute", "Service.tick"));
+    }
 }
 
 TEST_F(BehaviorTreeRunTest, DecoratorsHearTheirBranchEnterAndEndAndMayTurnItsResult)
@@ -539,9 +619,10 @@ public:
         {
             OwnerComp.RestartLogic();
         }
-        return EBTNodeResult::Succeeded;
+        return Answer;
     }
     bool bStop = false;
+    EBTNodeResult Answer = EBTNodeResult::Succeeded;
 };
 QS_IMPLEMENT_CLASS(UBTRunStoppingTask, "PlatformAITests")
 
@@ -848,6 +929,91 @@ TEST_F(BehaviorTreeSteadyStateTest, TheWaitCountsItsTimeDownWhileAClassDerivedFr
             EXPECT_EQ(Updates, 3);
         }
     }
+}
+
+TEST_F(BehaviorTreeSteadyStateTest, AWaitThatEndsStepsOnInItsUpdateWhateverTheNextTaskDoesInsideItsExecution)
+{
+    enum class ENext
+    {
+        None,
+        RunsOn,
+        FinishesInside,
+        SucceedsAtOnce,
+        RestartsAndRunsOn
+    };
+    struct FCase
+    {
+        const char* Name;
+        ENext Next;
+        std::vector<std::string> EndingUpdate;
+        // The task running after that update (null: the root's branch is done), and after the next one.
+        const char* ActiveAfter;
+        const char* ActiveNext;
+    };
+    const FCase Cases[] = {
+        {"the root's only child", ENext::None, {}, nullptr, "Wait"},
+        {"a task that runs on", ENext::RunsOn, {"Next.execute"}, "Next", "Next"},
+        {"a task finishing inside", ENext::FinishesInside, {"Next.execute", "Next.finished.ok"}, nullptr, "Wait"},
+        {"a task succeeding at once", ENext::SucceedsAtOnce, {"Next.execute", "Next.finished.ok"}, nullptr, "Wait"},
+        {"a task asking for a restart", ENext::RestartsAndRunsOn, {"Next.execute", "Next.abort", "Next.finished.aborted"}, "Wait", "Wait"},
+    };
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        Asset = NewObject<UBehaviorTree>();
+        Controller = World()->SpawnActor<AAIController>();
+        auto* Root = Node<UBTComposite_Sequence>("Root");
+        auto* Wait = Node<UBTTask_Wait>("Wait");
+        Wait->WaitTime = 0.15f;
+        Root->Children = {Wait};
+        UBTRunTask* Next = nullptr;
+        if (Case.Next == ENext::RestartsAndRunsOn)
+        {
+            auto* Restarting = Node<UBTRunStoppingTask>("Next");
+            Restarting->Answer = EBTNodeResult::InProgress;
+            Next = Restarting;
+        }
+        else if (Case.Next != ENext::None)
+        {
+            Next = Node<UBTRunTask>("Next");
+            Next->bFinishInsideExecute = Case.Next == ENext::FinishesInside;
+            Next->ExecuteResult = Case.Next == ENext::SucceedsAtOnce ? EBTNodeResult::Succeeded : EBTNodeResult::InProgress;
+        }
+        if (Next)
+        {
+            Root->Children.push_back(Next);
+        }
+        Asset->RootNode = Root;
+        UBehaviorTreeComponent* Tree = Run();
+        TickTree(*Tree, 0.0f);
+        EXPECT_THAT(Update(*Tree), testing::IsEmpty());
+        EXPECT_EQ(Tree->GetActiveTask(), Wait);
+        EXPECT_THAT(Update(*Tree), testing::ElementsAreArray(Case.EndingUpdate));
+        const auto NameOf = [](const UBTTaskNode* Task) { return Task ? Task->NodeName : FString("none"); };
+        EXPECT_EQ(NameOf(Tree->GetActiveTask()), Case.ActiveAfter ? Case.ActiveAfter : "none");
+        Update(*Tree);
+        EXPECT_EQ(NameOf(Tree->GetActiveTask()), Case.ActiveNext);
+        if (Next)
+        {
+            EXPECT_EQ(Executions(*Tree, *Next), 1) << "executed once";
+        }
+    }
+}
+
+TEST_F(BehaviorTreeSteadyStateTest, WorkAskedForByTheTaskARestartEntersIsTakenBeforeTheTicksOfItsUpdate)
+{
+    auto* Root = Node<UBTComposite_Sequence>("Root");
+    Root->Services = {EveryUpdate("Service")};
+    UBTRunTask* Asking = LoggedTask("Asking");
+    Root->Children = {Asking};
+    Asset->RootNode = Root;
+    UBehaviorTreeComponent* Tree = Run();
+    TickTree(*Tree);
+    Asking->FinishLatentTask(*Tree, EBTNodeResult::Failed);
+    Update(*Tree);
+    ASSERT_EQ(Tree->GetActiveTask(), nullptr);
+    Asking->OnExecute = [](UBehaviorTreeComponent& OwnerComp) { OwnerComp.RestartLogic(); };
+    EXPECT_THAT(Update(*Tree), ElementsAre("Asking.execute", "Asking.abort", "Asking.finished.aborted", "Asking.execute", "Service.tick", "Asking.tick"));
 }
 
 TEST_F(BehaviorTreeSteadyStateTest, ManyRelevantNodesKeepTheirOrderAndIntervalsAsTheirListGrowsAndShrinks)
