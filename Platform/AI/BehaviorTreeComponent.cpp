@@ -42,12 +42,6 @@ inline UBehaviorTreeComponent::FNodeInstance& UBehaviorTreeComponent::FindOrAdd(
     return Existing ? *Existing : AddInstance(Node);
 }
 
-inline UBehaviorTreeComponent::FTaskTick UBehaviorTreeComponent::TickOf(const UBTTaskNode& Task)
-{
-    constexpr int8 All = -1;
-    return {Task.bNotifyTick ? All : int8(0), Task.bNotifyTick && !Task.bTickCountsDown ? All : int8(0)};
-}
-
 // Most branches have no decorators.
 inline bool UBehaviorTreeComponent::PassesDecorators(const UBTNode& Node) { return Node.Decorators.empty() || PassesEveryDecorator(Node); }
 
@@ -119,15 +113,12 @@ void UBehaviorTreeComponent::KnowChildren(FFrame& Frame)
     for (uint32 Index = 0; Index < FFrame::KnownChildren && Index < Children.size(); ++Index)
     {
         FNodeInstance* Child = Children[Index] ? Find(*Children[Index]) : nullptr;
-        if (Index < FFrame::KnownInstances)
-        {
-            Frame.Children[Index] = Child;
-        }
+        Frame.Children[Index] = Child;
         FFrame::FRoomChild Known;
         const uintptr_t Offset = Child ? reinterpret_cast<uintptr_t>(Child->Memory) - Room : 0;
         if (Child && Child->Task && Child->RunSlot < RunRoomSlots && (!Child->Memory || Offset < sizeof(NodeRoom)))
         {
-            Known = {Child->RunSlot, Child->Memory ? uint8(Offset) : FFrame::FRoomChild::NoMemory, TickOf(*Child->Task)};
+            Known = {Child->RunSlot, Child->Memory ? uint8(Offset) : FFrame::FRoomChild::NoMemory};
         }
         Frame.RoomChildren[Index] = Known;
     }
@@ -967,18 +958,18 @@ void UBehaviorTreeComponent::Search(FContinuation From)
     SearchOn(From.Depth, From.LastChild, LastResult, From.ForcedChild);
 }
 
-inline void UBehaviorTreeComponent::BecomeActive(UBTTaskNode& Task, uint8* Memory, FTaskRunState& Run, FTaskTick Tick)
+inline void UBehaviorTreeComponent::BecomeActive(UBTTaskNode& Task, uint8* Memory, FTaskRunState& Run)
 {
     ActiveTask = &Task;
-    TickingTask = reinterpret_cast<UBTTaskNode*>(reinterpret_cast<uintptr_t>(&Task) & uintptr_t(intptr_t(Tick.CallsTick)));
-    ActiveTaskMemory = reinterpret_cast<uint8*>(reinterpret_cast<uintptr_t>(Memory) & uintptr_t(intptr_t(Tick.Ticks)));
+    TickingTask = Task.bNotifyTick && !Task.bTickCountsDown ? &Task : nullptr;
+    ActiveTaskMemory = Task.bNotifyTick ? Memory : nullptr;
     ActiveRun = &Run;
     DuringExecute = {};
 }
 
 inline UBehaviorTreeComponent::ESearchGoesOn UBehaviorTreeComponent::EnterTask(const FTaskEntry& Entry, int32 Depth, uint32 Generation, EBTNodeResult& OutResult)
 {
-    BecomeActive(*Entry.Task, Entry.Memory, RunAt(Entry), TickOf(*Entry.Task));
+    BecomeActive(*Entry.Task, Entry.Memory, RunAt(Entry));
     return AfterEntered(*Entry.Task, Depth, Generation, ExecuteTask(Entry), OutResult);
 }
 
@@ -1188,30 +1179,27 @@ void UBehaviorTreeComponent::SearchOn(int32 Depth, int32 LastChild, EBTNodeResul
     auto* Task = static_cast<UBTTaskNode*>(Composite.Children[size_t(Next)]);
     uint8* Memory;
     FTaskRunState* RunState;
-    FTaskTick Tick;
     if (uint32(Next) < FFrame::KnownChildren && Frame.RoomChildren[Next].RunSlot < RunRoomSlots) [[likely]]
     {
-        // Its memory, its state and its way of ticking from the component's lines.
+        // Its memory and its state from the component's lines.
         const FFrame::FRoomChild Room = Frame.RoomChildren[Next];
         Memory = Room.MemoryOffset != FFrame::FRoomChild::NoMemory ? NodeRoom + Room.MemoryOffset : nullptr;
         RunState = &RunRoom[Room.RunSlot];
-        Tick = Room.Tick;
     }
     else
     {
-        FNodeInstance* Instance = uint32(Next) < FFrame::KnownInstances ? Frame.Children[Next] : nullptr;
+        FNodeInstance* Instance = uint32(Next) < FFrame::KnownChildren ? Frame.Children[Next] : nullptr;
         if (!Instance && !(Instance = Find(*Task)))
         {
             return EFreeEntry::Refused;
         }
         Memory = Instance->Memory;
         RunState = &RunOf(*Instance);
-        Tick = TickOf(*Task);
     }
     // The task entered takes the active task's place whole.
     Frame.ChildIndex = Next;
     FTaskRunState& Run = *RunState;
-    BecomeActive(*Task, Memory, Run, Tick);
+    BecomeActive(*Task, Memory, Run);
     if (Run.bRunning) [[unlikely]]
     {
         // Not started a second time: it runs on, as its execution would leave it.

@@ -122,7 +122,7 @@ struct alignas(64) FBehaviorTreeUpdateLine
     // change of task reads and writes no line of the tasks' instances.
     static constexpr uint8 RunRoomSlots = 3;
     FTaskRunState RunRoom[RunRoomSlots] = {};
-    // The active task when it ticks through its TickTask, else null: set and cleared with the active task
+    // The active task when it ticks (its bNotifyTick as it starts), else null: set and cleared with the active task
     // (every finish of it clears both), so that the update reads neither the task's flags nor its instance.
     UBTTaskNode* TickingTask = nullptr;
     // The active task's memory when it ticks, set and cleared with it; with TickingTask null, the task's tick is
@@ -286,14 +286,6 @@ private:
     bool TickAuxiliary(UBTAuxiliaryNode& Node, uint8* NodeMemory, FTickState& State, float DeltaSeconds);
 
     // --- the run ---
-    // How a task ticks once it is active, as masks of every bit or none, which pick the active task's tick without a
-    // branch: whether it ticks at all, and whether through its TickTask (not as the countdown the update runs itself,
-    // bTickCountsDown).
-    struct FTaskTick
-    {
-        int8 Ticks = 0;
-        int8 CallsTick = 0;
-    };
     // A composite the run is inside, and the child it runs (INDEX_NONE while it picks).
     struct alignas(64) FFrame
     {
@@ -304,27 +296,22 @@ private:
         // No child has guards or services: entering or leaving one tells nobody (assets do not change in a run).
         bool bPlainChildren = false;
         // A known child task whose memory lies in NodeRoom (or that has none) and whose run state is in RunRoom: a
-        // change of task enters it from this line and the update's, without reading its instance or its flags.
-        struct alignas(4) FRoomChild
+        // change of task enters it from this line and the update's, without reading its instance.
+        struct FRoomChild
         {
             // NoRunSlot: the child is not entered from the room.
             uint8 RunSlot = FNodeInstance::NoRunSlot;
             // Into NodeRoom; NoMemory for a task without memory.
             static constexpr uint8 NoMemory = 0xFF;
             uint8 MemoryOffset = NoMemory;
-            // As the task's flags said when the frame learnt of it (a node's flags, as the asset, do not change in a
-            // run).
-            FTaskTick Tick;
         };
         static constexpr uint32 KnownChildren = 4;
         FRoomChild RoomChildren[KnownChildren] = {};
         // The instances of the composite's first children as the frame was entered or placed again (null past them,
         // or for a child without one then), so that a change of task finds the next one in the same line.
-        static constexpr uint32 KnownInstances = 3;
-        FNodeInstance* Children[KnownInstances] = {};
+        FNodeInstance* Children[KnownChildren] = {};
     };
     static_assert(sizeof(FFrame) == 64, "a frame fills one line");
-    static FTaskTick TickOf(const UBTTaskNode& Task);
     void PushFrame(const UBTCompositeNode& Composite);
     // Fills the frame's known children from their instances as they are placed now.
     void KnowChildren(FFrame& Frame);
@@ -419,8 +406,8 @@ private:
     };
     // Makes Entry's task, a child of the frame at Depth, the active task and executes it inside the search.
     ESearchGoesOn EnterTask(const FTaskEntry& Entry, int32 Depth, uint32 Generation, EBTNodeResult& OutResult);
-    // Task becomes the active task, with its memory, run state and way of ticking.
-    void BecomeActive(UBTTaskNode& Task, uint8* Memory, FTaskRunState& Run, FTaskTick Tick);
+    // Task becomes the active task, with its memory and run state.
+    void BecomeActive(UBTTaskNode& Task, uint8* Memory, FTaskRunState& Run);
     // The end of ExecuteTask, once the task's own execution answered Result: a task that still runs finishes (Run
     // is read only within the run the task was executed in).
     void AfterExecute(const UBTTaskNode& Task, const FTaskRunState* Run, uint32 Generation, EBTNodeResult Result);
