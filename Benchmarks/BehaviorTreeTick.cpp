@@ -102,7 +102,9 @@ class UBenchSwitchComponent : public UActorComponent
     QS_CLASS(UBenchSwitchComponent, UActorComponent)
 public:
     FPlainMachine Machine;
-    void TickComponent(float DeltaTime, ELevelTick TickType) override
+    // At the start of a line, as the tree component's tick is, so that the baseline does not move with the code
+    // placed before it (its time otherwise varies by up to a tenth from one build to the next).
+    [[gnu::aligned(64)]] void TickComponent(float DeltaTime, ELevelTick TickType) override
     {
         UActorComponent::TickComponent(DeltaTime, TickType);
         Machine.Tick(DeltaTime);

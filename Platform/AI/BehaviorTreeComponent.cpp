@@ -801,7 +801,9 @@ void UBehaviorTreeComponent::FinishUpdateInFull()
     }
 }
 
-void UBehaviorTreeComponent::TickComponent(float DeltaTime, ELevelTick TickType)
+// At the start of a line: every component with a tree runs it every frame, and its time then does not move with the
+// code placed before it.
+[[gnu::aligned(64)]] void UBehaviorTreeComponent::TickComponent(float DeltaTime, ELevelTick TickType)
 {
     UBrainComponent::TickComponent(DeltaTime, TickType);
 #ifndef NDEBUG
