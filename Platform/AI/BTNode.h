@@ -108,16 +108,21 @@ public:
         // LastChild has no guards (or none finished): leaving it tells nobody.
         bool bQuietLeave = false;
     };
+    // Two answers a child (succeeded, failed), the first for the composite's start.
+    static size_t NextChildSlot(int32 LastChild, EBTNodeResult LastResult)
+    {
+        return size_t(LastChild + 1) * 2 + (LastResult == EBTNodeResult::Failed ? 1 : 0);
+    }
     const FNextChild* FindNextChild(int32 LastChild, EBTNodeResult LastResult) const
     {
-        const size_t Slot = size_t(LastChild + 1) * 2 + (LastResult == EBTNodeResult::Failed ? 1 : 0);
+        const size_t Slot = NextChildSlot(LastChild, LastResult);
         return LastResult <= EBTNodeResult::Failed && Slot < NextChildren.size() ? &NextChildren[Slot] : nullptr;
     }
     // The same without the checks, for a composite the asset placed: LastChild is INDEX_NONE or one of its children,
     // LastResult Succeeded or Failed.
     const FNextChild& KnownNextChild(int32 LastChild, EBTNodeResult LastResult) const
     {
-        const size_t Slot = size_t(LastChild + 1) * 2 + (LastResult == EBTNodeResult::Failed ? 1 : 0);
+        const size_t Slot = NextChildSlot(LastChild, LastResult);
 #ifndef NDEBUG
         QS_CHECK(LastResult <= EBTNodeResult::Failed && Slot < NextChildren.size());
 #endif

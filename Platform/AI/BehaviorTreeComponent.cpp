@@ -585,22 +585,11 @@ void UBehaviorTreeComponent::FinishCountdown()
         }
         if (Entered != EFreeEntry::Refused)
         {
-            if (Flags.bExecutionPending || PendingContinuation) [[unlikely]]
-            {
-                // The task entered asked for more: the next rounds, as the end of the update would take them.
-                const bool bWasInSteadyTick = std::exchange(bInSteadyTick, true);
-                Flags.bExecutionPending = ProcessPendingRounds(1);
-                bInSteadyTick = bWasInSteadyTick;
-                return;
-            }
-            // Only the restart of a root whose branch the task's finish ended may wait.
-            Flags.bExecutionPending = Change.bRestartPending;
+            SettleAfterStep(1);
             return;
         }
         // Any other step (the end of the root's branch too) is the end of the update's.
-        ClearActiveTask();
-        PendingContinuation = PackAfterActiveTask(EBTNodeResult::Succeeded);
-        MarkExecutionPending();
+        ContinueAfterSettledTask(EBTNodeResult::Succeeded);
         return;
     }
     OnTaskFinished(Task, EBTNodeResult::Succeeded);
@@ -703,14 +692,29 @@ inline void UBehaviorTreeComponent::ProcessWaitingWork()
                 Flags.bExecutionPending = true;
             }
         }
-        if (FirstRound && !Flags.bExecutionPending && !PendingContinuation) [[likely]]
+        if (FirstRound) [[likely]]
         {
-            // What the next round would answer: only the restart of a root whose branch finished may wait.
-            Flags.bExecutionPending = Change.bRestartPending;
+            SettleAfterStep(FirstRound);
             return;
         }
     }
+    Flags.bExecutionPending = ProcessPendingRounds(0);
+}
+
+// After a step taken as the round FirstRound of the processing: the rounds after it only when it asked for work
+// (every request raises the pending flag); otherwise what the next round would answer, as only the restart of a root
+// whose branch the step ended may wait. The rounds run marked, as a countdown's step takes them outside the update's
+// slow paths.
+[[gnu::always_inline]] inline void UBehaviorTreeComponent::SettleAfterStep(int32 FirstRound)
+{
+    if (!Flags.bExecutionPending && !PendingContinuation) [[likely]]
+    {
+        Flags.bExecutionPending = Change.bRestartPending;
+        return;
+    }
+    const bool bWasInSteadyTick = std::exchange(bInSteadyTick, true);
     Flags.bExecutionPending = ProcessPendingRounds(FirstRound);
+    bInSteadyTick = bWasInSteadyTick;
 }
 
 // An update that found work waiting, a pending search from the root, a pause or no tree.
@@ -1165,13 +1169,7 @@ void UBehaviorTreeComponent::SearchOn(int32 Depth, int32 LastChild, EBTNodeResul
         Flags.bExecutionPending = true;
         return false;
     }
-    if (Flags.bExecutionPending || PendingContinuation) [[unlikely]]
-    {
-        Flags.bExecutionPending = ProcessPendingRounds(2);
-        return true;
-    }
-    // Only the restart of a root whose branch the child's finish ended may wait.
-    Flags.bExecutionPending = Change.bRestartPending;
+    SettleAfterStep(2);
     return true;
 }
 
@@ -1701,15 +1699,23 @@ std::optional<EBTNodeResult> UBehaviorTreeComponent::GetTaskResult(const UBTTask
     return EBTNodeResult(RunOf(*Instance).LastResult);
 }
 
-// The active task is done outside a search: the composite goes on after it at the next round of processing.
-inline void UBehaviorTreeComponent::ContinueAfterActiveTask(EBTNodeResult Result)
+// The active task is done outside a search: the composite goes on after it at the next round of processing (a
+// settled tree has no other continuation waiting; otherwise the one waiting stays).
+inline void UBehaviorTreeComponent::ContinueAfterSettledTask(EBTNodeResult Result)
 {
     ClearActiveTask();
-    if (!PendingContinuation)
+    PendingContinuation = PackAfterActiveTask(Result);
+    MarkExecutionPending();
+}
+
+inline void UBehaviorTreeComponent::ContinueAfterActiveTask(EBTNodeResult Result)
+{
+    if (PendingContinuation)
     {
-        PendingContinuation = PackAfterActiveTask(Result);
-        MarkExecutionPending();
+        ClearActiveTask();
+        return;
     }
+    ContinueAfterSettledTask(Result);
 }
 
 void UBehaviorTreeComponent::OnTaskFinished(const UBTTaskNode& Task, EBTNodeResult Result)
@@ -1723,9 +1729,7 @@ void UBehaviorTreeComponent::OnTaskFinished(const UBTTaskNode& Task, EBTNodeResu
         if (FTaskRunState& Run = *ActiveRun; Run.bRunning)
         {
             Run = {false, true, uint8(Result)};
-            ClearActiveTask();
-            PendingContinuation = PackAfterActiveTask(Result);
-            MarkExecutionPending();
+            ContinueAfterSettledTask(Result);
         }
         return;
     }

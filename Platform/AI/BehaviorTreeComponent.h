@@ -422,6 +422,8 @@ private:
     // The restart alone of a root whose branch is done, into a first child entered freely, with the rounds after it
     // when the child asked for work; whether it made it. Nothing is done otherwise.
     bool RestartIdleRoot();
+    // What waits after a step the processing took as its round FirstRound.
+    void SettleAfterStep(int32 FirstRound);
     // What the step after LastChild in the last frame, at Depth, goes to as the asset knows it, when nothing stands
     // in its way: nothing relevant at the depth, no child override, nobody to tell of the leaving. Null otherwise.
     // (The entry's type is the composite's, which only the run's source sees.)
@@ -522,6 +524,8 @@ private:
     // OnTaskFinished for a task other than the active one, or one whose finish someone hears of.
     [[gnu::noinline]] void FinishTaskWithNotifications(const UBTTaskNode& Task, EBTNodeResult Result);
     void ContinueAfterActiveTask(EBTNodeResult Result);
+    // The same in a settled tree, where no other continuation waits.
+    void ContinueAfterSettledTask(EBTNodeResult Result);
     void ClearActiveTask()
     {
         ActiveTask = nullptr;
