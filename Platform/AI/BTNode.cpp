@@ -54,7 +54,7 @@ void UBTTaskNode::TickTask(UBehaviorTreeComponent&, uint8*, float) {}
 
 void UBTAuxiliaryNode::TickNode(UBehaviorTreeComponent&, uint8*, float) {}
 
-void UBTTaskNode::FinishLatentTask(UBehaviorTreeComponent& OwnerComp, EBTNodeResult TaskResult) const { OwnerComp.OnTaskFinished(*this, TaskResult); }
+void UBTTaskNode::FinishLatentTask(UBehaviorTreeComponent& OwnerComp, EBTNodeResult TaskResult) const { UBehaviorTreeComponent::FinishTask(*this, OwnerComp, TaskResult); }
 
 void UBTTaskNode::FinishLatentAbort(UBehaviorTreeComponent& OwnerComp) const { OwnerComp.OnTaskFinished(*this, EBTNodeResult::Aborted); }
 

@@ -24,5 +24,8 @@ public:
         // First: the tree counts it down (bTickCountsDown).
         float RemainingWaitTime = 0.0f;
     };
+
+private:
+    [[gnu::noinline]] EBTNodeResult StartWithDeviation(float& Remaining) const;
 };
 static_assert(offsetof(UBTTask_Wait::FMemory, RemainingWaitTime) == 0);
