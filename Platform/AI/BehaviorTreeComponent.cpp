@@ -586,7 +586,7 @@ void UBehaviorTreeComponent::FinishCountdown()
     if (IsSettled() && ChangeWord() == 0 && !ActiveTask->bNotifyTaskFinished) [[likely]]
     {
         FFrame& Frame = Frames.back();
-        if (const uint32 Prepared = PreparedStepAfterSuccess(Frame, int32(Frames.size()) - 1); Prepared < FFrame::KnownChildren) [[likely]]
+        if (const size_t Prepared = PreparedStepAfterSuccess(Frame, int32(Frames.size()) - 1); Prepared < FFrame::KnownChildren) [[likely]]
         {
 #ifndef NDEBUG
             QS_CHECK(ActiveRun->bRunning);
@@ -1205,7 +1205,7 @@ void UBehaviorTreeComponent::SearchOn(int32 Depth, int32 LastChild, EBTNodeResul
     QS_CHECK(Frames.size() == 1 && !ActiveTask && LastAuxiliaryDepth < 0);
 #endif
     // Any other first step is the waiting work's.
-    const uint32 First = Root.FirstStep;
+    const size_t First = Root.FirstStep;
     if (First >= FFrame::KnownChildren)
     {
         return false;
@@ -1220,7 +1220,7 @@ void UBehaviorTreeComponent::SearchOn(int32 Depth, int32 LastChild, EBTNodeResul
 {
     if (uint32(Next) < FFrame::KnownChildren && Frame.RoomChildren[Next].RunSlot < RunRoomSlots) [[likely]]
     {
-        return EnterRoomChild(Frame, uint32(Next));
+        return EnterRoomChild(Frame, size_t(Next));
     }
     FNodeInstance* Instance = uint32(Next) < FFrame::KnownChildren ? Frame.Children[Next] : nullptr;
     auto* Task = static_cast<UBTTaskNode*>(Frame.Composite->Children[size_t(Next)]);
@@ -1232,7 +1232,7 @@ void UBehaviorTreeComponent::SearchOn(int32 Depth, int32 LastChild, EBTNodeResul
 }
 
 // Its memory and its state from the component's lines.
-[[gnu::always_inline]] inline UBehaviorTreeComponent::EFreeEntry UBehaviorTreeComponent::EnterRoomChild(FFrame& Frame, uint32 Next)
+[[gnu::always_inline]] inline UBehaviorTreeComponent::EFreeEntry UBehaviorTreeComponent::EnterRoomChild(FFrame& Frame, size_t Next)
 {
     const FFrame::FRoomChild Room = Frame.RoomChildren[Next];
 #ifndef NDEBUG
@@ -1787,12 +1787,18 @@ void UBehaviorTreeComponent::FinishTask(const UBTTaskNode& Task, UBehaviorTreeCo
         // Only a running task finishes, once.
         if (FTaskRunState& Run = *Self.ActiveRun; Run.bRunning)
         {
-            Run = {false, true, uint8(Result)};
+            Run = FinishedRun(Result);
             Self.ContinueAfterSettledTask(Result);
         }
         return;
     }
-    Self.FinishTaskWithNotifications(Task, Result);
+    FinishTaskInFull(Task, OwnerComp, Result);
+}
+
+// Apart, so that the finish above keeps the task's arguments where they came.
+void UBehaviorTreeComponent::FinishTaskInFull(const UBTTaskNode& Task, UBehaviorTreeComponent& OwnerComp, EBTNodeResult Result)
+{
+    OwnerComp.FinishTaskWithNotifications(Task, Result);
 }
 
 void UBehaviorTreeComponent::FinishTaskWithNotifications(const UBTTaskNode& Task, EBTNodeResult Result)

@@ -259,6 +259,14 @@ private:
         FTaskRunState OwnRun;
         FTickState TickState;
     };
+    // The state of a task that finished with Result, made as one byte (a result is one of four values).
+    static FTaskRunState FinishedRun(EBTNodeResult Result)
+    {
+        // Folded by the compiler (a bit-field cannot be cast in a constant expression).
+        const uint8 HasResult = std::bit_cast<uint8>(FTaskRunState{.bHasResult = true});
+        const int32 ResultShift = std::countr_zero(std::bit_cast<uint8>(FTaskRunState{.LastResult = 1}));
+        return std::bit_cast<FTaskRunState>(uint8(HasResult | uint32(Result) << ResultShift));
+    }
     FTaskRunState& RunOf(FNodeInstance& Instance) { return Instance.RunSlot < RunRoomSlots ? RunRoom[Instance.RunSlot] : Instance.OwnRun; }
     const FTaskRunState& RunOf(const FNodeInstance& Instance) const { return Instance.RunSlot < RunRoomSlots ? RunRoom[Instance.RunSlot] : Instance.OwnRun; }
     FNodeInstance& FindOrAdd(const UBTNode& Node);
@@ -381,7 +389,7 @@ private:
     // The continuation after the active task in the last frame, which is where it stays until the continuation is
     // taken (frames change only in the searches that take it first): the finish writes only the result.
     static constexpr uint64 AfterActiveTaskBit = uint64(1) << 57;
-    static constexpr uint64 PackAfterActiveTask(EBTNodeResult Result) { return uint64(Result) << 48 | uint64(1) << 56 | AfterActiveTaskBit; }
+    static constexpr uint64 PackAfterActiveTask(EBTNodeResult Result) { return (uint64(Result) | (uint64(1) << 8 | AfterActiveTaskBit >> 48)) << 48; }
     FContinuation ContinuationOf(uint64 Word) const
     {
         if (Word & AfterActiveTaskBit)
@@ -451,7 +459,7 @@ private:
     };
     EFreeEntry EnterFreeChild(FFrame& Frame, int32 Depth, int32 Next);
     // The same for a known child of the room (its run slot valid), which is never refused; and the entering itself.
-    EFreeEntry EnterRoomChild(FFrame& Frame, uint32 Next);
+    EFreeEntry EnterRoomChild(FFrame& Frame, size_t Next);
     EFreeEntry ExecuteFreeChild(FFrame& Frame, int32 Next, UBTTaskNode& Task, uint8* Memory, FTaskRunState& Run);
     // The step the last frame, at Depth, prepared after its running child succeeded, when nothing stands in its way
     // now (nothing relevant at the depth, no child override); FFrame::NoPreparedStep otherwise.
@@ -545,6 +553,7 @@ private:
     [[gnu::noinline]] void FinishCountdownInFull();
     // OnTaskFinished for a task other than the active one, or one whose finish someone hears of.
     [[gnu::noinline]] void FinishTaskWithNotifications(const UBTTaskNode& Task, EBTNodeResult Result);
+    [[gnu::noinline]] static void FinishTaskInFull(const UBTTaskNode& Task, UBehaviorTreeComponent& OwnerComp, EBTNodeResult Result);
     void ContinueAfterActiveTask(EBTNodeResult Result);
     // The same in a settled tree, where no other continuation waits.
     void ContinueAfterSettledTask(EBTNodeResult Result);
