@@ -31,7 +31,8 @@ EBTNodeResult UBTTask_Wait::StartWithDeviation(float& Remaining) const
 void UBTTask_Wait::InitializeFromAsset(UBehaviorTree& Asset)
 {
     UBTTaskNode::InitializeFromAsset(Asset);
-    bTickCountsDown = GetClass() == StaticClass();
+    ExactClass = StaticClass();
+    bTickCountsDown = GetClass() == ExactClass;
 }
 
 void UBTTask_Wait::TickTask(UBehaviorTreeComponent& OwnerComp, uint8* NodeMemory, float DeltaSeconds)

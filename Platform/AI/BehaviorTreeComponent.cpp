@@ -3,6 +3,7 @@
 #include "AI/AIController.h"
 #include "AI/BTNode.h"
 #include "AI/BTTask_RunBehaviorDynamic.h"
+#include "AI/BTTask_Wait.h"
 #include "AI/BlackboardComponent.h"
 #include "Core/Log.h"
 #include "Object/ClassRegistration.h"
@@ -1253,6 +1254,15 @@ void UBehaviorTreeComponent::SearchOn(int32 Depth, int32 LastChild, EBTNodeResul
         return EFreeEntry::RunsOn;
     }
     Run = {.bRunning = true};
+    // The wait's plain start runs no code of the task's: it runs on, having asked for nothing.
+    if (Task.bTickCountsDown) [[unlikely]]
+    {
+        if (const float Start = UBTTask_Wait::PlainStart(Task); Start > 0.0f) [[likely]]
+        {
+            reinterpret_cast<UBTTask_Wait::FMemory*>(Memory)->RemainingWaitTime = Start;
+            return EFreeEntry::RunsOn;
+        }
+    }
     Flags.bSearching = true;
     const uint32 Generation = RunGeneration;
     const EBTNodeResult Result = Task.ExecuteTask(*this, Memory);

@@ -1064,6 +1064,52 @@ TEST_F(BehaviorTreeSteadyStateTest, WaitsStepOnInTheUpdateTheirTimeEndsInEverySh
     }
 }
 
+TEST_F(BehaviorTreeSteadyStateTest, AWaitTheTreeStartsDrawsItsDeviationAtEachStartAndWithoutTimeSucceedsAtOnce)
+{
+    {
+        SCOPED_TRACE("a deviation, drawn at the first search and at the restart");
+        auto* Root = Node<UBTComposite_Sequence>("Root");
+        auto* Wait = Node<UBTTask_Wait>("Wait");
+        Wait->WaitTime = 0.2f;
+        Wait->RandomDeviation = 0.1f;
+        Root->Children = {Wait};
+        Asset->RootNode = Root;
+        FMath::SRand(7);
+        UBehaviorTreeComponent* Tree = Run();
+        TickTree(*Tree, 0.0f);
+        for (int32 Updates = 0; Tree->GetActiveTask() && Updates < 10; ++Updates)
+        {
+            TickTree(*Tree);
+        }
+        ASSERT_EQ(Tree->GetActiveTask(), nullptr);
+        TickTree(*Tree);
+        ASSERT_EQ(Tree->GetActiveTask(), Wait);
+        FMath::SRand(7);
+        FMath::FRandRange(-0.1f, 0.1f);
+        float Expected = std::max(0.0f, 0.2f + FMath::FRandRange(-0.1f, 0.1f));
+        Expected -= 0.1f;
+        EXPECT_EQ(reinterpret_cast<UBTTask_Wait::FMemory*>(Tree->GetTreeNodeMemory(*Wait))->RemainingWaitTime, Expected);
+    }
+    {
+        SCOPED_TRACE("no time, after another wait");
+        Asset = NewObject<UBehaviorTree>();
+        Controller = World()->SpawnActor<AAIController>();
+        auto* Root = Node<UBTComposite_Sequence>("Root");
+        auto* First = Node<UBTTask_Wait>("First");
+        First->WaitTime = 0.1f;
+        auto* None = Node<UBTTask_Wait>("None");
+        None->WaitTime = 0.0f;
+        auto* After = Node<UBTRunTask>("After");
+        Root->Children = {First, None, After};
+        Asset->RootNode = Root;
+        UBehaviorTreeComponent* Tree = Run();
+        TickTree(*Tree, 0.0f);
+        TickTree(*Tree);
+        EXPECT_EQ(Tree->GetActiveTask(), After);
+        EXPECT_EQ(Tree->GetTaskResult(*None), EBTNodeResult::Succeeded);
+    }
+}
+
 TEST_F(BehaviorTreeSteadyStateTest, WorkAskedForByTheTaskARestartEntersIsTakenBeforeTheTicksOfItsUpdate)
 {
     auto* Root = Node<UBTComposite_Sequence>("Root");
