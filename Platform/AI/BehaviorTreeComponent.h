@@ -389,7 +389,7 @@ private:
     // The continuation after the active task in the last frame, which is where it stays until the continuation is
     // taken (frames change only in the searches that take it first): the finish writes only the result.
     static constexpr uint64 AfterActiveTaskBit = uint64(1) << 57;
-    static constexpr uint64 PackAfterActiveTask(EBTNodeResult Result) { return (uint64(Result) | (uint64(1) << 8 | AfterActiveTaskBit >> 48)) << 48; }
+    static constexpr uint64 PackAfterActiveTask(EBTNodeResult Result) { return uint64(Result) << 48 | uint64(1) << 56 | AfterActiveTaskBit; }
     FContinuation ContinuationOf(uint64 Word) const
     {
         if (Word & AfterActiveTaskBit)
