@@ -54,10 +54,6 @@ void UBTTaskNode::TickTask(UBehaviorTreeComponent&, uint8*, float) {}
 
 void UBTAuxiliaryNode::TickNode(UBehaviorTreeComponent&, uint8*, float) {}
 
-void UBTTaskNode::FinishLatentTask(UBehaviorTreeComponent& OwnerComp, EBTNodeResult TaskResult) const { OwnerComp.OnTaskFinished(*this, TaskResult); }
-
-void UBTTaskNode::FinishLatentAbort(UBehaviorTreeComponent& OwnerComp) const { OwnerComp.OnTaskFinished(*this, EBTNodeResult::Aborted); }
-
 void UBTService::ScheduleWithDeviation(UBehaviorTreeComponent& OwnerComp, uint8* NodeMemory) const
 {
     SetNextTickTime(OwnerComp, NodeMemory, std::max(0.0f, Interval + FMath::FRandRange(-RandomDeviation, RandomDeviation)));

@@ -181,7 +181,7 @@ public:
     // Once the task has finished, with its result (bNotifyTaskFinished).
     virtual void OnTaskFinished(UBehaviorTreeComponent& OwnerComp, uint8* NodeMemory, EBTNodeResult TaskResult) {}
 
-    // Ends a task that answered InProgress.
+    // Ends a task that answered InProgress. Inline (below): the task's arguments go on to the tree as they are.
     void FinishLatentTask(UBehaviorTreeComponent& OwnerComp, EBTNodeResult TaskResult) const;
     // Ends an abort that answered InProgress: the task finishes Aborted.
     void FinishLatentAbort(UBehaviorTreeComponent& OwnerComp) const;
@@ -304,9 +304,16 @@ public:
     FBlackboardKeySelector BlackboardKey;
 };
 
-// The scheduling that every tick of a node with intervals makes is inline, and needs the component whole (its header
-// names the nodes only).
+// The scheduling that every tick of a node with intervals makes and the latent finishes are inline, and need the
+// component whole (its header names the nodes only).
 #include "AI/BehaviorTreeComponent.h"
+
+inline void UBTTaskNode::FinishLatentTask(UBehaviorTreeComponent& OwnerComp, EBTNodeResult TaskResult) const
+{
+    UBehaviorTreeComponent::FinishTask(*this, OwnerComp, TaskResult);
+}
+
+inline void UBTTaskNode::FinishLatentAbort(UBehaviorTreeComponent& OwnerComp) const { UBehaviorTreeComponent::FinishTask(*this, OwnerComp, EBTNodeResult::Aborted); }
 
 inline void UBTAuxiliaryNode::SetNextTickTime(UBehaviorTreeComponent& OwnerComp, uint8* NodeMemory, float Seconds) const
 {

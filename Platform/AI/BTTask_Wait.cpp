@@ -12,16 +12,27 @@ QS_IMPLEMENT_CLASS(UBTTask_Wait, "AIModule", [](auto& C) {
 
 EBTNodeResult UBTTask_Wait::ExecuteTask(UBehaviorTreeComponent&, uint8* NodeMemory)
 {
-    const float Deviation = RandomDeviation > 0.0f ? FMath::FRandRange(-RandomDeviation, RandomDeviation) : 0.0f;
-    auto& Memory = *reinterpret_cast<FMemory*>(NodeMemory);
-    Memory.RemainingWaitTime = std::max(0.0f, WaitTime + Deviation);
-    return Memory.RemainingWaitTime > 0.0f ? EBTNodeResult::InProgress : EBTNodeResult::Succeeded;
+    float& Remaining = reinterpret_cast<FMemory*>(NodeMemory)->RemainingWaitTime;
+    // Without a deviation nothing is drawn, and the start makes no call.
+    if (RandomDeviation > 0.0f) [[unlikely]]
+    {
+        return StartWithDeviation(Remaining);
+    }
+    Remaining = std::max(0.0f, WaitTime);
+    return Remaining > 0.0f ? EBTNodeResult::InProgress : EBTNodeResult::Succeeded;
+}
+
+EBTNodeResult UBTTask_Wait::StartWithDeviation(float& Remaining) const
+{
+    Remaining = std::max(0.0f, WaitTime + FMath::FRandRange(-RandomDeviation, RandomDeviation));
+    return Remaining > 0.0f ? EBTNodeResult::InProgress : EBTNodeResult::Succeeded;
 }
 
 void UBTTask_Wait::InitializeFromAsset(UBehaviorTree& Asset)
 {
     UBTTaskNode::InitializeFromAsset(Asset);
-    bTickCountsDown = GetClass() == StaticClass();
+    ExactClass = StaticClass();
+    bTickCountsDown = GetClass() == ExactClass;
 }
 
 void UBTTask_Wait::TickTask(UBehaviorTreeComponent& OwnerComp, uint8* NodeMemory, float DeltaSeconds)

@@ -3,6 +3,7 @@
 #include "AI/AIController.h"
 #include "AI/BTNode.h"
 #include "AI/BTTask_RunBehaviorDynamic.h"
+#include "AI/BTTask_Wait.h"
 #include "AI/BlackboardComponent.h"
 #include "Core/Log.h"
 #include "Object/ClassRegistration.h"
@@ -121,6 +122,26 @@ void UBehaviorTreeComponent::KnowChildren(FFrame& Frame)
             Known = {Child->RunSlot, Child->Memory ? uint8(Offset) : FFrame::FRoomChild::NoMemory};
         }
         Frame.RoomChildren[Index] = Known;
+    }
+    // A step left quietly, into a free task of the room or out of the composite's branch.
+    const bool bRoot = &Frame == &Frames.front();
+    const auto Prepared = [&Frame, bRoot](const UBTCompositeNode::FNextChild* Known) {
+        if (!Known || !Known->bQuietLeave)
+        {
+            return FFrame::NoPreparedStep;
+        }
+        if (Known->Child < 0)
+        {
+            return bRoot ? FFrame::EndsRootBranch : FFrame::NoPreparedStep;
+        }
+        const bool bFromRoom = Known->bFreeTask && uint32(Known->Child) < FFrame::KnownChildren && Frame.RoomChildren[Known->Child].RunSlot < RunRoomSlots;
+        return bFromRoom ? uint8(Known->Child) : FFrame::NoPreparedStep;
+    };
+    const UBTCompositeNode::FNextChild* First = Frame.Composite->FindNextChild(INDEX_NONE, EBTNodeResult::Failed);
+    Frame.FirstStep = First && First->Child >= 0 ? Prepared(First) : FFrame::NoPreparedStep;
+    for (uint32 Index = 0; Index < FFrame::KnownChildren; ++Index)
+    {
+        Frame.StepAfterSuccess[Index] = Index < Children.size() ? Prepared(Frame.Composite->FindNextChild(int32(Index), EBTNodeResult::Succeeded)) : FFrame::NoPreparedStep;
     }
 }
 
@@ -561,34 +582,44 @@ inline void UBehaviorTreeComponent::TickRelevantAndActive(float DeltaSeconds)
 
 void UBehaviorTreeComponent::FinishCountdown()
 {
+    // Settled, with no abort, subtree or restart waiting and nobody to tell, and the frame's step prepared into a task
+    // of the room: the step the end of the update would take, at once (the countdown is the update's last work).
+    if (IsSettled() && ChangeWord() == 0 && !ActiveTask->bNotifyTaskFinished) [[likely]]
+    {
+        FFrame& Frame = Frames.back();
+        if (const size_t Prepared = PreparedStepAfterSuccess(Frame, int32(Frames.size()) - 1); Prepared < FFrame::KnownChildren) [[likely]]
+        {
+#ifndef NDEBUG
+            QS_CHECK(ActiveRun->bRunning);
+#endif
+            *ActiveRun = {false, true, uint8(EBTNodeResult::Succeeded)};
+            // The task entered takes the active task's place whole.
+            SettleAfterEntry(EnterRoomChild(Frame, Prepared), 1);
+            return;
+        }
+    }
+    FinishCountdownInFull();
+}
+
+void UBehaviorTreeComponent::FinishCountdownInFull()
+{
     const UBTTaskNode& Task = *ActiveTask;
     FTaskRunState& Run = *ActiveRun;
 #ifndef NDEBUG
     QS_CHECK(Run.bRunning);
 #endif
-    // Settled, with no abort, subtree or restart waiting and nobody to tell: the step the end of the update would
-    // take, at once (the countdown is the update's last work).
-    if (IsSettled() && ChangeWord() == 0 && !Task.bNotifyTaskFinished) [[likely]]
+    if (IsSettled() && ChangeWord() == 0 && !Task.bNotifyTaskFinished)
     {
         Run = {false, true, uint8(EBTNodeResult::Succeeded)};
-        // The task entered takes the active task's place whole; the active task is cleared otherwise.
         FFrame& Frame = Frames.back();
         const int32 Depth = int32(Frames.size()) - 1;
         const auto* Known = QuietStep(Frame, Depth, Frame.ChildIndex, EBTNodeResult::Succeeded);
-        const EFreeEntry Entered = Known && Known->bFreeTask ? EnterFreeChild(Frame, Depth, Known->Child) : EFreeEntry::Refused;
-        if (Entered == EFreeEntry::RunsOn && !Flags.bExecutionPending) [[likely]]
+        if (const EFreeEntry Entered = Known && Known->bFreeTask ? EnterFreeChild(Frame, Depth, Known->Child) : EFreeEntry::Refused; Entered != EFreeEntry::Refused)
         {
-#ifndef NDEBUG
-            QS_CHECK(!PendingContinuation && !Change.bRestartPending);
-#endif
+            SettleAfterEntry(Entered, 1);
             return;
         }
-        if (Entered != EFreeEntry::Refused)
-        {
-            SettleAfterStep(1);
-            return;
-        }
-        // Any other step (the end of the root's branch too) is the end of the update's.
+        // Any other step (the end of the root's branch too) is the end of the update's; the active task is cleared.
         ContinueAfterSettledTask(EBTNodeResult::Succeeded);
         return;
     }
@@ -717,6 +748,19 @@ inline void UBehaviorTreeComponent::ProcessWaitingWork()
     bInSteadyTick = bWasInSteadyTick;
 }
 
+// After a step that entered a task: most often it runs on having asked for nothing.
+[[gnu::always_inline]] inline void UBehaviorTreeComponent::SettleAfterEntry(EFreeEntry Entered, int32 FirstRound)
+{
+    if (Entered == EFreeEntry::RunsOn && !Flags.bExecutionPending) [[likely]]
+    {
+#ifndef NDEBUG
+        QS_CHECK(!PendingContinuation && !Change.bRestartPending);
+#endif
+        return;
+    }
+    SettleAfterStep(FirstRound);
+}
+
 // An update that found work waiting, a pending search from the root, a pause or no tree.
 void UBehaviorTreeComponent::UpdateWithPendingWork(float DeltaSeconds)
 {
@@ -768,15 +812,28 @@ void UBehaviorTreeComponent::UpdateWithPendingWork(float DeltaSeconds)
 
 void UBehaviorTreeComponent::FinishUpdate()
 {
-    // The root's branch done leaves its restart waiting for the next update, and the flags as they are.
-    if (FlagWord() == WaitingWord() && ChangeWord() == 0 && (PendingContinuation & AfterActiveTaskBit) && Frames.size() == 1) [[likely]]
+    // The root's branch done leaves its restart waiting for the next update, and the flags as they are. Most often
+    // its last child succeeded, and the root's frame (only it prepares the end) knows the step.
+    if (FlagWord() == WaitingWord() && ChangeWord() == 0) [[likely]]
     {
-        FFrame& Root = Frames.front();
-        const auto* Known = QuietStep(Root, 0, Root.ChildIndex, ContinuationOf(PendingContinuation).LastResult);
-        if (Known && Known->Child < 0)
+        FFrame& Last = Frames.back();
+        const auto Ends = [this, &Last] {
+            if (PendingContinuation == PackAfterActiveTask(EBTNodeResult::Succeeded)) [[likely]]
+            {
+                return PreparedStepAfterSuccess(Last, 0) == FFrame::EndsRootBranch;
+            }
+            const auto* Known = (PendingContinuation & AfterActiveTaskBit) && Frames.size() == 1
+                                    ? QuietStep(Last, 0, Last.ChildIndex, ContinuationOf(PendingContinuation).LastResult)
+                                    : nullptr;
+            return Known && Known->Child < 0;
+        };
+        if (Ends())
         {
+#ifndef NDEBUG
+            QS_CHECK(Frames.size() == 1);
+#endif
             PendingContinuation = 0;
-            Root.ChildIndex = INDEX_NONE;
+            Last.ChildIndex = INDEX_NONE;
             Change.bRestartPending = true;
             return;
         }
@@ -1062,7 +1119,7 @@ void UBehaviorTreeComponent::SearchOn(int32 Depth, int32 LastChild, EBTNodeResul
             NotifyChildDone(*Frames[size_t(Depth)].Composite, LastChild, LastResult);
             continue;
         }
-        Frame.ChildIndex = Next;
+        Frame.ChildIndex = int16(Next);
         UBTNode& Child = *Composite.Children[size_t(Next)];
         if (!bFreeTask) [[unlikely]]
         {
@@ -1148,75 +1205,84 @@ void UBehaviorTreeComponent::SearchOn(int32 Depth, int32 LastChild, EBTNodeResul
 #ifndef NDEBUG
     QS_CHECK(Frames.size() == 1 && !ActiveTask && LastAuxiliaryDepth < 0);
 #endif
-    const auto& First = Root.Composite->KnownNextChild(INDEX_NONE, EBTNodeResult::Failed);
-    if (!First.bFreeTask)
+    // Any other first step is the waiting work's.
+    const size_t First = Root.FirstStep;
+    if (First >= FFrame::KnownChildren)
     {
         return false;
     }
     Change.bRestartPending = false;
     Flags.bExecutionPending = false;
-    const EFreeEntry Entered = EnterFreeChild(Root, 0, First.Child);
-    if (Entered == EFreeEntry::RunsOn && !Flags.bExecutionPending) [[likely]]
-    {
-#ifndef NDEBUG
-        QS_CHECK(!PendingContinuation && !Change.bRestartPending);
-#endif
-        return true;
-    }
-    if (Entered == EFreeEntry::Refused) [[unlikely]]
-    {
-        Change.bRestartPending = true;
-        Flags.bExecutionPending = true;
-        return false;
-    }
-    SettleAfterStep(2);
+    SettleAfterEntry(EnterRoomChild(Root, First), 2);
     return true;
 }
 
 [[gnu::always_inline]] inline UBehaviorTreeComponent::EFreeEntry UBehaviorTreeComponent::EnterFreeChild(FFrame& Frame, int32 Depth, int32 Next)
 {
-    const UBTCompositeNode& Composite = *Frame.Composite;
-    auto* Task = static_cast<UBTTaskNode*>(Composite.Children[size_t(Next)]);
-    uint8* Memory;
-    FTaskRunState* RunState;
     if (uint32(Next) < FFrame::KnownChildren && Frame.RoomChildren[Next].RunSlot < RunRoomSlots) [[likely]]
     {
-        // Its memory and its state from the component's lines.
-        const FFrame::FRoomChild Room = Frame.RoomChildren[Next];
-        Memory = Room.MemoryOffset != FFrame::FRoomChild::NoMemory ? NodeRoom + Room.MemoryOffset : nullptr;
-        RunState = &RunRoom[Room.RunSlot];
+        return EnterRoomChild(Frame, size_t(Next));
     }
-    else
+    FNodeInstance* Instance = uint32(Next) < FFrame::KnownChildren ? Frame.Children[Next] : nullptr;
+    auto* Task = static_cast<UBTTaskNode*>(Frame.Composite->Children[size_t(Next)]);
+    if (!Instance && !(Instance = Find(*Task)))
     {
-        FNodeInstance* Instance = uint32(Next) < FFrame::KnownChildren ? Frame.Children[Next] : nullptr;
-        if (!Instance && !(Instance = Find(*Task)))
-        {
-            return EFreeEntry::Refused;
-        }
-        Memory = Instance->Memory;
-        RunState = &RunOf(*Instance);
+        return EFreeEntry::Refused;
     }
+    return ExecuteFreeChild(Frame, Next, *Task, Instance->Memory, RunOf(*Instance));
+}
+
+// Its memory and its state from the component's lines.
+[[gnu::always_inline]] inline UBehaviorTreeComponent::EFreeEntry UBehaviorTreeComponent::EnterRoomChild(FFrame& Frame, size_t Next)
+{
+    const FFrame::FRoomChild Room = Frame.RoomChildren[Next];
+#ifndef NDEBUG
+    QS_CHECK(Next < FFrame::KnownChildren && Room.RunSlot < RunRoomSlots);
+#endif
+    uint8* Memory = Room.MemoryOffset != FFrame::FRoomChild::NoMemory ? NodeRoom + Room.MemoryOffset : nullptr;
+    return ExecuteFreeChild(Frame, int32(Next), *static_cast<UBTTaskNode*>(Frame.Composite->Children[Next]), Memory, *(RunRoom + size_t(Room.RunSlot)));
+}
+
+[[gnu::always_inline]] inline UBehaviorTreeComponent::EFreeEntry UBehaviorTreeComponent::ExecuteFreeChild(FFrame& Frame, int32 Next, UBTTaskNode& Task, uint8* Memory, FTaskRunState& Run)
+{
     // The task entered takes the active task's place whole.
-    Frame.ChildIndex = Next;
-    FTaskRunState& Run = *RunState;
-    BecomeActive(*Task, Memory, Run);
+    Frame.ChildIndex = int16(Next);
+    BecomeActive(Task, Memory, Run);
     if (Run.bRunning) [[unlikely]]
     {
         // Not started a second time: it runs on, as its execution would leave it.
         return EFreeEntry::RunsOn;
     }
     Run = {.bRunning = true};
+    // The wait's plain start runs no code of the task's: it runs on, having asked for nothing.
+    if (Task.bTickCountsDown) [[unlikely]]
+    {
+        if (const float Start = UBTTask_Wait::PlainStart(Task); Start > 0.0f) [[likely]]
+        {
+            reinterpret_cast<UBTTask_Wait::FMemory*>(Memory)->RemainingWaitTime = Start;
+            return EFreeEntry::RunsOn;
+        }
+    }
     Flags.bSearching = true;
     const uint32 Generation = RunGeneration;
-    const EBTNodeResult Result = Task->ExecuteTask(*this, Memory);
+    const EBTNodeResult Result = Task.ExecuteTask(*this, Memory);
     // Most often the task runs on, having asked for nothing (a run stopped inside changes the generation).
     if (Result == EBTNodeResult::InProgress && NothingDuringExecute() && Generation == RunGeneration) [[likely]]
     {
         Flags.bSearching = false;
         return EFreeEntry::RunsOn;
     }
-    FreeChildExecuted(*Task, Generation, Result);
+    FreeChildExecuted(Task, Generation, Result);
     return EFreeEntry::Executed;
+}
+
+inline uint8 UBehaviorTreeComponent::PreparedStepAfterSuccess(const FFrame& Frame, int32 Depth) const
+{
+    if (LastAuxiliaryDepth >= Depth || *reinterpret_cast<const int8*>(Frame.Memory) != INDEX_NONE || uint32(Frame.ChildIndex) >= FFrame::KnownChildren)
+    {
+        return FFrame::NoPreparedStep;
+    }
+    return Frame.StepAfterSuccess[Frame.ChildIndex];
 }
 
 void UBehaviorTreeComponent::FreeChildExecuted(UBTTaskNode& Task, uint32 Generation, EBTNodeResult Result)
@@ -1718,22 +1784,31 @@ inline void UBehaviorTreeComponent::ContinueAfterActiveTask(EBTNodeResult Result
     ContinueAfterSettledTask(Result);
 }
 
-void UBehaviorTreeComponent::OnTaskFinished(const UBTTaskNode& Task, EBTNodeResult Result)
+void UBehaviorTreeComponent::OnTaskFinished(const UBTTaskNode& Task, EBTNodeResult Result) { FinishTask(Task, *this, Result); }
+
+void UBehaviorTreeComponent::FinishTask(const UBTTaskNode& Task, UBehaviorTreeComponent& OwnerComp, EBTNodeResult Result)
 {
     // Most often the tree's active task, outside a search and any subtree, with no abort pending and nobody to tell;
     // settled, so that no other continuation waits.
     constexpr uint32 HeardOf = ChangeWordOf({.bAbortPending = true, .bSubtreesRun = true});
-    if (&Task == ActiveTask && !Task.bNotifyTaskFinished && !(ChangeWord() & HeardOf) && IsSettled()) [[likely]]
+    UBehaviorTreeComponent& Self = OwnerComp;
+    if (&Task == Self.ActiveTask && !Task.bNotifyTaskFinished && !(Self.ChangeWord() & HeardOf) && Self.IsSettled()) [[likely]]
     {
         // Only a running task finishes, once.
-        if (FTaskRunState& Run = *ActiveRun; Run.bRunning)
+        if (FTaskRunState& Run = *Self.ActiveRun; Run.bRunning)
         {
-            Run = {false, true, uint8(Result)};
-            ContinueAfterSettledTask(Result);
+            Run = FinishedRun(Result);
+            Self.ContinueAfterSettledTask(Result);
         }
         return;
     }
-    FinishTaskWithNotifications(Task, Result);
+    FinishTaskInFull(Task, OwnerComp, Result);
+}
+
+// Apart, so that the finish above keeps the task's arguments where they came.
+void UBehaviorTreeComponent::FinishTaskInFull(const UBTTaskNode& Task, UBehaviorTreeComponent& OwnerComp, EBTNodeResult Result)
+{
+    OwnerComp.FinishTaskWithNotifications(Task, Result);
 }
 
 void UBehaviorTreeComponent::FinishTaskWithNotifications(const UBTTaskNode& Task, EBTNodeResult Result)

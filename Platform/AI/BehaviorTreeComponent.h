@@ -227,6 +227,8 @@ public:
     }
     void RequestExecution(const UBTDecorator& RequestedBy);
     void OnTaskFinished(const UBTTaskNode& Task, EBTNodeResult Result);
+    // The same with the arguments in the order a task's latent finish has them, so that it passes them on untouched.
+    static void FinishTask(const UBTTaskNode& Task, UBehaviorTreeComponent& OwnerComp, EBTNodeResult Result);
     // Every re-search asked for since creation, oldest first.
     const std::vector<const UBTDecorator*>& GetExecutionRequests() const { return ExecutionRequests; }
 
@@ -257,6 +259,14 @@ private:
         FTaskRunState OwnRun;
         FTickState TickState;
     };
+    // The state of a task that finished with Result, made as one byte (a result is one of four values).
+    static FTaskRunState FinishedRun(EBTNodeResult Result)
+    {
+        // Folded by the compiler (a bit-field cannot be cast in a constant expression).
+        const uint8 HasResult = std::bit_cast<uint8>(FTaskRunState{.bHasResult = true});
+        const int32 ResultShift = std::countr_zero(std::bit_cast<uint8>(FTaskRunState{.LastResult = 1}));
+        return std::bit_cast<FTaskRunState>(uint8(HasResult | uint32(Result) << ResultShift));
+    }
     FTaskRunState& RunOf(FNodeInstance& Instance) { return Instance.RunSlot < RunRoomSlots ? RunRoom[Instance.RunSlot] : Instance.OwnRun; }
     const FTaskRunState& RunOf(const FNodeInstance& Instance) const { return Instance.RunSlot < RunRoomSlots ? RunRoom[Instance.RunSlot] : Instance.OwnRun; }
     FNodeInstance& FindOrAdd(const UBTNode& Node);
@@ -292,9 +302,18 @@ private:
         const UBTCompositeNode* Composite = nullptr;
         // The composite's memory, read by every step from the frame's own line.
         uint8* Memory = nullptr;
-        int32 ChildIndex = INDEX_NONE;
+        // Child indices stay far below 32768, as in a continuation.
+        int16 ChildIndex = INDEX_NONE;
         // No child has guards or services: entering or leaving one tells nobody (assets do not change in a run).
         bool bPlainChildren = false;
+        // The quiet steps the composite takes as the frame was entered or placed again, so that a change of task
+        // reads no answer of the asset: the first child at the frame's start, and the next after each known child
+        // that succeeded. A known child entered freely from the room (below), EndsRootBranch (in the root's frame:
+        // the root's branch is done, leaving its child quietly) or NoPreparedStep (any other step: the asset's
+        // answer is read).
+        static constexpr uint8 EndsRootBranch = 0xFE;
+        static constexpr uint8 NoPreparedStep = 0xFF;
+        uint8 FirstStep = NoPreparedStep;
         // A known child task whose memory lies in NodeRoom (or that has none) and whose run state is in RunRoom: a
         // change of task enters it from this line and the update's, without reading its instance.
         struct FRoomChild
@@ -307,13 +326,14 @@ private:
         };
         static constexpr uint32 KnownChildren = 4;
         FRoomChild RoomChildren[KnownChildren] = {};
+        uint8 StepAfterSuccess[KnownChildren] = {NoPreparedStep, NoPreparedStep, NoPreparedStep, NoPreparedStep};
         // The instances of the composite's first children as the frame was entered or placed again (null past them,
         // or for a child without one then), so that a change of task finds the next one in the same line.
         FNodeInstance* Children[KnownChildren] = {};
     };
     static_assert(sizeof(FFrame) == 64, "a frame fills one line");
     void PushFrame(const UBTCompositeNode& Composite);
-    // Fills the frame's known children from their instances as they are placed now.
+    // Fills the frame's known children from their instances as they are placed now, and its prepared steps.
     void KnowChildren(FFrame& Frame);
     // A node made relevant by the run, at the depth of the frame whose child branch it belongs to (-1: the root's):
     // what the update reads of it (FRelevantNode, inside the component) and the rest (FActiveAuxiliary), side by
@@ -438,6 +458,14 @@ private:
         Executed
     };
     EFreeEntry EnterFreeChild(FFrame& Frame, int32 Depth, int32 Next);
+    // The same for a known child of the room (its run slot valid), which is never refused; and the entering itself.
+    EFreeEntry EnterRoomChild(FFrame& Frame, size_t Next);
+    EFreeEntry ExecuteFreeChild(FFrame& Frame, int32 Next, UBTTaskNode& Task, uint8* Memory, FTaskRunState& Run);
+    // The step the last frame, at Depth, prepared after its running child succeeded, when nothing stands in its way
+    // now (nothing relevant at the depth, no child override); FFrame::NoPreparedStep otherwise.
+    uint8 PreparedStepAfterSuccess(const FFrame& Frame, int32 Depth) const;
+    // SettleAfterStep after a step that entered a task (Entered, not Refused).
+    void SettleAfterEntry(EFreeEntry Entered, int32 FirstRound);
     // The entering's end when the task finished at once, entered a subtree, asked for work or ended the run.
     [[gnu::noinline]] void FreeChildExecuted(UBTTaskNode& Task, uint32 Generation, EBTNodeResult Result);
     // Whether leaving the branch below From's frame tells nobody anything, and the leaving itself.
@@ -521,8 +549,11 @@ private:
     // The countdown of the active task is over: its finish, and most often the change of task after it, in one call
     // (as OnTaskFinished and the end of the update would make them).
     [[gnu::noinline]] void FinishCountdown();
+    // The same when the frame prepared no step into the room, or the step must wait.
+    [[gnu::noinline]] void FinishCountdownInFull();
     // OnTaskFinished for a task other than the active one, or one whose finish someone hears of.
     [[gnu::noinline]] void FinishTaskWithNotifications(const UBTTaskNode& Task, EBTNodeResult Result);
+    [[gnu::noinline]] static void FinishTaskInFull(const UBTTaskNode& Task, UBehaviorTreeComponent& OwnerComp, EBTNodeResult Result);
     void ContinueAfterActiveTask(EBTNodeResult Result);
     // The same in a settled tree, where no other continuation waits.
     void ContinueAfterSettledTask(EBTNodeResult Result);

@@ -20,6 +20,8 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <map>
@@ -997,6 +999,114 @@ TEST_F(BehaviorTreeSteadyStateTest, AWaitThatEndsStepsOnInItsUpdateWhateverTheNe
         {
             EXPECT_EQ(Executions(*Tree, *Next), 1) << "executed once";
         }
+    }
+}
+
+TEST_F(BehaviorTreeSteadyStateTest, WaitsStepOnInTheUpdateTheirTimeEndsInEveryShapeOfTreeAndTheRootStartsAgainAtTheNext)
+{
+    struct FCase
+    {
+        const char* Name;
+        // The waits, each of two updates, in the order the tree runs them.
+        std::function<UBTCompositeNode*(const std::vector<UBTTaskNode*>&)> Shape;
+        int32 Waits;
+        // The task running after each update ("-": none).
+        const char* Active;
+    };
+    const auto Sequence = [this](std::vector<UBTNode*> Children) {
+        auto* Composite = Node<UBTComposite_Sequence>("Sequence");
+        Composite->Children = std::move(Children);
+        return Composite;
+    };
+    const FCase Cases[] = {
+        {"six in one sequence, past the tasks the component keeps beside its update",
+         [&](const auto& W) { return Sequence({W[0], W[1], W[2], W[3], W[4], W[5]}); }, 6, "W0 W1 W1 W2 W2 W3 W3 W4 W4 W5 W5 - W0 W1"},
+        {"a sequence inside the root's", [&](const auto& W) { return Sequence({W[0], Sequence({W[1], W[2]}), W[3]}); }, 4, "W0 W1 W1 W2 W2 W3 W3 - W0 W1"},
+        {"a selector, done with its first success",
+         [this](const auto& W) {
+             auto* Selector = Node<UBTComposite_Selector>("Selector");
+             Selector->Children = {W[0], W[1]};
+             return Selector;
+         },
+         2, "W0 - W0 -"},
+        {"a composite of the game's own, from its last child",
+         [this](const auto& W) {
+             auto* Backwards = Node<UBTRunBackwards>("Backwards");
+             Backwards->Children = {W[2], W[1], W[0]};
+             return Backwards;
+         },
+         3, "W0 W1 W1 W2 W2 - W0 W1"},
+    };
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        Asset = NewObject<UBehaviorTree>();
+        Controller = World()->SpawnActor<AAIController>();
+        std::vector<UBTTaskNode*> Waits;
+        for (int32 Index = 0; Index < Case.Waits; ++Index)
+        {
+            auto* Wait = Node<UBTTask_Wait>(("W" + std::to_string(Index)).c_str());
+            Wait->WaitTime = 0.15f;
+            Waits.push_back(Wait);
+        }
+        Asset->RootNode = Case.Shape(Waits);
+        UBehaviorTreeComponent* Tree = Run();
+        TickTree(*Tree, 0.0f);
+        ASSERT_EQ(Tree->GetActiveTask(), Waits[0]);
+        std::string Active;
+        for (size_t Updates = std::count(Case.Active, Case.Active + std::strlen(Case.Active), ' ') + 1; Updates > 0; --Updates)
+        {
+            TickTree(*Tree);
+            const UBTTaskNode* Task = Tree->GetActiveTask();
+            Active += (Active.empty() ? "" : " ") + (Task ? Task->NodeName : FString("-"));
+        }
+        EXPECT_EQ(Active, Case.Active);
+    }
+}
+
+TEST_F(BehaviorTreeSteadyStateTest, AWaitTheTreeStartsDrawsItsDeviationAtEachStartAndWithoutTimeSucceedsAtOnce)
+{
+    {
+        SCOPED_TRACE("a deviation, drawn at the first search and at the restart");
+        auto* Root = Node<UBTComposite_Sequence>("Root");
+        auto* Wait = Node<UBTTask_Wait>("Wait");
+        Wait->WaitTime = 0.2f;
+        Wait->RandomDeviation = 0.1f;
+        Root->Children = {Wait};
+        Asset->RootNode = Root;
+        FMath::SRand(7);
+        UBehaviorTreeComponent* Tree = Run();
+        TickTree(*Tree, 0.0f);
+        for (int32 Updates = 0; Tree->GetActiveTask() && Updates < 10; ++Updates)
+        {
+            TickTree(*Tree);
+        }
+        ASSERT_EQ(Tree->GetActiveTask(), nullptr);
+        TickTree(*Tree);
+        ASSERT_EQ(Tree->GetActiveTask(), Wait);
+        FMath::SRand(7);
+        FMath::FRandRange(-0.1f, 0.1f);
+        float Expected = std::max(0.0f, 0.2f + FMath::FRandRange(-0.1f, 0.1f));
+        Expected -= 0.1f;
+        EXPECT_EQ(reinterpret_cast<UBTTask_Wait::FMemory*>(Tree->GetTreeNodeMemory(*Wait))->RemainingWaitTime, Expected);
+    }
+    {
+        SCOPED_TRACE("no time, after another wait");
+        Asset = NewObject<UBehaviorTree>();
+        Controller = World()->SpawnActor<AAIController>();
+        auto* Root = Node<UBTComposite_Sequence>("Root");
+        auto* First = Node<UBTTask_Wait>("First");
+        First->WaitTime = 0.1f;
+        auto* None = Node<UBTTask_Wait>("None");
+        None->WaitTime = 0.0f;
+        auto* After = Node<UBTRunTask>("After");
+        Root->Children = {First, None, After};
+        Asset->RootNode = Root;
+        UBehaviorTreeComponent* Tree = Run();
+        TickTree(*Tree, 0.0f);
+        TickTree(*Tree);
+        EXPECT_EQ(Tree->GetActiveTask(), After);
+        EXPECT_EQ(Tree->GetTaskResult(*None), EBTNodeResult::Succeeded);
     }
 }
 
