@@ -580,11 +580,16 @@ inline void UBehaviorTreeComponent::TickRelevantAndActive(float DeltaSeconds)
     }
 }
 
+inline bool UBehaviorTreeComponent::StepsAtCountdown() const
+{
+    return IsSettled() && ChangeWord() == 0 && !ActiveTask->bNotifyTaskFinished;
+}
+
 void UBehaviorTreeComponent::FinishCountdown()
 {
     // Settled, with no abort, subtree or restart waiting and nobody to tell, and the frame's step prepared into a task
     // of the room: the step the end of the update would take, at once (the countdown is the update's last work).
-    if (IsSettled() && ChangeWord() == 0 && !ActiveTask->bNotifyTaskFinished) [[likely]]
+    if (StepsAtCountdown()) [[likely]]
     {
         FFrame& Frame = Frames.back();
         if (const size_t Prepared = PreparedStepAfterSuccess(Frame, int32(Frames.size()) - 1); Prepared < FFrame::KnownChildren) [[likely]]
@@ -592,7 +597,7 @@ void UBehaviorTreeComponent::FinishCountdown()
 #ifndef NDEBUG
             QS_CHECK(ActiveRun->bRunning);
 #endif
-            *ActiveRun = {false, true, uint8(EBTNodeResult::Succeeded)};
+            *ActiveRun = FinishedRun(EBTNodeResult::Succeeded);
             // The task entered takes the active task's place whole.
             SettleAfterEntry(EnterRoomChild(Frame, Prepared), 1);
             return;
@@ -608,9 +613,9 @@ void UBehaviorTreeComponent::FinishCountdownInFull()
 #ifndef NDEBUG
     QS_CHECK(Run.bRunning);
 #endif
-    if (IsSettled() && ChangeWord() == 0 && !Task.bNotifyTaskFinished)
+    if (StepsAtCountdown())
     {
-        Run = {false, true, uint8(EBTNodeResult::Succeeded)};
+        Run = FinishedRun(EBTNodeResult::Succeeded);
         FFrame& Frame = Frames.back();
         const int32 Depth = int32(Frames.size()) - 1;
         const auto* Known = QuietStep(Frame, Depth, Frame.ChildIndex, EBTNodeResult::Succeeded);

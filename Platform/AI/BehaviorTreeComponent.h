@@ -551,6 +551,8 @@ private:
     [[gnu::noinline]] void FinishCountdown();
     // The same when the frame prepared no step into the room, or the step must wait.
     [[gnu::noinline]] void FinishCountdownInFull();
+    // The countdown's finish steps on at once: settled, with no abort, subtree or restart waiting and nobody to tell.
+    bool StepsAtCountdown() const;
     // OnTaskFinished for a task other than the active one, or one whose finish someone hears of.
     [[gnu::noinline]] void FinishTaskWithNotifications(const UBTTaskNode& Task, EBTNodeResult Result);
     [[gnu::noinline]] static void FinishTaskInFull(const UBTTaskNode& Task, UBehaviorTreeComponent& OwnerComp, EBTNodeResult Result);
