@@ -102,9 +102,9 @@ class UBenchSwitchComponent : public UActorComponent
     QS_CLASS(UBenchSwitchComponent, UActorComponent)
 public:
     FPlainMachine Machine;
-    // At the start of a line, as the tree component's tick is, so that the baseline does not move with the code
-    // placed before it (its time otherwise varies by up to a tenth from one build to the next).
-    [[gnu::aligned(64)]] void TickComponent(float DeltaTime, ELevelTick TickType) override
+    // At the start of a line and hot, as the tree component's tick is, so that the baseline does not move with the
+    // code placed before it (its time otherwise varies by up to a tenth from one build to the next).
+    [[gnu::hot, gnu::aligned(64)]] void TickComponent(float DeltaTime, ELevelTick TickType) override
     {
         UActorComponent::TickComponent(DeltaTime, TickType);
         Machine.Tick(DeltaTime);
@@ -122,7 +122,7 @@ public:
         reinterpret_cast<FBenchCount*>(NodeMemory)->Ticks = 0;
         return EBTNodeResult::InProgress;
     }
-    void TickTask(UBehaviorTreeComponent& OwnerComp, uint8* NodeMemory, float) override
+    [[gnu::hot]] void TickTask(UBehaviorTreeComponent& OwnerComp, uint8* NodeMemory, float) override
     {
         if (BenchCountBody(*reinterpret_cast<FBenchCount*>(NodeMemory)))
         {
@@ -135,7 +135,7 @@ class UBenchService : public UBTService
 {
     QS_CLASS(UBenchService, UBTService)
 public:
-    void TickNode(UBehaviorTreeComponent& OwnerComp, uint8* NodeMemory, float DeltaSeconds) override
+    [[gnu::hot]] void TickNode(UBehaviorTreeComponent& OwnerComp, uint8* NodeMemory, float DeltaSeconds) override
     {
         UBTService::TickNode(OwnerComp, NodeMemory, DeltaSeconds);
         BenchServiceBody(GServiceSamples);

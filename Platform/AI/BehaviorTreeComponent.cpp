@@ -868,8 +868,9 @@ void UBehaviorTreeComponent::FinishUpdateInFull()
 }
 
 // At the start of a line: every component with a tree runs it every frame, and its time then does not move with the
-// code placed before it.
-[[gnu::aligned(64)]] void UBehaviorTreeComponent::TickComponent(float DeltaTime, ELevelTick TickType)
+// code placed before it. The steady update's calls are hot, so that the linker keeps them together: spread over the
+// program, how their branches are predicted changed with the address it was loaded at (by up to a twentieth).
+[[gnu::hot, gnu::aligned(64)]] void UBehaviorTreeComponent::TickComponent(float DeltaTime, ELevelTick TickType)
 {
     UBrainComponent::TickComponent(DeltaTime, TickType);
 #ifndef NDEBUG
@@ -1791,7 +1792,7 @@ inline void UBehaviorTreeComponent::ContinueAfterActiveTask(EBTNodeResult Result
 
 void UBehaviorTreeComponent::OnTaskFinished(const UBTTaskNode& Task, EBTNodeResult Result) { FinishTask(Task, *this, Result); }
 
-void UBehaviorTreeComponent::FinishTask(const UBTTaskNode& Task, UBehaviorTreeComponent& OwnerComp, EBTNodeResult Result)
+[[gnu::hot]] void UBehaviorTreeComponent::FinishTask(const UBTTaskNode& Task, UBehaviorTreeComponent& OwnerComp, EBTNodeResult Result)
 {
     // Most often the tree's active task, outside a search and any subtree, with no abort pending and nobody to tell;
     // settled, so that no other continuation waits.

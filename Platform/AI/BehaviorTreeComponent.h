@@ -543,12 +543,12 @@ private:
     [[gnu::noinline]] void UpdateWithPendingWork(float DeltaSeconds);
     // Most often the ticks finished the root's last child: the end of its branch, taken without a frame; anything
     // else goes to FinishUpdateInFull.
-    [[gnu::noinline]] void FinishUpdate();
+    [[gnu::noinline, gnu::hot]] void FinishUpdate();
     [[gnu::noinline]] void FinishUpdateInFull();
     void TickRelevantAndActive(float DeltaSeconds);
     // The countdown of the active task is over: its finish, and most often the change of task after it, in one call
     // (as OnTaskFinished and the end of the update would make them).
-    [[gnu::noinline]] void FinishCountdown();
+    [[gnu::noinline, gnu::hot]] void FinishCountdown();
     // The same when the frame prepared no step into the room, or the step must wait.
     [[gnu::noinline]] void FinishCountdownInFull();
     // The countdown's finish steps on at once: settled, with no abort, subtree or restart waiting and nobody to tell.

@@ -44,7 +44,8 @@ void UActorComponent::EndPlay(EEndPlayReason Reason)
     bHasBegunPlay = false;
 }
 
-void UActorComponent::TickComponent(float DeltaTime, ELevelTick TickType) {}
+// Every ticking component calls it each frame: with the other hot code.
+[[gnu::hot]] void UActorComponent::TickComponent(float DeltaTime, ELevelTick TickType) {}
 
 void UActorComponent::RegisterComponent()
 {
