@@ -143,6 +143,7 @@ public:
     int8 TakeChildOverride(UBehaviorTreeComponent& OwnerComp) const;
     // The same on the composite's memory in a tree.
     static int8 TakeChildOverride(uint8* NodeMemory) { return std::exchange(*reinterpret_cast<int8*>(NodeMemory), static_cast<int8>(INDEX_NONE)); }
+    static bool HasChildOverride(const uint8* NodeMemory) { return *reinterpret_cast<const int8*>(NodeMemory) != INDEX_NONE; }
 
     std::vector<UBTNode*> Children;
 

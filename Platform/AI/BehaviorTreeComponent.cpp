@@ -73,7 +73,7 @@ inline auto UBehaviorTreeComponent::QuietStep(const FFrame& Frame, int32 Depth, 
 {
     using FNextChild = UBTCompositeNode::FNextChild;
     // The frame's running child (or none) is one of its composite's, which the running tree's asset placed.
-    if (Frame.ChildIndex != LastChild || LastAuxiliaryDepth >= Depth || *reinterpret_cast<const int8*>(Frame.Memory) != INDEX_NONE
+    if (Frame.ChildIndex != LastChild || LastAuxiliaryDepth >= Depth || UBTCompositeNode::HasChildOverride(Frame.Memory)
         || LastResult > EBTNodeResult::Failed)
     {
         return static_cast<const FNextChild*>(nullptr);
@@ -1204,7 +1204,7 @@ void UBehaviorTreeComponent::SearchOn(int32 Depth, int32 LastChild, EBTNodeResul
 [[gnu::always_inline]] inline bool UBehaviorTreeComponent::RestartIdleRoot()
 {
     FFrame& Root = Frames.front();
-    if (Root.ChildIndex != INDEX_NONE || *reinterpret_cast<const int8*>(Root.Memory) != INDEX_NONE)
+    if (Root.ChildIndex != INDEX_NONE || UBTCompositeNode::HasChildOverride(Root.Memory))
     {
         return false;
     }
@@ -1284,7 +1284,7 @@ void UBehaviorTreeComponent::SearchOn(int32 Depth, int32 LastChild, EBTNodeResul
 
 inline uint8 UBehaviorTreeComponent::PreparedStepAfterSuccess(const FFrame& Frame, int32 Depth) const
 {
-    if (LastAuxiliaryDepth >= Depth || *reinterpret_cast<const int8*>(Frame.Memory) != INDEX_NONE || uint32(Frame.ChildIndex) >= FFrame::KnownChildren)
+    if (LastAuxiliaryDepth >= Depth || UBTCompositeNode::HasChildOverride(Frame.Memory) || uint32(Frame.ChildIndex) >= FFrame::KnownChildren)
     {
         return FFrame::NoPreparedStep;
     }
@@ -1797,14 +1797,13 @@ void UBehaviorTreeComponent::OnTaskFinished(const UBTTaskNode& Task, EBTNodeResu
     // Most often the tree's active task, outside a search and any subtree, with no abort pending and nobody to tell;
     // settled, so that no other continuation waits.
     constexpr uint32 HeardOf = ChangeWordOf({.bAbortPending = true, .bSubtreesRun = true});
-    UBehaviorTreeComponent& Self = OwnerComp;
-    if (&Task == Self.ActiveTask && !Task.bNotifyTaskFinished && !(Self.ChangeWord() & HeardOf) && Self.IsSettled()) [[likely]]
+    if (&Task == OwnerComp.ActiveTask && !Task.bNotifyTaskFinished && !(OwnerComp.ChangeWord() & HeardOf) && OwnerComp.IsSettled()) [[likely]]
     {
         // Only a running task finishes, once.
-        if (FTaskRunState& Run = *Self.ActiveRun; Run.bRunning)
+        if (FTaskRunState& Run = *OwnerComp.ActiveRun; Run.bRunning)
         {
             Run = FinishedRun(Result);
-            Self.ContinueAfterSettledTask(Result);
+            OwnerComp.ContinueAfterSettledTask(Result);
         }
         return;
     }
