@@ -2,8 +2,8 @@
 #include "UI/RichTextBlock.h"
 #include "UI/SlateWidget.h"
 #include "UI/TextBlock.h"
-#include "UI/UserInterfaceSettings.h"
 #include "UI/WidgetLayout.h"
+#include "UI/WidgetLayoutLibrary.h"
 #include "Framework/GameViewportClient.h"
 #include "Object/Class.h"
 
@@ -114,7 +114,7 @@ void FWidgetDump::DumpViewport(const UGameViewportClient& Viewport, FString& Out
 {
     FVector2D Size;
     Viewport.GetViewportSize(Size);
-    const float Scale = GetDefault<UUserInterfaceSettings>()->GetDPIScaleBasedOnSize(FIntPoint{int32(Size.X), int32(Size.Y)});
+    const float Scale = UWidgetLayoutLibrary::GetViewportScale(Viewport);
     const auto& Contents = Viewport.GetViewportWidgetContents();
     AppendFormat(Out, "Viewport %dx%d scale %.3f, %d content%s\n", int32(Size.X), int32(Size.Y), double(Scale), int32(Contents.size()),
                  Contents.size() == 1 ? "" : "s");

@@ -35,6 +35,8 @@ public:
     // (neither it nor an ancestor Collapsed or Hidden) ticks and advances its animations. A delta that is negative or
     // not a number counts as 0.
     static void Tick(UWidget& Root, float DeltaTime);
+    // Makes a tree live (or no longer) outside the viewport: the widget a widget component shows.
+    static void SetLiveRoot(UWidget& Root, bool bLive) { Root.SetLive(bLive); }
     // What the laid-out, visible widgets of the tree draw, in drawing order (a parent before its children).
     static void Paint(const UWidget& Root, FSlateWindowElementList& OutElements);
 
