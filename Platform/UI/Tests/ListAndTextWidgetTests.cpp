@@ -47,16 +47,6 @@ protected:
         return List;
     }
     void LayOut(UWidget& List) { FWidgetLayout::LayOut(List, FGeometry{FVector2D(), ListSize, 1.0f}); }
-    static FString Journal()
-    {
-        FString Out;
-        for (const FString& Line : UIJournal())
-        {
-            Out += (Out.empty() ? "" : " ") + Line;
-        }
-        UIJournal().clear();
-        return Out;
-    }
     FString EntryName(const UListView& List, int32 Item) const
     {
         const UUserWidget* Entry = List.GetEntryWidgetFromItem(Items[size_t(Item)]);
@@ -89,20 +79,20 @@ TEST_F(ListWidgetTest, EachEntryIsToldItsItemOncePerAssignmentAndReleasedWhenIts
 {
     auto* List = MakeList<UListView>({200.0, 100.0});
     List->SetListItems({Items[0], Items[1]});
-    EXPECT_EQ(Journal(), "") << "entries are made at the next layout";
+    EXPECT_EQ(TakeJournal(), "") << "entries are made at the next layout";
     LayOut(*List);
     const FString First = EntryName(*List, 0);
     const FString Second = EntryName(*List, 1);
-    EXPECT_EQ(Journal(), First + ".Set(Item_0) " + Second + ".Set(Item_1)");
+    EXPECT_EQ(TakeJournal(), First + ".Set(Item_0) " + Second + ".Set(Item_1)");
     List->RequestRefresh();
     LayOut(*List);
-    EXPECT_EQ(Journal(), "") << "an entry that keeps its item is not told again";
+    EXPECT_EQ(TakeJournal(), "") << "an entry that keeps its item is not told again";
     List->RemoveItem(Items[0]);
     LayOut(*List);
-    EXPECT_EQ(Journal(), First + ".Released");
+    EXPECT_EQ(TakeJournal(), First + ".Released");
     List->AddItem(Items[2]);
     LayOut(*List);
-    EXPECT_EQ(Journal(), First + ".Set(Item_2)") << "a released entry takes the next new item";
+    EXPECT_EQ(TakeJournal(), First + ".Set(Item_2)") << "a released entry takes the next new item";
     EXPECT_EQ(List->GetItemFromEntryWidget(List->GetEntryWidgetFromItem(Items[2])), Items[2]);
     EXPECT_EQ(List->GetDisplayedEntryWidgets().size(), 2u);
 }
@@ -112,20 +102,20 @@ TEST_F(ListWidgetTest, OneItemIsSelectedAndEntriesHearOfSelectionAndHover)
     auto* List = MakeList<UListView>({200.0, 100.0});
     List->SetListItems({Items[0], Items[1], Items[2]});
     LayOut(*List);
-    Journal();
+    TakeJournal();
     std::vector<UObject*> Announced;
     List->OnItemSelectionChanged.AddLambda([&Announced](UObject* Item) { Announced.push_back(Item); });
     List->SetSelectedItem(Items[1]);
     List->SetSelectedIndex(2);
     List->SetSelectedItem(Items[2]);
     List->SetSelectedItem(Items[9]);
-    EXPECT_EQ(Journal(), EntryName(*List, 1) + ".Selected " + EntryName(*List, 1) + ".Deselected " + EntryName(*List, 2) + ".Selected");
+    EXPECT_EQ(TakeJournal(), EntryName(*List, 1) + ".Selected " + EntryName(*List, 1) + ".Deselected " + EntryName(*List, 2) + ".Selected");
     EXPECT_EQ(Announced, (std::vector<UObject*>{Items[1], Items[2]})) << "a repeated selection or an item outside says nothing";
     EXPECT_TRUE(List->IsItemSelected(Items[2]));
     List->SetItemHovered(Items[0], true);
     List->SetItemHovered(Items[1], true);
     List->SetItemHovered(Items[1], true);
-    EXPECT_EQ(Journal(), EntryName(*List, 0) + ".Hovered " + EntryName(*List, 0) + ".Unhovered " + EntryName(*List, 1) + ".Hovered");
+    EXPECT_EQ(TakeJournal(), EntryName(*List, 0) + ".Hovered " + EntryName(*List, 0) + ".Unhovered " + EntryName(*List, 1) + ".Hovered");
     List->RemoveItem(Items[2]);
     EXPECT_EQ(List->GetSelectedItem(), nullptr) << "a selected item that leaves is no longer selected";
     EXPECT_EQ(Announced.back(), nullptr);

@@ -15,8 +15,21 @@ std::vector<FString>& UIJournal()
     return Journal;
 }
 
+FString TakeJournal()
+{
+    FString Out;
+    for (const FString& Line : UIJournal())
+    {
+        Out += (Out.empty() ? "" : " ") + Line;
+    }
+    UIJournal().clear();
+    return Out;
+}
+
 QS_IMPLEMENT_CLASS(UJournalListEntry, "PlatformUITests", [](auto& C) { C.template Interface<IUserObjectListEntry>(); })
 QS_IMPLEMENT_CLASS(UKeyTestDecorator, "PlatformUITests")
+QS_IMPLEMENT_CLASS(UJournalScreen, "PlatformUITests")
+QS_IMPLEMENT_CLASS(UJournalButton, "PlatformUITests")
 
 namespace
 {

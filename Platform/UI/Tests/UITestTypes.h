@@ -1,5 +1,7 @@
 #pragma once
 // Widgets that play the designer in the widget tests: each writes what happens to it into one shared journal.
+#include "UI/CommonActivatableWidget.h"
+#include "UI/CommonButtonBase.h"
 #include "UI/RichTextBlock.h"
 #include "UI/TextBlock.h"
 #include "UI/UserObjectListEntry.h"
@@ -9,6 +11,8 @@
 
 // What the test widgets did, oldest first ("Panel.Construct", "Panel.Tick").
 std::vector<FString>& UIJournal();
+// The journal's lines joined by blanks; the journal is emptied.
+FString TakeJournal();
 
 class UJournalWidget : public UUserWidget
 {
@@ -75,4 +79,27 @@ class UKeyTestDecorator : public URichTextBlockDecorator
     QS_CLASS(UKeyTestDecorator, URichTextBlockDecorator)
 public:
     std::shared_ptr<FRichTextDecorator> CreateDecorator(URichTextBlock* InOwner) override;
+};
+
+// A screen that writes its activation hooks and its destruction under its label.
+class UJournalScreen : public UCommonActivatableWidget
+{
+    QS_CLASS(UJournalScreen, UCommonActivatableWidget)
+public:
+    FString Label = "Screen";
+    // Asked by the back action: handled without deactivating.
+    bool bKeepsOnBack = false;
+
+protected:
+    void NativeOnActivated() override { UIJournal().push_back(Label + ".NativeOnActivated"); }
+    void NativeOnDeactivated() override { UIJournal().push_back(Label + ".NativeOnDeactivated"); }
+    void NativeDestruct() override { UIJournal().push_back(Label + ".Destruct"); }
+    bool NativeOnHandleBackAction() override { return bKeepsOnBack || UCommonActivatableWidget::NativeOnHandleBackAction(); }
+};
+
+class UJournalButton : public UCommonButtonBase
+{
+    QS_CLASS(UJournalButton, UCommonButtonBase)
+protected:
+    void NativeDestruct() override { UIJournal().push_back(GetName() + ".Destruct"); }
 };

@@ -180,16 +180,6 @@ protected:
         UIJournal().clear();
         return Widget;
     }
-    static FString Journal()
-    {
-        FString Out;
-        for (const FString& Line : UIJournal())
-        {
-            Out += (Out.empty() ? "" : " ") + Line;
-        }
-        UIJournal().clear();
-        return Out;
-    }
 };
 } // namespace
 
@@ -218,7 +208,7 @@ TEST_F(UserWidgetTest, InitialisesOnceConstructsWhenItGoesOnTheViewportAndDestru
     EXPECT_FALSE(Screen->Initialize()) << "once";
     Screen->AddToViewport(5);
     Screen->AddToViewport(7);
-    EXPECT_EQ(Journal(), "Screen.Construct") << "a second add only changes the order";
+    EXPECT_EQ(TakeJournal(), "Screen.Construct") << "a second add only changes the order";
     EXPECT_TRUE(Screen->IsInViewport());
     EXPECT_EQ(Screen->GetZOrder(), 7);
     const auto& Contents = Engine()->GameViewport->GetViewportWidgetContents();
@@ -226,16 +216,16 @@ TEST_F(UserWidgetTest, InitialisesOnceConstructsWhenItGoesOnTheViewportAndDestru
     EXPECT_EQ(Contents[0].Widget.get(), Screen->GetCachedWidget());
     EXPECT_EQ(Contents[0].ZOrder, 7);
     EXPECT_TRUE(Screen->RemoveFromParent());
-    EXPECT_EQ(Journal(), "Screen.Destruct");
+    EXPECT_EQ(TakeJournal(), "Screen.Destruct");
     EXPECT_FALSE(Screen->IsInViewport());
     EXPECT_TRUE(Engine()->GameViewport->GetViewportWidgetContents().empty());
     Screen->AddToViewport();
-    EXPECT_EQ(Journal(), "Screen.Construct") << "constructs each time it comes back";
+    EXPECT_EQ(TakeJournal(), "Screen.Construct") << "constructs each time it comes back";
 
     // A widget made without CreateWidget initialises when it first goes on the viewport.
     auto* Plain = NewObject<UJournalWidget>(World(), nullptr, FName("Plain"));
     Plain->AddToViewport();
-    EXPECT_EQ(Journal(), "Plain.Initialized Plain.Construct");
+    EXPECT_EQ(TakeJournal(), "Plain.Initialized Plain.Construct");
 }
 
 TEST_F(UserWidgetTest, NestedUserWidgetsConstructWithTheirTreeAndAPanelThatTakesOneOffTheViewportDestructsIt)
@@ -247,16 +237,16 @@ TEST_F(UserWidgetTest, NestedUserWidgetsConstructWithTheirTreeAndAPanelThatTakes
     UJournalWidget* Inner = Make("Inner");
     Box->AddChild(Inner);
     Outer->AddToViewport();
-    EXPECT_EQ(Journal(), "Inner.Construct Outer.Construct") << "children first";
+    EXPECT_EQ(TakeJournal(), "Inner.Construct Outer.Construct") << "children first";
     EXPECT_TRUE(Inner->IsLive());
 
     UJournalWidget* Popup = Make("Popup");
     Popup->AddToViewport();
     Box->AddChild(Popup);
     EXPECT_FALSE(Popup->IsInViewport()) << "one parent at a time";
-    EXPECT_EQ(Journal(), "Popup.Construct Popup.Destruct Popup.Construct");
+    EXPECT_EQ(TakeJournal(), "Popup.Construct Popup.Destruct Popup.Construct");
     Outer->RemoveFromParent();
-    EXPECT_EQ(Journal(), "Outer.Destruct Inner.Destruct Popup.Destruct");
+    EXPECT_EQ(TakeJournal(), "Outer.Destruct Inner.Destruct Popup.Destruct");
     EXPECT_FALSE(Popup->IsLive());
 }
 
@@ -316,18 +306,18 @@ TEST_F(UserWidgetTest, OnlyConstructedWidgetsThatShowTickParentsFirst)
     Folded->SetVisibility(ESlateVisibility::Collapsed);
 
     FWidgetLayout::Tick(*Outer, 0.5f);
-    EXPECT_EQ(Journal(), "") << "not constructed: nothing ticks";
+    EXPECT_EQ(TakeJournal(), "") << "not constructed: nothing ticks";
     Outer->AddToViewport();
-    Journal();
+    TakeJournal();
     FWidgetLayout::Tick(*Outer, 0.5f);
-    EXPECT_EQ(Journal(), "Outer.Tick Shown.Tick") << "a collapsed panel stops its children's ticks";
+    EXPECT_EQ(TakeJournal(), "Outer.Tick Shown.Tick") << "a collapsed panel stops its children's ticks";
     Folded->SetVisibility(ESlateVisibility::Hidden);
     FWidgetLayout::Tick(*Outer, 0.5f);
-    EXPECT_EQ(Journal(), "Outer.Tick Shown.Tick") << "so does a hidden one";
+    EXPECT_EQ(TakeJournal(), "Outer.Tick Shown.Tick") << "so does a hidden one";
     Folded->SetVisibility(ESlateVisibility::SelfHitTestInvisible);
     FWidgetLayout::Tick(*Outer, -1.0f);
     FWidgetLayout::Tick(*Outer, std::nanf(""));
-    EXPECT_EQ(Journal(), "Outer.Tick Shown.Tick Under.Tick Outer.Tick Shown.Tick Under.Tick");
+    EXPECT_EQ(TakeJournal(), "Outer.Tick Shown.Tick Under.Tick Outer.Tick Shown.Tick Under.Tick");
     EXPECT_FLOAT_EQ(Under->TickedSeconds, 0.0f) << "a negative or non-finite delta counts as 0";
     EXPECT_FLOAT_EQ(Shown->TickedSeconds, 1.0f);
 }
