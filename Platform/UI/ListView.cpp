@@ -295,16 +295,14 @@ void UListView::ForEachLayoutChild(TFunctionRef<void(UWidget&)> Visitor) const
 FVector2D UListView::ComputeDesiredSize() const
 {
     FVector2D Desired;
-    int32 Shown = 0;
     for (const FEntry& Entry : GetEntries())
     {
         if (Entry.Widget->GetVisibility() != ESlateVisibility::Collapsed)
         {
             Desired = FVector2D(std::max(Desired.X, Entry.Widget->GetDesiredSize().X), Desired.Y + Entry.Widget->GetDesiredSize().Y);
-            ++Shown;
         }
     }
-    Desired.Y += std::max(Shown - 1, 0) * double(EntrySpacing);
+    Desired.Y += std::max(CountShownEntries() - 1, 0) * double(EntrySpacing);
     return Desired;
 }
 
@@ -317,24 +315,37 @@ FSlotPlacement UListView::PlaceEntry(int32, const UWidget& Entry, FVector2D Allo
 
 double UListView::GetContentLength(FVector2D) const { return GetDesiredSize().Y; }
 
+void UListView::ForEachPlacedEntry(FVector2D AllottedSize, TFunctionRef<void(const FEntry&, const FSlotPlacement&)> Visit) const
+{
+    double Cursor = 0.0;
+    int32 Shown = 0;
+    for (const FEntry& Entry : GetEntries())
+    {
+        if (Entry.Widget->GetVisibility() != ESlateVisibility::Collapsed)
+        {
+            Visit(Entry, PlaceEntry(Shown++, *Entry.Widget, AllottedSize, Cursor));
+        }
+    }
+}
+
+int32 UListView::CountShownEntries() const
+{
+    const std::vector<FEntry>& Shown = GetEntries();
+    return int32(std::count_if(Shown.begin(), Shown.end(), [](const FEntry& Entry) { return Entry.Widget->GetVisibility() != ESlateVisibility::Collapsed; }));
+}
+
 void UListView::ScrollPendingIntoView(FVector2D AllottedSize)
 {
     if (PendingScrollIndex == INDEX_NONE)
     {
         return;
     }
-    double Cursor = 0.0;
-    int32 Shown = 0;
-    for (const FEntry& Entry : GetEntries())
-    {
-        if (Entry.Widget->GetVisibility() == ESlateVisibility::Collapsed)
+    const UObject* Wanted = GetItemAt(PendingScrollIndex);
+    PendingScrollIndex = INDEX_NONE;
+    ForEachPlacedEntry(AllottedSize, [&](const FEntry& Entry, const FSlotPlacement& Placement) {
+        if (Entry.Item != Wanted)
         {
-            continue;
-        }
-        const FSlotPlacement Placement = PlaceEntry(Shown++, *Entry.Widget, AllottedSize, Cursor);
-        if (Entry.Item != GetItemAt(PendingScrollIndex))
-        {
-            continue;
+            return;
         }
         const double Start = Placement.Position.Y;
         const double End = Start + Placement.Size.Y;
@@ -346,9 +357,7 @@ void UListView::ScrollPendingIntoView(FVector2D AllottedSize)
         {
             ScrollOffset = float(End - AllottedSize.Y);
         }
-        break;
-    }
-    PendingScrollIndex = INDEX_NONE;
+    });
 }
 
 void UListView::ArrangeChildren(const FVector2D& AllottedSize)
@@ -356,17 +365,9 @@ void UListView::ArrangeChildren(const FVector2D& AllottedSize)
     ViewLength = AllottedSize.Y;
     ScrollPendingIntoView(AllottedSize);
     ScrollOffset = std::clamp(ScrollOffset, 0.0f, float(std::max(GetContentLength(AllottedSize) - ViewLength, 0.0)));
-    double Cursor = 0.0;
-    int32 Shown = 0;
-    for (const FEntry& Entry : GetEntries())
-    {
-        if (Entry.Widget->GetVisibility() == ESlateVisibility::Collapsed)
-        {
-            continue;
-        }
-        const FSlotPlacement Placement = PlaceEntry(Shown++, *Entry.Widget, AllottedSize, Cursor);
+    ForEachPlacedEntry(AllottedSize, [&](const FEntry& Entry, const FSlotPlacement& Placement) {
         ArrangeChild(*Entry.Widget, Placement.Position - FVector2D(0.0, ScrollOffset), Placement.Size);
-    }
+    });
 }
 
 void UTileView::SetEntryWidth(float Width)
@@ -383,15 +384,7 @@ void UTileView::SetEntryHeight(float Height)
 
 int32 UTileView::ColumnsFor(double Width) const { return EntryWidth > 0.0f ? std::max(int32(std::floor(Width / EntryWidth)), 1) : 1; }
 
-FVector2D UTileView::ComputeDesiredSize() const
-{
-    int32 Shown = 0;
-    for (const FEntry& Entry : GetEntries())
-    {
-        Shown += Entry.Widget->GetVisibility() != ESlateVisibility::Collapsed ? 1 : 0;
-    }
-    return FVector2D(EntryWidth, double(EntryHeight) * Shown);
-}
+FVector2D UTileView::ComputeDesiredSize() const { return FVector2D(EntryWidth, double(EntryHeight) * CountShownEntries()); }
 
 FSlotPlacement UTileView::PlaceEntry(int32 Index, const UWidget&, FVector2D AllottedSize, double&) const
 {
@@ -401,11 +394,6 @@ FSlotPlacement UTileView::PlaceEntry(int32 Index, const UWidget&, FVector2D Allo
 
 double UTileView::GetContentLength(FVector2D AllottedSize) const
 {
-    int32 Shown = 0;
-    for (const FEntry& Entry : GetEntries())
-    {
-        Shown += Entry.Widget->GetVisibility() != ESlateVisibility::Collapsed ? 1 : 0;
-    }
     const int32 Columns = ColumnsFor(AllottedSize.X);
-    return double(EntryHeight) * ((Shown + Columns - 1) / Columns);
+    return double(EntryHeight) * ((CountShownEntries() + Columns - 1) / Columns);
 }

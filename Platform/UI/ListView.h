@@ -71,7 +71,8 @@ protected:
     void ArrangeChildren(const FVector2D& AllottedSize) override;
     void ForEachLayoutChild(TFunctionRef<void(UWidget&)> Visitor) const override;
 
-    // Where entry Index of Count stands in a list of AllottedSize (before scrolling), and the content's length.
+    // Where the Index-th shown entry stands in a list of AllottedSize (before scrolling; InOutCursor is the list's own
+    // running offset), and the length of the content.
     virtual FSlotPlacement PlaceEntry(int32 Index, const UWidget& Entry, FVector2D AllottedSize, double& InOutCursor) const;
     virtual double GetContentLength(FVector2D AllottedSize) const;
 
@@ -81,11 +82,14 @@ protected:
         UUserWidget* Widget = nullptr;
     };
     const std::vector<FEntry>& GetEntries() const;
+    int32 CountShownEntries() const;
 
 private:
     void RefreshEntries();
     void TellSelection(UObject* Item, bool bSelected) const;
     void ScrollPendingIntoView(FVector2D AllottedSize);
+    // Every entry that is not collapsed with its place in a list of AllottedSize (before scrolling), in order.
+    void ForEachPlacedEntry(FVector2D AllottedSize, TFunctionRef<void(const FEntry&, const FSlotPlacement&)> Visit) const;
 
     std::vector<UObject*> Items;
     std::vector<FEntry> Entries;

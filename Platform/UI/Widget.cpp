@@ -90,6 +90,10 @@ void SWidget::Invalidate(uint8 Reasons)
         ++VolatilityUpdates;
     }
     InvalidationReasons |= Reasons;
+    if (Owner)
+    {
+        Owner->bDumpDirty = true;
+    }
     if (Owner && ChangesLayout(Reasons))
     {
         Owner->MarkLayoutDirty();
@@ -293,6 +297,7 @@ void UWidget::ForceLayoutPrepass() { FWidgetLayout::Prepass(*this); }
 
 void UWidget::Invalidate(EInvalidateWidgetReason Reason)
 {
+    bDumpDirty = true;
     if (CachedWidget)
     {
         CachedWidget->Invalidate(uint8(Reason));

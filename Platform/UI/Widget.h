@@ -131,6 +131,7 @@ protected:
     void SetLive(bool bNowLive);
 
 private:
+    friend class FWidgetDump;
     friend class FWidgetLayout;
     friend class SWidget;
     friend class UPanelWidget;
@@ -168,4 +169,13 @@ private:
     // Its children must be placed again (its size or a child's desired size changed); a widget inside it must be.
     bool bArrangeDirty = true;
     bool bArrangePath = false;
+
+    // The dump's last line of the widget (WidgetDump.h) and what it was written for; dirty after an invalidation.
+    FString DumpLine;
+    FGeometry DumpGeometry;
+    FName DumpName;
+    int64 DumpZOrder = 0;
+    int32 DumpDepth = -1;
+    bool bDumpPlaced = false;
+    bool bDumpDirty = true;
 };

@@ -19,11 +19,16 @@
 //     z=1000 UIFrontend "UIFrontend_0" Visible opacity=1.00 pos=(0.0, 0.0) size=(1280.0, 720.0)
 //       ...
 //
-// A toolkit widget of no widget shows as "z=N toolkit widget". Dumping allocates nothing once the text has its room.
+// A toolkit widget of no widget shows as "z=N toolkit widget".
+//
+// Each widget keeps its last line and writes it again only when it asked for layout or paint since (a new text,
+// opacity, visibility), or when its place, depth or name changed: a dump after a small change costs little more than
+// copying the text. Dumping allocates nothing once the text and the lines have their room.
 #include "Core/CoreTypes.h"
 
 class UGameViewportClient;
 class UWidget;
+struct FGeometry;
 
 class FWidgetDump
 {
@@ -33,4 +38,9 @@ public:
     static FString DumpTree(const UWidget& Root);
     static void DumpViewport(const UGameViewportClient& Viewport, FString& Out);
     static FString DumpViewport(const UGameViewportClient& Viewport);
+
+private:
+    static void DumpRoot(const UWidget& Root, FString& Out, int32 Depth, int64 ZOrder);
+    static void DumpWidget(const UWidget& Widget, FString& Out, int32 Depth, const FGeometry& Geometry, bool bPlaced, int64 ZOrder);
+    static void WriteLine(const UWidget& Widget, FString& Out, int32 Depth, const FGeometry& Geometry, bool bPlaced, int64 ZOrder);
 };

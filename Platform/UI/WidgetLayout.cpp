@@ -101,6 +101,7 @@ void FWidgetLayout::MarkSubtreeDirty(UWidget& Widget)
     Widget.bArrangeDirty = true;
     Widget.bPrepassPath = true;
     Widget.bArrangePath = true;
+    Widget.bDumpDirty = true;
     Widget.ForEachLayoutChild([](UWidget& Child) { MarkSubtreeDirty(Child); });
 }
 
@@ -140,7 +141,8 @@ void FWidgetLayout::PaintWidget(const UWidget& Widget, FSlateWindowElementList& 
     Widget.ForEachLayoutChild([&](UWidget& Child) {
         if (Child.bHasGeometry)
         {
-            const FGeometry ChildGeometry{Geometry.Position + Child.LocalPosition * Geometry.Scale, Child.LocalSize, Geometry.Scale * Child.LocalScale};
+            FGeometry ChildGeometry;
+            GetChildGeometry(Child, Geometry, ChildGeometry);
             PaintWidget(Child, OutElements, ChildGeometry, LayerId);
         }
     });

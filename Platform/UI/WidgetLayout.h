@@ -26,7 +26,8 @@ class FWidgetLayout
 public:
     // Lays out Root in Allotted (its corner and scale in the root space, its size in its own units).
     static FWidgetLayoutStats LayOut(UWidget& Root, const FGeometry& Allotted);
-    // The same, computing and placing every widget of the tree again, whatever was invalidated.
+    // The same, computing and placing every widget of the tree again, whatever was invalidated (and writing each
+    // widget's dump line again at the next dump).
     static FWidgetLayoutStats LayOutFromScratch(UWidget& Root, const FGeometry& Allotted);
     // Brings the desired sizes of Widget's subtree up to date (without placing anything).
     static void Prepass(UWidget& Widget);
@@ -42,9 +43,12 @@ public:
 
     // Every widget laid out inside Widget, in order (for walks such as the dump).
     static void ForEachLayoutChild(const UWidget& Widget, TFunctionRef<void(UWidget&)> Visitor) { Widget.ForEachLayoutChild(Visitor); }
-    // The widget's position relative to its layout parent's corner, in the parent's units, and its scale there.
-    static FVector2D GetLocalPosition(const UWidget& Widget) { return Widget.LocalPosition; }
-    static float GetLocalScale(const UWidget& Widget) { return Widget.LocalScale; }
+    // The geometry of a child laid out in a parent of ParentGeometry; false when the last pass did not place it.
+    static bool GetChildGeometry(const UWidget& Child, const FGeometry& ParentGeometry, FGeometry& OutGeometry)
+    {
+        OutGeometry = FGeometry{ParentGeometry.Position + Child.LocalPosition * ParentGeometry.Scale, Child.LocalSize, ParentGeometry.Scale * Child.LocalScale};
+        return Child.bHasGeometry;
+    }
 
 private:
     static bool PrepassWidget(UWidget& Widget, FWidgetLayoutStats& Stats);

@@ -1,7 +1,9 @@
 // The layout pass and the dump: small trees laid out by the metrics and placing rules of the headers, what a pass
 // visits after one change, and the paint records.
+#include "AllocationCounter.h"
 #include "Core/Text.h"
 #include "UI/CanvasPanel.h"
+#include "UI/HorizontalBox.h"
 #include "UI/Image.h"
 #include "UI/Overlay.h"
 #include "UI/ScaleBox.h"
@@ -192,6 +194,17 @@ TEST(WidgetLayout, AChangedTextLaysOutAgainOnlyItselfAndItsAncestors)
     const FWidgetLayoutStats Moved = FWidgetLayout::LayOut(*Root, Screen);
     EXPECT_EQ(Moved.ChildrenArranged, 1) << "the canvas alone";
     EXPECT_EQ(Other->GetChildAt(1)->GetCachedGeometry().Position, FVector2D(50.0, 430.0));
+
+    // The dump writes again only the lines of what changed, and shows what a fresh dump shows.
+    Changed->SetRenderOpacity(0.5f);
+    Other->SetVisibility(ESlateVisibility::Collapsed);
+    FWidgetLayout::LayOut(*Root, Screen);
+    const FString AfterChanges = FWidgetDump::DumpTree(*Root);
+    FWidgetLayout::LayOutFromScratch(*Root, Screen);
+    EXPECT_EQ(AfterChanges, FWidgetDump::DumpTree(*Root));
+    EXPECT_NE(AfterChanges.find("  TextBlock \"T2\" Visible opacity=0.50 pos=(0.0, 30.0) size=(300.0, 30.0)"), FString::npos) << AfterChanges;
+    EXPECT_NE(AfterChanges.find("  VerticalBox \"Other\" Collapsed opacity=1.00\n    TextBlock \"O1\" Visible opacity=1.00 not laid out"), FString::npos)
+        << AfterChanges;
     Outer->MarkAsGarbage();
 }
 
@@ -217,5 +230,40 @@ TEST(WidgetLayout, APaintPassRecordsWhatShownWidgetsDraw)
     EXPECT_EQ(Box.Brush.ResourceName, FName("Coin"));
     EXPECT_EQ(Box.Geometry.Position, FVector2D(10.0, 20.0));
     EXPECT_EQ(Box.Geometry.GetAbsoluteSize(), FVector2D(32.0, 16.0)) << "the root's scale applies";
+    Outer->MarkAsGarbage();
+}
+
+TEST(WidgetLayout, APassAfterOneTextChangedAllocatesNothingOnceWarm)
+{
+    UObject* Outer = NewObject<UObject>();
+    auto* Root = Make<UCanvasPanel>(Outer, "Root");
+    auto* Column = Make<UVerticalBox>(Outer, "Column");
+    Root->AddChildToCanvas(Column)->SetAutoSize(true);
+    UTextBlock* Changing = nullptr;
+    for (int32 Row = 0; Row < 6; ++Row)
+    {
+        auto* Line = NewObject<UHorizontalBox>(Outer);
+        Column->AddChild(Line);
+        UTextBlock* Label = Text(Outer, "Label", "Stat");
+        Line->AddChild(Label);
+        Line->AddChild(NewObject<UImage>(Outer));
+        Changing = Label;
+    }
+    const FGeometry Screen{FVector2D(), FVector2D(1920.0, 1080.0), 1.0f};
+    const FText Values[] = {FText::FromString("HP 100"), FText::FromString("HP 99")};
+    FString Dump;
+    Dump.reserve(16 * 1024);
+    uint64 Allocations = 0;
+    for (int32 Pass = 0; Pass < 6; ++Pass)
+    {
+        const QSAllocationCounter::FScope Scope;
+        Changing->SetText(Values[Pass % 2]);
+        FWidgetLayout::LayOut(*Root, Screen);
+        Dump.clear();
+        FWidgetDump::DumpTree(*Root, Dump);
+        Allocations += Pass > 1 ? Scope.ThisThread() : 0;
+    }
+    EXPECT_EQ(Allocations, 0u);
+    EXPECT_NE(Dump.find("text=\"HP 99\""), FString::npos);
     Outer->MarkAsGarbage();
 }
