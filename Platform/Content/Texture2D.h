@@ -1,5 +1,5 @@
 #pragma once
-// A 2D texture asset (icons and images of the interface); headless, it only names its image file.
+// A 2D texture asset (icons and images of the interface); headless, it only names its image file and its size.
 #include "Object/Object.h"
 
 class UTexture2D : public UObject
@@ -7,4 +7,9 @@ class UTexture2D : public UObject
     QS_CLASS(UTexture2D, UObject)
 public:
     FString SourceImage;
+    // Pixels, as the document states them (0 when it does not).
+    int32 SizeX = 0;
+    int32 SizeY = 0;
+    int32 GetSizeX() const { return SizeX; }
+    int32 GetSizeY() const { return SizeY; }
 };

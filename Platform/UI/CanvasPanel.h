@@ -1,43 +1,29 @@
 #pragma once
-// A panel that places each child freely: the child's slot keeps its anchors (fractions of the panel, 0 to 1, from the
-// top left), which is all a headless build records of the placement.
-#include "Core/Math.h"
-#include "UI/UserWidget.h"
+// A panel that places each child freely by the anchors, offsets and alignment of its slot (CanvasPanelSlot.h). A
+// canvas asks for no size of its own: it takes the space its parent gives it (a root, a filling slot). Its children
+// are laid out, listed and drawn in their slots' z-order.
+#include "UI/CanvasPanelSlot.h"
+#include "UI/PanelWidget.h"
 
-struct FAnchors
+class UCanvasPanel : public UPanelWidget
 {
-    FVector2D Minimum;
-    FVector2D Maximum;
-};
-
-// Where a panel holds one child.
-class UPanelSlot : public UObject
-{
-    QS_CLASS(UPanelSlot, UObject)
+    QS_CLASS(UCanvasPanel, UPanelWidget)
 public:
-    UUserWidget* Content = nullptr;
-    UUserWidget* Parent = nullptr;
-};
+    // Takes the child into a new slot of the canvas (null for none); the child's Slot names it.
+    UCanvasPanelSlot* AddChildToCanvas(UWidget* Child);
 
-class UCanvasPanelSlot : public UPanelSlot
-{
-    QS_CLASS(UCanvasPanelSlot, UPanelSlot)
-public:
-    void SetAnchors(const FAnchors& InAnchors) { Anchors = InAnchors; }
-    const FAnchors& GetAnchors() const { return Anchors; }
+protected:
+    UClass* GetSlotClass() const override;
+    FVector2D ComputeDesiredSize() const override { return FVector2D(); }
+    void ArrangeChildren(const FVector2D& AllottedSize) override;
+    void ForEachLayoutChild(TFunctionRef<void(UWidget&)> Visitor) const override;
+    void OnSlotAdded(UPanelSlot& Slot) override { bOrderDirty = true; }
+    void OnSlotRemoved(UPanelSlot& Slot) override { bOrderDirty = true; }
 
 private:
-    FAnchors Anchors;
-};
-
-class UCanvasPanel : public UUserWidget
-{
-    QS_CLASS(UCanvasPanel, UUserWidget)
-public:
-    // Takes the child into a new slot of the panel (null for none); the child's Slot names it.
-    UCanvasPanelSlot* AddChildToCanvas(UUserWidget* Child);
-    void ForEachChild(const std::function<void(UUserWidget&)>& Visitor) const override;
-
-private:
-    std::vector<UCanvasPanelSlot*> Slots;
+    friend class UCanvasPanelSlot;
+    // The slots by z-order, made again after a change.
+    const std::vector<UCanvasPanelSlot*>& GetDrawOrder() const;
+    mutable std::vector<UCanvasPanelSlot*> DrawOrder;
+    mutable bool bOrderDirty = true;
 };

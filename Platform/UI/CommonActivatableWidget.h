@@ -1,20 +1,49 @@
 #pragma once
-// A widget that a stack activates and deactivates; subclasses hook both. Nothing is drawn.
-#include "UI/UserWidget.h"
+// A widget of the common UI toolkit that is activated and deactivated: by the container that shows it (a stack, a
+// queue, a switcher; CommonUI/), or by itself. Activation runs NativeOnActivated, then the OnActivated event;
+// deactivation NativeOnDeactivated, then OnDeactivated; each only on a change. With bAutoActivate it activates when it
+// constructs; it deactivates when it destructs. A back handler (bIsBackHandler) deactivates itself on the back action
+// unless a subclass handles it otherwise. Nothing is drawn; the input configuration it asks for is the input layer's.
+#include "Core/Delegate.h"
+#include "UI/CommonUI/CommonUserWidget.h"
 
-class UCommonActivatableWidget : public UUserWidget
+class UCommonActivatableWidget : public UCommonUserWidget
 {
-    QS_CLASS(UCommonActivatableWidget, UUserWidget)
+    QS_CLASS(UCommonActivatableWidget, UCommonUserWidget)
 public:
-    // Each runs its hook only on a change.
     void ActivateWidget();
     void DeactivateWidget();
     bool IsActivated() const { return bIsActive; }
+    // While it deactivates because it destructs (its screen went away, not the widget asking to leave).
+    bool IsDeactivatingToDestruct() const { return bDeactivatingToDestruct; }
+    TMulticastDelegate<void()>& OnActivated() const { return OnActivatedEvent; }
+    TMulticastDelegate<void()>& OnDeactivated() const { return OnDeactivatedEvent; }
+
+    // The widget that takes the focus when this one activates: NativeGetDesiredFocusTarget's, null for none.
+    UWidget* GetDesiredFocusTarget() const { return NativeGetDesiredFocusTarget(); }
+    // The back action reached the widget: whether it handled it.
+    bool HandleBackAction() { return NativeOnHandleBackAction(); }
+
+    void SetOverrideActionDomain(bool bOverride) { bOverrideActionDomain = bOverride; }
+    bool GetOverrideActionDomain() const { return bOverrideActionDomain; }
+
+    bool bAutoActivate = false;
+    bool bIsBackHandler = false;
 
 protected:
     virtual void NativeOnActivated() {}
     virtual void NativeOnDeactivated() {}
+    virtual UWidget* NativeGetDesiredFocusTarget() const { return nullptr; }
+    // A back handler that is active deactivates and answers handled; any other widget answers not handled.
+    virtual bool NativeOnHandleBackAction();
+    void OnLiveChanged(bool bNowLive) override;
+
+    // Whether the widget's actions go to its own action domain rather than its screen's.
+    bool bOverrideActionDomain = false;
 
 private:
     bool bIsActive = false;
+    bool bDeactivatingToDestruct = false;
+    mutable TMulticastDelegate<void()> OnActivatedEvent;
+    mutable TMulticastDelegate<void()> OnDeactivatedEvent;
 };

@@ -1,9 +1,14 @@
 #pragma once
-// A text style of the common user interface: a class whose default object holds the look of a text (nothing is
-// drawn here; only the class is chosen).
+// A text style of the common user interface: a class whose default object holds the look of a text, its font and its
+// colour (text blocks take them; nothing is drawn).
+#include "Core/Color.h"
 #include "Object/Object.h"
+#include "UI/SlateFontInfo.h"
 
 class UCommonTextStyle : public UObject
 {
     QS_CLASS(UCommonTextStyle, UObject)
+public:
+    FSlateFontInfo Font;
+    FLinearColor Color = FLinearColor::White();
 };

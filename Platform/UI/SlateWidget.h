@@ -1,7 +1,10 @@
 #pragma once
-// The toolkit widget behind a user widget. Nothing is laid out or painted: a widget records what it was asked to
-// invalidate.
+// The toolkit widget behind a widget (UWidget::TakeWidget): what a viewport holds as its content. Nothing is
+// painted; it records what it was asked to invalidate, and a reason that changes layout (layout, child order,
+// visibility, prepass) makes its widget lay out again, from itself upwards, at the next layout pass.
 #include "Core/CoreTypes.h"
+
+class UWidget;
 
 // Bits with the engine's meanings.
 enum class EInvalidateWidgetReason : uint8
@@ -20,12 +23,20 @@ enum class EInvalidateWidgetReason : uint8
 class SWidget
 {
 public:
+    explicit SWidget(UWidget* InOwner = nullptr) : Owner(InOwner) {}
+    QS_NONCOPYABLE(SWidget)
+
     // Prepass and child order also invalidate layout; volatility is computed again when asked.
     void Invalidate(uint8 Reasons);
+    // Every reason asked for since the widget was made.
     uint8 GetInvalidationReasons() const { return InvalidationReasons; }
     int32 GetVolatilityUpdates() const { return VolatilityUpdates; }
+    // The widget this toolkit widget stands for; null for content made without one, or once the widget is gone.
+    UWidget* GetOwner() const { return Owner; }
 
 private:
+    friend class UWidget;
+    UWidget* Owner = nullptr;
     uint8 InvalidationReasons = 0;
     int32 VolatilityUpdates = 0;
 };

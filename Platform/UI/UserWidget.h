@@ -1,92 +1,181 @@
 #pragma once
-// A user interface widget; nothing is drawn in this headless build, widgets keep their state for tests.
-#include "Object/Object.h"
+// A user widget: a widget made of a tree of widgets (its WidgetTree, built by the designer in a widget document,
+// WidgetBlueprint.h, or in code), owned by a player, shown on the viewport or inside another widget. Nothing is
+// drawn in this headless build; widgets keep their state and lay out for tests and the widget dump.
+//
+// Life: CreateWidget initialises it once (the tree of its class, the bound widgets, NativeOnInitialized); it
+// constructs (NativeConstruct) each time it becomes live (added to the viewport, or inside a live widget) and
+// destructs (NativeDestruct) when it stops; while live and visible it ticks after the world, on the platform clock's
+// real delta, also while the game is paused (NativeTick, then its animations). A widget that leaves the viewport
+// inside one of its own events (an animation's end, a click) destructs when the event is over, and raises nothing
+// more meanwhile.
+//
+// Bound widgets: a class registers the pointers its tree fills by name, in its registration:
+//   QS_IMPLEMENT_CLASS(UMyScreen, "Game", [](auto& C) { QS_BIND_WIDGET(C, Title); QS_BIND_WIDGET_OPTIONAL(C, FadeIn); });
+// A pointer to a widget takes the tree's widget of that name, a pointer to an animation the class's animation of
+// that name. A required one that the tree lacks (or that is of another class) is reported when the widget is
+// initialised, naming the widget class and the name; the pointer stays null.
+#include "Core/ScriptDelegate.h"
+#include "UI/NamedSlotInterface.h"
+#include "UI/UMGSequencePlayer.h"
+#include "UI/Widget.h"
+#include "UI/WidgetAnimation.h"
 
-#include <functional>
-#include <memory>
 #include <vector>
 
 class APlayerController;
-class SWidget;
-class UPanelSlot;
-class UWidgetAnimation;
+class ULocalPlayer;
 class UWidgetTree;
 
-// Whether a widget shows and takes clicks (values the engine's widgets use).
-QS_ENUM(ESlateVisibility, uint8, Visible = 0, Collapsed = 1, Hidden = 2, HitTestInvisible = 3, SelfHitTestInvisible = 4)
+// A designer's handler of an animation's start or end, bound by object and function name.
+using FWidgetAnimationDynamicEvent = TScriptDelegate<void()>;
 
-class UUserWidget : public UObject
+class UUserWidget : public UWidget, public INamedSlotInterface
 {
-    QS_CLASS(UUserWidget, UObject)
+    QS_CLASS(UUserWidget, UWidget)
 public:
-    APlayerController* GetOwningPlayer() const { return OwningPlayer; }
+    UUserWidget();
+    ~UUserWidget() override;
+    void BeginDestroy() override;
+
+    // The player the widget belongs to; null for a widget of the game instance.
+    APlayerController* GetOwningPlayer() const { return OwningPlayer.Get(); }
     void SetOwningPlayer(APlayerController* Player) { OwningPlayer = Player; }
-    // Adding constructs the widget (NativeConstruct) the first time; removing destructs it (NativeDestruct).
+    ULocalPlayer* GetOwningLocalPlayer() const;
+
+    // Builds the class's tree, fills the bound widgets and runs NativeOnInitialized, once; false when it ran before.
+    // CreateWidget calls it; a widget made otherwise initialises when it first goes on the viewport.
+    bool Initialize();
+    bool IsInitialized() const { return bInitialized; }
+
+    // Puts the widget on its player's viewport (the game's when it has no player) above contents of lower z-order;
+    // a widget on it already only takes the new order.
     void AddToViewport(int32 InZOrder = 0);
-    void RemoveFromParent();
+    // Also takes it off the viewport.
+    bool RemoveFromParent() override;
     bool IsInViewport() const { return bInViewport; }
-    // Higher is drawn above lower.
+    // Higher is shown above lower.
     int32 GetZOrder() const { return ZOrder; }
-    // The toolkit widget, made on first take; GetCachedWidget is null until then.
-    SWidget& TakeWidget();
-    SWidget* GetCachedWidget() const { return CachedWidget.get(); }
+    bool IsConstructed() const { return bConstructed; }
 
-    virtual void SetVisibility(ESlateVisibility InVisibility) { Visibility = InVisibility; }
-    ESlateVisibility GetVisibility() const { return Visibility; }
-    // Nothing is animated headless: the widget records what it was asked to play, oldest first, for tests.
-    void PlayAnimation(UWidgetAnimation* Animation);
+    UWidget* GetRootWidget() const;
+    // The widget of that name in the tree, or null.
+    UWidget* GetWidgetFromName(FName Name) const;
+    // The class's animation of that name, or null.
+    UWidgetAnimation* FindAnimation(FName Name) const;
+
+    // --- animations (UMGSequencePlayer.h for the rules of playing) ---
+    // Plays from StartAtTime seconds into the animation; null (with a warning) for no animation. A playing animation
+    // starts again.
+    UUMGSequencePlayer* PlayAnimation(UWidgetAnimation* Animation, float StartAtTime = 0.0f, int32 NumLoopsToPlay = 1,
+                                      EUMGSequencePlayMode PlayMode = EUMGSequencePlayMode::Forward, float PlaybackSpeed = 1.0f);
+    UUMGSequencePlayer* PlayAnimationForward(UWidgetAnimation* Animation, float PlaybackSpeed = 1.0f);
+    UUMGSequencePlayer* PlayAnimationReverse(UWidgetAnimation* Animation, float PlaybackSpeed = 1.0f);
+    // Ends it where it stands, raising its finished event.
+    void StopAnimation(const UWidgetAnimation* Animation);
+    void StopAllAnimations();
+    bool IsAnimationPlaying(const UWidgetAnimation* Animation) const;
+    bool IsAnyAnimationPlaying() const;
+    // Seconds on the animation's time line; 0 when it never played here.
+    float GetAnimationCurrentTime(const UWidgetAnimation* Animation) const;
+    // Moves a played animation to that time (held within its range) and shows its values there; its state stays.
+    void SetAnimationCurrentTime(const UWidgetAnimation* Animation, float InTime);
+    // Each binds once per object and function; the handlers run in the order they were bound.
+    void BindToAnimationStarted(UWidgetAnimation* Animation, FWidgetAnimationDynamicEvent Delegate);
+    void BindToAnimationFinished(UWidgetAnimation* Animation, FWidgetAnimationDynamicEvent Delegate);
+    void UnbindFromAnimationStarted(UWidgetAnimation* Animation, const FWidgetAnimationDynamicEvent& Delegate);
+    void UnbindFromAnimationFinished(UWidgetAnimation* Animation, const FWidgetAnimationDynamicEvent& Delegate);
+    void UnbindAllFromAnimationStarted(UWidgetAnimation* Animation);
+    void UnbindAllFromAnimationFinished(UWidgetAnimation* Animation);
+    // Every animation asked to play, oldest first (null ones left out): a record for tests.
     const std::vector<UWidgetAnimation*>& GetPlayedAnimations() const { return PlayedAnimations; }
-    // The widgets a panel holds, in order; none for a widget that is no panel.
-    virtual void ForEachChild(const std::function<void(UUserWidget&)>& Visitor) const {}
 
-    // The layout's widgets of a user widget, as its designer built them; null for none.
+    // --- named slots: the tree's named-slot widgets by name ---
+    std::vector<FName> GetSlotNames() const override;
+    UWidget* GetContentForSlot(FName SlotName) const override;
+    // Nothing when the tree has no named slot of that name.
+    void SetContentForSlot(FName SlotName, UWidget* Content) override;
+
+    // From a class's registration (QS_BIND_WIDGET): the property of that name is a bound widget.
+    static void RegisterWidgetBinding(UClass* Class, FName PropertyName, bool bOptional);
+
+    // The layout's widgets, as the designer built them; null for none.
     UWidgetTree* WidgetTree = nullptr;
-    // The slot of the panel that holds the widget (its placement there); null outside a panel.
-    UPanelSlot* Slot = nullptr;
 
 protected:
+    // Once, after the tree is built and bound.
+    virtual void NativeOnInitialized() {}
     virtual void NativeConstruct() {}
     virtual void NativeDestruct() {}
+    // Every frame while constructed and visible in a live tree; Delta in seconds (never negative).
+    virtual void NativeTick(const FGeometry& MyGeometry, float InDeltaTime) {}
+    // A designer's handlers of every animation's start and end.
+    virtual void OnAnimationStarted(const UWidgetAnimation* Animation) {}
+    virtual void OnAnimationFinished(const UWidgetAnimation* Animation) {}
+
+    FVector2D ComputeDesiredSize() const override;
+    void ArrangeChildren(const FVector2D& AllottedSize) override;
+    void ForEachLayoutChild(TFunctionRef<void(UWidget&)> Visitor) const override;
+    void OnLiveChanged(bool bNowLive) override;
+
+    // While one lives the widget is inside one of its own events: leaving the viewport waits until the outermost
+    // ends, and CanRaiseEvents answers false meanwhile.
+    class FEventScope
+    {
+    public:
+        explicit FEventScope(UUserWidget& InWidget);
+        ~FEventScope();
+        QS_NONCOPYABLE(FEventScope)
+
+    private:
+        UUserWidget& Widget;
+    };
+    // False while a removal waits for the end of the current event.
+    bool CanRaiseEvents() const { return !bDestructPending; }
 
 private:
-    APlayerController* OwningPlayer = nullptr;
+    friend class FWidgetLayout;
+    friend class UUMGSequencePlayer;
+
+    struct FAnimationBindings
+    {
+        const UWidgetAnimation* Animation = nullptr;
+        std::vector<FWidgetAnimationDynamicEvent> Started;
+        std::vector<FWidgetAnimationDynamicEvent> Finished;
+    };
+
+    // The frame's update from the tick walk (WidgetLayout.h).
+    void TickFrame(float DeltaTime);
+    void Construct();
+    void Destruct();
+    UUMGSequencePlayer* FindPlayer(const UWidgetAnimation* Animation) const;
+    FAnimationBindings& BindingsOf(const UWidgetAnimation* Animation);
+    void RaiseAnimationEvent(UUMGSequencePlayer& Player, bool bStarted);
+    void BindWidgets();
+
+    TWeakObjectPtr<APlayerController> OwningPlayer;
+    bool bInitialized = false;
     bool bConstructed = false;
     bool bInViewport = false;
     int32 ZOrder = 0;
-    ESlateVisibility Visibility = ESlateVisibility::Visible;
+    int32 EventDepth = 0;
+    bool bDestructPending = false;
     std::vector<UWidgetAnimation*> PlayedAnimations;
-    std::shared_ptr<SWidget> CachedWidget;
+    std::vector<UUMGSequencePlayer*> Players;
+    std::vector<FAnimationBindings> AnimationBindings;
 };
 
-// A designer's animation of a widget; only its play range matters here (seconds).
-class UWidgetAnimation : public UObject
-{
-    QS_CLASS(UWidgetAnimation, UObject)
-public:
-    float StartTime = 0.0f;
-    float EndTime = 0.0f;
-    float GetStartTime() const { return StartTime; }
-    float GetEndTime() const { return EndTime; }
-};
+#define QS_BIND_WIDGET(Builder, Member)                                                                                \
+    (QS_PROPERTY(Builder, Member), UUserWidget::RegisterWidgetBinding((Builder).Class, FName(#Member), false))
+#define QS_BIND_WIDGET_OPTIONAL(Builder, Member)                                                                       \
+    (QS_PROPERTY(Builder, Member), UUserWidget::RegisterWidgetBinding((Builder).Class, FName(#Member), true))
 
-// A panel that stacks its children top to bottom, in the order they were added.
-class UVerticalBox : public UUserWidget
-{
-    QS_CLASS(UVerticalBox, UUserWidget)
-public:
-    void AddChild(UUserWidget* Child) { Children.push_back(Child); }
-    void ClearChildren() { Children.clear(); }
-    const std::vector<UUserWidget*>& GetChildren() const { return Children; }
-    void ForEachChild(const std::function<void(UUserWidget&)>& Visitor) const override;
-
-private:
-    std::vector<UUserWidget*> Children;
-};
-
-// A widget of the class owned by Owner (a game instance, a player controller, another widget); null (with an
-// error) for a class that is not a widget class.
+// A widget of WidgetClass (T or a subclass) owned by Owner: a player controller (it owns the widget), a widget (its
+// player does), a game instance (no player) or another object (no player). Initialised before it is answered; null,
+// with an error, for a class that is no user-widget class of T or is abstract.
+UUserWidget* CreateWidgetOfClass(UObject* Owner, UClass* WidgetClass, UClass* RequiredClass, FName Name = NAME_None);
 template <typename T = UUserWidget>
-T* CreateWidget(UObject* Owner, UClass* WidgetClass)
+T* CreateWidget(UObject* Owner, UClass* WidgetClass = T::StaticClass())
 {
-    return NewObject<T>(Owner, WidgetClass);
+    return static_cast<T*>(CreateWidgetOfClass(Owner, WidgetClass, T::StaticClass()));
 }

@@ -6,6 +6,7 @@
 // extra frames until it is done. The game clock is printed as it moves; -skiptime moves it (GameClock.h).
 // -input feeds scripted input actions to the player (ScriptedInputRun.h).
 // -roadpath=X1,Y1,Z1,X2,Y2,Z2 prints the road path search between two locations after the frames (RoadPathLog.h).
+// -dumpwidgets prints what the viewport shows at the end of the run, one line per widget (UI/WidgetDump.h).
 // A map that cannot be loaded, or a numeric switch whose value is not a number of its type, ends with the error and
 // exit status 1. Unknown switches are ignored.
 #include "Settings/CombatConfig.h"
@@ -48,6 +49,7 @@
 #include "Framework/PlayerController.h"
 #include "Framework/NiagaraComponent.h"
 #include "Framework/World.h"
+#include "UI/WidgetDump.h"
 #include "Navigation/NavigationSystem.h"
 #include "ActorIdSystemImpl.h"
 #include "ActorStub.h"
@@ -287,6 +289,18 @@ void ReportCamera(UGameInstance* GameInstance)
         {
             QS_LOG(LogQuillstoneProgram, Display, "Debug: %s", Line.Text.c_str());
         }
+    }
+}
+
+// The viewport's widget dump, a log line each.
+void PrintViewportWidgets(const UGameViewportClient& Viewport)
+{
+    const FString Dump = FWidgetDump::DumpViewport(Viewport);
+    for (size_t Start = 0; Start < Dump.size();)
+    {
+        const size_t End = Dump.find('\n', Start);
+        QS_LOG(LogQuillstoneProgram, Display, "Widgets: %s", Dump.substr(Start, End - Start).c_str());
+        Start = End == FString::npos ? Dump.size() : End + 1;
     }
 }
 
@@ -530,6 +544,10 @@ int main(int Argc, char** Argv)
            World ? World->GetTimeSeconds() : 0.0, World ? World->GetRealTimeSeconds() : 0.0);
     QuillstoneRoadPathLog::Run(CommandLine, World);
     QuillstoneSaveSlots::Finish(CommandLine, Loop);
+    if (FParse::Param(CommandLine, "dumpwidgets") && Engine->GameViewport)
+    {
+        PrintViewportWidgets(*Engine->GameViewport);
+    }
     Loop.Exit();
     QS_LOG(LogQuillstoneProgram, Display, "Quillstone exited");
     return 0;

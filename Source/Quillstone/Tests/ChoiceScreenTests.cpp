@@ -9,6 +9,7 @@
 #include "Framework/Ticker.h"
 #include "Input/InputAction.h"
 #include "SpecialChoices/VampireUrgeSpecialDialogueChoice.h"
+#include "UI/VerticalBox.h"
 #include "UISystem/Dialogue/CinematicDialogueChoiceLineWidget.h"
 #include "UISystem/Dialogue/CinematicDialogueChoiceWidget.h"
 #include "UISystem/Dialogue/CinematicDialogueWidget.h"
@@ -146,7 +147,7 @@ TEST_F(ChoiceScreen, ShowsOneWidgetPerShownLineAndHoldsBackAReplacingUrge)
             Regular.push_back(Widget->Line.Guid.D);
         }
         EXPECT_EQ(Regular, Case.Regular);
-        EXPECT_EQ(Screen->ChoiceContainer->GetChildren().size(), Case.Displayed.size());
+        EXPECT_EQ(Screen->ChoiceContainer->GetAllChildren().size(), Case.Displayed.size());
         EXPECT_EQ(Screen->DisplayedChoiceWidgets[1]->GetTriggeringInputAction(), Screen->ChoiceInputActions[1]);
         EXPECT_EQ(Screen->DisplayedChoiceWidgets[2]->GetTriggeringInputAction(), nullptr) << "beyond the actions";
     }
@@ -187,7 +188,7 @@ TEST_F(ChoiceScreen, AForcedUrgeFadesTheOtherLinesOnePerIntervalThenPlaysItsAnim
     DialogueWidget->OnChoiceSelected(LineGuid(9), 2, true);
 
     EXPECT_EQ(DisplayedLines(), (std::vector<uint32>{1, 2, 9, 3})) << "revealed after the line it stands in for";
-    EXPECT_EQ(Screen->ChoiceContainer->GetChildren().size(), 4u);
+    EXPECT_EQ(Screen->ChoiceContainer->GetAllChildren().size(), 4u);
     EXPECT_EQ(Screen->GetVisibility(), ESlateVisibility::HitTestInvisible) << "no more clicks";
     EXPECT_EQ(Screen->DisplayedChoiceWidgets[0]->GetTriggeringInputAction(), nullptr) << "no more choice input";
     EXPECT_EQ(Played(), "1: 2: 9: 3: ");

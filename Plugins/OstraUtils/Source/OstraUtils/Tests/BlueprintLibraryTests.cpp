@@ -75,7 +75,7 @@ TEST(OstraBlueprintLibraryTest, ByteOperationsAndWidgetInvalidation)
     auto* Widget = NewObject<UUserWidget>();
     UOstraSlateFunctionLibrary::InvalidateWidget(Widget, 2); // no toolkit widget yet
     UOstraSlateFunctionLibrary::InvalidateWidget(nullptr, 2);
-    SWidget& Slate = Widget->TakeWidget();
+    SWidget& Slate = *Widget->TakeWidget();
     UOstraSlateFunctionLibrary::InvalidateWidget(Widget, 0);
     EXPECT_EQ(Slate.GetInvalidationReasons(), 0);
     UOstraSlateFunctionLibrary::InvalidateWidget(Widget, int32(EOstraInvalidationReason::Prepass) | int32(EOstraInvalidationReason::Volatility));

@@ -90,7 +90,7 @@ void UCourtLayoutDrawBase::BuildConnections()
     Connections.clear();
     if (WidgetTree)
     {
-        WidgetTree->ForEachWidget([this](UUserWidget& Widget) {
+        WidgetTree->ForEachWidget([this](UWidget& Widget) {
             if (auto* Tile = Cast<UCourtTileWidget>(&Widget); Tile && Tile->TargetEntry)
             {
                 WidgetEntryMap[Tile->TargetEntry->GetEntryTag()] = Tile;

@@ -6,6 +6,7 @@
 #include "Framework/GameplayStatics.h"
 #include "Object/ClassRegistration.h"
 #include "Object/Property.h"
+#include "UI/VerticalBox.h"
 
 #include <algorithm>
 

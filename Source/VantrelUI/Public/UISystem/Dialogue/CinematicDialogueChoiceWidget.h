@@ -16,6 +16,7 @@
 
 class UCinematicDialogueChoiceLineWidget;
 class UInputAction;
+class UVerticalBox;
 
 class UCinematicDialogueChoiceWidget : public UUserWidget
 {

@@ -1,0 +1,71 @@
+#include "UI/CommonUI/CommonActionWidget.h"
+#include "UI/CommonUI/CommonRichTextBlock.h"
+#include "UI/CommonUI/CommonTextBlock.h"
+#include "UI/SlateWidget.h"
+#include "Object/ClassRegistration.h"
+
+QS_IMPLEMENT_CLASS(UCommonTextBlock, "CommonUI", [](auto& C) { QS_PROPERTY(C, Style); })
+QS_IMPLEMENT_CLASS(UCommonRichTextBlock, "CommonUI", [](auto& C) { QS_PROPERTY(C, DefaultTextStyleOverrideClass); })
+// The enhanced-input action is set by code (the input layer's type is not known here).
+QS_IMPLEMENT_CLASS(UCommonActionWidget, "CommonUI", [](auto& C) { QS_PROPERTY(C, InputActions); })
+
+void UCommonTextBlock::SetStyle(TSubclassOf<UCommonTextStyle> InStyle)
+{
+    Style = InStyle;
+    if (const UCommonTextStyle* Defaults = Style.GetDefaultObject())
+    {
+        SetFont(Defaults->Font);
+        SetColorAndOpacity(Defaults->Color);
+    }
+}
+
+void UCommonTextBlock::PostLoad()
+{
+    UTextBlock::PostLoad();
+    SetStyle(Style);
+}
+
+void UCommonRichTextBlock::SetDefaultTextStyleOverrideClass(TSubclassOf<UCommonTextStyle> InStyle)
+{
+    DefaultTextStyleOverrideClass = InStyle;
+    if (const UCommonTextStyle* Defaults = DefaultTextStyleOverrideClass.GetDefaultObject())
+    {
+        SetDefaultTextStyle(FTextBlockStyle{Defaults->Font, Defaults->Color});
+    }
+}
+
+void UCommonRichTextBlock::PostLoad()
+{
+    URichTextBlock::PostLoad();
+    SetDefaultTextStyleOverrideClass(DefaultTextStyleOverrideClass);
+}
+
+void UCommonActionWidget::SetInputActions(std::vector<FDataTableRowHandle> InActions)
+{
+    InputActions = std::move(InActions);
+    UpdateActionWidget();
+}
+
+void UCommonActionWidget::SetEnhancedInputAction(UInputAction* InAction)
+{
+    EnhancedInputAction = InAction;
+    UpdateActionWidget();
+}
+
+void UCommonActionWidget::SetActionDisplay(const FText& InDisplayText, const FKey& InKey, const FSlateBrush& InIcon)
+{
+    DisplayText = InDisplayText;
+    Key = InKey;
+    Icon = InIcon;
+    UpdateActionWidget();
+}
+
+void UCommonActionWidget::OnActionProgress(float HeldPercent) { Progress = HeldPercent; }
+
+void UCommonActionWidget::UpdateActionWidget() { Invalidate(EInvalidateWidgetReason::Layout); }
+
+FVector2D UCommonActionWidget::ComputeDesiredSize() const
+{
+    const FSlateBrush Shown = GetIcon();
+    return Shown.IsEmpty() ? FVector2D() : Shown.ImageSize;
+}

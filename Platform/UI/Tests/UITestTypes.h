@@ -1,0 +1,105 @@
+#pragma once
+// Widgets that play the designer in the widget tests: each writes what happens to it into one shared journal.
+#include "UI/CommonActivatableWidget.h"
+#include "UI/CommonButtonBase.h"
+#include "UI/RichTextBlock.h"
+#include "UI/TextBlock.h"
+#include "UI/UserObjectListEntry.h"
+#include "UI/UserWidget.h"
+
+#include <vector>
+
+// What the test widgets did, oldest first ("Panel.Construct", "Panel.Tick").
+std::vector<FString>& UIJournal();
+// The journal's lines joined by blanks; the journal is emptied.
+FString TakeJournal();
+
+class UJournalWidget : public UUserWidget
+{
+    QS_CLASS(UJournalWidget, UUserWidget)
+public:
+    UTextBlock* Title = nullptr;
+    UWidgetAnimation* FadeIn = nullptr;
+    float TickedSeconds = 0.0f;
+    // Removes itself from its parent in the finished event of this animation.
+    UWidgetAnimation* LeaveAfter = nullptr;
+
+    void OnFadeFinished() { UIJournal().push_back(GetName() + ".FadeFinished"); }
+    void OnFadeStarted() { UIJournal().push_back(GetName() + ".FadeStarted"); }
+
+protected:
+    void NativeOnInitialized() override { UIJournal().push_back(GetName() + ".Initialized"); }
+    void NativeConstruct() override { UIJournal().push_back(GetName() + ".Construct"); }
+    void NativeDestruct() override { UIJournal().push_back(GetName() + ".Destruct"); }
+    void NativeTick(const FGeometry&, float DeltaTime) override
+    {
+        TickedSeconds += DeltaTime;
+        UIJournal().push_back(GetName() + ".Tick");
+    }
+    void OnAnimationFinished(const UWidgetAnimation* Animation) override
+    {
+        UIJournal().push_back(GetName() + ".Finished");
+        if (Animation == LeaveAfter)
+        {
+            RemoveFromParent();
+        }
+    }
+};
+
+// A widget class whose title is required and whose animation is optional.
+class UBoundJournalWidget : public UJournalWidget
+{
+    QS_CLASS(UBoundJournalWidget, UJournalWidget)
+};
+
+// A list entry that writes what its list tells it.
+class UJournalListEntry : public UUserWidget, public IUserObjectListEntry
+{
+    QS_CLASS(UJournalListEntry, UUserWidget)
+public:
+    UObject* Item = nullptr;
+    // Each entry asks for this size.
+    FVector2D Size{50.0, 30.0};
+
+protected:
+    FVector2D ComputeDesiredSize() const override { return Size; }
+    void NativeOnListItemObjectSet(UObject* ListItemObject) override
+    {
+        Item = ListItemObject;
+        UIJournal().push_back(GetName() + ".Set(" + (ListItemObject ? ListItemObject->GetName() : FString("none")) + ")");
+    }
+    void NativeOnItemSelectionChanged(bool bIsSelected) override { UIJournal().push_back(GetName() + (bIsSelected ? ".Selected" : ".Deselected")); }
+    void NativeOnItemHoveredChanged(bool bIsHovered) override { UIJournal().push_back(GetName() + (bIsHovered ? ".Hovered" : ".Unhovered")); }
+    void NativeOnEntryReleased() override { UIJournal().push_back(GetName() + ".Released"); }
+};
+
+// A designer's decorator of the tag <key id="..."/>: a 20 by 20 spacer.
+class UKeyTestDecorator : public URichTextBlockDecorator
+{
+    QS_CLASS(UKeyTestDecorator, URichTextBlockDecorator)
+public:
+    std::shared_ptr<FRichTextDecorator> CreateDecorator(URichTextBlock* InOwner) override;
+};
+
+// A screen that writes its activation hooks and its destruction under its label.
+class UJournalScreen : public UCommonActivatableWidget
+{
+    QS_CLASS(UJournalScreen, UCommonActivatableWidget)
+public:
+    FString Label = "Screen";
+    // Asked by the back action: handled without deactivating.
+    bool bKeepsOnBack = false;
+
+protected:
+    void NativeOnActivated() override { UIJournal().push_back(Label + ".NativeOnActivated"); }
+    void NativeOnDeactivated() override { UIJournal().push_back(Label + ".NativeOnDeactivated"); }
+    void NativeDestruct() override { UIJournal().push_back(Label + ".Destruct"); }
+    bool NativeOnHandleBackAction() override { return bKeepsOnBack || UCommonActivatableWidget::NativeOnHandleBackAction(); }
+};
+
+class UJournalButton : public UCommonButtonBase
+{
+    QS_CLASS(UJournalButton, UCommonButtonBase)
+protected:
+    void NativeDestruct() override { UIJournal().push_back(GetName() + ".Destruct"); }
+};
