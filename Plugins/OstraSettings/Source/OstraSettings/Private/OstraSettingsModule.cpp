@@ -1,10 +1,24 @@
+#include "OstraFramegenInit.h"
+#include "OstraGameUserSettings.h"
 #include "Core/ConsoleManager.h"
 #include "Core/ModuleManager.h"
+#include "Framework/Engine.h"
 
 QS_IMPLEMENT_MODULE(FDefaultModuleImpl, OstraSettings)
 
 namespace
 {
+// The frame-generation start-up hands its Streamline mode to the engine's settings object.
+[[maybe_unused]] const bool bFramegenModeRoutineBound = [] {
+    OstraFramegen::ApplyFramegenModeRoutine().BindLambda([](uint8 Mode) {
+        if (auto* Settings = GEngine ? Cast<UOstraGameUserSettings>(GEngine->GetGameUserSettings()) : nullptr)
+        {
+            Settings->ApplyFramegenMode(Mode);
+        }
+    });
+    return true;
+}();
+
 TAutoConsoleVariable<int32> CVarEngineApplyOnSet(
     "ov.settings.Default.EngineApplyOnSet", 0,
     "Change the behavior of when the settings which require engine apply (see UOstraGameUserSettings::SettingsRequiringEngineApply) are actually applied to the renderer:\n"
