@@ -25,7 +25,7 @@ protected:
     }
     void SetShakes(bool bOn)
     {
-        Settings()->SetSettingValue(EOstraSetting::Game_Accessibility_CameraShakes, bOn ? 1.0f : 0.0f, EOstraSettingChangeMode::Regular);
+        Settings()->SetSetting(EOstraSetting::Game_Accessibility_CameraShakes, bOn ? 1.0f : 0.0f, EOstraSettingChangeMode::Regular);
         Settings()->ConfirmSettings(false);
     }
     std::vector<FDisplayDebugManager::FLine> DebugLines(std::vector<FName> Categories)
