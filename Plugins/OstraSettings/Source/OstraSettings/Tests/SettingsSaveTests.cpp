@@ -243,3 +243,16 @@ TEST_F(SettingsSave, TheFuzzEntryReadsDamagedCopiesOfARealSaveWithoutHarm)
         QSFuzzSettingsSave(std::vector<uint8>(Damaged, Damaged + std::strlen(Damaged)));
     }
 }
+
+TEST_F(SettingsSave, ARecordOfEveryVersionReadsBackAndTheStartWritesItAgainAtTheLatest)
+{
+    const int32 Latest = Settings()->GetSettingsSave()->GetLatestDataVersion();
+    for (int32 Version = int32(EOstraSettingsSaveVersion::InitialRelease); Version <= Latest; ++Version)
+    {
+        WriteSaveFile(SaveDocument({{"Audio_Volume_Music", 30.0f}, {"Video_Display_FPS", 240.0f}}, Version));
+        Restart();
+        EXPECT_EQ(Value(S::Audio_Volume_Music), 30.0f) << Version;
+        EXPECT_EQ(Value(S::Video_Display_FPS), 240.0f) << Version;
+        EXPECT_THAT(ReadSaveFile(), testing::HasSubstr(QS::Printf("\"SavedDataVersion\": %d", Latest))) << Version;
+    }
+}
