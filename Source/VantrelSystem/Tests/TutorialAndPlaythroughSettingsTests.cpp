@@ -241,6 +241,7 @@ TEST_F(Tutorials, PlaythroughSettingsRoundTripUnderEveryVersionGate)
         Choose(EOstraGameDifficulty::Nightmare);
         Settings()->SetSetting(S::Game_Interface_Tutorials, 0.0f, EOstraSettingChangeMode::Regular);
         Settings()->SetSetting(S::Game_Accessibility_CameraShakes, 0.0f, EOstraSettingChangeMode::Regular);
+        Settings()->SetSetting(S::Game_Interface_CombatCameraDistance, 0.0f, EOstraSettingChangeMode::Regular);
         Settings()->ConfirmSettings(false);
         Playthrough()->bControlsLegendVisible = false;
         Playthrough()->LowestDifficultyUsed = 3;
