@@ -5,6 +5,7 @@
 // whoever set it last: a set from a lower priority than the current one is ignored. A variable either
 // owns its value or writes into a module-level variable (a reference variable).
 #include "Core/Delegate.h"
+#include "Core/Log.h"
 
 #include <atomic>
 #include <vector>
@@ -30,6 +31,9 @@ enum class EConsoleSetBy : uint8
     SystemSettingsIni,
     DeviceProfile,
     GameUserSettings,
+    // A game's temporary override of a value (a cinematic's, a console profile's): above the user's settings,
+    // below what the command line, code and the console set.
+    GameOverride,
     Commandline,
     Code,
     Console,
@@ -42,6 +46,8 @@ enum class EConsoleVariableType : uint8
     Float,
     String,
 };
+
+QS_DECLARE_LOG_CATEGORY(LogConsole);
 
 class IConsoleVariable;
 using FConsoleVariableChanged = TMulticastDelegate<void(IConsoleVariable*)>;
@@ -69,6 +75,9 @@ class IConsoleVariable : public IConsoleObject
 public:
     virtual EConsoleVariableType GetType() const = 0;
     virtual EConsoleSetBy GetSetBy() const = 0;
+    // Gives the value the priority as if that source had set it (an override putting back the priority it found);
+    // the value stays.
+    virtual void SetSetBy(EConsoleSetBy SetBy) = 0;
     // Sets from text; answers false when refused (lower priority, unparsable, read-only, outside the integer's type
     // or the variable's range, a float that is not finite), with a warning naming the variable.
     virtual bool Set(std::string_view Value, EConsoleSetBy SetBy = EConsoleSetBy::Code) = 0;

@@ -14,6 +14,7 @@
 #include "Content/ContentLoader.h"
 #include "Core/ConfigCache.h"
 #include "Core/ConsoleManager.h"
+#include "Core/CoreDelegates.h"
 #include "Object/ClassRegistration.h"
 
 QS_DECLARE_LOG_CATEGORY(LogEngine);
@@ -100,6 +101,12 @@ bool UEngine::Start(FString& OutError)
         return false;
     }
     return true;
+}
+
+void UEngine::NotifyStartupComplete()
+{
+    bStartupCompleted = true;
+    FCoreDelegates::OnEngineStartupComplete().Broadcast();
 }
 
 FString UEngine::GetDefaultMap() const

@@ -4,7 +4,6 @@
 #include "Core/CommandLine.h"
 #include "Core/ConfigCache.h"
 #include "Core/ConsoleVariablesConfig.h"
-#include "Core/CoreDelegates.h"
 #include "Core/ModuleManager.h"
 #include "Core/PlatformTime.h"
 #include "Core/Tasks.h"
@@ -33,7 +32,7 @@ bool FEngineLoop::Init(std::string_view CommandLine, FString& OutError)
         Exit();
         return false;
     }
-    FCoreDelegates::OnEngineStartupComplete().Broadcast();
+    Engine->NotifyStartupComplete();
     return true;
 }
 

@@ -217,3 +217,19 @@ TEST(ConsoleVariables, TheStartUpSectionSetsKnownVariablesBelowTheCommandLineAnd
     CVarTestInt->ResetToDefault();
     CVarTestBool->ResetToDefault();
 }
+
+TEST(ConsoleVariables, AGameOverrideOutranksTheUserSettingsButNotTheCommandLineAndAPriorityCanBePutBack)
+{
+    IConsoleVariable* Variable = CVarTestRangedInt.AsVariable();
+    Variable->ResetToDefault();
+    ASSERT_TRUE(Variable->Set("1", EConsoleSetBy::GameSetting));
+    EXPECT_TRUE(Variable->Set("2", EConsoleSetBy::GameOverride));
+    EXPECT_FALSE(Variable->Set("3", EConsoleSetBy::GameUserSettings)) << "the user's settings wait under an override";
+    Variable->SetSetBy(EConsoleSetBy::GameSetting);
+    EXPECT_EQ(Variable->GetInt(), 2) << "the priority alone goes back";
+    EXPECT_TRUE(Variable->Set("1", EConsoleSetBy::GameSetting));
+    EXPECT_TRUE(Variable->Set("3", EConsoleSetBy::Commandline));
+    EXPECT_FALSE(Variable->Set("0", EConsoleSetBy::GameOverride)) << "the command line outranks an override";
+    EXPECT_EQ(Variable->GetInt(), 3);
+    Variable->ResetToDefault();
+}

@@ -43,6 +43,20 @@
 
 namespace
 {
+float BundledSettingOf(const UOstraGameUserSettings& Settings, EOstraSetting Setting)
+{
+    float Value = 0.0f;
+    Settings.GetSetting(Setting, Value);
+    return Value;
+}
+
+int32 BundledIntegerSettingOf(const UOstraGameUserSettings& Settings, EOstraSetting Setting)
+{
+    int32 Value = 0;
+    Settings.GetSettingAsInt(Setting, Value);
+    return Value;
+}
+
 class FBundledGameTest : public testing::Test
 {
 protected:
@@ -400,7 +414,7 @@ TEST_F(FBundledGameTest, DamagedSettingsOfASaveAreRefusedOrClampedAsTheyAreReadA
     UOstraGameUserSettings* Settings = UserSettings();
     ASSERT_NE(Settings, nullptr);
     const auto Set = [Settings](EOstraSetting Setting, float Value) {
-        Settings->SetSettingValue(Setting, Value, EOstraSettingChangeMode::Regular);
+        Settings->SetSetting(Setting, Value, EOstraSettingChangeMode::Regular);
         Settings->ConfirmSettings(false);
     };
     Set(EOstraSetting::Game_Difficulty_Combat, 2.0f);
@@ -465,15 +479,15 @@ TEST_F(FBundledGameTest, DamagedSettingsOfASaveAreRefusedOrClampedAsTheyAreReadA
             const bool bWarned = Capture.Contains("UVantrelPlaythoughSettingsSubsystem::LoadPlaythroughSettings: " + Name);
             EXPECT_EQ(bWarned, Case.Damaged != Field.Max) << Where;
             EXPECT_EQ(Capture.Contains(Case.bRefused ? "is not a value the setting can hold: refused" : "clamped to"), bWarned) << Where;
-            EXPECT_EQ(Settings->GetSettingValue(Field.Setting), Case.Read) << Where;
+            EXPECT_EQ(BundledSettingOf(*Settings, Field.Setting), Case.Read) << Where;
             // The readers of the setting hold what the settings hold.
             const UCombatSubsystem* Combat = World()->GetSubsystem<UCombatSubsystem>();
             const UOstraCameraComponent* Camera = Pawn()->FindComponentByClass<UOstraCameraComponent>();
             ASSERT_TRUE(Combat && Camera);
-            EXPECT_EQ(int32(Combat->RPGDifficultyLevel), Settings->GetSettingAsInteger(EOstraSetting::Game_Difficulty_Combat)) << Where;
-            EXPECT_EQ(int32(Combat->ActionDifficultyLevel), Settings->GetSettingAsInteger(EOstraSetting::Game_Difficulty_CombatAction)) << Where;
-            EXPECT_EQ(Camera->ExplorationCameraModeIndex, Settings->GetSettingAsInteger(EOstraSetting::Game_Interface_ExplorationCameraDistance)) << Where;
-            EXPECT_EQ(Camera->CombatCameraModeIndex, Settings->GetSettingAsInteger(EOstraSetting::Game_Interface_CombatCameraDistance)) << Where;
+            EXPECT_EQ(int32(Combat->RPGDifficultyLevel), BundledIntegerSettingOf(*Settings, EOstraSetting::Game_Difficulty_Combat)) << Where;
+            EXPECT_EQ(int32(Combat->ActionDifficultyLevel), BundledIntegerSettingOf(*Settings, EOstraSetting::Game_Difficulty_CombatAction)) << Where;
+            EXPECT_EQ(Camera->ExplorationCameraModeIndex, BundledIntegerSettingOf(*Settings, EOstraSetting::Game_Interface_ExplorationCameraDistance)) << Where;
+            EXPECT_EQ(Camera->CombatCameraModeIndex, BundledIntegerSettingOf(*Settings, EOstraSetting::Game_Interface_CombatCameraDistance)) << Where;
         }
     }
 

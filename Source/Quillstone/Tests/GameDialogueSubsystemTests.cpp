@@ -44,6 +44,7 @@
 #include "Framework/World.h"
 #include "Settings/QuillstoneSettings.h"
 #include "OstraGameUserSettings.h"
+#include "OstraSettingsDeveloperSettings.h"
 #include "OstraLoadingSystem.h"
 #include "Quest/QuestNodeCinematicDialogue.h"
 #include "SpecialChoices/VampireUrgeSpecialDialogueChoice.h"
@@ -494,15 +495,28 @@ TEST_F(GameDialogueSubsystems, TheSettingsTaskOverridesUntilTheDialogueEndsAndWi
     Empty->StartTask(FOnStartupTaskFinished::CreateLambda([&](UDialogueStartupTaskBase*) { ++Finished; }));
     EXPECT_EQ(Finished, 1);
 
-    const EOstraSetting Setting = EOstraSetting(1);
-    const float Before = Settings->GetEffectiveSettingValue(Setting);
+    const EOstraSetting Setting = EOstraSetting::Audio_Volume_Master;
+    const FString Variable = "qs.test.DialogueGrain";
+    float Before = -1.0f;
+    ASSERT_TRUE(Settings->GetSetting(Setting, Before));
     auto* Task = NewObject<USettingsStartupTask>(Dialogue);
-    Task->SettingsOverride[Setting] = Before + 1.0f;
+    Task->SettingsOverride[Setting] = Before - 10.0f;
+    Task->CVarOverride[Variable] = 3.0f;
     Task->StartTask(FOnStartupTaskFinished::CreateLambda([&](UDialogueStartupTaskBase*) { ++Finished; }));
     EXPECT_EQ(Finished, 2);
-    EXPECT_FLOAT_EQ(Settings->GetEffectiveSettingValue(Setting), Before + 1.0f);
+    float During = -1.0f;
+    ASSERT_TRUE(Settings->GetSetting(Setting, During));
+    EXPECT_FLOAT_EQ(During, Before - 10.0f);
+    EXPECT_TRUE(Settings->IsSettingOverrideActive(Setting));
+    EXPECT_TRUE(Settings->IsCVarOverrideActive(Variable));
+    EXPECT_FLOAT_EQ(FConsoleManager::Get().FindVariable(Variable)->GetFloat(), 3.0f);
     Task->OnDialogueEnded();
-    EXPECT_FLOAT_EQ(Settings->GetEffectiveSettingValue(Setting), Before);
+    float After = -1.0f;
+    ASSERT_TRUE(Settings->GetSetting(Setting, After));
+    EXPECT_FLOAT_EQ(After, Before);
+    EXPECT_FALSE(Settings->IsSettingOverrideActive(Setting));
+    EXPECT_FALSE(Settings->IsCVarOverrideActive(Variable));
+    EXPECT_FLOAT_EQ(FConsoleManager::Get().FindVariable(Variable)->GetFloat(), 0.5f);
 }
 
 TEST_F(GameDialogueSubsystems, TheLayerBlendingWaitIsADefaultTaskOfCinematicAndCutsceneOnly)
@@ -562,6 +576,7 @@ TEST_F(GameDialogueSubsystems, ABoolFactBranchIsTrueOnlyAtOneAndPlayersBeyondThe
 namespace
 {
 TAutoConsoleVariable<float> CVarTestCinematicGrain("qs.test.CinematicGrain", 0.5f, "A console variable that cinematics override in the tests");
+TAutoConsoleVariable<float> CVarTestDialogueGrain("qs.test.DialogueGrain", 0.5f, "A console variable that a dialogue's settings task overrides in the tests");
 
 TEST_F(GameDialogueSubsystems, ACinematicHidesPopupsAndOverridesItsConsoleVariablesUntilItEnds)
 {
@@ -569,15 +584,21 @@ TEST_F(GameDialogueSubsystems, ACinematicHidesPopupsAndOverridesItsConsoleVariab
     ASSERT_NE(Settings, nullptr);
     auto* Manager = GameInstance()->GetFirstGamePlayer()->GetSubsystem<UUIManagerSubsystem>();
     ASSERT_NE(Manager, nullptr);
-    const auto Saved = Settings->CinematicCVarOverrides;
-    Settings->CinematicCVarOverrides = {{"qs.test.CinematicGrain", 2.0f}};
+    auto& Rules = GetMutableDefault<UOstraSettingsDeveloperSettings>()->CinematicModeOptimizations;
+    const auto Saved = Rules;
+    FOstraCinematicModeCvarDescriptor Grain;
+    Grain.CVarName = "qs.test.CinematicGrain";
+    Grain.ValueDuringCinematic = 2.0f;
+    Grain.ValueOutsideCinematic = 0.5f;
+    Rules = {Grain};
     Game->CinematicModeStarted(nullptr, false);
     EXPECT_FALSE(Manager->ShouldShowPopupWidgets());
     EXPECT_FLOAT_EQ(CVarTestCinematicGrain.GetValueOnGameThread(), 2.0f);
     Game->CinematicModeFinished(nullptr, false);
     EXPECT_TRUE(Manager->ShouldShowPopupWidgets());
     EXPECT_FLOAT_EQ(CVarTestCinematicGrain.GetValueOnGameThread(), 0.5f);
-    Settings->CinematicCVarOverrides = Saved;
+    Rules = Saved;
+    CVarTestCinematicGrain->ResetToDefault();
 }
 
 TEST_F(GameDialogueSubsystems, ACinematicSetsTheConfiguredMaterialParametersAndGivesTheirValuesBack)

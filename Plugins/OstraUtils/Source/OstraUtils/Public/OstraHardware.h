@@ -1,5 +1,5 @@
 #pragma once
-// What the settings know of the machine the game runs on.
+// What the game knows of the machine it runs on: the handheld test that the platform type and the settings read.
 #include "Core/CoreTypes.h"
 
 #include <optional>
