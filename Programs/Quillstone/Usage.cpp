@@ -43,7 +43,8 @@ constexpr FUsageSwitch UsageSwitches[] = {
     {"OVCrashFatal", nullptr, "Stops the game with a fatal error as the game instance starts (crash tests); the exit status is not 0.",
      "-OVCrashFatal"},
     {"OVCrashOOM", nullptr, "Stops the game with an out-of-memory error as the game instance starts (crash tests).", "-OVCrashOOM"},
-    {"thfrzum73", nullptr, "Sets the fact m.q.000.f.hands_on_demo to 1 in the facts database the quest system makes as play begins.", "-thfrzum73"},
+    {"thfrzum73", nullptr, "Sets the fact m.q.000.f.hands_on_demo to 1 in the facts database the quest system makes as play begins.",
+     "-thfrzum73"},
     {"listcvars", nullptr, "Prints every console variable and command the game registers (docs/console.md) and exits 0.", "-listcvars"},
     {"help", nullptr, "Prints this usage and exits 0 (also --help and -?).", "-help"},
 };
@@ -131,9 +132,10 @@ void QuillstoneUsage::PrintConsoleListing()
         AddFlag(EConsoleVariableFlags::Cheat, "cheat");
         AddFlag(EConsoleVariableFlags::ReadOnly, "read-only");
         AddFlag(EConsoleVariableFlags::Scalability, "scalability");
-        const FString Default = Variable ? "`" + Cell(Variable->GetDefaultString()) + "`" : FString();
-        std::printf("| `%s` | %s | %s | %s | %s |\n", Cell(Object->GetName()).c_str(), KindOf(*Object), Default == "``" ? "(empty)" : Default.c_str(),
-                    Flags.c_str(), Cell(Object->GetHelp()).c_str());
+        const FString DefaultValue = Variable ? Cell(Variable->GetDefaultString()) : FString();
+        const FString Default = !Variable ? FString() : DefaultValue.empty() ? FString("(empty)") : "`" + DefaultValue + "`";
+        std::printf("| `%s` | %s | %s | %s | %s |\n", Cell(Object->GetName()).c_str(), KindOf(*Object), Default.c_str(), Flags.c_str(),
+                    Cell(Object->GetHelp()).c_str());
     }
 }
 
