@@ -50,7 +50,7 @@ constexpr FUsageSwitch UsageSwitches[] = {
 };
 
 // A Markdown table cell: one line, no column bar of its own.
-FString Cell(std::string_view Text)
+FString MarkdownCell(std::string_view Text)
 {
     FString Out;
     for (const char C : Text)
@@ -71,7 +71,7 @@ FString Cell(std::string_view Text)
     return QS::Trim(Out);
 }
 
-const char* KindOf(IConsoleObject& Object)
+const char* ConsoleObjectKind(IConsoleObject& Object)
 {
     IConsoleVariable* Variable = Object.AsVariable();
     if (!Variable)
@@ -132,10 +132,10 @@ void QuillstoneUsage::PrintConsoleListing()
         AddFlag(EConsoleVariableFlags::Cheat, "cheat");
         AddFlag(EConsoleVariableFlags::ReadOnly, "read-only");
         AddFlag(EConsoleVariableFlags::Scalability, "scalability");
-        const FString DefaultValue = Variable ? Cell(Variable->GetDefaultString()) : FString();
+        const FString DefaultValue = Variable ? MarkdownCell(Variable->GetDefaultString()) : FString();
         const FString Default = !Variable ? FString() : DefaultValue.empty() ? FString("(empty)") : "`" + DefaultValue + "`";
-        std::printf("| `%s` | %s | %s | %s | %s |\n", Cell(Object->GetName()).c_str(), KindOf(*Object), Default.c_str(), Flags.c_str(),
-                    Cell(Object->GetHelp()).c_str());
+        std::printf("| `%s` | %s | %s | %s | %s |\n", MarkdownCell(Object->GetName()).c_str(), ConsoleObjectKind(*Object), Default.c_str(), Flags.c_str(),
+                    MarkdownCell(Object->GetHelp()).c_str());
     }
 }
 
