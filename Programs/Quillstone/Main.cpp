@@ -8,7 +8,7 @@
 // -roadpath=X1,Y1,Z1,X2,Y2,Z2 prints the road path search between two locations after the frames (RoadPathLog.h).
 // -dumpwidgets prints what the viewport shows at the end of the run, one line per widget (UI/WidgetDump.h).
 // A map that cannot be loaded, or a numeric switch whose value is not a number of its type, ends with the error and
-// exit status 1. Unknown switches are ignored.
+// exit status 1. -help prints the switches (Usage.h); an unknown switch is named in a warning and the run goes on.
 #include "Settings/CombatConfig.h"
 #include "Subsystems/CombatSubsystem.h"
 #include "Appearance/AppearanceBase.h"
@@ -69,6 +69,7 @@
 #include "SettingsLog.h"
 #include "DoorLog.h"
 #include "TransportLog.h"
+#include "Usage.h"
 #include "PerceptionLog.h"
 #include "FoliageLog.h"
 #include "PickupLog.h"
@@ -328,6 +329,17 @@ bool CheckNumberSwitches(const FString& CommandLine)
 int main(int Argc, char** Argv)
 {
     const FString CommandLine = FCommandLine::FromArguments(Argc, Argv);
+    if (QuillstoneUsage::WantsHelp(CommandLine))
+    {
+        QuillstoneUsage::PrintUsage();
+        return 0;
+    }
+    // The registry as static initialisation left it, before any configuration or command sets a value.
+    if (QuillstoneUsage::WantsConsoleListing(CommandLine))
+    {
+        QuillstoneUsage::PrintConsoleListing();
+        return 0;
+    }
     if (!CheckNumberSwitches(CommandLine))
     {
         return 1;
@@ -343,6 +355,7 @@ int main(int Argc, char** Argv)
         Frames = 0;
     }
     QS_LOG(LogQuillstoneProgram, Display, "Quillstone starting (project %s, saved %s)", FPaths::ProjectDir().c_str(), FPaths::ProjectSavedDir().c_str());
+    QuillstoneUsage::WarnUnknownSwitches(Argc, Argv);
 
     FEngineLoop Loop;
     // The game's tasks never wait for a later frame, and the demo runs are compared line by line with their logs.

@@ -1,7 +1,7 @@
 #pragma once
 // The executable's scripted input:
 //   -input=FILE  feeds the input actions of FILE to the first local player, frame by frame, from the first
-//                frame after the map has begun play (format: Platform/Input/ScriptedInput.h, README).
+//                frame after the map has begun play (format: Platform/Input/ScriptedInput.h, docs/running.md).
 // A file that cannot be read or holds a bad line ends the run with the error before any frame.
 #include "Core/CoreTypes.h"
 

@@ -13,6 +13,17 @@ for want in "Game instance: QSGameInstance" "Local player: QSLocalPlayer" "Viewp
   grep -qF "$want" <<<"$out" || fail "missing '$want' in: $out"
 done
 
+# A switch the game does not read is named in a warning, and the run goes on; the switches it reads draw none.
+grep -qF "Warning: Unknown switch -unknownswitch: the game does not read it" <<<"$out" || fail "no warning named -unknownswitch: $out"
+[ "$(grep -c "Unknown switch" <<<"$out")" -eq 1 ] || fail "a switch the game reads was warned about: $out"
+# -help, --help and -? print the usage and the switches and exit 0 before anything starts.
+for help in -help --help "-?"; do
+  usage=$("$GAME" "$help" -frames=30 2>&1) || fail "$help exited $?: $usage"
+  grep -qF "Usage: Quillstone [MAP[?OPTION...]]" <<<"$usage" || fail "$help printed no usage: $usage"
+  grep -qxF "  -frames=N" <<<"$usage" || fail "$help did not list -frames=N: $usage"
+  ! grep -qF "Quillstone starting" <<<"$usage" || fail "$help started the game: $usage"
+done
+
 # The map boots into the game's own framework classes.
 for want in "Game mode: BP_GameMode_C (QuillstoneGameModeBase)" "Game state: QuillstoneGameStateBase" \
             "Player controller: QuillstonePlayerControllerBase" "Player state: QuillstonePlayerStateBase" \
