@@ -44,6 +44,8 @@ constexpr FUsageSwitch UsageSwitches[] = {
      "-dumpwidgets"},
     {"ClearOstraSettings", nullptr, "Starts the user settings as at a first launch, from their defaults, whatever the settings save holds.",
      "-ClearOstraSettings"},
+    {"nullrhi", nullptr, "Starts as without a renderer: the user settings are not started (no defaults applied, nothing saved).",
+     "-nullrhi"},
     {"OVCrashFatal", nullptr, "Stops the game with a fatal error as the game instance starts (crash tests); the exit status is not 0.",
      "-OVCrashFatal"},
     {"OVCrashOOM", nullptr, "Stops the game with an out-of-memory error as the game instance starts (crash tests).", "-OVCrashOOM"},

@@ -35,24 +35,6 @@ TAutoConsoleVariable<bool> CVarAutoBenchmarkOnFirstInit(
     "Change the behavior of the initial, one-time setup of settings, by allowing it to run the hardware benchmark automatically and set the initial "
     "quality based on the results.\nWhen disabled, the game is expected to call ApplyDefaultVideoPreset to run the benchmark from the UI.\n");
 
-// A switch is looked for once for each command line the process is given (tests give theirs with FCommandLine::Set).
-bool HasSettingsSwitch(const char* Switch)
-{
-    struct FLookup
-    {
-        FString CommandLine;
-        bool bFound = false;
-    };
-    static std::map<FString, FLookup> Lookups;
-    FLookup& Lookup = Lookups[Switch];
-    if (Lookup.CommandLine != FCommandLine::Get())
-    {
-        Lookup.CommandLine = FCommandLine::Get();
-        Lookup.bFound = FParse::Param(Lookup.CommandLine, Switch);
-    }
-    return Lookup.bFound;
-}
-
 // The default video preset's hook is handed a request once until the request has run.
 bool GDefaultVideoPresetHookHandedOver = false;
 
@@ -230,7 +212,7 @@ void UOstraGameUserSettings::BeginInitialization() { BuildStaticTables(); }
 void UOstraGameUserSettings::BuildStaticTables()
 {
     // Every process of this platform runs the game (there is no editor or commandlet to skip).
-    if (HasSettingsSwitch("nullrhi") || !InitializationState.Has(FInitStep::NotStarted))
+    if (FParse::Param(FCommandLine::Get(), "nullrhi") || !InitializationState.Has(FInitStep::NotStarted))
     {
         return;
     }
@@ -279,7 +261,7 @@ void UOstraGameUserSettings::LoadSettingsFromSave(ULocalPlayer* InLocalPlayer)
     }
     CurrentSettings = SettingsSave ? SettingsSave->ReadSettings() : std::map<EOstraSetting, float>();
     NumSettingsLoadedFromSave = int32(CurrentSettings.size());
-    if (!CurrentSettings.empty() && !HasSettingsSwitch("ClearOstraSettings"))
+    if (!CurrentSettings.empty() && !FParse::Param(FCommandLine::Get(), "ClearOstraSettings"))
     {
         for (int32 Id = 1; Id < int32(EOstraSetting::MAX); ++Id)
         {
@@ -295,7 +277,7 @@ void UOstraGameUserSettings::LoadSettingsFromSave(ULocalPlayer* InLocalPlayer)
 
 void UOstraGameUserSettings::FinishSettingsLoad()
 {
-    if (HasSettingsSwitch("ClearOstraSettings"))
+    if (FParse::Param(FCommandLine::Get(), "ClearOstraSettings"))
     {
         CurrentSettings.clear();
         NumSettingsLoadedFromSave = 0;
