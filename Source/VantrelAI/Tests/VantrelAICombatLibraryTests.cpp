@@ -14,6 +14,12 @@
 #include "Core/ConsoleManager.h"
 #include "Core/Random.h"
 #include "Framework/World.h"
+#include "Animation/AnimNotify_CombatNotifyState.h"
+#include "Framework/Character.h"
+#include "Animation/SkeletalMeshComponent.h"
+#include "Animation/AnimInstance.h"
+#include "Animation/AnimSequence.h"
+#include "Animation/AnimMontage.h"
 
 #include <gtest/gtest.h>
 
@@ -199,5 +205,48 @@ TEST_F(VantrelAICombatLibraryTest, WithoutAttackersNoHitIsIncomingAndWithoutACom
     Stub->Board->Combat.CombatState = FInstancedStruct::Make(State);
     EXPECT_EQ(ULibrary::Temp_BP_GetCombatPose(Stub), TAG_OstraAI_Direction_Top.GetTag());
     EXPECT_FALSE(ULibrary::Temp_BP_GetCombatPose(nullptr).IsValid());
+}
+TEST_F(VantrelAICombatLibraryTest, TheNextIncomingAttackerIsTheOneWhoseHitWindowComesFirst)
+{
+    // An attacker playing a 2 s montage whose one hit window starts at Start, the montage at Position.
+    const auto Attacker = [this](uint32 Id, float Start, float Position) {
+        auto* Character = World()->SpawnActor<ACharacter>();
+        auto* Anim = NewObject<UAnimInstance>(Character->GetMesh());
+        Character->GetMesh()->SetAnimInstance(Anim);
+        auto* Sequence = NewObject<UAnimSequence>(World());
+        Sequence->SequenceLength = 2.0f;
+        auto* Montage = NewObject<UAnimMontage>(World());
+        Montage->SequenceLength = 2.0f;
+        Montage->SlotAnimTracks.push_back(FSlotAnimationTrack{FName("DefaultSlot"), {FAnimSegment{Sequence, 0.0f, 0.0f, 2.0f}}});
+        Montage->CompositeSections = {FCompositeSection{FName("A"), 0.0f, NAME_None}};
+        auto* Window = NewObject<UAnimNotify_CombatNotifyState>(Montage);
+        Window->NotifyData.NotifyType = ECombatNotifyType::AttackHit;
+        FAnimNotifyEvent Event;
+        Event.TriggerTime = Start;
+        Event.Duration = 0.2f;
+        Event.NotifyStateClass = Window;
+        Montage->Notifies.push_back(Event);
+        Anim->Montage_Play(Montage, 1.0f);
+        Anim->Montage_SetPosition(Montage, Position);
+        auto* Made = NewObject<UTestAIStub>(World());
+        Made->Id = Id;
+        Made->Pawn = Character;
+        return Made;
+    };
+    UTestAIStub* Later = Attacker(11, 1.5f, 0.0f);
+    UTestAIStub* Sooner = Attacker(13, 0.8f, 0.5f);
+    UTestAIStub* Idle = NewObject<UTestAIStub>(World());
+    Idle->Id = 15;
+    Stub->Board->Aggression.AddAttacker(Later);
+    Stub->Board->Aggression.AddAttacker(Idle);
+    Stub->Board->Aggression.AddAttacker(Sooner);
+    bool bIncoming = false;
+    float Time = 0.0f;
+    EXPECT_EQ(ULibrary::GetNextIncomingAttacker(Stub, bIncoming, Time), Sooner) << "its window is 0.3 s away, the other's 1.5 s";
+    EXPECT_TRUE(bIncoming);
+    EXPECT_NEAR(Time, 0.3f, 1e-4);
+    Stub->Board->Aggression.RemoveAttacker(Sooner->GetStubId());
+    EXPECT_EQ(ULibrary::GetNextIncomingAttacker(Stub, bIncoming, Time), Later);
+    EXPECT_NEAR(Time, 1.5f, 1e-4);
 }
 } // namespace

@@ -19,6 +19,9 @@
 
 #include <gmock/gmock.h>
 
+#include "Core/StringUtils.h"
+
+#include <algorithm>
 #include <cfloat>
 #include <functional>
 #include <optional>
@@ -199,6 +202,31 @@ TEST_F(FPopulationSpawnTest, AQueuedStubIsPreparedWaitsForItsPrerequisitesThenGe
     Tick();
     EXPECT_EQ(Events.size(), 1u) << "one event per spawn";
     EXPECT_EQ(Npc->GetPawn(), Pawn);
+}
+
+TEST_F(FPopulationSpawnTest, ASpawnStartsWithItsPawnRegisteredAndFinishesOnceItIsSetUpOrFailed)
+{
+    UTestActorStub* Npc = Stub(3);
+    UTestActorStub* Nowhere = Stub(5, FVector(DBL_MAX, 0.0, 0.0));
+    Record(5).SpawnPriority = ESpawnPriority::AlwaysSpawned;
+    std::vector<FString> Heard;
+    const FDelegateHandle Started = Population->AddSpawnStartedHandler(UPopulationSystemInterface::FOnSpawnStarted::CreateLambda([&](const FPopulationSpawnRequest& Request) {
+        const AActor* Registered = Population->FindRegisteredActor(Request.RegistryHandle);
+        Heard.push_back(QS::Printf("started %u %s", Request.RegistryHandle, Registered ? "registered" : "none"));
+    }));
+    const FDelegateHandle Finished = Population->AddSpawnFinishedHandler(
+        UPopulationSystemInterface::FOnSpawnFinished::CreateLambda([&](bool bFailed, uint32 Handle) { Heard.push_back(QS::Printf("finished %u %d", Handle, bFailed ? 1 : 0)); }));
+    Prepare();
+    Tick();
+    ASSERT_NE(Npc->GetPawn(), nullptr);
+    EXPECT_EQ(Population->FindRegisteredActor(3), Npc->GetPawn());
+    EXPECT_EQ(Population->FindRegisteredActor(5), nullptr);
+    EXPECT_EQ(Nowhere->GetPawn(), nullptr);
+    EXPECT_THAT(Heard, testing::UnorderedElementsAre("started 3 registered", "finished 3 0", "finished 5 1"));
+    EXPECT_LT(std::find(Heard.begin(), Heard.end(), "started 3 registered"), std::find(Heard.begin(), Heard.end(), "finished 3 0"));
+    EXPECT_TRUE(Population->RemoveSpawnStartedHandler(Started));
+    EXPECT_TRUE(Population->RemoveSpawnFinishedHandler(Finished));
+    EXPECT_FALSE(Population->RemoveSpawnFinishedHandler(Finished));
 }
 
 TEST_F(FPopulationSpawnTest, APawnWhoseNameIsTakenSpawnsUnderAUniqueOne)
