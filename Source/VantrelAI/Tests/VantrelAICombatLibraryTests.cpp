@@ -1,6 +1,7 @@
 // The game's combat library over an NPC's agent: guard directions, attack directions, incoming attackers, blend times.
 #include "VantrelAICombatBlueprintFunctionLibrary.h"
 #include "AIDoubles.h"
+#include "CombatTestMontages.h"
 #include "Animation/CombatAnimMetaData.h"
 #include "EngineTestFixture.h"
 #include "FocusAbilitiesSubsystem.h"
@@ -14,12 +15,9 @@
 #include "Core/ConsoleManager.h"
 #include "Core/Random.h"
 #include "Framework/World.h"
-#include "Animation/AnimNotify_CombatNotifyState.h"
 #include "Framework/Character.h"
 #include "Animation/SkeletalMeshComponent.h"
 #include "Animation/AnimInstance.h"
-#include "Animation/AnimSequence.h"
-#include "Animation/AnimMontage.h"
 
 #include <gtest/gtest.h>
 
@@ -206,6 +204,7 @@ TEST_F(VantrelAICombatLibraryTest, WithoutAttackersNoHitIsIncomingAndWithoutACom
     EXPECT_EQ(ULibrary::Temp_BP_GetCombatPose(Stub), TAG_OstraAI_Direction_Top.GetTag());
     EXPECT_FALSE(ULibrary::Temp_BP_GetCombatPose(nullptr).IsValid());
 }
+
 TEST_F(VantrelAICombatLibraryTest, TheNextIncomingAttackerIsTheOneWhoseHitWindowComesFirst)
 {
     // An attacker playing a 2 s montage whose one hit window starts at Start, the montage at Position.
@@ -213,19 +212,7 @@ TEST_F(VantrelAICombatLibraryTest, TheNextIncomingAttackerIsTheOneWhoseHitWindow
         auto* Character = World()->SpawnActor<ACharacter>();
         auto* Anim = NewObject<UAnimInstance>(Character->GetMesh());
         Character->GetMesh()->SetAnimInstance(Anim);
-        auto* Sequence = NewObject<UAnimSequence>(World());
-        Sequence->SequenceLength = 2.0f;
-        auto* Montage = NewObject<UAnimMontage>(World());
-        Montage->SequenceLength = 2.0f;
-        Montage->SlotAnimTracks.push_back(FSlotAnimationTrack{FName("DefaultSlot"), {FAnimSegment{Sequence, 0.0f, 0.0f, 2.0f}}});
-        Montage->CompositeSections = {FCompositeSection{FName("A"), 0.0f, NAME_None}};
-        auto* Window = NewObject<UAnimNotify_CombatNotifyState>(Montage);
-        Window->NotifyData.NotifyType = ECombatNotifyType::AttackHit;
-        FAnimNotifyEvent Event;
-        Event.TriggerTime = Start;
-        Event.Duration = 0.2f;
-        Event.NotifyStateClass = Window;
-        Montage->Notifies.push_back(Event);
+        UAnimMontage* Montage = MakeAttackHitWindowMontage(World(), {{Start, Start + 0.2f}});
         Anim->Montage_Play(Montage, 1.0f);
         Anim->Montage_SetPosition(Montage, Position);
         auto* Made = NewObject<UTestAIStub>(World());

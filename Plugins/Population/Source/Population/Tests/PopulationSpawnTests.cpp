@@ -20,6 +20,8 @@
 #include <gmock/gmock.h>
 
 #include "Core/StringUtils.h"
+#include "NPCLevelServiceInterface.h"
+#include "ServiceDoubles.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -517,6 +519,66 @@ TEST(SpawnLevelSettings, ContentSetsTheBoundsOrLeavesThemUnsetAndTheirTextComesB
         EXPECT_TRUE(Property->GetType().Identical(Property->ContainerPtrToValuePtr(&Settings), Property->ContainerPtrToValuePtr(&Copy))) << Property->GetName();
     }
 }
+// The regions' level as the game's level service would give it: 12 at any place, the kind asked recorded, and a cap of
+// 14.
+class UNPCLevelTestService : public UNPCLevelServiceInterface
+{
+    QS_CLASS(UNPCLevelTestService, UNPCLevelServiceInterface)
+    QS_SERVICE_DOUBLE()
+public:
+    uint8 GetLevelForPosition(int32 Kind, const FVector&) const override
+    {
+        Kinds.push_back(Kind);
+        return 12;
+    }
+    uint8 GetMaxCharacterLevel() const override { return 14; }
+    mutable std::vector<int32> Kinds;
+};
+QS_IMPLEMENT_CLASS(UNPCLevelTestService, "PopulationTests", [](auto& C) { C.TestDouble(); })
+
+class FPopulationLevelTest : public FPopulationSpawnTest
+{
+protected:
+    void SetUp() override
+    {
+        FServiceDoubles::Install({UNPCLevelTestService::StaticClass()}, {UNPCLevelServiceInterface::StaticClass()});
+        FPopulationSpawnTest::SetUp();
+    }
+    void TearDown() override
+    {
+        FPopulationSpawnTest::TearDown();
+        FServiceDoubles::Uninstall();
+    }
+};
+
+TEST_F(FPopulationLevelTest, TheLevelServicesLevelOfThePlaceIsTheBaseAndItsCapTheTop)
+{
+    struct FCase
+    {
+        ESpawnLevelModifier Modifier;
+        std::optional<float> Max;
+        uint8 Level;
+    };
+    using enum ESpawnLevelModifier;
+    const FCase Cases[] = {{Normal, {}, 12}, {Easy, {}, 11}, {Hard, {}, 14}, {VeryHard, {}, 14}, {Overpowered, 13.0f, 13}};
+    UTestActorStub* Npc = Stub(3);
+    for (const FCase& Case : Cases)
+    {
+        FSpawnLevelSettings Settings;
+        Settings.LevelModifier = Case.Modifier;
+        Settings.MaxLevel = Case.Max;
+        EXPECT_EQ(GetDefault<USpawnTestDefinition>()->ComputeNPCLevelForStub(*Npc, FVector(), Settings), Case.Level) << int32(Case.Modifier);
+    }
+    auto* Boss = NewObject<USpawnTestDefinition>(World());
+    Boss->bIsBoss = true;
+    auto* Levels = Cast<UNPCLevelTestService>(World()->GetSubsystem<UNPCLevelServiceInterface>());
+    ASSERT_NE(Levels, nullptr);
+    Levels->Kinds.clear();
+    Boss->ComputeNPCLevelForStub(*Npc, FVector(), FSpawnLevelSettings());
+    GetDefault<USpawnTestDefinition>()->ComputeNPCLevelForStub(*Npc, FVector(), FSpawnLevelSettings());
+    EXPECT_EQ(Levels->Kinds, (std::vector<int32>{1, 0})) << "a boss asks for the bosses' level";
+}
+
 TEST_F(FPopulationSpawnTest, TheStreamingTestOfAStubAtItsSavedObjectTakesThatObjectsLastGroundAndAnyOtherTracesItsOwn)
 {
     // Nothing below the stub: every trace of this world misses.
