@@ -6,6 +6,8 @@
 #include "AI/QuillstoneAIControllerBase.h"
 #include "Cinematic/CinematicSubsystem.h"
 #include "Abilities/AbilitySystemComponent.h"
+#include "PopulationPoolInterface.h"
+#include "VantrelCharacterTags.h"
 #include "Core/StringUtils.h"
 #include "Doors/Door.h"
 #include "Framework/SphereComponent.h"
@@ -255,6 +257,17 @@ TEST_F(HumanoidNPC, IsBuiltAsAQuestInteractableThatTurnsWithItsControllerAndHasT
     EXPECT_EQ(NPC->GetCurrentVisAnimTickOption(), EVisibilityBasedAnimTickOption::OnlyTickMontagesWhenNotRendered);
     AnimTick->ResetVisAnimTick("Spline");
     EXPECT_EQ(NPC->GetCurrentVisAnimTickOption(), EVisibilityBasedAnimTickOption::OnlyTickPoseWhenRendered);
+}
+
+TEST_F(HumanoidNPC, ALiveNPCGoesBackToThePawnPoolAndADeadOneDoesNot)
+{
+    AHumanoidNPCBase* NPC = SpawnNPC();
+    const auto* Poolable = Cast<IPopulationPoolInterface>(NPC);
+    ASSERT_NE(Poolable, nullptr);
+    EXPECT_TRUE(Poolable->CanReturnToPool());
+    ASSERT_NE(NPC->GetAbilitySystemComponent(), nullptr);
+    NPC->GetAbilitySystemComponent()->AddLooseGameplayTag(TAG_Character_State_Dead);
+    EXPECT_FALSE(Poolable->CanReturnToPool());
 }
 
 TEST_F(HumanoidNPC, BlocksChannel19AgainOnlyInTheFirstTickAfterTheLastPawnLeft)
@@ -820,7 +833,7 @@ TEST_F(HumanoidNPC, DebugTextNamesTheChannel19ResponseThenTheCommonLine)
     EXPECT_EQ(Text, "Collisions on NPC channel: ECR_Overlap\nMovQ: 1.00, V: 0");
 }
 
-TEST_F(HumanoidNPC, TheMovementBudgetSetsTheTickIntervalAndTheOverlapCheckCountsEveryChannel18Object)
+TEST_F(HumanoidNPC, TheMovementBudgetIsTheTickSignificanceOfBothTicksAndTheOverlapCheckCountsEveryChannel18Object)
 {
     AHumanoidNPCBase* NPC = SpawnNPC();
     struct FCase
@@ -833,6 +846,8 @@ TEST_F(HumanoidNPC, TheMovementBudgetSetsTheTickIntervalAndTheOverlapCheckCounts
         NPC->SetMovementBudget(Case.Budget);
         EXPECT_FLOAT_EQ(NPC->GetOstraCharacterMovement()->GetBudgetedTickInterval(), Case.Interval) << Case.Budget;
         EXPECT_FLOAT_EQ(NPC->GetOstraCharacterMovement()->PrimaryComponentTick.TickInterval, Case.Interval) << Case.Budget;
+        EXPECT_FLOAT_EQ(NPC->GetOstraCharacterMovement()->AsyncMovementTickFunction.TickInterval, Case.Interval) << "the asynchronous step too";
+        EXPECT_FLOAT_EQ(NPC->GetOstraCharacterMovement()->GetTickSignificance(), Case.Budget) << "the budget is its significance";
         EXPECT_FLOAT_EQ(NPC->GetMovementBudget(), Case.Budget);
     }
     FString Text;

@@ -1,6 +1,7 @@
 // The actor stubs and their ids: the id counters and their saved record, the stub's persistent record, the stub
 // service's creation, lookup and destruction of stubs, the player's stub, and the stubs' debug texts.
 #include "ActorIdCounters.h"
+#include "Actors/ActionPoint.h"
 #include "ActorIdSystemImpl.h"
 #include "ActorStubDebug.h"
 #include "ActorStubComponent.h"
@@ -350,13 +351,64 @@ TEST_F(FActorStubServiceTest, AStubComponentHandsEveryMoveOfItsActorToItsBoundSt
 TEST_F(FActorStubServiceTest, DebugTextsShowThePawnMarkTheNameAndDeathOrTheAssignment)
 {
     UTestActorStub* Stub = Create("Row", 7);
-    EXPECT_EQ(Stub->GetDebugString(), "Row_7, None: (None/0/0) obj: null");
-    EXPECT_EQ(Stub->GetDebugStringEx(), "[  ] Row_7, None: (None/0/0) obj: null");
+    EXPECT_EQ(Stub->GetDebugString(), "Row_7, Invalid: (None/0/0) obj: null");
+    EXPECT_EQ(Stub->GetDebugStringEx(), "[  ] Row_7, Invalid: (None/0/0) obj: null");
     Stub->bPawnDead = true;
     EXPECT_EQ(Stub->GetDebugString(), "Row_7, [DEAD]");
     EXPECT_EQ(Stub->GetDebugStringEx(), "[  ] Row_7, [DEAD]");
     Stub->Pawn = World()->SpawnActor<APawn>(APawn::StaticClass(), FTransform());
     EXPECT_EQ(Stub->GetDebugStringEx(), "[P] Row_7, [DEAD]");
+}
+
+TEST_F(FActorStubServiceTest, TheAssignmentTextNamesTheTypeTagCountersObjectAndTheActionPointsPlaceOnItsRoute)
+{
+    UTestActorStub* Stub = Create("Row", 7);
+    FStubCommunityAssignment& Assignment = Stub->Assignment;
+    Assignment.WantedType = ECommunityObjectType::ActionPoint;
+    Assignment.WorkCategory = FName("Smith");
+    Assignment.FailedAttempts = 2;
+    Assignment.Value = 5;
+    EXPECT_EQ(Stub->GetAssignmentDebugString(), "AP: (None/2/5) obj: null (WorkCat.: Smith)") << "wanted, not held";
+    auto* Point = World()->SpawnActor<AActionPoint>(AActionPoint::StaticClass(), FTransform());
+    Assignment.Object = Point;
+    Assignment.ObjectType = ECommunityObjectType::ActionPoint;
+    EXPECT_EQ(Stub->GetAssignmentDebugString(), "AP: (None/2/5) obj: " + Point->GetName()) << "off any route";
+    struct FCase
+    {
+        int16 Index;
+        bool bLast;
+        const char* Suffix;
+    };
+    for (const FCase& Case : {FCase{0, false, " 1st on route"}, FCase{1, false, " 2nd on route"}, FCase{2, true, " 3rd on route (last)"}, FCase{3, false, " 4th on route"}})
+    {
+        Point->IndexOnRoute = Case.Index;
+        Point->bLastOnRoute = Case.bLast;
+        EXPECT_EQ(Stub->GetAssignmentDebugString(), "AP: (None/2/5) obj: " + Point->GetName() + Case.Suffix);
+    }
+    Assignment.Object.Reset();
+    Assignment.ObjectType = ECommunityObjectType::Invalid;
+    for (const auto& [Type, Tag] : {std::pair{ECommunityObjectType::WayPoint, "WP"}, std::pair{ECommunityObjectType::SpawnPoint, "SP"},
+                                    std::pair{ECommunityObjectType::None, "None"}})
+    {
+        Assignment.WantedType = Type;
+        EXPECT_EQ(Stub->GetAssignmentDebugString(), FString(Tag) + ": (None/2/5) obj: null");
+    }
+}
+
+TEST_F(FActorStubServiceTest, AStubIsResolvedWhileItsPawnLivesAndTheServiceRaisesEachChange)
+{
+    UTestActorStub* Stub = Create("Row", 9);
+    std::vector<std::pair<uint32, EActorStubEvent>> Events;
+    const FDelegateHandle Handle = Service->OnStubEvent.AddLambda([&Events](uint32 Id, EActorStubEvent Event) { Events.emplace_back(Id, Event); });
+    EXPECT_FALSE(Service->IsStubResolved(9));
+    Stub->OnPawnAssigned(World()->SpawnActor<APawn>(APawn::StaticClass(), FTransform()));
+    EXPECT_TRUE(Service->IsStubResolved(9));
+    Stub->ClearSpawnedPawn();
+    Stub->ClearSpawnedPawn();
+    EXPECT_FALSE(Service->IsStubResolved(9));
+    EXPECT_FALSE(Service->IsStubResolved(12345));
+    EXPECT_EQ(Events, (std::vector<std::pair<uint32, EActorStubEvent>>{{9, EActorStubEvent::Resolved}, {9, EActorStubEvent::Lost}})) << "a stub without a pawn loses none";
+    Service->OnStubEvent.Remove(Handle);
 }
 
 namespace
