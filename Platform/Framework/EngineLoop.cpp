@@ -71,6 +71,7 @@ void FEngineLoop::Tick()
     {
         FTasks::WaitUntilIdle();
     }
+    FCoreDelegates::OnEndFrame().Broadcast();
     CollectGarbage();
     ++Frames;
 }
