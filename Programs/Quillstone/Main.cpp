@@ -27,6 +27,7 @@
 #include "Characters/QuillstonePlayerCharacter.h"
 #include "Camera/OstraCameraComponent.h"
 #include "Camera/OstraCameraMode.h"
+#include "Audio/AkSoundEngine.h"
 #include "Core/CommandLine.h"
 #include "DemoAgents.h"
 #include "DialogueLog.h"
@@ -332,6 +333,11 @@ int main(int Argc, char** Argv)
     FEngineLoop Loop;
     // The game's tasks never wait for a later frame, and the demo runs are compared line by line with their logs.
     Loop.bFramesWaitForTasks = true;
+    // Every post, change of a global state and switch the game makes, as it makes it.
+    if (FAkAudioDevice* Sound = FAkAudioDevice::Get())
+    {
+        Sound->SetLogSinkEnabled(true);
+    }
     FString Error;
     UGameplayTagsManager::Get().AddTagsFromConfig();
     if (!Loop.Init(CommandLine, Error))
@@ -530,6 +536,11 @@ int main(int Argc, char** Argv)
            World ? World->GetTimeSeconds() : 0.0, World ? World->GetRealTimeSeconds() : 0.0);
     QuillstoneRoadPathLog::Run(CommandLine, World);
     QuillstoneSaveSlots::Finish(CommandLine, Loop);
+    if (const FAkAudioDevice* Sound = FAkAudioDevice::Get())
+    {
+        QS_LOG(LogQuillstoneProgram, Display, "Sound engine: %d game objects, %zu events posted, %d playing", Sound->GetNumRegisteredGameObjects(),
+               Sound->GetPosts().size(), Sound->GetNumPlaying());
+    }
     Loop.Exit();
     QS_LOG(LogQuillstoneProgram, Display, "Quillstone exited");
     return 0;
