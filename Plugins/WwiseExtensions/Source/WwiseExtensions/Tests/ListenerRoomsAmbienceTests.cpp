@@ -1,5 +1,6 @@
 // The listener between camera and player, obstruction traces, rooms with their events and switches, and placed
 // ambient sounds.
+#include "AllocationCounter.h"
 #include "AudioTestFixture.h"
 #include "Audio/AkRoomComponent.h"
 #include "Framework/BoxComponent.h"
@@ -190,4 +191,28 @@ TEST_F(AmbientSoundTest, AnAmbienceStartsOnceAndStopsOnlyWhatPlays)
     Auto->FinishSpawning(FTransform());
     EXPECT_EQ(PostsOf(Wind).size(), 2u) << "AutoPost plays at begin play";
     EXPECT_EQ(PostsOf(Wind).back()->Component.Get(), Auto->OVAudioComponent);
+}
+
+TEST_F(ListenerTest, TheSteadyEndOfFrameAllocatesNothingOnceWarm)
+{
+    UOVAudioComponent* Near = Emitter(FVector(500.0, 0.0, 0.0), "Near");
+    Near->SetObstructionEnabled(true);
+    Near->SetOcclusionRefreshInterval(0.1f);
+    Near->DopplerScale = 1.0f;
+    Manager()->DopplerRtpcID = FAkAudioDevice::GetIDFromString("Doppler");
+    Near->PostAudioEvent(Event("Play_Near", 1000.0f, 3000.0f));
+    UOVAudioComponent* Far = Emitter(FVector(90000.0, 0.0, 0.0), "Far");
+    Far->PostAudioEvent(Event("Play_Far", 1000.0f, 3000.0f));
+    Emitter(FVector(), "Ambience")->PostAudioEvent(Event("Play_Ambience", 0.0f, 0.0f, true));
+    TickSeconds(2.0);
+    uint64_t Allocations = 0;
+    for (int32 Frame = 0; Frame < 30; ++Frame)
+    {
+        Near->SetWorldLocation(FVector(500.0 + Frame, 0.0, 0.0));
+        World()->Tick(ELevelTick::LEVELTICK_All, 1.0f / 60.0f);
+        const QSAllocationCounter::FScope Scope;
+        Manager()->OnEndFrame();
+        Allocations += Scope.AllThreads();
+    }
+    EXPECT_EQ(Allocations, 0u) << "the voice manager, the listener and the sound engine's records";
 }
