@@ -71,6 +71,8 @@ void UAkComponent::BeginDestroy()
     Super::BeginDestroy();
 }
 
+UWorld* UAkComponent::GetWorld() const { return GetOwner() ? Super::GetWorld() : UObject::GetWorld(); }
+
 UAkRoomComponent* UAkComponent::GetSpatialAudioRoom() const { return SpatialAudioRoom.Get(); }
 
 void UAkComponent::UpdateSpatialAudioRoom(const FVector& Location)

@@ -32,6 +32,8 @@ public:
     void OnRegister() override;
     void OnUnregister() override;
     void BeginDestroy() override;
+    // Its owner's world, or for an emitter of no actor (one made in a world to sound at a place) its outer's.
+    UWorld* GetWorld() const override;
     // The emitter attached to the component, or a new one attached and registered there when it has none (then
     // bOutCreated is set and the new one destroys itself once what it posts is done). None without an owner.
     static UAkComponent* GetAttachedAkComponent(USceneComponent& AttachTo, bool& bOutCreated);

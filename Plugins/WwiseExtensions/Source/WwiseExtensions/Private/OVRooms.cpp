@@ -1,6 +1,8 @@
+#include "Audio/AkAudioType.h"
 #include "Audio/AkRoomComponent.h"
 #include "AutoReverbMaterialPreset.h"
 #include "Framework/BoxComponent.h"
+#include "Framework/PhysicalMaterial.h"
 #include "OVRoomComponent.h"
 #include "OVSpatialAudioVolume.h"
 #include "Object/ClassRegistration.h"

@@ -101,6 +101,15 @@ void UOVVoiceManager::Startup()
         Module.MultiRays.push_back(FObstructionRayState{Preset.Weight, true, Preset.RayOffset, FTraceHandle()});
     }
     Module.SingleRays.assign(1, FObstructionRayState{1.0f, true, FVector(), FTraceHandle()});
+    // A transition of no length would divide by zero: it jumps to its target at once instead.
+    for (const auto& [Setting, Seconds] : {std::pair{"ObstructionTransitionTime", Settings->ObstructionTransitionTime},
+                                           std::pair{"LateReverbTransitionTime", Settings->LateReverbTransitionTime}})
+    {
+        if (!(Seconds > 0.0f))
+        {
+            QS_LOG(LogCore, Warning, "UOVVoiceManager: %s is %f; its transitions jump to their target at once", Setting, double(Seconds));
+        }
+    }
     TraceDone = FTraceDelegate::CreateUObject(this, &UOVVoiceManager::OnTraceDone);
     PersistentListenerID = UAkComponent::GameObjectIDOf(*this);
     if (FAkAudioDevice* Device = FAkAudioDevice::Get())
@@ -187,6 +196,21 @@ FTrackedAudioComponent* UOVVoiceManager::FindEntryByPlayingID(int32 PlayingID, A
         }
     }
     return nullptr;
+}
+
+FTrackedAudioComponent* UOVVoiceManager::FindEntryFor(UOVAudioComponent* Component, int32 PlayingID, AkGameObjectID& OutObject)
+{
+    // Without a (live) component the playing id says whose sound it is.
+    if ((!Component || Component->IsBeingDestroyed()) && PlayingID != 0)
+    {
+        return FindEntryByPlayingID(PlayingID, &OutObject);
+    }
+    if (!Component)
+    {
+        return nullptr;
+    }
+    OutObject = SoundEngineObject(*Component);
+    return FindTrackedComponent(Component);
 }
 
 void UOVVoiceManager::UntrackComponent(UOVAudioComponent& Component)
@@ -357,16 +381,7 @@ void UOVVoiceManager::StopEntry(FTrackedAudioComponent& Entry, AkGameObjectID Ob
 void UOVVoiceManager::StopSounds(UOVAudioComponent* Component, int32 FadeMs, int32 PlayingID)
 {
     AkGameObjectID Object = AK_INVALID_GAME_OBJECT;
-    FTrackedAudioComponent* Entry = nullptr;
-    if ((!Component || Component->IsBeingDestroyed()) && PlayingID != 0)
-    {
-        Entry = FindEntryByPlayingID(PlayingID, &Object);
-    }
-    else if (Component)
-    {
-        Entry = FindTrackedComponent(Component);
-        Object = SoundEngineObject(*Component);
-    }
+    FTrackedAudioComponent* Entry = FindEntryFor(Component, PlayingID, Object);
     if (Entry && FOVVoiceRules::IsAnySoundPlaying(*Entry))
     {
         StopEntry(*Entry, Object, FadeMs, PlayingID);
@@ -405,27 +420,12 @@ void PauseOrResumeEvent(FTrackedAudioEvent& Event, bool bPause, bool bReal, AkGa
     }
 }
 
-void PauseOrResume(UOVVoiceManager& Manager, UOVAudioComponent* Component, int32 TransitionMs, int32 PlayingID, bool bPause)
+} // namespace
+
+void UOVVoiceManager::PauseOrResume(UOVAudioComponent* Component, int32 TransitionMs, int32 PlayingID, bool bPause)
 {
-    FTrackedAudioComponent* Entry = nullptr;
     AkGameObjectID Object = AK_INVALID_GAME_OBJECT;
-    if ((!Component || Component->IsBeingDestroyed()) && PlayingID != 0)
-    {
-        for (auto& [ID, Candidate] : Manager.TrackedAudioComponents)
-        {
-            if (Candidate.Events.count(PlayingID) != 0)
-            {
-                Entry = &Candidate;
-                Object = ID;
-                break;
-            }
-        }
-    }
-    else if (Component)
-    {
-        Entry = Manager.FindTrackedComponent(Component);
-        Object = Component->GetAkGameObjectID();
-    }
+    FTrackedAudioComponent* Entry = FindEntryFor(Component, PlayingID, Object);
     if (!Entry)
     {
         return;
@@ -438,16 +438,15 @@ void PauseOrResume(UOVVoiceManager& Manager, UOVAudioComponent* Component, int32
         }
     }
 }
-} // namespace
 
 void UOVVoiceManager::PauseSounds(UOVAudioComponent* Component, int32 TransitionMs, int32 PlayingID)
 {
-    PauseOrResume(*this, Component, TransitionMs, PlayingID, true);
+    PauseOrResume(Component, TransitionMs, PlayingID, true);
 }
 
 void UOVVoiceManager::ResumeSounds(UOVAudioComponent* Component, int32 TransitionMs, int32 PlayingID)
 {
-    PauseOrResume(*this, Component, TransitionMs, PlayingID, false);
+    PauseOrResume(Component, TransitionMs, PlayingID, false);
 }
 
 void UOVVoiceManager::SeekSound(UOVAudioComponent* Component, int32 PlayingID, float Fraction)
@@ -859,28 +858,6 @@ void UOVVoiceManager::ProcessCallbackQueue()
                                 Event.WwisePlayingID);
         }
     }
-    // What the sound engine never answered goes after 5 s.
-    for (auto& [Object, Entry] : TrackedAudioComponents)
-    {
-        if (Entry.bVirtual || !Entry.AudioComponent.IsValid())
-        {
-            continue;
-        }
-        for (auto It = Entry.Events.begin(); It != Entry.Events.end();)
-        {
-            if (FOVVoiceRules::IsStale(It->second, WorldTime))
-            {
-                WwiseToOwn.erase(It->second.WwisePlayingID);
-                It = Entry.Events.erase(It);
-                Entry.bMaxRadiusDirty = true;
-            }
-            else
-            {
-                ++It;
-            }
-        }
-        DestroyAutomatically(Entry);
-    }
 }
 
 void UOVVoiceManager::DestroyAutomatically(FTrackedAudioComponent& Entry)
@@ -917,37 +894,44 @@ void UOVVoiceManager::DestroyPending()
     Destroying.clear();
 }
 
-void UOVVoiceManager::RunVirtualTiming()
+void UOVVoiceManager::StepEvents(FTrackedAudioComponent& Entry, AkGameObjectID Object, float DeltaTime)
 {
-    for (auto& [Object, Entry] : TrackedAudioComponents)
+    // A virtual entry's sounds end on their own time; a real entry's that the sound engine never answered go after
+    // 5 s. Then a paused sound's start moves on by the frame, so that its elapsed time holds.
+    const bool bTimedVirtually = Entry.bVirtual && Entry.bCanBeVirtualised;
+    for (auto It = Entry.Events.begin(); It != Entry.Events.end();)
     {
-        if (!Entry.bVirtual || !Entry.bCanBeVirtualised)
+        FTrackedAudioEvent& Event = It->second;
+        const bool bEnded = bTimedVirtually ? FOVVoiceRules::HasVirtualEventEnded(Event, WorldTime) : !Entry.bVirtual && FOVVoiceRules::IsStale(Event, WorldTime);
+        if (!bEnded)
         {
+            if (Event.PauseCount > 0)
+            {
+                Event.StartTime += DeltaTime;
+            }
+            ++It;
             continue;
         }
-        for (auto It = Entry.Events.begin(); It != Entry.Events.end();)
+        if (Event.WwisePlayingID != AK_INVALID_PLAYING_ID)
         {
-            FTrackedAudioEvent& Event = It->second;
-            if (!FOVVoiceRules::HasVirtualEventEnded(Event, WorldTime))
-            {
-                ++It;
-                continue;
-            }
             WwiseToOwn.erase(Event.WwisePlayingID);
-            Entry.bMaxRadiusDirty = true;
-            // Collected, and called once every entry is done: a callback may post or stop again.
-            if (Event.Callback && (Event.CallbackMask & AK_EndOfEvent) && !(Event.DeliveredMask & AK_EndOfEvent))
-            {
-                FCollectedCallback& Collect = Collected.emplace_back();
-                Collect.Type = AK_EndOfEvent;
-                Collect.Info.pCookie = Event.Cookie;
-                Collect.Info.gameObjID = Object;
-                Collect.Info.playingID = AkPlayingID(It->first);
-                Collect.Info.eventID = Event.EventID;
-                Collect.Callback = std::move(Event.Callback);
-            }
-            It = Entry.Events.erase(It);
         }
+        Entry.bMaxRadiusDirty = true;
+        // Collected, and called once every entry is done: a callback may post or stop again.
+        if (bTimedVirtually && Event.Callback && (Event.CallbackMask & AK_EndOfEvent) && !(Event.DeliveredMask & AK_EndOfEvent))
+        {
+            FCollectedCallback& Collect = Collected.emplace_back();
+            Collect.Type = AK_EndOfEvent;
+            Collect.Info.pCookie = Event.Cookie;
+            Collect.Info.gameObjID = Object;
+            Collect.Info.playingID = AkPlayingID(It->first);
+            Collect.Info.eventID = Event.EventID;
+            Collect.Callback = std::move(Event.Callback);
+        }
+        It = Entry.Events.erase(It);
+    }
+    if (bTimedVirtually || !Entry.bVirtual)
+    {
         DestroyAutomatically(Entry);
     }
 }
@@ -1027,9 +1011,6 @@ void UOVVoiceManager::OnEndFrame()
         Acoustics->Update(DeltaTime, World);
     }
     ProcessCallbackQueue();
-    RunVirtualTiming();
-    CallCollected();
-    DestroyPending();
 
     const AkRtpcID Doppler = DopplerRtpcID;
     for (auto It = TrackedAudioComponents.begin(); It != TrackedAudioComponents.end();)
@@ -1043,13 +1024,7 @@ void UOVVoiceManager::OnEndFrame()
         }
         const AkGameObjectID Object = It->first;
         ++It;
-        for (auto& [OwnID, Event] : Entry.Events)
-        {
-            if (Event.PauseCount > 0)
-            {
-                Event.StartTime += DeltaTime;
-            }
-        }
+        StepEvents(Entry, Object, DeltaTime);
         if (Entry.bCanBeVirtualised)
         {
             const bool bOutOfRange = FOVVoiceRules::IsOutOfRange(Entry, ListenerLocation);
@@ -1085,6 +1060,8 @@ void UOVVoiceManager::OnEndFrame()
             UpdateObstruction(Entry, Object, *Component, DeltaTime, *World);
         }
     }
+    CallCollected();
+    DestroyPending();
 }
 
 // --- the free functions ---

@@ -132,14 +132,18 @@ private:
         AkDurationCallbackInfo Info;
     };
     FTrackedAudioComponent* FindEntryByPlayingID(int32 PlayingID, AkGameObjectID* OutObject = nullptr);
+    // The entry a stop, pause or resume names: the component's, or (without a live component) the playing id's.
+    FTrackedAudioComponent* FindEntryFor(UOVAudioComponent* Component, int32 PlayingID, AkGameObjectID& OutObject);
     AkGameObjectID SoundEngineObject(const UOVAudioComponent& Component) const;
     // Posts one tracked event in the sound engine; false when refused.
     bool PostTracked(const UOVAudioComponent& Component, int32 OwnID, FTrackedAudioEvent& Event);
     void Virtualise(FTrackedAudioComponent& Entry);
     void Devirtualise(FTrackedAudioComponent& Entry);
     void StopEntry(FTrackedAudioComponent& Entry, AkGameObjectID Object, int32 FadeMs, int32 PlayingID);
+    void PauseOrResume(UOVAudioComponent* Component, int32 TransitionMs, int32 PlayingID, bool bPause);
     void ProcessCallbackQueue();
-    void RunVirtualTiming();
+    // One frame of an entry's sounds: virtual timing, the stale rule, paused time.
+    void StepEvents(FTrackedAudioComponent& Entry, AkGameObjectID Object, float DeltaTime);
     void UpdateObstruction(FTrackedAudioComponent& Entry, AkGameObjectID Object, UOVAudioComponent& Component, float DeltaTime, UWorld& World);
     float OcclusionOf(const FTrackedAudioComponent& Entry, const UOVAudioComponent& Component) const;
     void SendObstruction(AkGameObjectID Object, float Obstruction, float Occlusion) const;

@@ -1,7 +1,9 @@
 // The extensions subsystem's life (world start, shut down) and the script library's entry points.
 #include "AudioTestFixture.h"
 #include "Framework/Pawn.h"
+#include "Core/Log.h"
 #include "OVAcoustics.h"
+#include "WwiseExtensionsSettings.h"
 #include "WwiseExtensionsBlueprintLibrary.h"
 
 #include <gtest/gtest.h>
@@ -95,4 +97,68 @@ TEST_F(ExtensionsSubsystemTest, TheLibraryFindsOrMakesComponentsAndSwitchesObstr
     UWwiseExtensionsBlueprintLibrary::EnableObstructionOcclusion();
     EXPECT_EQ(Object->ObstructionCount, Before + 2);
     EXPECT_TRUE(Manager()->IsObstructionEnabled());
+}
+
+namespace
+{
+class ConfiguredAudioTest : public FAudioLayerTest
+{
+protected:
+    std::map<FString, FString> GetConfig() const override
+    {
+        return {{"Game", "[/Script/WwiseExtensions.WwiseExtensionsSettings]\n"
+                         "EnableAcoustics=True\n"
+                         "ObstructionTransitionTime=0\n"
+                         "NumberOfRaycastsPerFrame=0\n"
+                         "NumberOfSurfaceAlignedQuads=0\n"
+                         "+MultiObstructionRayPresets=(RayOffset=(X=10,Y=20,Z=0),Weight=0.25)\n"
+                         "+MultiObstructionRayPresets=(RayOffset=(X=-10,Y=0,Z=0),Weight=0.75)\n"}};
+    }
+};
+using AcousticsTest = FAudioLayerTest;
+} // namespace
+
+TEST_F(ConfiguredAudioTest, TheSettingsSectionIsReadAndARefusedValueLogsOnceAndTakesTheSafeWay)
+{
+    const auto* Settings = GetDefault<UWwiseExtensionsSettings>();
+    ASSERT_EQ(Settings->MultiObstructionRayPresets.size(), 2u);
+    EXPECT_EQ(Settings->MultiObstructionRayPresets[0].RayOffset, FVector(10, 20, 0));
+    EXPECT_FLOAT_EQ(Settings->MultiObstructionRayPresets[1].Weight, 0.75f);
+    UOVAudioComponent* Multi = Emitter(FVector(), "Multi");
+    Multi->SetObstructionComplexity(EObstructionComplexity::MultipleEmitterRays);
+    Multi->PostAudioEvent(Event("Play_Multi", 5.0f));
+    EXPECT_EQ(Manager()->FindTrackedComponent(Multi)->ObstructionRays.size(), 2u) << "the presets' rays";
+
+    // No rays per frame would divide the sweep by zero, no surface-aligned quads would wrap by zero: neither runs.
+    FLogCapture Log;
+    TickSeconds(1.0);
+    EXPECT_EQ(Log.Count("NumberOfRaycastsPerFrame is 0"), 1);
+    EXPECT_EQ(Log.Count("NumberOfSurfaceAlignedQuads is 0"), 1);
+    const UOVAcoustics* Acoustics = Manager()->OVAcoustics.Get();
+    ASSERT_NE(Acoustics, nullptr);
+    EXPECT_EQ(Acoustics->GetNextRayIndex(), 0) << "nothing traced";
+    EXPECT_TRUE(Acoustics->SurfaceAlignedReflectPoints.empty());
+    EXPECT_EQ(Acoustics->PlayerFacingReflectPoints.size(), 3u);
+    EXPECT_EQ(Device.GetNumGeometryInstances(), 3) << "the player-facing quads only";
+}
+
+TEST_F(AcousticsTest, TheAcousticsTraceOnlyWhenOnAndTheOpenSkyRaisesTheOutdoorValue)
+{
+    const UOVAcoustics* Acoustics = Manager()->OVAcoustics.Get();
+    ASSERT_NE(Acoustics, nullptr);
+    TickSeconds(0.5);
+    EXPECT_EQ(Acoustics->GetNextRayIndex(), 0) << "off by default: nothing traced";
+    EXPECT_EQ(Acoustics->GetOutdoorValue(), 0.0f) << "and the value as it was";
+    EXPECT_EQ(Device.GetReflectionsOrder(), 0u);
+
+    ChangeDefaults<UWwiseExtensionsSettings>()->EnableAcoustics = true;
+    Loop.Tick();
+    EXPECT_EQ(Acoustics->GetNextRayIndex(), 2) << "two rays a frame";
+    EXPECT_EQ(Device.GetReflectionsOrder(), 2u);
+    EXPECT_EQ(Acoustics->GetRayDirections().size(), 96u);
+    TickSeconds(1.0);
+    EXPECT_GT(Acoustics->GetOutdoorValue(), 0.0f) << "nothing hit: the sky is open";
+    EXPECT_FLOAT_EQ(UWwiseExtensionsBlueprintLibrary::GetOutdoorValue(), Acoustics->GetOutdoorValue());
+    EXPECT_NE(Device.FindGeometry(Acoustics->GetGeometryID()), nullptr) << "the reflectors' square, sent with the first quads";
+    ChangeDefaults<UWwiseExtensionsSettings>()->EnableAcoustics = false;
 }
