@@ -70,6 +70,7 @@ void FEngineLoop::Tick()
     {
         FTasks::WaitUntilIdle();
     }
+    FCoreDelegates::OnEndFrame().Broadcast();
     CollectGarbage();
     ++Frames;
 }

@@ -28,6 +28,7 @@
 #include "Characters/QuillstonePlayerCharacter.h"
 #include "Camera/OstraCameraComponent.h"
 #include "Camera/OstraCameraMode.h"
+#include "Audio/AkSoundEngine.h"
 #include "Core/CommandLine.h"
 #include "DemoAgents.h"
 #include "DialogueLog.h"
@@ -360,6 +361,11 @@ int main(int Argc, char** Argv)
     FEngineLoop Loop;
     // The game's tasks never wait for a later frame, and the demo runs are compared line by line with their logs.
     Loop.bFramesWaitForTasks = true;
+    // Every post, change of a global state and switch the game makes, as it makes it.
+    if (FAkAudioDevice* Sound = FAkAudioDevice::Get())
+    {
+        Sound->SetLogSinkEnabled(true);
+    }
     FString Error;
     UGameplayTagsManager::Get().AddTagsFromConfig();
     if (!Loop.Init(CommandLine, Error))
@@ -559,6 +565,11 @@ int main(int Argc, char** Argv)
            World ? World->GetTimeSeconds() : 0.0, World ? World->GetRealTimeSeconds() : 0.0);
     QuillstoneRoadPathLog::Run(CommandLine, World);
     QuillstoneSaveSlots::Finish(CommandLine, Loop);
+    if (const FAkAudioDevice* Sound = FAkAudioDevice::Get())
+    {
+        QS_LOG(LogQuillstoneProgram, Display, "Sound engine: %d game objects, %zu events posted, %d playing", Sound->GetNumRegisteredGameObjects(),
+               Sound->GetPosts().size(), Sound->GetNumPlaying());
+    }
     if (FParse::Param(CommandLine, "dumpwidgets") && Engine->GameViewport)
     {
         PrintViewportWidgets(*Engine->GameViewport);

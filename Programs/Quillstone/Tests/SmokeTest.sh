@@ -72,6 +72,12 @@ events=$(grep -oE "Trigger: (begin|end) overlap with [A-Za-z]+|Movement mode: [A
 [ "$events" = "Trigger: begin overlap with QuillstonePlayerCharacter;Trigger: end overlap with QuillstonePlayerCharacter;Movement mode: Walking -> Falling;Movement mode: Falling -> Walking;" ] \
   || fail "the demo walk's events were '$events': $out"
 grep -qE "Pawn at X=19[0-9]{2}\.[0-9] Y=-[0-9.]+ Z=-92\.0, facing yaw -?[0-9.]+, movement mode Walking" <<<"$out" || fail "the pawn did not end on the lower ground: $out"
+# The demo walk's sounds: the ambience starts by itself, then the listener walks into the terrace room and out again,
+# each posted with the game's own playing id; the run ends with the sound engine's count.
+sounds=$(grep -oE "Sound: [A-Za-z_]+ posted on [A-Za-z.]+ \(id [0-9]+\)" <<<"$out" | sed -E 's/ \(id [0-9]+\)//' | tr '\n' ';')
+[ "$sounds" = "Sound: Play_Amb_Demo_Wind posted on DemoAmbience.OVAmbientSound;Sound: Play_Room_Terrace_Enter posted on OVAudioListener.OVListenerComponent;Sound: Play_Room_Terrace_Exit posted on OVAudioListener.OVListenerComponent;" ] \
+  || fail "the demo walk's sounds were '$sounds': $out"
+grep -qE "^LogQuillstoneProgram: Sound engine: [0-9]+ game objects, [0-9]+ events posted, [0-9]+ playing$" <<<"$out" || fail "no sound engine summary: $out"
 # The demo map's walker crosses the field on its path while the player walks.
 grep -qE "Walker move: DemoWalker, request RequestSuccessful, [0-9]+ path points, finished Success" <<<"$out" || fail "the walker did not reach its goal: $out"
 # The same walk with the player stepping on its movement record, a frame behind (mode 0) and within the frame (mode 3).

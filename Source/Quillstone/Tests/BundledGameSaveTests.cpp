@@ -1,6 +1,13 @@
 // The bundled game (the repository's Config/ and Content/, its default map) with its real save system on a save
 // directory of its own: saves and loads through every savable the game registers.
+#include "Audio/AkAudioType.h"
+#include "Audio/AkSoundEngine.h"
 #include "Camera/OstraCameraComponent.h"
+#include "Cinematic/CinematicCharacter.h"
+#include "Components/OVAudioComponent.h"
+#include "GlobalAudioComponent.h"
+#include "MovieScene/MovieSceneAkAudioEventPlayback.h"
+#include "WwiseExtensionsBlueprintLibrary.h"
 #include "Cinematic/CinematicDialogue.h"
 #include "Cinematic/CinematicSubsystem.h"
 #include "Content/ContentLoader.h"
@@ -406,6 +413,44 @@ TEST_F(FBundledGameTest, SavingIsRefusedWhileACinematicDialogueIsActiveAndTheDia
     Instance->StopDialogue(true);
     EXPECT_EQ(Cinematics->GetActiveDialogue(), nullptr);
     EXPECT_TRUE(TickUntil([this] { return !Saves()->IsSavingLocked(); }));
+}
+
+TEST_F(FBundledGameTest, TheGreetingsStartSoundAndAVoiceLineStillReachTheSoundEngineThroughTheVoiceManager)
+{
+    FAkAudioDevice& Device = *FAkAudioDevice::Get();
+    auto* Asset = FContentLoader::LoadObject<UCinematicDialogue>(FSoftObjectPath("/Game/Dialogues/DLG_DemoGreeting"));
+    ASSERT_NE(Asset, nullptr);
+    auto* Start = NewObject<UAkAudioEvent>(GetTransientPackage(), nullptr, FName("Play_TestGreetingStart"));
+    FDialoguePlaybackParams Params;
+    Params.Participants = {Pawn()};
+    UCinematicDialogue* Instance = Asset->CreateDialogueInstance(Params);
+    ASSERT_NE(Instance, nullptr);
+    Instance->DefaultDialogueStartAkEvent = Start;
+    Instance->StartDialogue(Params);
+    UGlobalAudioComponent* Global = UWwiseExtensionsBlueprintLibrary::GetGlobalAudioComponent(World());
+    EXPECT_TRUE(TickUntil([&] { return !Device.GetEventsPostedOn(Global).empty(); }, 240)) << "the graph begins";
+    EXPECT_EQ(Device.GetEventsPostedOn(Global), std::vector<const UAkAudioEvent*>{Start}) << "once, on the global emitter";
+    Instance->StopDialogue(true);
+
+    // A voice line with its media, as the voice track posts it on a speaker's voice-over emitter.
+    UOVAudioComponent* Voice = nullptr;
+    World()->ForEachActor(ACinematicCharacter::StaticClass(), [&Voice](AActor* Actor) {
+        Voice = Voice ? Voice : static_cast<ACinematicCharacter*>(Actor)->GetVoiceoverAudioComponent();
+    });
+    ASSERT_NE(Voice, nullptr);
+    auto* Line = NewObject<UAkAudioEvent>(GetTransientPackage(), nullptr, FName("Play_TestVoiceLine"));
+    Line->MaximumDuration = 1.0f;
+    static uint8 Media[8] = {};
+    FMovieSceneAkAudioEventPlaybackRecord Record(nullptr);
+    const AkPlayingID ID = Record.Post(Line, Voice, AK_EndOfEvent | AK_Duration, {AkExternalSourceInfo{0x084A85C6u, 4, Media, sizeof(Media)}});
+    EXPECT_NE(ID, AK_INVALID_PLAYING_ID);
+    EXPECT_TRUE(Record.Tracker->IsPlaying());
+    const FAkAudioDevice::FPost& Posted = Device.GetPosts().back();
+    EXPECT_EQ(Posted.Event, Line);
+    EXPECT_EQ(Posted.Component.Get(), Voice);
+    ASSERT_EQ(Posted.ExternalSources.size(), 1u);
+    EXPECT_EQ(Posted.ExternalSources[0].uiMemorySize, 8u);
+    EXPECT_TRUE(TickUntil([&Record] { return !Record.Tracker->IsPlaying(); }, 120)) << "its end reaches the tracker";
 }
 
 TEST_F(FBundledGameTest, DamagedSettingsOfASaveAreRefusedOrClampedAsTheyAreReadAndReachNoCast)

@@ -32,7 +32,7 @@
 #include "Nodes/DialogueNodeAudioSetAkSwitches.h"
 #include "Nodes/DialogueNodeAudioSetMusicMacroState.h"
 #include "Tags/NativeGameplayTags.h"
-#include "WwiseExtensionsSubsystem.h"
+#include "WwiseExtensionsBlueprintLibrary.h"
 #include "Content/DataTable.h"
 #include "Core/ConsoleManager.h"
 #include "Core/Log.h"
@@ -279,8 +279,14 @@ TEST_F(GameDialogueNodes, PostEventsAndSwitchesGoToTheSpeakersVoiceOrGloballyByT
     for (const bool bFallback : {false, true})
     {
         UCinematicDialogue* Dialogue = MakeDialogueWithSpeakers();
-        const size_t GlobalBefore = Global->GetPostedEvents().size();
-        const size_t GlobalSwitchesBefore = Global->GetSwitchCalls().size();
+        FAkAudioDevice& Device = *FAkAudioDevice::Get();
+        const size_t GlobalBefore = Device.GetEventsPostedOn(Global).size();
+        // The global component's switches go to every game object.
+        const auto GlobalSwitches = [&Device] {
+            const FAkAudioDevice::FGameObject* Every = Device.FindGameObject(AK_INVALID_GAME_OBJECT);
+            return Every ? size_t(Every->SwitchCount) : 0u;
+        };
+        const size_t GlobalSwitchesBefore = GlobalSwitches();
         ExecuteInDialogue<UDialogueNodeAudioPostAkEvents>(Dialogue, [&](UDialogueNodeAudioPostAkEvents& Node) {
             Node.FallbackToGlobalPost = bFallback;
             Node.Events = {{TAG_TestGameNode_Voiced, ToVoiced}, {TAG_TestGameNode_Plain, ToPlain}, {FGameplayTag(), Unvoiced}, {TAG_TestGameNode_Voiced, {}}};
@@ -289,12 +295,14 @@ TEST_F(GameDialogueNodes, PostEventsAndSwitchesGoToTheSpeakersVoiceOrGloballyByT
             Node.FallbackToGlobalPost = bFallback;
             Node.Switches = {{TAG_TestGameNode_Voiced, Switch}, {TAG_TestGameNode_Plain, Switch}};
         });
-        EXPECT_EQ(Voiced->GetVoiceoverAudioComponent()->GetPostedEvents(), std::vector<const UAkAudioEvent*>{ToVoiced.Get()}) << bFallback;
-        EXPECT_EQ(Voiced->GetVoiceoverAudioComponent()->GetSwitch("Volume"), FName("Loud"));
-        const std::vector<const UAkAudioEvent*> Posted(Global->GetPostedEvents().begin() + std::ptrdiff_t(GlobalBefore), Global->GetPostedEvents().end());
+        UOVAudioComponent* Voice = Voiced->GetVoiceoverAudioComponent();
+        EXPECT_EQ(Device.GetEventsPostedOn(Voice), std::vector<const UAkAudioEvent*>{ToVoiced.Get()}) << bFallback;
+        EXPECT_EQ(Device.GetSwitch(FAkAudioDevice::GetIDFromString("Volume"), Voice->GetAkGameObjectID()), FAkAudioDevice::GetIDFromString("Loud"));
+        const std::vector<const UAkAudioEvent*> AllGlobal = Device.GetEventsPostedOn(Global);
+        const std::vector<const UAkAudioEvent*> Posted(AllGlobal.begin() + std::ptrdiff_t(GlobalBefore), AllGlobal.end());
         EXPECT_EQ(Posted, bFallback ? (std::vector<const UAkAudioEvent*>{ToPlain.Get(), Unvoiced.Get()}) : std::vector<const UAkAudioEvent*>{Unvoiced.Get()})
             << "a plain actor cannot take the event; without a speaker it always goes globally";
-        EXPECT_EQ(Global->GetSwitchCalls().size() - GlobalSwitchesBefore, bFallback ? 1u : 0u);
+        EXPECT_EQ(GlobalSwitches() - GlobalSwitchesBefore, bFallback ? 1u : 0u);
     }
 }
 TEST_F(GameDialogueNodes, ALaunchShopNodeReportsEachMissingPieceAndFinishes)
