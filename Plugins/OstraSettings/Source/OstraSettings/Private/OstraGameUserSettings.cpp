@@ -358,6 +358,52 @@ int32 UOstraGameUserSettings::GetModeValue(EOstraUpscalerType InType, EOstraUpsc
     return It != List.end() ? It->Value : List.empty() ? 0 : List.front().Value;
 }
 
+namespace
+{
+// The setting that remembers the mode last used with each technology; none for None.
+std::optional<EOstraSetting> RememberedUpscalerModeSetting(EOstraUpscalerType Type)
+{
+    switch (Type)
+    {
+    case EOstraUpscalerType::TSR: return EOstraSetting::Video_Upscaler_TSR_Mode;
+    case EOstraUpscalerType::DLSS: return EOstraSetting::Video_Upscaler_DLSS_Mode;
+    case EOstraUpscalerType::FSR: return EOstraSetting::Video_Upscaler_FSR_Mode;
+    case EOstraUpscalerType::XeSS: return EOstraSetting::Video_Upscaler_XeSS_Mode;
+    default: return std::nullopt;
+    }
+}
+} // namespace
+
+void UOstraGameUserSettings::KeepUpscalerModesInStep(EOstraSetting InSetting, float InValue)
+{
+    using S = EOstraSetting;
+    // Written directly: these follow the change that is being made and raise no events of their own.
+    if (InSetting == S::Video_Upscaler_Technology)
+    {
+        if (CurrentSettings.contains(S::Video_Upscaler_Mode))
+        {
+            const std::optional<EOstraSetting> Remembered = RememberedUpscalerModeSetting(TechnologyValueToType(InValue));
+            float Mode = 0.0f;
+            if (Remembered)
+            {
+                GetSetting(*Remembered, Mode);
+            }
+            CurrentSettings[S::Video_Upscaler_Mode] = Mode;
+        }
+        return;
+    }
+    const float Mode = float(FMath::TruncToInt32(InValue));
+    float Technology = 0.0f;
+    if (GetSetting(S::Video_Upscaler_Technology, Technology))
+    {
+        if (const std::optional<EOstraSetting> Remembered = RememberedUpscalerModeSetting(TechnologyValueToType(Technology)))
+        {
+            CurrentSettings[*Remembered] = Mode;
+        }
+    }
+    CurrentSettings[S::Video_Upscaler_Mode] = Mode;
+}
+
 bool UOstraGameUserSettings::IsDLSSSupported() { return false; } // until upscaling exists
 
 void UOstraGameUserSettings::ApplyUpscalerSettings(EOstraUpscalerType, EOstraUpscalerMode) {} // until upscaling exists

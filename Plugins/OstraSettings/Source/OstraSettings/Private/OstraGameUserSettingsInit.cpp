@@ -80,7 +80,7 @@ bool UOstraGameUserSettings::GetDefaultSetting(EOstraSetting InSetting, float& O
         OutSettingValue = float(Desktop - Resolutions.begin());
         return true;
     }
-    case S::Video_Display_FPS: OutSettingValue = float(std::max(FRenderRecords::DesktopDisplay().RefreshRate, 60)); return true;
+    case S::Video_Display_FPS: OutSettingValue = float(GetDisplayRefreshRate()); return true;
     case S::Video_Display_VSync: OutSettingValue = CVarDefaultVSyncFPSLimit.GetValueOnGameThread() != 0 ? 1.0f : 0.0f; return true;
     case S::Video_Display_LimitFramerate: OutSettingValue = CVarDefaultVSyncFPSLimit.GetValueOnGameThread() != 0 ? 0.0f : 1.0f; return true;
     case S::Game_Language_Audio: OutSettingValue = float(DefaultLanguageIndex(EOstraLanguageType::Audio)); return true;
@@ -488,10 +488,3 @@ void UOstraGameUserSettings::NotifyPostCultureChange()
 }
 
 void UOstraGameUserSettings::HandleMapLoaded(UWorld*) { InitializationState.Add(FInitStep::MapLoadRefreshPending); }
-
-void UOstraGameUserSettings::RefreshStreamingAfterMapLoad()
-{
-    DeactivateAllSettingOverrides();
-    // The streaming pools are flushed for the new map here: until the engine application exists.
-    InitializationState.Remove(FInitStep::MapLoadRefreshPending);
-}

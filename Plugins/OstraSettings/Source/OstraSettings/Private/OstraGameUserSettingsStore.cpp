@@ -260,7 +260,10 @@ bool UOstraGameUserSettings::SetSetting(EOstraSetting InSetting, float InSetting
         }
     }
     CurrentSettings[InSetting] = Value;
-    ApplySettingToEngine(InSetting, Value, Mode);
+    if (const std::optional<bool> Replaced = ApplySettingToEngine(InSetting, Value, Mode))
+    {
+        return *Replaced;
+    }
     FinishChange(InSetting, Value, Mode, true);
     return true;
 }
@@ -295,8 +298,6 @@ void UOstraGameUserSettings::FinishChange(EOstraSetting InSetting, float InValue
     OnSettingChangedNative.Broadcast(InSetting, InValue, InMode);
     OnSettingChanged.Broadcast(InSetting, InValue, InMode);
 }
-
-void UOstraGameUserSettings::ApplySettingToEngine(EOstraSetting, float, EOstraSettingChangeMode) {} // until the engine application exists
 
 bool UOstraGameUserSettings::SetSettingAsBool(EOstraSetting InSetting, bool InSettingBool, EOstraSettingChangeMode InSettingChangeMode)
 {

@@ -30,6 +30,7 @@
 class ULocalPlayer;
 class UOstraFramegenSettings;
 class UOstraSettingsSave;
+class UWorld;
 
 // The values a setting can hold, both ends included.
 struct FOstraSettingRange
@@ -143,6 +144,23 @@ public:
     bool IsSettingSetToDefault(EOstraSetting InSetting) const;
     // The frame-rate limit, FPS and VSync while the frame-generation provider is 1 (it paces the frames itself).
     bool IsSettingBlockedByFramegen(EOstraSetting InSetting) const;
+
+    // --- the engine application (OstraGameUserSettingsEngine.cpp) ---
+    // The scalability group of a quality setting ("sg.FogQuality"); false for a setting outside Video_Quality and for
+    // Animation and AmbientOcclusion, which have none.
+    bool GetQualitySettingCVarName(EOstraSetting InSetting, FString& OutCVarName) const;
+    // That group's current level; false without a group or its variable.
+    bool GetQualitySettingCVarValue(EOstraSetting InSetting, float& OutCVarValue) const;
+    // A post-process feature's variable ("r.BloomQuality") on: the value the scalability section
+    // "PostProcessQuality@<level>" gives it at the engine's post-process level (at least 1), nothing when the section
+    // has no such key; off: 0. GameSetting priority.
+    virtual void ApplyPostProcessToggle(const FString& InCVarName, bool bOn);
+    // Whether a feature whose threshold is InThreshold runs at the 0-based quality level InLevel: from the level of
+    // the threshold down to one below it (Low allows it everywhere), never for Never.
+    static bool IsAllowedAtQualityLevel(EOstraQuality InThreshold, int32 InLevel);
+    // Megabytes of the Nanite streaming pool for a detail value: the project's entry of the quality it stands for
+    // (value plus one), a value beyond the table taking its last or first entry.
+    static float GetNaniteStreamingPoolSize(int32 InDetailValue);
 
     // --- writing ---
     // The one setter: see the change flow in OstraGameUserSettingsStore.cpp. A value enters through CheckSettingValue.
@@ -374,8 +392,19 @@ protected:
 private:
     // Steps 9a and 9d of the change flow, with 9b and 9c when bEngineSteps.
     void FinishChange(EOstraSetting InSetting, float InValue, EOstraSettingChangeMode InMode, bool bEngineSteps);
-    // The engine application of one accepted value: nothing until the engine application exists.
-    void ApplySettingToEngine(EOstraSetting InSetting, float InValue, EOstraSettingChangeMode InMode);
+    // The engine application of one accepted value (step 8 of the change flow). An audio-language index outside the
+    // supported list is replaced by the default through SetSetting again: that call's answer is then the change's.
+    std::optional<bool> ApplySettingToEngine(EOstraSetting InSetting, float InValue, EOstraSettingChangeMode InMode);
+    void ApplyQualityLevel(EOstraSetting InSetting, float InValue);
+    // The generic upscaler mode and the mode remembered for each technology follow each other.
+    void KeepUpscalerModesInStep(EOstraSetting InSetting, float InValue);
+    void ApplyColorVisionFilter();
+    void ApplyFrameRateLimitSettings();
+    void ApplyForceFeedbackSetting(bool bEnabled);
+    // The world the engine application works on: the game viewport's, else the engine's game world.
+    UWorld* GetEngineApplicationWorld() const;
+    // The display's refresh rate, at least 60 (60 when the display does not say).
+    static int32 GetDisplayRefreshRate();
     // True until the engine application exists.
     bool CanConfirmUpscalerFramegenSettings() const;
     // Nothing until upscaling exists.

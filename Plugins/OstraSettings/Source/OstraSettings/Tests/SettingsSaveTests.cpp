@@ -38,6 +38,10 @@ using M = EOstraSettingChangeMode;
 // The distinct value of each setting that the round trip writes: its id, in its setting's range.
 float DistinctValue(const FSettingRow& Row)
 {
+    if (Row.Id == int32(S::Game_Language_Audio))
+    {
+        return 5.0f; // the last voice language: an index beyond the list would become the default
+    }
     const FOstraSettingRange Range = UOstraGameUserSettings::GetSettingRange(EOstraSetting(Row.Id));
     return std::clamp(float(Row.Id), Range.Min, Range.Max);
 }
