@@ -222,8 +222,11 @@ void UOstraGameUserSettings::BuildStaticTables()
     BuildEngineApplySettings();
     BuildEngineRestartSettings();
     BuildPresets();
+    BuildVoiceOverChunks();
     CreateFramegenSettings();
     FramegenKind = OstraFramegen::ReadFramegenProvider();
+    // The renderer starts with the configured provider; one the settings do not know is none.
+    ActiveFramegenProvider = uint8(FramegenKind >= 0 && FramegenKind <= 2 ? FramegenKind : 0);
     const UEngine* Engine = GetTypedOuter<UEngine>();
     UGameInstance* GameInstance = Engine ? Engine->GameInstance : nullptr;
     if (!GameInstance)
@@ -348,7 +351,7 @@ void UOstraGameUserSettings::InitializeSettings()
     InitializationState.Remove({FInitStep::FirstLaunch, FInitStep::LoadedSaved});
     ConfirmSettings(false);
     VerifyWindowModeAndResolution();
-    // The dynamic-resolution check after the display's values: until the engine application exists.
+    UpdateDynamicResolution();
     SaveSettings();
     if (UEngine* Engine = GetTypedOuter<UEngine>())
     {
@@ -404,17 +407,6 @@ void UOstraGameUserSettings::ChooseFirstLaunchUpscalerDefaults()
     CurrentSettings[S::Video_Upscaler_Technology] = float(GetTechnologyValue(Technology));
     CurrentSettings[S::Video_Upscaler_Mode] = float(GetModeValue(Technology, Balanced));
     ApplyUpscalerSettings(Technology, Balanced);
-}
-
-void UOstraGameUserSettings::PushStoredUpscaler()
-{
-    float Technology = 0.0f;
-    float Mode = 0.0f;
-    if (GetSetting(EOstraSetting::Video_Upscaler_Technology, Technology) && GetSetting(EOstraSetting::Video_Upscaler_Mode, Mode))
-    {
-        const EOstraUpscalerType Type = TechnologyValueToType(Technology);
-        ApplyUpscalerSettings(Type, ModeValueToMode(Type, Mode));
-    }
 }
 
 void UOstraGameUserSettings::RefreshShaderPipelineUsageMask()

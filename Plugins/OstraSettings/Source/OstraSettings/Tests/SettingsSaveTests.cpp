@@ -80,6 +80,8 @@ TEST_F(SettingsSave, TheSlotHoldsOneRecordOfTheVersionAndEverySettingByItsName)
         Expected[Row.Name] = Written;
     }
     ASSERT_TRUE(Store.ConfirmSettings(true));
+    // The confirmed upscaler takes the mode its technology remembers: 28 names none, whose mode is 0.
+    Expected["Video_Upscaler_Mode"] = 0.0f;
     EXPECT_EQ(ReadSaveFile(), ExpectedDocument(Expected));
 
     // Read back at the current version: every confirmed value.

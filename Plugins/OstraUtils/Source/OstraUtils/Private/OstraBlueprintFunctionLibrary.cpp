@@ -2,6 +2,7 @@
 #include "OstraHardware.h"
 #include "Core/BuildConfiguration.h"
 #include "Core/Internationalization.h"
+#include "Core/PlatformProperties.h"
 #include "Core/StringUtils.h"
 #include "Framework/CollisionQueries.h"
 #include "Framework/Engine.h"
@@ -22,6 +23,16 @@ QS_IMPLEMENT_ABSTRACT_CLASS(UOstraSlateFunctionLibrary, "OstraUtils")
 
 EOstraPlatformType UOstraBlueprintFunctionLibrary::GetCurrentPlatformType()
 {
+    // A run that plays a console (FPlatformProperties' name) is that console; every other one is the desktop game.
+    const FString& Platform = FPlatformProperties::PlatformName();
+    if (QS::EqualsIgnoreCase(Platform, "XSX"))
+    {
+        return EOstraPlatformType::XboxSeries;
+    }
+    if (QS::EqualsIgnoreCase(Platform, "PS5"))
+    {
+        return EOstraPlatformType::PS5;
+    }
     if (!OstraHardware::IsHandheldApuHardware())
     {
         return EOstraPlatformType::Windows;

@@ -23,7 +23,8 @@ class UOstraBlueprintFunctionLibrary : public UBlueprintFunctionLibrary
 {
     QS_CLASS(UOstraBlueprintFunctionLibrary, UBlueprintFunctionLibrary)
 public:
-    // Windows; on a handheld computer SteamDeck when the environment's "SteamDeck" is "1", else PCHandheld.
+    // Windows; on a handheld computer SteamDeck when the environment's "SteamDeck" is "1", else PCHandheld. A run
+    // that plays a console by its platform name ("XSX", "PS5") is XboxSeries or PS5.
     static EOstraPlatformType GetCurrentPlatformType();
     static bool IsCurrentPlatformType(EOstraPlatformType InPlatformType) { return InPlatformType == GetCurrentPlatformType(); }
     static EOstraPS5ConsoleType GetCurrentPS5PlatformType() { return EOstraPS5ConsoleType::Invalid; }

@@ -3,6 +3,8 @@
 #include "EngineTestFixture.h"
 #include "Core/Internationalization.h"
 #include "Core/Log.h"
+#include "Core/PlatformMisc.h"
+#include "Core/PlatformProperties.h"
 #include "Framework/CollisionQueries.h"
 #include "Framework/RenderRecords.h"
 #include "UI/SlateWidget.h"
@@ -47,6 +49,48 @@ TEST(OstraBlueprintLibraryTest, AHandheldIsASteamDeckOnlyWhenTheEnvironmentSaysO
     }
     EXPECT_TRUE(Lib::IsCurrentPlatformType(EOstraPlatformType::PCHandheld));
     OstraHardware::SetHandheldApuHardwareOverride(std::nullopt);
+}
+
+TEST(OstraBlueprintLibraryTest, ARunThatPlaysAConsoleIsThatConsole)
+{
+    for (const auto& [Name, Expected] : {std::pair{"XSX", EOstraPlatformType::XboxSeries}, std::pair{"PS5", EOstraPlatformType::PS5},
+                                         std::pair{"Linux", EOstraPlatformType::Windows}})
+    {
+        FPlatformProperties::SetPlatformNameForTests(Name);
+        EXPECT_EQ(Lib::GetCurrentPlatformType(), Expected) << Name;
+    }
+    FPlatformProperties::SetPlatformNameForTests("");
+}
+
+TEST(OstraHardwareTest, AHandheldIsKnownByItsDeviceFormOrAProcessorMadeForOneAndDecidedOncePerProcess)
+{
+    // A desktop: neither value.
+    EXPECT_FALSE(OstraHardware::IsHandheldApuHardware());
+    struct FCase
+    {
+        const char* Brand;
+        std::optional<int32> DeviceForm;
+        bool bHandheld;
+    };
+    const FCase Cases[] = {
+        {"AMD Custom APU 0405", std::nullopt, true},
+        {"AMD Custom APU 0932", std::nullopt, true},
+        {"AMD Ryzen 7 7840U w/ Radeon 780M Graphics", std::nullopt, false},
+        {"amd custom apu 0405", std::nullopt, false}, // matched exactly
+        {"AMD Custom APU 0405 ", std::nullopt, false},
+        {"Intel(R) Core(TM) i7-1260P", 46, true},    // the device form, whatever the processor
+        {"Intel(R) Core(TM) i7-1260P", 3, false},
+        {"AMD Custom APU 0932", 3, true},
+    };
+    for (const FCase& Case : Cases)
+    {
+        FPlatformMisc::SetCPUBrandForTests(Case.Brand);
+        FPlatformMisc::SetDeviceFormForTests(Case.DeviceForm);
+        EXPECT_EQ(OstraHardware::DetectHandheldDevice(), Case.bHandheld) << Case.Brand << " " << Case.DeviceForm.value_or(-1);
+    }
+    EXPECT_FALSE(OstraHardware::IsHandheldApuHardware()) << "the first answer holds for the process";
+    FPlatformMisc::SetCPUBrandForTests("");
+    FPlatformMisc::SetDeviceFormForTests(std::nullopt);
 }
 
 TEST(OstraBlueprintLibraryTest, TheInterfaceScaleIsClampedAndFrameTimesAreInMilliseconds)
