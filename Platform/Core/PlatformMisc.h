@@ -12,6 +12,9 @@ const FString& GetCPUBrand();
 // The device form the operating system reports (46 marks a handheld); none where the system has no such query, as
 // here.
 std::optional<int32> GetDeviceForm();
+// The console model the hardware reports ("PS5Pro", "XboxSeriesX"); empty on a desktop, as here.
+const FString& GetConsoleModel();
 void SetCPUBrandForTests(std::string_view Brand);
+void SetConsoleModelForTests(std::string_view Model);
 void SetDeviceFormForTests(std::optional<int32> Form);
 } // namespace FPlatformMisc

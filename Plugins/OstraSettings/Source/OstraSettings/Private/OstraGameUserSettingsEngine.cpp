@@ -38,15 +38,6 @@ int32 TruncateEngineValue(float Value)
     return Value >= float(INT_MIN) && Value < 2147483648.0f ? int32(Value) : INT_MIN;
 }
 
-// The engine's variable of that name at the GameSetting priority; nothing when it is not registered.
-void SetEngineVariable(const char* Name, const FString& Value)
-{
-    if (IConsoleVariable* Variable = FConsoleManager::Get().FindVariable(Name))
-    {
-        Variable->Set(Value, EConsoleSetBy::GameSetting);
-    }
-}
-
 struct FPostProcessToggle
 {
     EOstraSetting Setting;
@@ -164,7 +155,7 @@ std::optional<bool> UOstraGameUserSettings::ApplySettingToEngine(EOstraSetting I
     case S::Video_Display_Gamma:
         if (CVarUseTonemapperGamma.GetValueOnGameThread())
         {
-            SetEngineVariable("r.TonemapperGamma", QS::SanitizeFloat(InValue));
+            SetGameSettingVariable("r.TonemapperGamma", QS::SanitizeFloat(InValue), false);
         }
         else if (Engine)
         {
@@ -273,8 +264,8 @@ void UOstraGameUserSettings::ApplyQualityLevel(EOstraSetting InSetting, float In
             {
                 ShowFlags->SetReflectionEnvironment(bOn);
             }
-            SetEngineVariable("r.ReflectionEnvironment", bOn ? "1" : "0");
-            SetEngineVariable("r.Reflections.Denoiser", bOn ? "2" : "0");
+            SetGameSettingVariable("r.ReflectionEnvironment", bOn ? "1" : "0", false);
+            SetGameSettingVariable("r.Reflections.Denoiser", bOn ? "2" : "0", false);
         }
         break;
     }
@@ -304,8 +295,11 @@ void UOstraGameUserSettings::ApplyQualityLevel(EOstraSetting InSetting, float In
         }
         break;
     case S::Video_Quality_DetailMode:
-        SetEngineVariable("r.Nanite.Streaming.StreamingPoolSize", QS::SanitizeFloat(GetNaniteStreamingPoolSize(InLevel)));
+    {
+        const FString PoolSize = QS::SanitizeFloat(GetNaniteStreamingPoolSize(InLevel));
+        SetGameSettingVariable("r.Nanite.Streaming.StreamingPoolSize", PoolSize, false);
         break;
+    }
     case S::Video_Quality_Fog:
         // By the setting's own level, not the group's clamped one.
         if (ShowFlags && Project->bUsesAllowFogQuality)

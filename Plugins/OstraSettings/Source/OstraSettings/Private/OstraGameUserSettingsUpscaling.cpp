@@ -291,7 +291,7 @@ void UOstraGameUserSettings::TakeOverConsolePriority(IConsoleVariable& InVariabl
     }
 }
 
-void UOstraGameUserSettings::SetIntConsoleVariable(const char* InName, int32 InValue, bool bTakeOver)
+void UOstraGameUserSettings::SetGameSettingVariable(const char* InName, const FString& InValue, bool bTakeOver)
 {
     IConsoleVariable* Variable = FConsoleManager::Get().FindVariable(InName);
     if (!Variable)
@@ -302,21 +302,17 @@ void UOstraGameUserSettings::SetIntConsoleVariable(const char* InName, int32 InV
     {
         TakeOverConsolePriority(*Variable);
     }
-    Variable->Set(QS::Printf("%d", InValue), EConsoleSetBy::GameSetting);
+    Variable->Set(InValue, EConsoleSetBy::GameSetting);
+}
+
+void UOstraGameUserSettings::SetIntConsoleVariable(const char* InName, int32 InValue, bool bTakeOver)
+{
+    SetGameSettingVariable(InName, QS::Printf("%d", InValue), bTakeOver);
 }
 
 void UOstraGameUserSettings::SetScreenPercentage(float InPercentage, bool bTakeOver)
 {
-    IConsoleVariable* Variable = FConsoleManager::Get().FindVariable("r.ScreenPercentage");
-    if (!Variable)
-    {
-        return;
-    }
-    if (bTakeOver)
-    {
-        TakeOverConsolePriority(*Variable);
-    }
-    Variable->Set(QS::SanitizeFloat(InPercentage), EConsoleSetBy::GameSetting);
+    SetGameSettingVariable("r.ScreenPercentage", QS::SanitizeFloat(InPercentage), bTakeOver);
 }
 
 void UOstraGameUserSettings::ApplyUpscalerSettings(EOstraUpscalerType InType, EOstraUpscalerMode InMode)

@@ -6,14 +6,17 @@
 // Values live in six maps: the defaults, the current values (with unconfirmed changes and active overrides), the
 // last confirmed value of every unconfirmed setting, and for an overridden setting the player's own value and a
 // change of it not yet confirmed. Every write goes through SetSetting; each accepted change is handed to the engine
-// and raises OnSettingChanged (the native event first, then the script event). Confirmed values are saved per
-// player in the "OstraSettings" slot (UOstraSettingsSave).
+// (OstraGameUserSettingsEngine.cpp: the engine's fields, scalability groups, console variables at the GameSetting
+// priority, show flags, upscalers, frame generation, display, languages) and raises OnSettingChanged (the native
+// event first, then the script event). Confirmed values are saved per player in the "OstraSettings" slot
+// (UOstraSettingsSave).
 //
 // Initialisation (InitializationState): NotStarted -> BeginInitialization -> Loading (waits for the game instance's
 // first local player) -> FirstLaunch or LoadedSaved (waits for the engine's start-up) -> InitializeSettings ->
 // initialised. Until then every SetSetting writes directly, without unconfirmed bookkeeping, and nothing is saved.
 // Work that other operations only request (engine apply, default video preset, culture change, map-load refresh,
-// restart notice) runs on the object's own tick. Game thread only; operations report failure by their result.
+// restart notice, frame-generation switch) runs on the object's own tick. Game thread only; operations report
+// failure by their result.
 #include "OstraSettingsTypes.h"
 #include "Core/ConsoleManager.h"
 #include "Core/EnumFlags.h"
@@ -304,6 +307,7 @@ public:
     static void SetIntConsoleVariable(const char* InName, int32 InValue, bool bTakeOver);
     static void SetScreenPercentage(float InPercentage, bool bTakeOver);
     static void TakeOverConsolePriority(IConsoleVariable& InVariable);
+    static void SetGameSettingVariable(const char* InName, const FString& InValue, bool bTakeOver);
 
     // --- overrides ---
     // Replaces the setting's value until deactivated; the player's own value is kept aside (and saved).

@@ -2,6 +2,7 @@
 #include "OstraHardware.h"
 #include "Core/BuildConfiguration.h"
 #include "Core/Internationalization.h"
+#include "Core/PlatformMisc.h"
 #include "Core/PlatformProperties.h"
 #include "Core/StringUtils.h"
 #include "Framework/CollisionQueries.h"
@@ -39,6 +40,26 @@ EOstraPlatformType UOstraBlueprintFunctionLibrary::GetCurrentPlatformType()
     }
     const char* SteamDeck = std::getenv("SteamDeck");
     return SteamDeck && QS::EqualsIgnoreCase(SteamDeck, "1") ? EOstraPlatformType::SteamDeck : EOstraPlatformType::PCHandheld;
+}
+
+EOstraPS5ConsoleType UOstraBlueprintFunctionLibrary::GetCurrentPS5PlatformType()
+{
+    if (GetCurrentPlatformType() != EOstraPlatformType::PS5)
+    {
+        return EOstraPS5ConsoleType::Invalid;
+    }
+    return QS::EqualsIgnoreCase(FPlatformMisc::GetConsoleModel(), "PS5Pro") ? EOstraPS5ConsoleType::PS5Pro
+                                                                             : EOstraPS5ConsoleType::PS5;
+}
+
+EOstraXboxSeriesConsoleType UOstraBlueprintFunctionLibrary::GetCurrentXboxSeriesPlatformType()
+{
+    if (GetCurrentPlatformType() != EOstraPlatformType::XboxSeries)
+    {
+        return EOstraXboxSeriesConsoleType::Invalid;
+    }
+    const bool bSeriesX = QS::EqualsIgnoreCase(FPlatformMisc::GetConsoleModel(), "XboxSeriesX");
+    return bSeriesX ? EOstraXboxSeriesConsoleType::XboxSeriesX : EOstraXboxSeriesConsoleType::XboxSeriesS;
 }
 
 EOstraSKURegion UOstraBlueprintFunctionLibrary::GetSKURegion()

@@ -51,15 +51,35 @@ TEST(OstraBlueprintLibraryTest, AHandheldIsASteamDeckOnlyWhenTheEnvironmentSaysO
     OstraHardware::SetHandheldApuHardwareOverride(std::nullopt);
 }
 
-TEST(OstraBlueprintLibraryTest, ARunThatPlaysAConsoleIsThatConsole)
+TEST(OstraBlueprintLibraryTest, ARunThatPlaysAConsoleIsThatConsoleOfItsModel)
 {
-    for (const auto& [Name, Expected] : {std::pair{"XSX", EOstraPlatformType::XboxSeries}, std::pair{"PS5", EOstraPlatformType::PS5},
-                                         std::pair{"Linux", EOstraPlatformType::Windows}})
+    using P5 = EOstraPS5ConsoleType;
+    using XS = EOstraXboxSeriesConsoleType;
+    struct FCase
     {
-        FPlatformProperties::SetPlatformNameForTests(Name);
-        EXPECT_EQ(Lib::GetCurrentPlatformType(), Expected) << Name;
+        const char* Platform;
+        const char* Model;
+        EOstraPlatformType Type;
+        P5 PS5;
+        XS Xbox;
+    };
+    const FCase Cases[] = {
+        {"XSX", "XboxSeriesX", EOstraPlatformType::XboxSeries, P5::Invalid, XS::XboxSeriesX},
+        {"XSX", "", EOstraPlatformType::XboxSeries, P5::Invalid, XS::XboxSeriesS},
+        {"PS5", "PS5Pro", EOstraPlatformType::PS5, P5::PS5Pro, XS::Invalid},
+        {"PS5", "XboxSeriesX", EOstraPlatformType::PS5, P5::PS5, XS::Invalid},
+        {"Linux", "PS5Pro", EOstraPlatformType::Windows, P5::Invalid, XS::Invalid},
+    };
+    for (const FCase& Case : Cases)
+    {
+        FPlatformProperties::SetPlatformNameForTests(Case.Platform);
+        FPlatformMisc::SetConsoleModelForTests(Case.Model);
+        EXPECT_EQ(Lib::GetCurrentPlatformType(), Case.Type) << Case.Platform;
+        EXPECT_EQ(Lib::GetCurrentPS5PlatformType(), Case.PS5) << Case.Platform << " " << Case.Model;
+        EXPECT_EQ(Lib::GetCurrentXboxSeriesPlatformType(), Case.Xbox) << Case.Platform << " " << Case.Model;
     }
     FPlatformProperties::SetPlatformNameForTests("");
+    FPlatformMisc::SetConsoleModelForTests("");
 }
 
 TEST(OstraHardwareTest, AHandheldIsKnownByItsDeviceFormOrAProcessorMadeForOneAndDecidedOncePerProcess)
