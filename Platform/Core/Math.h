@@ -11,6 +11,11 @@ namespace FMath
 constexpr double Pi = 3.14159265358979323846;
 constexpr double SmallNumber = 1.e-8;
 constexpr double KindaSmallNumber = 1.e-4;
+// The world's bounds: what is placed, built or asked about lies within ±WorldMax on each axis (centimetres, 2^21:
+// about 21 km from the origin, where a float still keeps a quarter of a centimetre). Beyond it collision and
+// navigation lose the precision they work in and their conversions to cells and tiles overflow, so content and
+// queries beyond it are refused where they enter.
+constexpr double WorldMax = 2097152.0;
 
 template <typename T>
 constexpr T Clamp(T Value, T Low, T High)
@@ -123,6 +128,13 @@ struct FVector
     struct FRotator Rotation() const;
 };
 inline constexpr FVector operator*(double S, const FVector& V) { return V * S; }
+
+namespace FMath
+{
+// Within the world's bounds on every axis (NaN is not).
+constexpr bool IsWithinWorld(double Coordinate) { return Coordinate >= -WorldMax && Coordinate <= WorldMax; }
+constexpr bool IsWithinWorld(const FVector& Point) { return IsWithinWorld(Point.X) && IsWithinWorld(Point.Y) && IsWithinWorld(Point.Z); }
+} // namespace FMath
 
 // A plane n.p = W; for a view frustum the normals point out of the volume.
 struct FPlane

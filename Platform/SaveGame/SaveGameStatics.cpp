@@ -80,7 +80,7 @@ USaveGame* FSaveGameStatics::LoadGameFromMemory(const std::vector<uint8>& Bytes)
             continue;
         }
         FPropertyImportContext Context;
-        if (!Property->GetType().ImportJson(Value, Property->ContainerPtrToValuePtr(SaveGame), Context))
+        if (!Property->ImportJson(Value, SaveGame, Context))
         {
             QS_LOG(LogSaveGameStatics, Error, "LoadGameFromMemory: %s.%s: %s", Class->GetName().c_str(), Key.c_str(), Context.Error.c_str());
             SaveGame->MarkAsGarbage();
