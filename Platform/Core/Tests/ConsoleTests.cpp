@@ -2,8 +2,13 @@
 #include "Core/ConsoleManager.h"
 #include "Core/ConsoleVariablesConfig.h"
 #include "Core/Log.h"
+#include "Core/Paths.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
 
 namespace
 {
@@ -193,6 +198,32 @@ TEST(ConsoleVariables, AHandleHoldsItsVariableWhicheverCameFirstAndReadsItWithou
     FConsoleManager::Get().Unregister(Variable);
     EXPECT_EQ(Early.Get(), nullptr);
     EXPECT_EQ(Late.GetInt(9), 9);
+}
+
+TEST(ConsoleVariables, AValueTheUsersFileGivesThatIsRefusedLeavesTheProjectsValue)
+{
+    const std::filesystem::path Root = std::filesystem::temp_directory_path() / ("qs-console-layers-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(Root / "Project/Config");
+    std::filesystem::create_directories(Root / "Saved/Config");
+    std::ofstream(Root / "Project/Config/DefaultTestLayers.ini") << "[ConsoleVariables]\nqs.test.Int=12\nqs.test.Bool=1\n";
+    std::ofstream(Root / "Saved/Config/TestLayers.ini") << "[ConsoleVariables]\nqs.test.Int=1e30\nqs.test.Bool=maybe\n";
+    const FString ProjectDir = FPaths::ProjectDir();
+    const FString SavedDir = FPaths::ProjectSavedDir();
+    FPaths::SetProjectDir((Root / "Project").string());
+    FPaths::SetProjectSavedDir((Root / "Saved").string());
+    CVarTestInt->ResetToDefault();
+    CVarTestBool->ResetToDefault();
+    FLogCapture Capture;
+    EXPECT_EQ(ApplyConsoleVariablesFromConfig(FConfigCache::Get(), "TestLayers"), 2);
+    EXPECT_EQ(CVarTestInt.GetValueOnGameThread(), 12) << "not the code's default of 5";
+    EXPECT_TRUE(CVarTestBool.GetValueOnGameThread());
+    EXPECT_TRUE(Capture.Contains("[ConsoleVariables] of TestLayers: console variable 'qs.test.Int' refuses the value '1e30': keeps the project's '12'."));
+    FPaths::SetProjectDir(ProjectDir);
+    FPaths::SetProjectSavedDir(SavedDir);
+    FConfigCache::Get().LoadFile("TestLayers");
+    CVarTestInt->ResetToDefault();
+    CVarTestBool->ResetToDefault();
+    std::filesystem::remove_all(Root);
 }
 
 TEST(ConsoleVariables, TheStartUpSectionSetsKnownVariablesBelowTheCommandLineAndSkipsTheRestWithAWarning)

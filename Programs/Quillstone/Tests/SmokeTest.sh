@@ -41,6 +41,10 @@ grep -qE "Character screen: Physical resistance [0-9]+%" <<<"$out" || fail "the 
 CONTROLLERS="AI controllers: Aggression, Reactions, Factions, Tickets, Combat, Cooldown, Counter, Test, Debug"
 grep -qF "$CONTROLLERS" <<<"$out" || fail "missing '$CONTROLLERS' in: $out"
 
+# With the AI switched off (a legal value) the combat demo ends cleanly: a logic tree its agent never deinitialised
+# ends its runs before its nodes go.
+out=$("$GAME" /Game/Maps/CombatDemo -frames=300 -savedir="$SAVED" "-ExecCmds=ov.ai.Subsystem 0" 2>&1) || fail "the run with the AI off exited $?: $out"
+
 # The demo map's test characters walk between the test waypoints: each completes at least two moves in 5 seconds,
 # and the testing actors print their paths at start.
 out=$("$GAME" -frames=300 -savedir="$SAVED" 2>&1) || fail "test characters run exited $?: $out"
