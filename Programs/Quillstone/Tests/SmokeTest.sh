@@ -474,10 +474,8 @@ grep -qF "slot name refused" <<<"$out" || fail "a slot outside the save director
 # after the player walked out (a frame less in world time: the leave timer counts the frame it was set in). A save taken inside starts the area again at its load.
 # The transport's group: its members spawn through the population's simple spawners and hear the group's areas; a
 # game saved while the demo transport travels brings its group record back, whose members the loaded group takes
-# before they spawn (the transport runs need the roads configuration of their Game.ini).
+# before they spawn.
 TRANSPORT="$(dirname "$0")/../../../Content/Input/TransportDemo.txt"
-mkdir -p "$SAVED/Config"
-cp "$(dirname "$0")/../DemoTransportSave.Game.ini" "$SAVED/Config/Game.ini"
 out=$("$GAME" -frames=400 -savedir="$SAVED" -input="$TRANSPORT" -saveslot=TransportGroup 2>&1) || fail "transport save run exited $?: $out"
 grep -qF "Transport DemoTransport: leg 0 -> 1" <<<"$out" || fail "the transport did not travel: $out"
 for want in "Transport group: DemoTransport guards 2, transport members 1, slots 3" \
@@ -485,7 +483,6 @@ for want in "Transport group: DemoTransport guards 2, transport members 1, slots
   grep -qF "$want" <<<"$out" || fail "the transport's members did not spawn through their spawners (no \"$want\"): $out"
 done
 out=$("$GAME" -frames=5 -savedir="$SAVED" -loadslot=TransportGroup 2>&1) || fail "transport load run exited $?: $out"
-rm -f "$SAVED/Config/Game.ini"
 grep -qF "Transport group: DemoTransport restored 3 members" <<<"$out" || fail "the transport group was not restored: $out"
 
 SQUARE="$(dirname "$0")/../../../Content/Input/PopulationAreaDemo.txt"

@@ -23,7 +23,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <optional>
 #include <unistd.h>
@@ -84,11 +83,6 @@ protected:
     }
     // The user's configuration files by base name ("Game"), over the project's; none by default.
     virtual std::map<FString, FString> UserConfig() const { return {}; }
-    static FString ReadCheckoutFile(const FString& Relative)
-    {
-        std::ifstream File(std::filesystem::path(FPaths::SourceRoot()) / Relative);
-        return FString(std::istreambuf_iterator<char>(File), std::istreambuf_iterator<char>());
-    }
 
     FEngineLoop Loop;
     FString SavedDir;
@@ -127,19 +121,9 @@ TEST_F(DemoMapFrameTest, ThePlacedNPCsArePossessedByTheGameAIController)
     }
 }
 
-namespace
-{
-// With the transport run's roads, on which the demo transport travels.
-class DemoTransportFrameTest : public DemoMapFrameTest
-{
-protected:
-    std::map<FString, FString> UserConfig() const override { return {{"Game", ReadCheckoutFile("Programs/Quillstone/DemoTransport.Game.ini")}}; }
-};
-} // namespace
-
 // The transport's members get their pawns the whole way: the group asks its spawners, the population spawns their
 // stubs in its own pass, and each pawn comes back to the group's spawned step.
-TEST_F(DemoTransportFrameTest, TheTransportsMembersGetThePopulationsPawnsThroughTheGroupsSpawnedStep)
+TEST_F(DemoMapFrameTest, TheTransportsMembersGetThePopulationsPawnsThroughTheGroupsSpawnedStep)
 {
     UWorld* World = Loop.GetEngine()->GetGameWorld();
     AQuillstoneTransportActor* Transport = nullptr;
