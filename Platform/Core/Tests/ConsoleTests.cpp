@@ -17,7 +17,9 @@ TAutoConsoleVariable<float> CVarTestRanged("qs.test.RangedFloat", 0.5f, FConsole
 TAutoConsoleVariable<int32> CVarTestRangedInt("qs.test.RangedInt", 1, FConsoleVariableRange{0, 3}, "0 - 3, a ranged integer for the console tests.");
 TAutoConsoleVariable<bool> CVarTestBool("qs.test.Bool", false, "A switch for the console tests.", uint32(EConsoleVariableFlags::Cheat));
 float GTestRefFloat = -1.0f;
-FAutoConsoleVariableRef CVarTestRef("qs.test.RefFloat", GTestRefFloat, "A reference variable.");
+// Every float a float holds, so that the tests can read huge ones.
+FAutoConsoleVariableRef CVarTestRef("qs.test.RefFloat", GTestRefFloat, FConsoleVariableRange{-3.4028234663852886e38, 3.4028234663852886e38},
+                                    "A reference variable.");
 int32 GCommandRuns = 0;
 std::vector<FString> GCommandArgs;
 FAutoConsoleCommand CmdTest("qs.test.Command", "Counts its runs.",
