@@ -134,6 +134,8 @@ namespace FMath
 // Within the world's bounds on every axis (NaN is not).
 constexpr bool IsWithinWorld(double Coordinate) { return Coordinate >= -WorldMax && Coordinate <= WorldMax; }
 constexpr bool IsWithinWorld(const FVector& Point) { return IsWithinWorld(Point.X) && IsWithinWorld(Point.Y) && IsWithinWorld(Point.Z); }
+// Every component a finite number.
+inline bool IsFinite(const FVector& V) { return std::isfinite(V.X) && std::isfinite(V.Y) && std::isfinite(V.Z); }
 } // namespace FMath
 
 // A plane n.p = W; for a view frustum the normals point out of the volume.
@@ -250,6 +252,11 @@ struct FQuat
     // The spherical interpolation from A (Alpha 0) to B (Alpha 1) the shorter way round, normalised.
     static FQuat Slerp(const FQuat& A, const FQuat& B, double Alpha);
 };
+
+namespace FMath
+{
+inline bool IsFinite(const FQuat& Q) { return std::isfinite(Q.X) && std::isfinite(Q.Y) && std::isfinite(Q.Z) && std::isfinite(Q.W); }
+} // namespace FMath
 
 struct FTransform
 {

@@ -43,7 +43,7 @@ QS_IMPLEMENT_STRUCT(FCollisionTriangles, "Engine", [](auto& S) {
 
 namespace
 {
-bool IsFinite(const FVector& V) { return std::isfinite(V.X) && std::isfinite(V.Y) && std::isfinite(V.Z); }
+using FMath::IsFinite;
 
 FPhysShape MakeShape(FPhysShape::EType Type, const FString& Field, const FVector& Center, const FRotator& Rotation)
 {

@@ -128,6 +128,13 @@ grep -qF "Scripted input refused: $SAVED/huge.input:1: \"1e39\" does not fit a f
 printf '0 /Game/Input/IA_Look 1e38 0\n10 /Game/Input/IA_Look 0 -1e38\n' > "$SAVED/hugelook.input"
 out=$("$GAME" -frames=30 -savedir="$SAVED" -input="$SAVED/hugelook.input" 2>&1) || fail "the huge look run exited $?: $out"
 grep -qF "Camera at X=-165.0 Y=50.0 Z=158.0, rotation P=0.0 Y=0.0 R=0.0," <<<"$out" || fail "a huge look value moved the view: $out"
+# A move input that fits a float but whose step does not: the movement refuses the step, so the pawn stays where it
+# was and the slot saves.
+printf '0 /Game/Input/IA_Move 3.4e38 3.4e38\n' > "$SAVED/hugemove.input"
+out=$("$GAME" -frames=60 -savedir="$SAVED" -input="$SAVED/hugemove.input" -saveslot=HugeMove 2>&1) || fail "huge move run exited $?: $out"
+grep -qF "a move of no finite size refused; " <<<"$out" || fail "the step was not refused: $out"
+grep -qF "Pawn at X=0.0 Y=0.0 Z=108.0, " <<<"$out" || fail "the pawn left its place: $out"
+grep -qF "Game SAVED as HugeMove!" <<<"$out" || fail "the slot did not save: $out"
 
 # The bundled fist combo: the demo ability takes the fist stance and draws both fists, and the player's combat
 # component's state changes show in the log as it blocks.

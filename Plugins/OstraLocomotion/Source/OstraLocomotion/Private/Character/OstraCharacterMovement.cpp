@@ -897,6 +897,15 @@ private:
 
 bool UOstraCharacterMovement::MoveUpdatedComponent(const FVector& Delta, const FQuat& NewRotation, bool bSweep, FHitResult* OutHit, ETeleportType Teleport)
 {
+    // Before the detectors and the worker's record see it.
+    if (RefuseNonFiniteMove(Delta, NewRotation))
+    {
+        if (OutHit)
+        {
+            *OutHit = FHitResult();
+        }
+        return false;
+    }
     if (!bSweep || Delta.IsZero() || !OutHit || (MovementModifiers.empty() && !bLockedToNavMesh) || !UpdatedComponent)
     {
         return MoveUpdatedComponentUnmodified(Delta, NewRotation, bSweep, OutHit, Teleport);
