@@ -70,6 +70,12 @@ class UMovieScene : public UObject
 {
     QS_CLASS(UMovieScene, UObject)
 public:
+    // What content may give one scene (refused beyond, naming the limit): its tracks, and a binding's; its
+    // possessables, spawnables, bindings and binding groups; its marked frames; the keys of one channel of a section.
+    static constexpr int32 MaxTracks = 1024;
+    static constexpr int32 MaxBindings = 1024;
+    static constexpr int32 MaxMarkedFrames = 4096;
+    static constexpr int32 MaxChannelKeys = 65536;
     // Null when the scene has no spawnable, possessable or binding of the guid.
     FMovieSceneSpawnable* FindSpawnable(const FGuid& Guid);
     const FMovieSceneSpawnable* FindSpawnable(const FGuid& Guid) const;

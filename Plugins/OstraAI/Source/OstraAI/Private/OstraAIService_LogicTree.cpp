@@ -180,6 +180,14 @@ void FOstraAIService_LogicTree::OnInitialize()
     }
 }
 
+FOstraAIService_LogicTree::~FOstraAIService_LogicTree()
+{
+    // A service its agent never deinitialised (the AI switched off) still holds runs over its nodes: they end here,
+    // while the nodes they stand on exist, and not after the members declared below them are gone.
+    QueryInstance.reset();
+    Executor.reset();
+}
+
 void FOstraAIService_LogicTree::OnDeinitialize()
 {
     UOstraAIStub* Stub = GetOwner();

@@ -85,6 +85,7 @@ struct FOstraAIService_LogicTree : public FOstraAIService
     static constexpr const char* DebugTestCategory = "ai.LT.Test";
     static constexpr uint16 NoIndex = 0xFFFF;
 
+    ~FOstraAIService_LogicTree() override;
     void OnInitialize() override;
     void OnDeinitialize() override;
     bool OnStart() override;
