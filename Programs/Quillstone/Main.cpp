@@ -444,6 +444,8 @@ int main(int Argc, char** Argv)
     Engine->OnPostLoadMap.AddLambda(&QuillstoneCrowdLog::Watch);
     QuillstoneQuestLog::Watch(World);
     Engine->OnPostLoadMap.AddLambda(&QuillstoneQuestLog::Watch);
+    QuillstoneDialogueLog::Watch(World);
+    Engine->OnPostLoadMap.AddLambda(&QuillstoneDialogueLog::Watch);
     QuillstonePerceptionLog::Watch(World);
     Engine->OnPostLoadMap.AddLambda(&QuillstonePerceptionLog::Watch);
     QuillstoneNavigationTestLog::Watch(World);
@@ -458,10 +460,7 @@ int main(int Argc, char** Argv)
         Loop.Exit();
         return 1;
     }
-    FString InputFile;
-    QuillstoneDialogueLog::StartDemoGreeting(Engine->GetGameWorld(), FParse::Value(CommandLine, "input=", InputFile));
     Loop.TickFrames(Frames);
-    QuillstoneDialogueLog::StopDemoGreeting();
     QuillstoneScriptedInput::Report(Loop);
     ReportCamera(GameInstance);
     // The player's inventory after the frames: one line per stack, the equipped slots and the coins.

@@ -19,6 +19,7 @@
 #include "OstraAIStub.h"
 #include "OstraAISubsystem.h"
 #include "OstraAITags.h"
+#include "Content/AssetRegistry.h"
 #include "QuestBlockSystemInterface.h"
 #include "QuestHelperInterface.h"
 #include "QuestSketch.h"
@@ -83,6 +84,16 @@ const FCinematicResponseLine* FindResumedResponseLine(const UCinematicDialogue& 
 } // namespace
 
 UQuestNodeCinematicDialogue::UQuestNodeCinematicDialogue() { AddOutputPin(DialogueCancelledOutput); }
+
+FString UQuestNodeCinematicDialogue::FindLoadProblem() const
+{
+    const FSoftObjectPath& Path = CinematicDialogue.ToSoftObjectPath();
+    if (Path.IsNull() || FAssetRegistry::Get().DoesAssetExist(Path))
+    {
+        return FString();
+    }
+    return "names the dialogue " + Path.ToString() + ", which the content does not hold";
+}
 
 bool UQuestNodeCinematicDialogue::LocksSaving() const
 {

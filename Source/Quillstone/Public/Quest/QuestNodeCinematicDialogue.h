@@ -56,6 +56,8 @@ public:
     // No save is made while a screen-taking dialogue node waits.
     bool LocksSaving() const override;
     bool AnswersRuntimeSecondQuery() const override { return true; }
+    // A dialogue named that the content does not hold (none named is reported when the node runs).
+    FString FindLoadProblem() const override;
 
     // The combat subsystem's combat-started event (bound by name): relevant when the player takes part and fights.
     void OnCombatStarted();

@@ -35,6 +35,9 @@ public:
     virtual void PreloadAssets() {}
     virtual void ReleasePreloadedAssets() {}
     virtual FString GetDisplayText(FString Fallback) const { return Fallback; }
+    // What makes the node, as its document set it, unusable (a reference to content that does not exist); empty
+    // when nothing does. A graph document holding such a node is refused at load.
+    virtual FString FindLoadProblem() const { return FString(); }
     virtual bool HasGraphInstance() const { return false; }
     virtual void ResumeAtInput(FName InputName) {}
     virtual void ResumeAtOutput(FName OutputName) {}
