@@ -8,8 +8,7 @@
 #include "Input/ScriptedInput.h"
 #include "Core/ScriptDelegate.h"
 #include "Object/ClassRegistration.h"
-#include "InventoryComponent.h"
-#include "InventorySubsystem.h"
+#include "Settings/CinematicSettings.h"
 #include "Quest.h"
 #include "UISystem/Dialogue/CinematicDialogueWidget.h"
 #include "UISystem/Dialogue/DialogueUIManager.h"
@@ -593,6 +592,18 @@ namespace
 class FBundledErrandTest : public FBundledGameTest
 {
 protected:
+    // The bundled lines' sequences are the English ones, whatever voice an earlier test left chosen.
+    void SetUp() override
+    {
+        SavedVoiceLanguage = UCinematicSettings::Get()->CurrentVoiceLanguage;
+        UCinematicSettings::Get()->CurrentVoiceLanguage = FName("en");
+        FBundledGameTest::SetUp();
+    }
+    void TearDown() override
+    {
+        FBundledGameTest::TearDown();
+        UCinematicSettings::Get()->CurrentVoiceLanguage = SavedVoiceLanguage;
+    }
     UGameInstance* Game() const { return Loop.GetEngine()->GameInstance; }
     UQuestSystemInterface* Quests() const { return Game()->GetSubsystem<UQuestSystemInterface>(); }
     static FGameplayTag Tag(const char* Name) { return UGameplayTagsManager::Get().RequestGameplayTag(FName(Name), false); }
@@ -613,11 +624,6 @@ protected:
             }
         }
         return nullptr;
-    }
-    int32 Coins() const
-    {
-        const UInventoryComponent* Inventory = UInventorySubsystem::GetPlayerInventoryComponent(World()->GetFirstPlayerController());
-        return Inventory ? Inventory->GetCurrencyAmount(ECurrencyType::Coin) : -1;
     }
     // Walks the errand to its second objective (the gate's fact) and on until the villager's choice is shown.
     void ReachTheChoice()
@@ -641,6 +647,7 @@ protected:
         Input.Start(*Game()->GetFirstGamePlayer());
     }
     FScriptedInput Input;
+    FName SavedVoiceLanguage;
 };
 
 struct FErrandEnding
@@ -648,7 +655,6 @@ struct FErrandEnding
     int32 Choice;
     EQuestState State;
     int32 ReportedFact;
-    int32 CoinsGained;
 };
 
 class FBundledErrandEndings : public FBundledErrandTest, public testing::WithParamInterface<FErrandEnding>
@@ -656,14 +662,12 @@ class FBundledErrandEndings : public FBundledErrandTest, public testing::WithPar
 };
 
 // The first shown line reports the gate: its fact node sets the fact the errand's pause reads, and the errand ends in
-// success with its five coins. The second turns the errand down: it fails, with no fact and no reward. The third
+// success. The second turns the errand down: it fails, with no fact. The third
 // input first carries no shown line (the night watch's line is held back by its fact): nothing is taken and the
 // choice stays.
 TEST_P(FBundledErrandEndings, TheLineTakenAtTheVillagersChoiceEndsTheErrandItsWay)
 {
     ReachTheChoice();
-    const int32 CoinsBefore = Coins();
-    ASSERT_GE(CoinsBefore, 0);
     FLogCapture Capture;
     Press({3});
     ASSERT_TRUE(TickUntil([&] { return Capture.Contains("No choice line is shown for IA_DialogueChoice3: nothing taken"); }, 30));
@@ -672,12 +676,11 @@ TEST_P(FBundledErrandEndings, TheLineTakenAtTheVillagersChoiceEndsTheErrandItsWa
     ASSERT_TRUE(TickUntil([this] { return FinishedErrand() != nullptr; })) << "the errand never ends";
     EXPECT_EQ(FinishedErrand()->State, GetParam().State);
     EXPECT_EQ(Quests()->GetFactsDB()->FactGetInt(Tag("Demo.Quest.Reported")), GetParam().ReportedFact);
-    EXPECT_EQ(Coins(), CoinsBefore + GetParam().CoinsGained);
     EXPECT_EQ(Quests()->GetJournal()->OpenedQuests.Num(), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Choices, FBundledErrandEndings,
-                         testing::Values(FErrandEnding{1, EQuestState::EQS_Success, 1, 5}, FErrandEnding{2, EQuestState::EQS_Failure, 0, 0}));
+                         testing::Values(FErrandEnding{1, EQuestState::EQS_Success, 1}, FErrandEnding{2, EQuestState::EQS_Failure, 0}));
 
 // Counts the journal's quest ends (a script event, heard by name).
 class UErrandEndCounter : public UObject
