@@ -133,6 +133,8 @@ public:
     virtual UMeshComponent* GetCinematicMesh() const { return GetMeshComponent(); }
     // The cinematic subsystem's active dialogue lists the character among its participants.
     virtual bool IsInActiveDialogue() const;
+    // The cinematic subsystem the character bound to at begin play; null before, after end play or without one.
+    UCinematicSubsystem* GetCinematicSubsystem() const { return CinematicSubsystem.Get(); }
     // The world location of the eye (the mesh's head socket here, for both sides).
     virtual FVector GetEyeLocation(EEyeSocketSide Side) const;
     // After a dialogue the player looks the way its body faces: the controller's rotation becomes the settings'
@@ -179,8 +181,9 @@ public:
     virtual UAnimSequence* GetDefaultFaceIdle() const { return nullptr; }
     virtual UAnimSequence* GetDefaultFaceIdleOverlay() const { return nullptr; }
     virtual UAnimSequence* GetDefaultEyeIdle() const { return nullptr; }
-    // The voice resource the audio subsystem keeps for the kind; null until the audio external sources exist.
-    virtual TWeakObjectPtr<UObject> GetVoiceAudioResource(uint8 Kind) const { return nullptr; }
+    // The voice resource the audio's external-source service keeps for the kind (its voice-over event of that kind);
+    // null without the service or without such an event.
+    virtual TWeakObjectPtr<UObject> GetVoiceAudioResource(uint8 Kind) const;
 
     // --- further operations ---
     // The actor carries the tag "SequencerActor".
@@ -222,7 +225,8 @@ public:
         bVisibleInCinematic = bVisible;
         SetActorHiddenInGame(!bVisible);
     }
-    // Busy with something that ambient chats must not interrupt; never here.
+    // Busy with something that ambient chats must not interrupt; a plain cinematic character never is (the game's
+    // humanoids answer from their state).
     virtual bool IsBusy() const { return false; }
     // Idle lines the character says on its own now and then (the chat system reads it).
     void SetRandomizedChatterEnabled(bool bEnabled) { bRandomizedChatter = bEnabled; }
