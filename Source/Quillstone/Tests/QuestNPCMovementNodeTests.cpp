@@ -377,7 +377,7 @@ TEST_F(QuestNPCMovementNodeTest, ALeaderFoundBeforeItsSplineIsOrderedWhenItArriv
     EXPECT_THAT(Wake(*Node, UQuestNodeNPCFollowSpline::WakePlayerTooFar), ElementsAre(2, -1)) << "\"Player Too Far\", staying";
     EXPECT_THAT(Wake(*Node, UQuestNodeNPCFollowSpline::WakeFinished), ElementsAre(1)) << "\"Finished\"";
 
-    Node->Deactivate(Context, 0);
+    Node->Deactivate(Context, ENodeGraphState::EQSS_Inactive);
     EXPECT_EQ(AI()->Listeners.size(), OtherListeners);
     EXPECT_THAT(Node->DrivenStubIds, IsEmpty());
     EXPECT_FALSE(Late->Board->Leader.bWaitForPlayer) << "the node's wait for the player goes with it";
@@ -421,7 +421,7 @@ TEST_F(QuestNPCMovementNodeTest, AFollowersEventsWakeTheNodeAtTheirCodesAndOnlyF
         EXPECT_EQ(Wake(*Node, Case.Code), Case.Outputs) << Case.Tag.ToString();
     }
 
-    Node->Deactivate(Context, 0);
+    Node->Deactivate(Context, ENodeGraphState::EQSS_Inactive);
     EXPECT_FALSE(State.bFollowerModeEnabled) << "the reset releases the follower";
     EXPECT_FALSE(Flag(Follower, QuillstoneNames::FollowerMode));
     ASSERT_EQ(AI()->Reported.size(), 1u);
@@ -865,7 +865,7 @@ TEST_F(QuestNPCMovementNodeTest, ABlockedLeaderIsRaisedTenUnitsATimeForFiveRetri
         }
         EXPECT_FALSE(Stub->Board->Follower.bIsCrouchingToPlayer) << Case.Name;
     }
-    Node->Deactivate(Context, 0);
+    Node->Deactivate(Context, ENodeGraphState::EQSS_Inactive);
 }
 
 TEST_F(QuestNPCMovementNodeTest, AttitudeTowardsThePlayerMapsToTheStubsAndRefusesNoneAndAggressive)

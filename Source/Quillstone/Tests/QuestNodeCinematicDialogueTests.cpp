@@ -190,7 +190,7 @@ protected:
     void Reset(UQuestNodeCinematicDialogue* Node)
     {
         FQuestRunContext Context{World(), GameInstance()};
-        Node->Deactivate(Context, 1);
+        Node->Deactivate(Context, ENodeGraphState::EQSS_Active);
     }
     void Seconds(double Time) { Loop.TickSeconds(Time); }
     // The graph goes on from where it holds (the holding node, or the response node it resumed at) to its finish.

@@ -696,9 +696,9 @@ void UQuestNodeCinematicDialogue::OnWakeUp(FQuestRunContext& Context, FGraphInst
 
 // --- step 8: the reset ---
 
-void UQuestNodeCinematicDialogue::Deactivate(FQuestRunContext& Context, int32 Reason)
+void UQuestNodeCinematicDialogue::Deactivate(FQuestRunContext& Context, ENodeGraphState State)
 {
-    UQuestNodeWaitingBase_TEMP::Deactivate(Context, Reason);
+    UQuestNodeWaitingBase_TEMP::Deactivate(Context, State);
     UWorld* World = Context.World ? Context.World : NodeWorld();
     ReleaseQuestBlock(World, *this, GetGraphInstance());
     UnbindPhaseTransition();

@@ -52,7 +52,7 @@ public:
     // reported while the node keeps waiting.
     void OnWakeUp(FQuestRunContext& Context, FGraphInstance* GraphInstance, FQuestNodeActivation& Activation) override;
     // The node's reset: a running dialogue is stopped as interrupted and everything it held is let go.
-    void Deactivate(FQuestRunContext& Context, int32 Reason) override;
+    void Deactivate(FQuestRunContext& Context, ENodeGraphState State) override;
     // No save is made while a screen-taking dialogue node waits.
     bool LocksSaving() const override;
     bool AnswersRuntimeSecondQuery() const override { return true; }

@@ -18,8 +18,9 @@ public:
     virtual FString GetDebugName(const FGraphInstance* GraphInstance) const { return FString(); }
     virtual void Activate(FQuestRunContext& Context, FGraphInstance* GraphInstance, FQuestNodeActivation& Activation) {}
     virtual void OnFinished(FQuestRunContext& Context, FGraphInstance* GraphInstance) {}
-    // Reason 1: finished after an activation; 2: its sketch is torn down.
-    virtual void Deactivate(FQuestRunContext& Context, int32 Reason) { bIsActive = false; }
+    // The node's state hook: it stopped being active (its activation finished, or its sketch closed it while it
+    // waited: EQSS_Active, its graph runs on) or its graph changed state (EQSS_CleanDeactivated: torn down).
+    virtual void Deactivate(FQuestRunContext& Context, ENodeGraphState State) { bIsActive = false; }
     virtual bool RecordsInputs() const { return false; }
     virtual void LogError(FString Message) const {}
     virtual void AppendDebugInfo(FString& Message) const {}
