@@ -20,6 +20,7 @@
 #include "Quest/QuestNodeSetAttitudeTowardsPlayer.h"
 #include "Quest/QuestNodeSetCombatArena.h"
 #include "Quest/QuestNodeSetNpcLevel.h"
+#include "ActorStubPS.h"
 #include "Params/OstraAIParams_Reaction.h"
 #include "Reactions/OstraAISituationProcessor.h"
 #include "Tags/GameplayTagsManager.h"
@@ -734,10 +735,18 @@ TEST_F(QuestNPCMovementNodeTest, ChatterAndOneLinerSwitchesReachTheirCharactersA
     RunNode(*Chatter);
     EXPECT_TRUE(Log.Contains("No Actor nor Stub found!"));
 
-    AddNPC(7, false);
+    UQuestNPCTestStub* Smith = AddNPC(7, false);
     auto* Smiths = NewObject<UCommunityStubReferenceType>(World());
     Smiths->CommunityStubDefinition.DataTable = Village;
     Smiths->CommunityStubDefinition.RowName = Entry.RowName;
+    // The stub keeps the switch in its saved record, for the pawns it gets later.
+    Chatter->ActorRef = FActorReference{Smiths};
+    for (const bool bEnable : {true, false})
+    {
+        Chatter->bEnable = bEnable;
+        RunNode(*Chatter);
+        EXPECT_EQ((Smith->GetRecordFlags() & EActorStubRecordFlags::RandomizedChatter) != 0, bEnable);
+    }
     auto* OneLiner = NewObject<UQuestNodeEnableOneLinerInteraction>(World());
     OneLiner->ActorReference = FActorReference{Smiths};
     OneLiner->bEnableOneLinerInteraction = false;
@@ -1101,6 +1110,8 @@ TEST_F(QuestNPCMovementNodeTest, ACombatArenaGoesToTheReadyNPCsOnlyWhenACommunit
 TEST_F(QuestNPCMovementNodeTest, TheNpcLevelGoesToTheStubsAndBothOverridesOfTheirAgents)
 {
     UQuestNPCTestStub* Smith = AddNPC(1, false);
+    FActorStubPS Record;
+    Smith->PersistentRecord = &Record;
     auto* Node = NewObject<UQuestNodeSetNpcLevel>(World());
     Node->PawnRef = SmithsRef();
     const struct
@@ -1115,7 +1126,9 @@ TEST_F(QuestNPCMovementNodeTest, TheNpcLevelGoesToTheStubsAndBothOverridesOfThei
         EXPECT_EQ(Smith->StoredLevel, Case.Stored) << Case.Level;
         EXPECT_EQ(Smith->LevelOverride, Case.Stored) << Case.Level;
         EXPECT_EQ(Smith->StatsLevelOverride, Case.Stored) << Case.Level;
+        EXPECT_EQ(Record.QuestLevel, Case.Stored) << Case.Level << ": kept in the stub's saved record";
     }
+    Smith->PersistentRecord = nullptr;
 
     // The agent answers its override first, then the stored level, then its definition's.
     auto* Agent = NewObject<UOstraAIStub>(World());
