@@ -60,6 +60,7 @@
 #include "InvestigationLog.h"
 #include "NavigationTestLog.h"
 #include "RoadPathLog.h"
+#include "LogicTreeLog.h"
 #include "QuestLog.h"
 #include "GameClock.h"
 #include "PlayerStatPresentationSystem.h"
@@ -329,6 +330,7 @@ int main(int Argc, char** Argv)
     }
     QS_LOG(LogQuillstoneProgram, Display, "Quillstone starting (project %s, saved %s)", FPaths::ProjectDir().c_str(), FPaths::ProjectSavedDir().c_str());
 
+    QuillstoneLogicTreeLog::Watch();
     FEngineLoop Loop;
     // The game's tasks never wait for a later frame, and the demo runs are compared line by line with their logs.
     Loop.bFramesWaitForTasks = true;
