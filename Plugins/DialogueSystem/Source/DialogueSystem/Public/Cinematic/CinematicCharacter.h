@@ -152,6 +152,9 @@ public:
     virtual UOVAudioComponent* GetVoiceoverAudioComponent() const { return VoiceoverAudioComponent; }
     // Whether the voice emitter is there to play on.
     bool IsVoiceEmitterAlive() const { return GetVoiceoverAudioComponent() != nullptr; }
+    // The garment whose idle offsets the cinematic anim instance reads. The game's characters wear their garments as
+    // meshes of their appearance, none of which carries such offsets, so none uses them: false and none is their
+    // answer too.
     virtual bool UsesGarmentOffsets() const { return false; }
     virtual USkinnedAsset* GetGarmentAsset() const { return nullptr; }
     // A dialogue only takes a character into cinematic mode when this holds.
@@ -207,7 +210,9 @@ public:
     virtual void StartCinematic() { bInCinematic = true; }
     virtual void StopCinematic() { bInCinematic = false; }
     bool IsInCinematic() const { return bInCinematic; }
-    // Links (on) or unlinks (off) the character's animation layers of the focus abilities' montages; nothing here.
+    // Links (on) or unlinks (off) the character's animation layers of the focus abilities' montages. The game's
+    // characters link their focus layers in their animation blueprints, which the focus montages drive: nothing is
+    // linked natively, so nothing is their answer too.
     virtual void SetFocusAnimLayersActive(bool bActive) {}
     // Plays a line of the character's voice set that the voice-set tag selects ("VoiceSet.OneLiner.Base": a greeting)
     // on its voice emitter; nothing here.
