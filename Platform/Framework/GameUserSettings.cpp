@@ -36,7 +36,7 @@ void UGameUserSettings::ApplyNonResolutionSettings()
     ApplyFrameRateLimit();
     for (const auto& [Group, Level] : ScalabilityQuality)
     {
-        if (IConsoleVariable* Variable = FConsoleManager::Get().FindVariable(Group))
+        if (IConsoleVariable* Variable = Scalability::FindGroupVariable(Group))
         {
             Variable->Set(QS::Printf("%d", Level), EConsoleSetBy::GameSetting);
         }

@@ -86,7 +86,10 @@ TAutoConsoleVariable<int32> CVarSceneColorFringeQuality("r.SceneColorFringeQuali
 TAutoConsoleVariable<int32> CVarDepthOfFieldQuality("r.DepthOfFieldQuality", 2, "Depth of field quality: 0 off, 1 low, 2 high.");
 
 FAutoConsoleCommand CmdVirtualTextureFlush("r.VT.Flush", "Flushes every virtual texture's cached pages.",
-                                           [] { ++FRenderRecords::StreamingCommands().VirtualTextureFlushes; });
+                                           [] { FRenderRecords::FlushVirtualTextures(); });
 FAutoConsoleCommand CmdNaniteResetStreamingPool("r.Nanite.Streaming.ResetStreamingPool", "Empties the Nanite streaming pool; the pages stream in again.",
-                                                [] { ++FRenderRecords::StreamingCommands().NaniteStreamingPoolResets; });
+                                                [] { FRenderRecords::ResetNaniteStreamingPool(); });
 } // namespace
+
+void FRenderRecords::FlushVirtualTextures() { ++StreamingCommands().VirtualTextureFlushes; }
+void FRenderRecords::ResetNaniteStreamingPool() { ++StreamingCommands().NaniteStreamingPoolResets; }

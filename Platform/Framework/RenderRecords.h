@@ -101,4 +101,7 @@ struct FStreamingCommands
     int32 NaniteStreamingPoolResets = 0;
 };
 FStreamingCommands& StreamingCommands();
+// What the two commands run, for callers that hold no console line.
+void FlushVirtualTextures();
+void ResetNaniteStreamingPool();
 } // namespace FRenderRecords

@@ -9,6 +9,8 @@
 #include <optional>
 #include <vector>
 
+class IConsoleVariable;
+
 namespace Scalability
 {
 // The configuration file of the sections (Config/DefaultScalability.ini).
@@ -21,6 +23,8 @@ bool IsGroupVariable(std::string_view Name);
 int32 GetNumLevels(std::string_view GroupVariable);
 // The group's current level (its variable); none for a name that is no group.
 std::optional<int32> GetGroupLevel(std::string_view GroupVariable);
+// The group's variable, held since its registration (no lookup by name); none for a name that is no group.
+IConsoleVariable* FindGroupVariable(std::string_view GroupVariable);
 // The section a level of the group reads: "ShadowQuality@2" for ("sg.ShadowQuality", 2).
 FString GetSectionName(std::string_view GroupVariable, int32 Level);
 // A key of a section of the scalability configuration; none when either is missing.

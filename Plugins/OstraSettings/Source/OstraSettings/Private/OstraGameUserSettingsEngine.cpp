@@ -364,8 +364,8 @@ void UOstraGameUserSettings::RefreshStreamingAfterMapLoad()
     // The new map's pages stream in from empty pools.
     if (GetEngineApplicationWorld())
     {
-        FConsoleManager::Get().ProcessLine("r.VT.Flush");
-        FConsoleManager::Get().ProcessLine("r.Nanite.Streaming.ResetStreamingPool");
+        FRenderRecords::FlushVirtualTextures();
+        FRenderRecords::ResetNaniteStreamingPool();
     }
     InitializationState.Remove(EOstraSettingsInitState::MapLoadRefreshPending);
 }
