@@ -23,6 +23,7 @@ QS_DEFINE_LOG_CATEGORY(LogEngine, Log);
 QS_IMPLEMENT_CLASS(UEngine, "Engine")
 
 UEngine* GEngine = nullptr;
+uint64 GFrameCounter = 0;
 
 // The renderer's variables that game code sets; nothing renders here, so they only hold what was set.
 TAutoConsoleVariable<float> CVarShadowDistanceScaleMultiplierEnable("r.Shadow.ov.DistanceScaleMultiplier.Enable", 0.0f, FConsoleVariableRange{-1.0, 1.0},
@@ -272,6 +273,7 @@ void UEngine::Tick(float RealDeltaSeconds)
         ++NumForcedGarbageCollections;
         CollectGarbage();
     }
+    ++GFrameCounter;
 }
 
 void UEngine::ForceGarbageCollection(bool bFullPurge) { bGarbageCollectionRequested = true; }

@@ -127,3 +127,5 @@ private:
 };
 
 extern UEngine* GEngine;
+// Engine frames ticked in the process so far: waits that count frames, not time, read it.
+extern uint64 GFrameCounter;

@@ -3,6 +3,7 @@
 #include "Framework/Ticker.h"
 #include "Core/CommandLine.h"
 #include "Core/CoreDelegates.h"
+#include "Core/Internationalization.h"
 #include "Core/ConfigCache.h"
 #include "Core/ConsoleVariablesConfig.h"
 #include "Core/ModuleManager.h"
@@ -21,6 +22,11 @@ bool FEngineLoop::Init(std::string_view CommandLine, FString& OutError)
     // benchmarks') drains its tasks at exit, when a pool first used later would already be gone.
     FTasks::NumWorkers();
     FCommandLine::Set(CommandLine);
+    // A culture named on the command line ("-Culture=de") is the run's.
+    if (FString Culture; FParse::Value(CommandLine, "Culture=", Culture) && !Culture.empty())
+    {
+        FInternationalization::SetCurrentCulture(Culture);
+    }
     FGameThreadQueue::SetGameThread();
     FPlatformTime::SetOverride(0.0);
     FModuleManager::Get().LoadAllModules();

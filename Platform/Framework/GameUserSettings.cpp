@@ -1,7 +1,12 @@
 #include "Framework/GameUserSettings.h"
 #include "Framework/Engine.h"
 #include "Framework/RenderRecords.h"
+#include "Framework/Scalability.h"
+#include "Core/ConsoleManager.h"
+#include "Core/StringUtils.h"
 #include "Object/ClassRegistration.h"
+
+#include <algorithm>
 
 QS_IMPLEMENT_CLASS(UGameUserSettings, "Engine", [](auto& C) {
     C.Config("GameUserSettings");
@@ -13,6 +18,7 @@ QS_IMPLEMENT_CLASS(UGameUserSettings, "Engine", [](auto& C) {
     QS_CONFIG_PROPERTY(C, LastConfirmedFullscreenMode);
     QS_CONFIG_PROPERTY(C, FrameRateLimit);
     QS_CONFIG_PROPERTY(C, bUseVSync);
+    QS_CONFIG_PROPERTY(C, bUseDynamicResolution);
 })
 
 void UGameUserSettings::ApplySettings(bool bCheckForCommandLineOverrides)
@@ -28,6 +34,28 @@ void UGameUserSettings::ApplyNonResolutionSettings()
 {
     ++NumNonResolutionApplies;
     ApplyFrameRateLimit();
+    for (const auto& [Group, Level] : ScalabilityQuality)
+    {
+        if (IConsoleVariable* Variable = Scalability::FindGroupVariable(Group))
+        {
+            Variable->Set(QS::Printf("%d", Level), EConsoleSetBy::GameSetting);
+        }
+    }
+}
+
+void UGameUserSettings::SetScalabilityGroupLevel(std::string_view GroupVariable, int32 Level)
+{
+    const int32 NumLevels = Scalability::GetNumLevels(GroupVariable);
+    if (NumLevels > 0)
+    {
+        ScalabilityQuality[QS::ToLower(GroupVariable)] = std::clamp(Level, 0, NumLevels - 1);
+    }
+}
+
+std::optional<int32> UGameUserSettings::GetScalabilityGroupLevel(std::string_view GroupVariable) const
+{
+    const auto It = ScalabilityQuality.find(QS::ToLower(GroupVariable));
+    return It != ScalabilityQuality.end() ? std::optional<int32>(It->second) : Scalability::GetGroupLevel(GroupVariable);
 }
 
 void UGameUserSettings::ConfirmVideoMode()

@@ -1,10 +1,13 @@
 #pragma once
 // The engine's user-settings object: one per process, of the class the engine configuration names. Its own fields
-// (window mode, resolution and their confirmed copies, frame-rate limit, v-sync) are configured properties saved in
-// the user's "GameUserSettings" file. There is no window or renderer: applying hands the values to the engine's
-// records (the frame-rate cap) and counts the applies for whoever checks them.
+// (window mode, resolution and their confirmed copies, frame-rate limit, v-sync, dynamic resolution) are configured
+// properties saved in the user's "GameUserSettings" file. There is no window or renderer: applying hands the values
+// to the engine's records (the frame-rate cap, the scalability groups) and counts the applies for whoever checks them.
 #include "Core/Math.h"
 #include "Object/Object.h"
+
+#include <map>
+#include <optional>
 
 // How the game's window covers the screen.
 QS_ENUM(EWindowMode, uint8, Fullscreen = 0, WindowedFullscreen = 1, Windowed = 2, NumWindowModes = 3)
@@ -20,7 +23,8 @@ public:
     virtual void ApplySettings(bool bCheckForCommandLineOverrides);
     // The window mode and resolution to the window.
     virtual void ApplyResolutionSettings(bool bCheckForCommandLineOverrides);
-    // Everything but the window: the frame-rate limit becomes the engine's cap.
+    // Everything but the window: the frame-rate limit becomes the engine's cap, and each scalability group given a
+    // level takes it (Scalability.h; GameSetting priority, so a group set from the console keeps its level).
     virtual void ApplyNonResolutionSettings();
     // The window mode and resolution in use become the confirmed ones.
     virtual void ConfirmVideoMode();
@@ -35,6 +39,12 @@ public:
     EWindowMode GetLastConfirmedFullscreenMode() const { return EWindowMode(LastConfirmedFullscreenMode); }
     // The desktop's resolution (FRenderRecords::DesktopDisplay).
     static FIntPoint GetDesktopResolution();
+
+    // The level a scalability group ("sg.ShadowQuality") takes at the next ApplyNonResolutionSettings, held to the
+    // group's levels (0 to NumLevels - 1); a name that is no group is ignored.
+    void SetScalabilityGroupLevel(std::string_view GroupVariable, int32 Level);
+    // The level held for the group, else the group's current one; none for a name that is no group.
+    std::optional<int32> GetScalabilityGroupLevel(std::string_view GroupVariable) const;
 
     int32 GetNumResolutionApplies() const { return NumResolutionApplies; }
     int32 GetNumNonResolutionApplies() const { return NumNonResolutionApplies; }
@@ -53,8 +63,12 @@ public:
     // Frames per second the game is held to; 0: no limit.
     float FrameRateLimit = 0.0f;
     bool bUseVSync = false;
+    // The renderer lowers the resolution to hold the frame rate.
+    bool bUseDynamicResolution = false;
 
 private:
+    // Group variable to level, held until applied.
+    std::map<FString, int32> ScalabilityQuality;
     int32 NumResolutionApplies = 0;
     int32 NumNonResolutionApplies = 0;
 };

@@ -51,6 +51,12 @@ public:
     void SetControllerLightColor(FColor Color) { ControllerLightColor = Color; }
     void ResetControllerLightColor() { ControllerLightColor.reset(); }
     const std::optional<FColor>& GetControllerLightColor() const { return ControllerLightColor; }
+    // Whether the gamepad plays force feedback for this player.
+    bool bForceFeedbackEnabled = true;
+    // Stops the effect's force feedback of the tag, or all of it without an effect and a tag (nothing plays here:
+    // the stops are counted).
+    void ClientStopForceFeedback(UObject* ForceFeedbackEffect, FName Tag) { ++NumForceFeedbackStops; }
+    int32 GetNumForceFeedbackStops() const { return NumForceFeedbackStops; }
 
     // Asks the game mode to pause or unpause; answers whether the request was accepted.
     virtual bool SetPause(bool bPause);
@@ -147,6 +153,7 @@ protected:
     bool bHidePawnInCinematicMode = false;
     int32 FlushPressedKeysCount = 0;
     std::optional<FColor> ControllerLightColor;
+    int32 NumForceFeedbackStops = 0;
     std::vector<TWeakObjectPtr<AActor>> CameraHiddenActors;
     mutable FSpinLock CameraHiddenActorsLock;
 };

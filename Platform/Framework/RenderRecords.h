@@ -1,6 +1,8 @@
 #pragma once
 // What the renderer would measure and be asked for, kept as records: there is no renderer here. Tests set the
-// frame times and read the requests; the game code reads and writes them as it would the renderer's.
+// frame times and read the requests; the game code reads and writes them as it would the renderer's. The console
+// variables of the renderer that the game sets ("r.ScreenPercentage", "r.ReflectionEnvironment", the post-process
+// qualities, ...) are registered here with the renderer's defaults, and its streaming commands record their runs.
 #include "Core/CoreTypes.h"
 #include "Core/Math.h"
 
@@ -48,5 +50,58 @@ struct FDisplayMode
     int32 RefreshRate = 60;
 };
 FDisplayMode& DesktopDisplay();
+// The resolutions the display offers in full screen, as the window code lists them; empty unless a test sets them
+// (the desktop's own resolution is then all there is).
+std::vector<FIntPoint>& FullscreenResolutions();
 void PrefetchNaniteResource(const UStaticMesh* Mesh, int32 NumFramesUntilRender);
+
+// The user-interface renderer's colour-vision filter: it simulates a deficiency, or corrects for it.
+enum class EColorVisionDeficiency : uint8
+{
+    NormalVision,
+    Deuteranope,
+    Protanope,
+    Tritanope,
+};
+struct FColorVisionFilter
+{
+    EColorVisionDeficiency Type = EColorVisionDeficiency::NormalVision;
+    // 0 (none) to 10 (full).
+    int32 Severity = 0;
+    bool bCorrectDeficiency = false;
+    bool bShowCorrectionWithDeficiency = false;
+};
+struct FUserInterfaceRenderer
+{
+    // Whether the user-interface application and its renderer run (a headless run has them, as a desktop does).
+    bool bExists = true;
+    FColorVisionFilter ColorVisionFilter;
+};
+FUserInterfaceRenderer& UserInterfaceRenderer();
+
+// The game viewport's render-hardware side of frame generation: whether the viewport has a render-hardware viewport
+// and whether the render-hardware interface accepts switching it to another frame-generation back end (renderer
+// codes as ActiveFrameGenerationProvider's). Tests set both; every request is kept.
+struct FFrameGenerationViewport
+{
+    bool bHasRenderViewport = true;
+    bool bAcceptsSwitch = true;
+    std::vector<uint8> SwitchRequests;
+};
+FFrameGenerationViewport& FrameGenerationViewport();
+// Asks for the viewport's swap chain to be made again with the back end: true when accepted, and the back end is
+// then the active one.
+bool SwitchViewportFrameGeneration(uint8 RendererCode);
+
+// The renderer's streaming commands run so far ("r.VT.Flush", "r.Nanite.Streaming.ResetStreamingPool"): the virtual
+// textures' flushes and the Nanite streaming pool's resets.
+struct FStreamingCommands
+{
+    int32 VirtualTextureFlushes = 0;
+    int32 NaniteStreamingPoolResets = 0;
+};
+FStreamingCommands& StreamingCommands();
+// What the two commands run, for callers that hold no console line.
+void FlushVirtualTextures();
+void ResetNaniteStreamingPool();
 } // namespace FRenderRecords

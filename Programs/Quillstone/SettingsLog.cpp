@@ -1,8 +1,14 @@
 #include "SettingsLog.h"
 #include "OstraGameUserSettings.h"
+#include "Core/ConsoleManager.h"
+#include "Core/CoreDelegates.h"
+#include "Core/Internationalization.h"
 #include "Core/Log.h"
+#include "Core/StringUtils.h"
 #include "Framework/Engine.h"
 #include "Object/Class.h"
+
+#include <memory>
 
 QS_DECLARE_LOG_CATEGORY(LogQuillstoneSettings);
 QS_DEFINE_LOG_CATEGORY(LogQuillstoneSettings, Log);
@@ -36,4 +42,34 @@ void QuillstoneSettingsLog::Watch(UEngine* Engine)
         }
     });
     Settings->OnSettingsSavedNative.AddLambda([](const FString& Slot) { QS_LOG(LogQuillstoneSettings, Display, "Settings: saved to %s", Slot.c_str()); });
+
+    // What reaches the engine from here on: each quality group's level as it changes, the frame-rate cap as the frame
+    // ends with another, and the culture. Each is compared with what the start handed over (on a first launch the
+    // engine takes it on the first frame), so that the start's own application is not shown.
+    for (int32 Id = 1; Id < int32(EOstraSetting::MAX); ++Id)
+    {
+        FString Group;
+        IConsoleVariable* Variable = Settings->GetQualitySettingCVarName(EOstraSetting(Id), Group) ? FConsoleManager::Get().FindVariable(Group) : nullptr;
+        if (!Variable)
+        {
+            continue;
+        }
+        const FString Started = QS::Printf("%d", Settings->GetScalabilityGroupLevel(Group).value_or(Variable->GetInt()));
+        Variable->OnChanged().AddLambda([Last = std::make_shared<FString>(Started)](IConsoleVariable* Changed) {
+            if (Changed->GetString() != *Last)
+            {
+                *Last = Changed->GetString();
+                QS_LOG(LogQuillstoneSettings, Display, "Engine: %s = %s", Changed->GetName().c_str(), Last->c_str());
+            }
+        });
+    }
+    FCoreDelegates::OnEndFrame().AddLambda([Last = std::make_shared<float>(Settings->FrameRateLimit)] {
+        if (GEngine && GEngine->MaxFPS != *Last)
+        {
+            *Last = GEngine->MaxFPS;
+            QS_LOG(LogQuillstoneSettings, Display, "Engine: frame rate limit %g", double(*Last));
+        }
+    });
+    FInternationalization::OnCultureChanged().AddLambda(
+        [] { QS_LOG(LogQuillstoneSettings, Display, "Culture: %s", FInternationalization::GetCurrentCulture().c_str()); });
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The user settings of a run: how the start found them (a first launch, or the values loaded from the settings
-// save), then every setting confirmed with its value and every write of the settings save.
+// save), then every setting confirmed with its value and every write of the settings save; and what of them reaches
+// the engine after the start: a quality group's level, the frame-rate cap, the culture.
 class UEngine;
 
 namespace QuillstoneSettingsLog

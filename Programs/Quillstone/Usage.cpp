@@ -44,6 +44,8 @@ constexpr FUsageSwitch UsageSwitches[] = {
      "-dumpwidgets"},
     {"ClearOstraSettings", nullptr, "Starts the user settings as at a first launch, from their defaults, whatever the settings save holds.",
      "-ClearOstraSettings"},
+    {"Culture", "NAME", "The run's culture (\"de\", \"es-MX\"): texts follow it, and choosing a text language in the settings does not change it.",
+     "-Culture=de"},
     {"nullrhi", nullptr, "Starts as without a renderer: the user settings are not started (no defaults applied, nothing saved).",
      "-nullrhi"},
     {"OVCrashFatal", nullptr, "Stops the game with a fatal error as the game instance starts (crash tests); the exit status is not 0.",

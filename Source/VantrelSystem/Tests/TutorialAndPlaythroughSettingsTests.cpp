@@ -15,8 +15,10 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 
 namespace
 {
@@ -123,6 +125,116 @@ protected:
         return Output;
     }
     bool IsPaused() const { return GameInstance()->GetFirstLocalPlayerController()->IsPaused(); }
+    // A whole save of the version whose playthrough section holds these bytes as they are.
+    std::vector<uint8> SaveWithSection(ESaveVersion Version, const std::vector<uint8>& Section)
+    {
+        std::vector<uint8> Output;
+        std::vector<uint8> Scratch(SaveFileLayout::ChunkSize);
+        FSaveWriterImpl Writer(Output, Scratch, NAME_None, Version);
+        Writer.WriteHeader();
+        {
+            SaveSection Root(Writer, FName("Root"));
+            SaveSection Own(Writer, Playthrough()->GetClass()->GetFName());
+            std::vector<uint8> Bytes = Section;
+            Writer.Serialize(Bytes.data(), int64(Bytes.size()));
+        }
+        Writer.WriteTablesAndFooter();
+        return Output;
+    }
+};
+
+// The playthrough record written out by hand, field by field in its little-endian layout, as far as a version
+// holds it: 1 the lowest difficulty (uint8), 2 and 3 the combat difficulties (float32), 4 to 7 the combat flags,
+// 8 to 12 the interface and accessibility flags (bool32), 13 and 14 the camera distances (float32), 15 to 19 the
+// activity markers, from 131 20 the camera shakes, from 135 21 the controls legend, from 140 22 a reserved 0.
+struct FPlaythroughLayout
+{
+    uint8 Lowest = 2;
+    float Combat = 3.0f;
+    float CombatAction = 3.0f;
+    // 72, 73, 74, 75: with the difficulties, Immersive's preset.
+    bool CombatFlags[4] = {true, false, false, true};
+    // 88, 61, 62, 81, 87.
+    bool InterfaceFlags[5] = {false, true, false, true, false};
+    float ExplorationCamera = 0.25f;
+    float CombatCamera = 1.5f;
+    // 64, 68, 66, 67, 65.
+    bool Markers[5] = {true, false, true, false, true};
+    bool bCameraShakes = false;
+    bool bLegend = true;
+    uint32 Reserved = 0;
+
+    std::vector<uint8> Bytes(ESaveVersion Version) const
+    {
+        std::vector<uint8> Out;
+        const auto Raw = [&Out](const void* Data, size_t Size) { Out.insert(Out.end(), (const uint8*)Data, (const uint8*)Data + Size); };
+        const auto U8 = [&](uint8 V) { Raw(&V, 1); };
+        const auto F32 = [&](float V) { Raw(&V, 4); };
+        const auto B32 = [&](uint32 V) { Raw(&V, 4); };
+        if (Version < ESaveVersion::SavingDifficultySettings)
+        {
+            return Out;
+        }
+        U8(Lowest);
+        F32(Combat);
+        F32(CombatAction);
+        for (bool B : CombatFlags)
+        {
+            B32(B);
+        }
+        if (Version < ESaveVersion::SavingAllGameSettings)
+        {
+            return Out;
+        }
+        for (bool B : InterfaceFlags)
+        {
+            B32(B);
+        }
+        F32(ExplorationCamera);
+        F32(CombatCamera);
+        for (bool B : Markers)
+        {
+            B32(B);
+        }
+        if (Version >= ESaveVersion::CameraShakesSetting)
+        {
+            B32(bCameraShakes);
+        }
+        if (Version >= ESaveVersion::ControlsLegendVisibility)
+        {
+            B32(bLegend);
+        }
+        if (Version >= ESaveVersion::SavingLimitedJumpScaresSettings)
+        {
+            B32(Reserved);
+        }
+        return Out;
+    }
+    // The settings it holds, by id, in its fields' order (bools as 1 or 0).
+    std::vector<std::pair<EOstraSetting, float>> Settings() const
+    {
+        using S = EOstraSetting;
+        const auto F = [](bool B) { return B ? 1.0f : 0.0f; };
+        return {{S::Game_Difficulty_Combat, Combat},
+                {S::Game_Difficulty_CombatAction, CombatAction},
+                {S::Game_Difficulty_CombatDirectionMarkers, F(CombatFlags[0])},
+                {S::Game_Difficulty_CombatAutoBlock, F(CombatFlags[1])},
+                {S::Game_Difficulty_AllowInventoryConsumptionDuringCombat, F(CombatFlags[2])},
+                {S::Game_Difficulty_CombatInstantCombos, F(CombatFlags[3])},
+                {S::Game_Interface_DamageIndicatorDisplay, F(InterfaceFlags[0])},
+                {S::Game_Accessibility_ShowFinishers, F(InterfaceFlags[1])},
+                {S::Game_Accessibility_SlowMotionWhenBlocking, F(InterfaceFlags[2])},
+                {S::Game_Interface_Tutorials, F(InterfaceFlags[3])},
+                {S::Game_Interface_TrackedObjectiveDisplay, F(InterfaceFlags[4])},
+                {S::Game_Interface_ExplorationCameraDistance, ExplorationCamera},
+                {S::Game_Interface_CombatCameraDistance, CombatCamera},
+                {S::Game_Difficulty_ActivityMarkers_Undiscovered, F(Markers[0])},
+                {S::Game_Difficulty_ActivityMarkers_Flavour, F(Markers[1])},
+                {S::Game_Difficulty_ActivityMarkers_Merchant, F(Markers[2])},
+                {S::Game_Difficulty_ActivityMarkers_Minor, F(Markers[3])},
+                {S::Game_Difficulty_ActivityMarkers_QuestStart, F(Markers[4])},
+                {S::Game_Accessibility_CameraShakes, F(bCameraShakes)}};
+    }
 };
 } // namespace
 
@@ -249,7 +361,16 @@ TEST_F(Tutorials, PlaythroughSettingsRoundTripUnderEveryVersionGate)
         const int32 V = int32(Version);
         const bool bShifted = Version < ESaveVersion::AddedForgivingDifficulty;
         // Immersive's flags, or after the shift Nightmare's.
-        ASSERT_TRUE(SaveTestUtil::ReadRecord(*Playthrough(), WriteSettings(Version, 2, 3.0f, 3.0f, true, {0.0f, bShifted ? 0.0f : 1.0f, 0.0f}))) << V;
+        const std::vector<uint8> Written = WriteSettings(Version, 2, 3.0f, 3.0f, true, {0.0f, bShifted ? 0.0f : 1.0f, 0.0f});
+        // The record as its layout gives it for the version, written by hand.
+        FPlaythroughLayout Layout;
+        Layout.CombatFlags[0] = !bShifted;
+        std::fill(std::begin(Layout.InterfaceFlags), std::end(Layout.InterfaceFlags), true);
+        std::fill(std::begin(Layout.Markers), std::end(Layout.Markers), true);
+        Layout.ExplorationCamera = Layout.CombatCamera = 0.5f;
+        Layout.bCameraShakes = true;
+        EXPECT_EQ(Written, SaveWithSection(Version, Layout.Bytes(Version))) << V;
+        ASSERT_TRUE(SaveTestUtil::ReadRecord(*Playthrough(), Written)) << V;
         if (Version < ESaveVersion::SavingDifficultySettings)
         {
             EXPECT_EQ(Playthrough()->LowestDifficultyUsed, 3) << V;
@@ -297,4 +418,122 @@ TEST_F(Tutorials, ThePlaythroughSettingsFollowConfirmationsAndTheSaveSystemOnlyW
     EXPECT_FALSE(Saves()->IsRegistered(Old));
     EXPECT_TRUE(Saves()->IsRegistered(Playthrough()));
     EXPECT_EQ(Settings()->OnAllSettingsConfirmedNative.IsBoundToObject(Playthrough()), true);
+}
+
+TEST_F(Tutorials, ThePlaythroughRecordIsItsLayoutWrittenByHandAndIsReadBackInItsFieldsOrder)
+{
+    const FPlaythroughLayout Layout;
+    for (const auto& [Setting, Value] : Layout.Settings())
+    {
+        Settings()->SetSetting(Setting, Value, EOstraSettingChangeMode::Regular);
+    }
+    Settings()->ConfirmSettings(false);
+    Playthrough()->LowestDifficultyUsed = Layout.Lowest;
+    Playthrough()->bControlsLegendVisible = Layout.bLegend;
+    EXPECT_EQ(SaveTestUtil::WriteRecord(*Playthrough()), SaveWithSection(ESaveVersion::Current, Layout.Bytes(ESaveVersion::Current)));
+
+    // From the opposite of every value: each field restored, in the record's order, and the reserved word skipped.
+    for (const auto& [Setting, Value] : Layout.Settings())
+    {
+        const bool bFlag = UOstraGameUserSettings::GetSettingRange(Setting).Max == 1.0f && Setting != EOstraSetting::Game_Interface_ExplorationCameraDistance;
+        Settings()->SetSetting(Setting, bFlag ? 1.0f - Value : Value == 0.5f ? 1.0f : Value / 3.0f, EOstraSettingChangeMode::Regular);
+    }
+    Settings()->ConfirmSettings(false);
+    Playthrough()->bControlsLegendVisible = false;
+    std::vector<EOstraSetting> Changed;
+    Settings()->OnSettingChangedNative.AddWeakLambda(Playthrough(), [&Changed](EOstraSetting Setting, float, EOstraSettingChangeMode) { Changed.push_back(Setting); });
+    FPlaythroughLayout Reserved = Layout;
+    Reserved.Reserved = 1;
+    ASSERT_TRUE(SaveTestUtil::ReadRecord(*Playthrough(), SaveWithSection(ESaveVersion::Current, Reserved.Bytes(ESaveVersion::Current))));
+    std::vector<EOstraSetting> Order;
+    for (const auto& [Setting, Value] : Layout.Settings())
+    {
+        EXPECT_EQ(SettingOf(Setting), Value) << StaticEnum<EOstraSetting>()->GetNameStringByValue(int64(Setting));
+        Order.push_back(Setting);
+    }
+    EXPECT_EQ(Changed, Order);
+    EXPECT_TRUE(Playthrough()->bControlsLegendVisible);
+    EXPECT_EQ(Playthrough()->LowestDifficultyUsed, 2) << "stored, and Immersive's preset does not lower it";
+}
+
+TEST_F(Tutorials, OlderSavesRestoreWhatTheirVersionHoldsAndConfirmAndSaveTheSettings)
+{
+    using S = EOstraSetting;
+    ASSERT_TRUE(Settings()->IsInitialized());
+    int32 Saves = 0;
+    Settings()->OnSettingsSavedNative.AddWeakLambda(Playthrough(), [&Saves](const FString&) { ++Saves; });
+    const auto Reset = [this] {
+        Choose(EOstraGameDifficulty::Nightmare);
+        Settings()->SetSetting(S::Game_Accessibility_CameraShakes, 1.0f, EOstraSettingChangeMode::Regular);
+        Settings()->SetSetting(S::Game_Interface_CombatCameraDistance, 2.0f, EOstraSettingChangeMode::Regular);
+        Settings()->ConfirmSettings(false);
+        Playthrough()->LowestDifficultyUsed = 4;
+        Playthrough()->bControlsLegendVisible = false;
+    };
+
+    // 120: fields 1 to 19, the difficulties one step lower than today's; not the camera shakes nor the legend.
+    Reset();
+    FPlaythroughLayout Old;
+    Old.Combat = Old.CombatAction = 2.0f; // Immersive's after the shift
+    Saves = 0;
+    ASSERT_TRUE(SaveTestUtil::ReadRecord(*Playthrough(), SaveWithSection(ESaveVersion(120), Old.Bytes(ESaveVersion(120)))));
+    for (const auto& [Setting, Value] : Old.Settings())
+    {
+        const float Expected = Setting == S::Game_Accessibility_CameraShakes ? 1.0f : Setting == S::Game_Difficulty_Combat || Setting == S::Game_Difficulty_CombatAction ? 3.0f : Value;
+        EXPECT_EQ(SettingOf(Setting), Expected) << StaticEnum<EOstraSetting>()->GetNameStringByValue(int64(Setting));
+    }
+    EXPECT_FALSE(Playthrough()->bControlsLegendVisible);
+    EXPECT_EQ(Playthrough()->LowestDifficultyUsed, 3);
+    EXPECT_FALSE(Settings()->HasUnconfirmedSettings());
+    EXPECT_EQ(Saves, 1);
+
+    // 130 with the difficulties 1 and 2 and the lowest 1: 2 and 3, and the lowest 2 (nothing else changes here, so
+    // no confirmation matches the presets again).
+    FPlaythroughLayout Shifted = Old;
+    Shifted.Lowest = 1;
+    Shifted.Combat = 1.0f;
+    Shifted.CombatAction = 2.0f;
+    Settings()->SetSetting(S::Game_Difficulty_Combat, 2.0f, EOstraSettingChangeMode::Regular);
+    Settings()->SetSetting(S::Game_Difficulty_CombatAction, 3.0f, EOstraSettingChangeMode::Regular);
+    Settings()->ConfirmSettings(false);
+    Playthrough()->LowestDifficultyUsed = 4;
+    ASSERT_TRUE(SaveTestUtil::ReadRecord(*Playthrough(), SaveWithSection(ESaveVersion(130), Shifted.Bytes(ESaveVersion(130)))));
+    EXPECT_EQ(SettingOf(S::Game_Difficulty_Combat), 2.0f);
+    EXPECT_EQ(SettingOf(S::Game_Difficulty_CombatAction), 3.0f);
+    EXPECT_EQ(Playthrough()->LowestDifficultyUsed, 2);
+
+    // 112: nothing, whatever the section holds.
+    Reset();
+    Saves = 0;
+    ASSERT_TRUE(SaveTestUtil::ReadRecord(*Playthrough(), SaveWithSection(ESaveVersion(112), Old.Bytes(ESaveVersion(120)))));
+    EXPECT_EQ(SettingOf(S::Game_Difficulty_Combat), 4.0f);
+    EXPECT_EQ(SettingOf(S::Game_Interface_CombatCameraDistance), 2.0f);
+    EXPECT_EQ(Playthrough()->LowestDifficultyUsed, 4);
+    EXPECT_EQ(Saves, 0);
+}
+
+TEST_F(Tutorials, ADamagedPlaythroughRecordIsRefusedWholeAndValuesBeyondTheirSettingsEnterChecked)
+{
+    using S = EOstraSetting;
+    Choose(EOstraGameDifficulty::Nightmare);
+    Playthrough()->LowestDifficultyUsed = 4;
+    // A flag word of 2: the archive fails, the load is refused and nothing is applied.
+    std::vector<uint8> Bytes = FPlaythroughLayout().Bytes(ESaveVersion::Current);
+    Bytes[1 + 4 + 4] = 2;
+    EXPECT_FALSE(SaveTestUtil::ReadRecord(*Playthrough(), SaveWithSection(ESaveVersion::Current, Bytes)));
+    EXPECT_EQ(SettingOf(S::Game_Difficulty_Combat), 4.0f);
+    EXPECT_EQ(SettingOf(S::Game_Difficulty_CombatDirectionMarkers), 0.0f);
+    EXPECT_EQ(Playthrough()->LowestDifficultyUsed, 4);
+
+    // A difficulty beyond Nightmare is held to it, a camera distance that is no number is refused; each is named.
+    FPlaythroughLayout Wild;
+    Wild.Combat = 9.0f;
+    Wild.ExplorationCamera = std::numeric_limits<float>::quiet_NaN();
+    const float Exploration = SettingOf(S::Game_Interface_ExplorationCameraDistance);
+    FLogCapture Capture;
+    ASSERT_TRUE(SaveTestUtil::ReadRecord(*Playthrough(), SaveWithSection(ESaveVersion::Current, Wild.Bytes(ESaveVersion::Current))));
+    EXPECT_EQ(SettingOf(S::Game_Difficulty_Combat), 4.0f);
+    EXPECT_EQ(SettingOf(S::Game_Interface_ExplorationCameraDistance), Exploration);
+    EXPECT_EQ(Capture.Count("Game_Difficulty_Combat 9 is outside 0 to 4: clamped to 4"), 1);
+    EXPECT_EQ(Capture.Count("Game_Interface_ExplorationCameraDistance nan is not a value the setting can hold"), 1);
 }

@@ -201,7 +201,15 @@ bool UVantrelPlaythoughSettingsSubsystem::SavePlaythroughSettings(SaveArchiveBas
         for (const FPlaythroughSettingsRecord::FField& Field : FPlaythroughSettingsRecord::Fields())
         {
             float Value = 0.0f;
-            Settings->GetSetting(Field.Setting, Value);
+            bool bValue = false;
+            if (Field.bFloat)
+            {
+                Settings->GetSetting(Field.Setting, Value);
+            }
+            else if (Settings->GetSettingAsBool(Field.Setting, bValue))
+            {
+                Value = bValue ? 1.0f : 0.0f;
+            }
             Record.Settings[Field.Setting] = Value;
         }
     }
@@ -251,11 +259,17 @@ bool UVantrelPlaythoughSettingsSubsystem::LoadPlaythroughSettings(SaveArchiveBas
     LowestDifficultyUsed = Record.LowestDifficultyUsed;
     if (UOstraGameUserSettings* Settings = GetUserSettings())
     {
-        for (const auto& [Setting, Value] : Record.Settings)
+        // In the record's order, as far as the save's version holds the fields.
+        for (const FPlaythroughSettingsRecord::FField& Field : FPlaythroughSettingsRecord::Fields())
         {
-            if (const std::optional<float> Checked = UOstraGameUserSettings::CheckSettingValue(Setting, Value, SavedSettingsSource))
+            const auto Saved = Record.Settings.find(Field.Setting);
+            if (Saved == Record.Settings.end())
             {
-                Settings->SetSetting(Setting, *Checked, EOstraSettingChangeMode::Regular);
+                continue;
+            }
+            if (const std::optional<float> Checked = UOstraGameUserSettings::CheckSettingValue(Field.Setting, Saved->second, SavedSettingsSource))
+            {
+                Settings->SetSetting(Field.Setting, *Checked, EOstraSettingChangeMode::Regular);
             }
         }
         Settings->ConfirmSettings(true);

@@ -3,6 +3,7 @@
 #include "OstraFramegenSettings.h"
 #include "OstraSettingsSave.h"
 #include "OstraSettingsLog.h"
+#include "Core/ContentChunks.h"
 #include "Core/Internationalization.h"
 #include "Core/Log.h"
 #include "Core/Math.h"
@@ -162,14 +163,39 @@ std::vector<EOstraLanguage> UOstraGameUserSettings::GetSupportedLanguages(EOstra
     {
         return {InLanguageType == EOstraLanguageType::Text ? L::Japanese : L::English};
     }
-    // The voice-over chunks that may be missing live in pak files, which this platform does not mount: the audio
-    // list is the whole list.
     if (InLanguageType == EOstraLanguageType::Audio)
     {
-        return {L::English, L::Spanish, L::German, L::French, L::Polish, L::Italian};
+        std::vector<EOstraLanguage> Languages = {L::English, L::Spanish, L::German, L::French, L::Polish, L::Italian};
+        const auto Chunks = VoiceOverChunks.find(UOstraBlueprintFunctionLibrary::GetCurrentPlatformType());
+        if (Chunks != VoiceOverChunks.end())
+        {
+            for (const auto& [Language, Chunk] : Chunks->second)
+            {
+                if (!FContentChunks::IsChunkPresent(Chunk))
+                {
+                    std::erase(Languages, Language);
+                }
+            }
+        }
+        return Languages;
     }
     return {L::English,           L::Spanish,         L::German,          L::French,        L::Polish, L::Italian, L::ChineseSimplified,
             L::ChineseTraditional, L::PortugueseBrazil, L::SpanishLatino, L::Korean,        L::Turkish, L::Hungarian, L::Czech};
+}
+
+void UOstraGameUserSettings::BuildVoiceOverChunks()
+{
+    using L = EOstraLanguage;
+    VoiceOverChunks = {{EOstraPlatformType::XboxSeries, {{L::Polish, 101}, {L::French, 102}, {L::German, 103}, {L::Spanish, 104}, {L::Italian, 105}}}};
+}
+
+void UOstraGameUserSettings::GetLanguageChoices(EOstraLanguageType InLanguageType, std::vector<FOstraSettingChoice>& OutChoices) const
+{
+    OutChoices.clear();
+    for (EOstraLanguage Language : GetSupportedLanguages(InLanguageType))
+    {
+        OutChoices.push_back({int32(OutChoices.size()), GetLanguageISOCode(Language)});
+    }
 }
 
 FString UOstraGameUserSettings::GetLanguageISOCode(EOstraLanguage InLanguage)
@@ -262,111 +288,13 @@ int32 UOstraGameUserSettings::DefaultLanguageIndex(EOstraLanguageType InLanguage
     return ChooseLanguageIndex(Codes, NormalizeCultureName(FInternationalization::GetCurrentCulture()));
 }
 
-// --- upscaling tables ---
-
-namespace
-{
-struct FOstraUpscalerTables
-{
-    std::vector<FOstraUpscalerTechnologyEntry> Technologies;
-    std::map<EOstraUpscalerType, std::vector<FOstraUpscalerModeEntry>> Modes;
-};
-
-FString UpscalerModeLabel(EOstraUpscalerMode Mode) { return "Option_Upscaler_Mode_" + StaticEnum<EOstraUpscalerMode>()->GetNameStringByValue(int64(Mode)); }
-
-// Built once per process: the FSR, XeSS and DLSS mode lists (DLSS's only with the modes its library supports, none
-// until upscaling exists), then the technologies that have modes, after None.
-const FOstraUpscalerTables& UpscalerTables()
-{
-    static const FOstraUpscalerTables Tables = [] {
-        using M = EOstraUpscalerMode;
-        FOstraUpscalerTables Result;
-        const auto MakeList = [](std::initializer_list<M> List) {
-            std::vector<FOstraUpscalerModeEntry> Entries;
-            for (M Mode : List)
-            {
-                Entries.push_back({int32(Entries.size()), Mode, UpscalerModeLabel(Mode)});
-            }
-            return Entries;
-        };
-        Result.Modes[EOstraUpscalerType::FSR] = MakeList({M::NativeAA, M::Quality, M::Balanced, M::Performance, M::UltraPerformance});
-        Result.Modes[EOstraUpscalerType::XeSS] =
-            MakeList({M::NativeAA, M::UltraQualityPlus, M::UltraQuality, M::Quality, M::Balanced, M::Performance, M::UltraPerformance});
-        if (UOstraGameUserSettings::IsDLSSSupported())
-        {
-            Result.Modes[EOstraUpscalerType::DLSS] = MakeList({M::DLAA, M::UltraQuality, M::Quality, M::Balanced, M::Performance, M::UltraPerformance});
-        }
-        Result.Technologies.push_back({0, EOstraUpscalerType::None, "Option_Upscaler_None"});
-        for (const auto& [Type, Label] : {std::pair{EOstraUpscalerType::DLSS, "Option_Upscaler_DLSS"}, std::pair{EOstraUpscalerType::FSR, "Option_Upscaler_FSR"},
-                                          std::pair{EOstraUpscalerType::XeSS, "Option_Upscaler_XeSS"}})
-        {
-            const auto It = Result.Modes.find(Type);
-            if (It != Result.Modes.end() && !It->second.empty())
-            {
-                Result.Technologies.push_back({int32(Result.Technologies.size()), Type, Label});
-            }
-        }
-        return Result;
-    }();
-    return Tables;
-}
-} // namespace
-
-const std::vector<FOstraUpscalerTechnologyEntry>& UOstraGameUserSettings::GetUpscalerTechnologies() { return UpscalerTables().Technologies; }
-
-const std::vector<FOstraUpscalerModeEntry>& UOstraGameUserSettings::GetUpscalerModes(EOstraUpscalerType InType)
-{
-    static const std::vector<FOstraUpscalerModeEntry> None;
-    const auto It = UpscalerTables().Modes.find(InType);
-    return It != UpscalerTables().Modes.end() ? It->second : None;
-}
-
-EOstraUpscalerType UOstraGameUserSettings::TechnologyValueToType(float InValue)
-{
-    const auto& List = GetUpscalerTechnologies();
-    if (List.empty())
-    {
-        return EOstraUpscalerType::None;
-    }
-    const int32 Value = FMath::TruncToInt32(InValue);
-    const auto It = std::find_if(List.begin(), List.end(), [Value](const FOstraUpscalerTechnologyEntry& Entry) { return Entry.Value == Value; });
-    return It != List.end() ? It->Type : List.front().Type;
-}
-
-EOstraUpscalerMode UOstraGameUserSettings::ModeValueToMode(EOstraUpscalerType InType, float InValue)
-{
-    const auto& List = GetUpscalerModes(InType);
-    if (List.empty())
-    {
-        return EOstraUpscalerMode::Balanced;
-    }
-    const auto It = std::find_if(List.begin(), List.end(), [InValue](const FOstraUpscalerModeEntry& Entry) { return float(Entry.Value) == InValue; });
-    return It != List.end() ? It->Mode : List.front().Mode;
-}
-
-int32 UOstraGameUserSettings::GetTechnologyValue(EOstraUpscalerType InType)
-{
-    const auto& List = GetUpscalerTechnologies();
-    const auto It = std::find_if(List.begin(), List.end(), [InType](const FOstraUpscalerTechnologyEntry& Entry) { return Entry.Type == InType; });
-    return It != List.end() ? It->Value : List.empty() ? 0 : List.front().Value;
-}
-
-int32 UOstraGameUserSettings::GetModeValue(EOstraUpscalerType InType, EOstraUpscalerMode InMode)
-{
-    const auto& List = GetUpscalerModes(InType);
-    const auto It = std::find_if(List.begin(), List.end(), [InMode](const FOstraUpscalerModeEntry& Entry) { return Entry.Mode == InMode; });
-    return It != List.end() ? It->Value : List.empty() ? 0 : List.front().Value;
-}
-
-bool UOstraGameUserSettings::IsDLSSSupported() { return false; } // until upscaling exists
-
-void UOstraGameUserSettings::ApplyUpscalerSettings(EOstraUpscalerType, EOstraUpscalerMode) {} // until upscaling exists
-
 // --- tick ---
 
 void UOstraGameUserSettings::Tick(float)
 {
     using F = EOstraSettingsInitState;
+    // The culture's change is told after it on the tick that follows the one that made it.
+    const bool bPostCultureChangeDue = InitializationState.Has(F::PostCultureChangePending);
     if (InitializationState.Has(F::InitializeOnTick))
     {
         InitializeSettings();
@@ -376,7 +304,7 @@ void UOstraGameUserSettings::Tick(float)
         FInternationalization::SetCurrentCulture(PendingCulture);
         PendingCulture.clear();
     }
-    if (InitializationState.Has(F::PostCultureChangePending))
+    if (bPostCultureChangeDue)
     {
         NotifyPostCultureChange();
     }
@@ -385,7 +313,7 @@ void UOstraGameUserSettings::Tick(float)
         ApplyNonResolutionSettings();
         RefreshShaderPipelineUsageMask();
     }
-    // The frame-generation switch's steps run here once frame generation is switched at run time: until the engine application exists.
+    TickFramegenSwitch();
     if (InitializationState.Has(F::DefaultVideoPresetRequested))
     {
         TickDefaultVideoPreset();

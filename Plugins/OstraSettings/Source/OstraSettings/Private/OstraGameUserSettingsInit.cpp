@@ -80,7 +80,7 @@ bool UOstraGameUserSettings::GetDefaultSetting(EOstraSetting InSetting, float& O
         OutSettingValue = float(Desktop - Resolutions.begin());
         return true;
     }
-    case S::Video_Display_FPS: OutSettingValue = float(std::max(FRenderRecords::DesktopDisplay().RefreshRate, 60)); return true;
+    case S::Video_Display_FPS: OutSettingValue = float(GetDisplayRefreshRate()); return true;
     case S::Video_Display_VSync: OutSettingValue = CVarDefaultVSyncFPSLimit.GetValueOnGameThread() != 0 ? 1.0f : 0.0f; return true;
     case S::Video_Display_LimitFramerate: OutSettingValue = CVarDefaultVSyncFPSLimit.GetValueOnGameThread() != 0 ? 0.0f : 1.0f; return true;
     case S::Game_Language_Audio: OutSettingValue = float(DefaultLanguageIndex(EOstraLanguageType::Audio)); return true;
@@ -222,8 +222,11 @@ void UOstraGameUserSettings::BuildStaticTables()
     BuildEngineApplySettings();
     BuildEngineRestartSettings();
     BuildPresets();
+    BuildVoiceOverChunks();
     CreateFramegenSettings();
     FramegenKind = OstraFramegen::ReadFramegenProvider();
+    // The renderer starts with the configured provider; one the settings do not know is none.
+    ActiveFramegenProvider = uint8(FramegenKind >= 0 && FramegenKind <= 2 ? FramegenKind : 0);
     const UEngine* Engine = GetTypedOuter<UEngine>();
     UGameInstance* GameInstance = Engine ? Engine->GameInstance : nullptr;
     if (!GameInstance)
@@ -348,7 +351,7 @@ void UOstraGameUserSettings::InitializeSettings()
     InitializationState.Remove({FInitStep::FirstLaunch, FInitStep::LoadedSaved});
     ConfirmSettings(false);
     VerifyWindowModeAndResolution();
-    // The dynamic-resolution check after the display's values: until the engine application exists.
+    UpdateDynamicResolution();
     SaveSettings();
     if (UEngine* Engine = GetTypedOuter<UEngine>())
     {
@@ -404,17 +407,6 @@ void UOstraGameUserSettings::ChooseFirstLaunchUpscalerDefaults()
     CurrentSettings[S::Video_Upscaler_Technology] = float(GetTechnologyValue(Technology));
     CurrentSettings[S::Video_Upscaler_Mode] = float(GetModeValue(Technology, Balanced));
     ApplyUpscalerSettings(Technology, Balanced);
-}
-
-void UOstraGameUserSettings::PushStoredUpscaler()
-{
-    float Technology = 0.0f;
-    float Mode = 0.0f;
-    if (GetSetting(EOstraSetting::Video_Upscaler_Technology, Technology) && GetSetting(EOstraSetting::Video_Upscaler_Mode, Mode))
-    {
-        const EOstraUpscalerType Type = TechnologyValueToType(Technology);
-        ApplyUpscalerSettings(Type, ModeValueToMode(Type, Mode));
-    }
 }
 
 void UOstraGameUserSettings::RefreshShaderPipelineUsageMask()
@@ -488,10 +480,3 @@ void UOstraGameUserSettings::NotifyPostCultureChange()
 }
 
 void UOstraGameUserSettings::HandleMapLoaded(UWorld*) { InitializationState.Add(FInitStep::MapLoadRefreshPending); }
-
-void UOstraGameUserSettings::RefreshStreamingAfterMapLoad()
-{
-    DeactivateAllSettingOverrides();
-    // The streaming pools are flushed for the new map here: until the engine application exists.
-    InitializationState.Remove(FInitStep::MapLoadRefreshPending);
-}

@@ -7,15 +7,13 @@
 #include "Core/StringUtils.h"
 #include "Core/Math.h"
 #include "Framework/Engine.h"
+#include "Framework/Scalability.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace
 {
-// The engine's scalability configuration: sections "<Group>Quality@<Level>" holding console variables as keys.
-constexpr const char* ScalabilityFile = "Scalability";
-
 FString CVarValueText(float Value) { return QS::SanitizeFloat(Value); }
 } // namespace
 
@@ -118,7 +116,7 @@ FString UOstraGameUserSettings::GetCVarScalabilitySection(std::string_view InCVa
 {
     for (const auto& [Setting, Section] : QualitySettingScalabilitySections)
     {
-        const FConfigSection* Found = FConfigCache::Get().GetFile(ScalabilityFile).FindSection(Section);
+        const FConfigSection* Found = FConfigCache::Get().GetFile(Scalability::ConfigFile).FindSection(Section);
         if (Found && Found->Find(InCVar))
         {
             return Section;
@@ -132,7 +130,7 @@ int32 UOstraGameUserSettings::GetCVarQualityLevel(std::string_view InCVar) const
     int32 Level = 0;
     for (const auto& [Setting, Section] : QualitySettingScalabilitySections)
     {
-        const FConfigSection* Found = FConfigCache::Get().GetFile(ScalabilityFile).FindSection(Section);
+        const FConfigSection* Found = FConfigCache::Get().GetFile(Scalability::ConfigFile).FindSection(Section);
         float Value = 0.0f;
         if (Found && Found->Find(InCVar) && IsSettingFromSettingGroup(Setting, EOstraSettingGroup::Video_Quality) && GetSetting(Setting, Value) &&
             Value >= 0.0f && Value <= 6.0f)
@@ -154,7 +152,7 @@ std::optional<FString> UOstraGameUserSettings::GetScalabilityValue(std::string_v
         return std::nullopt;
     }
     Section.back() = char('0' + std::min(Level - 1, 9));
-    return FConfigCache::Get().GetString(Section, InCVar, ScalabilityFile);
+    return Scalability::GetSectionValue(Section, InCVar);
 }
 
 // --- cinematic mode ---

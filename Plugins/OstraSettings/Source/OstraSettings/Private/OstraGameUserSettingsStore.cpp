@@ -173,17 +173,7 @@ bool UOstraGameUserSettings::IsSettingBlockedByFramegen(EOstraSetting InSetting)
     {
         return false;
     }
-    const float* Provider = nullptr;
-    if (const float* Kept = FindSettingValue(OverrideSettings, S::Video_Framegen_Provider))
-    {
-        const float* Pending = FindSettingValue(UnconfirmedOverrideSettings, S::Video_Framegen_Provider);
-        Provider = Pending ? Pending : Kept;
-    }
-    else
-    {
-        Provider = FindSettingValue(CurrentSettings, S::Video_Framegen_Provider);
-    }
-    return Provider && SettingValueToInteger(S::Video_Framegen_Provider, *Provider) == 1;
+    return GetProviderForFramegenChecks() == 1;
 }
 
 // --- writing ---
@@ -260,7 +250,10 @@ bool UOstraGameUserSettings::SetSetting(EOstraSetting InSetting, float InSetting
         }
     }
     CurrentSettings[InSetting] = Value;
-    ApplySettingToEngine(InSetting, Value, Mode);
+    if (const std::optional<bool> Replaced = ApplySettingToEngine(InSetting, Value, Mode))
+    {
+        return *Replaced;
+    }
     FinishChange(InSetting, Value, Mode, true);
     return true;
 }
@@ -280,9 +273,7 @@ void UOstraGameUserSettings::FinishChange(EOstraSetting InSetting, float InValue
     }
     if (bEngineSteps)
     {
-        const bool bFramegenSetting = InSetting == S::Video_Framegen_Provider || InSetting == S::Video_Framegen_Mode ||
-                                      ((InSetting == S::Video_Display_LimitFramerate || InSetting == S::Video_Display_VSync) && FramegenKind == 2);
-        if (IsInitialized() && bFramegenSetting && (ApplyOnSet() || InMode == M::ForcedChange))
+        if (IsInitialized() && DoesSettingRequireFramegenApply(InSetting) && (ApplyOnSet() || InMode == M::ForcedChange))
         {
             FramegenApplyPending = 1;
         }
@@ -296,8 +287,6 @@ void UOstraGameUserSettings::FinishChange(EOstraSetting InSetting, float InValue
     OnSettingChanged.Broadcast(InSetting, InValue, InMode);
 }
 
-void UOstraGameUserSettings::ApplySettingToEngine(EOstraSetting, float, EOstraSettingChangeMode) {} // until the engine application exists
-
 bool UOstraGameUserSettings::SetSettingAsBool(EOstraSetting InSetting, bool InSettingBool, EOstraSettingChangeMode InSettingChangeMode)
 {
     return SetSetting(InSetting, InSettingBool ? 1.0f : 0.0f, InSettingChangeMode);
@@ -309,10 +298,6 @@ bool UOstraGameUserSettings::SetSettingAsDifficulty(EOstraSetting InSetting, EOs
 }
 
 // --- confirming and reverting ---
-
-bool UOstraGameUserSettings::CanConfirmUpscalerFramegenSettings() const { return true; } // until the engine application exists
-
-void UOstraGameUserSettings::RefreshUpscalerAfterConfirm() {} // until upscaling exists
 
 bool UOstraGameUserSettings::ConfirmSetting(EOstraSetting InSetting, bool bInSave)
 {
@@ -343,9 +328,7 @@ bool UOstraGameUserSettings::ConfirmSetting(EOstraSetting InSetting, bool bInSav
                 UnconfirmedOverrideSettings.erase(InSetting);
             }
         }
-        const bool bFramegenSetting = InSetting == S::Video_Framegen_Provider || InSetting == S::Video_Framegen_Mode ||
-                                      ((InSetting == S::Video_Display_LimitFramerate || InSetting == S::Video_Display_VSync) && FramegenKind == 2);
-        if (bFramegenSetting && !ApplyOnSet())
+        if (DoesSettingRequireFramegenApply(InSetting) && !ApplyOnSet())
         {
             FramegenApplyPending = 1;
         }
@@ -521,8 +504,6 @@ bool UOstraGameUserSettings::ResetSettingsToDefault()
 
 // --- window mode and resolution ---
 
-std::vector<FIntPoint> UOstraGameUserSettings::GetSupportedResolutions() const { return {GetDesktopResolution()}; } // until the engine application exists
-
 bool UOstraGameUserSettings::ApplyWindowModeAndResolution()
 {
     using S = EOstraSetting;
@@ -559,7 +540,7 @@ bool UOstraGameUserSettings::ApplyWindowModeAndResolution()
     SetScreenResolution(Resolution);
     SetFullscreenMode(EWindowMode(Mode));
     ApplyResolutionSettings(false);
-    // The dynamic-resolution check follows the new mode: until the engine application exists.
+    UpdateDynamicResolution();
     OnGameUserSettingsUINeedsUpdate.Broadcast();
     OnShowConfirmRevertVideoModePopupNative.Broadcast(Resolution, EWindowMode(Mode));
     OnShowConfirmRevertVideoModePopup.Broadcast(Resolution, EWindowMode(Mode));
@@ -593,7 +574,7 @@ void UOstraGameUserSettings::RevertWindowModeAndResolution()
     SetFullscreenMode(GetLastConfirmedFullscreenMode());
     SetScreenResolution(GetLastConfirmedScreenResolution());
     ApplyResolutionSettings(false);
-    // The dynamic-resolution check follows the old mode: until the engine application exists.
+    UpdateDynamicResolution();
     OnGameUserSettingsUINeedsUpdate.Broadcast();
     OnRevertVideoModeNative.Broadcast(GetScreenResolution(), GetFullscreenMode());
     OnRevertVideoMode.Broadcast(GetScreenResolution(), GetFullscreenMode());
@@ -602,6 +583,7 @@ void UOstraGameUserSettings::RevertWindowModeAndResolution()
 void UOstraGameUserSettings::VerifyWindowModeAndResolution()
 {
     using S = EOstraSetting;
+    RefreshSupportedResolutions();
     const std::vector<FIntPoint> Resolutions = GetSupportedResolutions();
     const auto Confirmed = std::find(Resolutions.begin(), Resolutions.end(), GetLastConfirmedScreenResolution());
     float IndexValue = -1.0f;
@@ -649,10 +631,11 @@ void UOstraGameUserSettings::ConfirmVideoMode()
 void UOstraGameUserSettings::ApplyNonResolutionSettings()
 {
     UGameUserSettings::ApplyNonResolutionSettings();
-    if (FramegenApplyPending != 0)
+    // A switch under way keeps the apply pending for a later engine apply.
+    if (FramegenApplyPending != 0 && FramegenSwitchState == 0)
     {
-        // The frame-generation settings go to the renderer here: until the engine application exists.
         FramegenApplyPending = 0;
+        ApplyFramegenSettings();
     }
     InitializationState.Remove(FInit::EngineApplyPending);
 }

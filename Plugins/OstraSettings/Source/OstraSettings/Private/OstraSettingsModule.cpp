@@ -12,12 +12,12 @@ namespace
 {
 UOstraGameUserSettings* EngineSettings() { return GEngine ? Cast<UOstraGameUserSettings>(GEngine->GetGameUserSettings()) : nullptr; }
 
-// The frame-generation start-up hands its Streamline mode to the engine's settings object.
+// The frame-generation start-up hands its configured mode to the engine's settings object.
 [[maybe_unused]] const bool bFramegenModeRoutineBound = [] {
     OstraFramegen::ApplyFramegenModeRoutine().BindLambda([](uint8 Mode) {
         if (UOstraGameUserSettings* Settings = EngineSettings())
         {
-            Settings->ApplyFramegenMode(Mode);
+            Settings->SelectDlssgMode(Mode);
         }
     });
     return true;

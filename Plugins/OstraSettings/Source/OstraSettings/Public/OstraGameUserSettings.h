@@ -6,14 +6,17 @@
 // Values live in six maps: the defaults, the current values (with unconfirmed changes and active overrides), the
 // last confirmed value of every unconfirmed setting, and for an overridden setting the player's own value and a
 // change of it not yet confirmed. Every write goes through SetSetting; each accepted change is handed to the engine
-// and raises OnSettingChanged (the native event first, then the script event). Confirmed values are saved per
-// player in the "OstraSettings" slot (UOstraSettingsSave).
+// (OstraGameUserSettingsEngine.cpp: the engine's fields, scalability groups, console variables at the GameSetting
+// priority, show flags, upscalers, frame generation, display, languages) and raises OnSettingChanged (the native
+// event first, then the script event). Confirmed values are saved per player in the "OstraSettings" slot
+// (UOstraSettingsSave).
 //
 // Initialisation (InitializationState): NotStarted -> BeginInitialization -> Loading (waits for the game instance's
 // first local player) -> FirstLaunch or LoadedSaved (waits for the engine's start-up) -> InitializeSettings ->
 // initialised. Until then every SetSetting writes directly, without unconfirmed bookkeeping, and nothing is saved.
 // Work that other operations only request (engine apply, default video preset, culture change, map-load refresh,
-// restart notice) runs on the object's own tick. Game thread only; operations report failure by their result.
+// restart notice, frame-generation switch) runs on the object's own tick. Game thread only; operations report
+// failure by their result.
 #include "OstraSettingsTypes.h"
 #include "Core/ConsoleManager.h"
 #include "Core/EnumFlags.h"
@@ -27,9 +30,11 @@
 #include <string_view>
 #include <vector>
 
+enum class EOstraPlatformType : uint8;
 class ULocalPlayer;
 class UOstraFramegenSettings;
 class UOstraSettingsSave;
+class UWorld;
 
 // The values a setting can hold, both ends included.
 struct FOstraSettingRange
@@ -75,6 +80,14 @@ struct FOstraUpscalerModeEntry
     int32 Value = 0;
     EOstraUpscalerMode Mode = EOstraUpscalerMode::NativeAA;
     FString Label;
+};
+
+// One choice of a settings-menu picker: the value it writes and its label, a key of the menus' string table.
+struct FOstraSettingChoice
+{
+    int32 Value = 0;
+    FString Label;
+    bool operator==(const FOstraSettingChoice&) const = default;
 };
 
 // Console-variable names compare without regard to letter case.
@@ -144,6 +157,23 @@ public:
     // The frame-rate limit, FPS and VSync while the frame-generation provider is 1 (it paces the frames itself).
     bool IsSettingBlockedByFramegen(EOstraSetting InSetting) const;
 
+    // --- the engine application (OstraGameUserSettingsEngine.cpp) ---
+    // The scalability group of a quality setting ("sg.FogQuality"); false for a setting outside Video_Quality and for
+    // Animation and AmbientOcclusion, which have none.
+    bool GetQualitySettingCVarName(EOstraSetting InSetting, FString& OutCVarName) const;
+    // That group's current level; false without a group or its variable.
+    bool GetQualitySettingCVarValue(EOstraSetting InSetting, float& OutCVarValue) const;
+    // A post-process feature's variable ("r.BloomQuality") on: the value the scalability section
+    // "PostProcessQuality@<level>" gives it at the engine's post-process level (at least 1), nothing when the section
+    // has no such key; off: 0. GameSetting priority.
+    virtual void ApplyPostProcessToggle(const FString& InCVarName, bool bOn);
+    // Whether a feature whose threshold is InThreshold runs at the 0-based quality level InLevel: from the level of
+    // the threshold down to one below it (Low allows it everywhere), never for Never.
+    static bool IsAllowedAtQualityLevel(EOstraQuality InThreshold, int32 InLevel);
+    // Megabytes of the Nanite streaming pool for a detail value: the project's entry of the quality it stands for
+    // (value plus one), a value beyond the table taking its last or first entry.
+    static float GetNaniteStreamingPoolSize(int32 InDetailValue);
+
     // --- writing ---
     // The one setter: see the change flow in OstraGameUserSettingsStore.cpp. A value enters through CheckSettingValue.
     // False for an invalid id, a refused or blocked value, an unchanged value (initialised, no override, not
@@ -180,8 +210,23 @@ public:
     virtual void RevertWindowModeAndResolution();
     // At the end of initialisation: a resolution no longer supported goes back to the default.
     virtual void VerifyWindowModeAndResolution();
-    // The resolutions the display offers; the desktop's alone until the engine application exists.
+
+    // --- display choices (OstraGameUserSettingsDisplay.cpp) ---
+    // The display's full-screen resolutions, with the desktop's appended when they lack it.
     std::vector<FIntPoint> GetSupportedResolutions() const;
+    // The resolution's index in that list (compared exactly); -1 for none there and for the point (0, 0).
+    int32 GetSupportedResolutionIndex(FIntPoint InResolution) const;
+    bool IsResolutionSupported(FIntPoint InResolution) const;
+    // Reads the list again and tells OnSupportedResolutionsChanged.
+    void RefreshSupportedResolutions();
+    // On a handheld computer, dynamic resolution below full HD and none from it on; a desktop keeps the player's
+    // choice. Answers whether this is a handheld. Runs after a window mode or resolution is applied or reverted and at
+    // the end of the initialisation.
+    virtual bool UpdateDynamicResolution();
+    // The window-mode picker's choices: every mode in order, labelled "WindowMode_<name>".
+    static void GetWindowModeChoices(std::vector<FOstraSettingChoice>& OutChoices);
+    // The mode's enumerator name ("WindowedFullscreen"), without a scope before it.
+    static FString GetWindowModeShortName(int32 InWindowMode);
 
     // --- the engine's user settings ---
     // The config save, then the confirmed, non-overridden values to the settings save; nothing until the object is
@@ -217,22 +262,52 @@ public:
     int32 GetNumSettingsLoadedFromSave() const { return NumSettingsLoadedFromSave; }
 
     // --- languages ---
+    // The offered languages in the order of their setting's indices: 14 text and 6 voice languages (in the store
+    // regions of Japan, Japanese text and English voices only). A voice language whose content chunk for this
+    // platform is not installed (VoiceOverChunks) is not offered, so later indices move down.
     virtual std::vector<EOstraLanguage> GetSupportedLanguages(EOstraLanguageType InLanguageType) const;
     static FString GetLanguageISOCode(EOstraLanguage InLanguage);
-    // The Chinese and Latin-American Spanish cultures to the codes of the languages offered for them.
+    // The Chinese and Latin-American Spanish cultures to the codes of the languages offered for them (exact names:
+    // "zh-cn" stays as it is).
     virtual FString NormalizeCultureName(std::string_view CultureName) const;
+    // The language picker's choices: each offered language's index, labelled by its code.
+    void GetLanguageChoices(EOstraLanguageType InLanguageType, std::vector<FOstraSettingChoice>& OutChoices) const;
+    // The culture the next tick hands to the engine; empty when none waits.
+    const FString& GetPendingCulture() const { return PendingCulture; }
 
-    // --- upscaling: the offered technologies and modes, and the conversions from and to setting values ---
+    // --- upscaling: the offered technologies and modes, the conversions from and to setting values, the engine's
+    // upscaler state (OstraGameUserSettingsUpscaling.cpp) ---
+    // Builds the lists again from what the upscalers report: FSR's and XeSS's modes, DLSS's supported ones, then the
+    // technologies that have modes, after None. Every reader builds them once when they are not built yet; a test
+    // that plays another machine builds them anew.
+    static void BuildUpscalerTables();
     static const std::vector<FOstraUpscalerTechnologyEntry>& GetUpscalerTechnologies();
     static const std::vector<FOstraUpscalerModeEntry>& GetUpscalerModes(EOstraUpscalerType InType);
+    // A value that names no entry reads as the first entry (None; the list's first mode, Balanced without a list).
     static EOstraUpscalerType TechnologyValueToType(float InValue);
     static EOstraUpscalerMode ModeValueToMode(EOstraUpscalerType InType, float InValue);
+    // A type or mode without an entry gives the first entry's value, an empty list 0.
     static int32 GetTechnologyValue(EOstraUpscalerType InType);
     static int32 GetModeValue(EOstraUpscalerType InType, EOstraUpscalerMode InMode);
-    // False until upscaling exists.
     static bool IsDLSSSupported();
-    // Hands a technology and mode to the engine: nothing until upscaling exists.
+    // The technology of the current value.
+    EOstraUpscalerType GetUpscalerType() const;
+    // The technology of the player's value with unconfirmed changes; false when it cannot be read or names no entry.
+    bool GetBaseUpscalerType(EOstraUpscalerType& OutType) const;
+    // Writes one technology and mode into the engine: anti-aliasing method, screen percentage and the three
+    // upscalers' state (the previous one's switched off first).
     void ApplyUpscalerSettings(EOstraUpscalerType InType, EOstraUpscalerMode InMode);
+    // The mode picker's choices for the player's technology with unconfirmed changes (None: the one choice "none";
+    // none when the technology cannot be read), and whether the picker can be changed (a known technology but None,
+    // DLSS only where the machine runs it).
+    void GetUpscalerModeChoices(std::vector<FOstraSettingChoice>& OutChoices) const;
+    bool IsUpscalerModeChoiceEditable() const;
+    // Console-variable writers with the GameSetting priority; nothing for a missing variable. With take-over, a value
+    // typed in the console first loses the console's priority (TakeOverConsolePriority), so that the write goes in.
+    static void SetIntConsoleVariable(const char* InName, int32 InValue, bool bTakeOver);
+    static void SetScreenPercentage(float InPercentage, bool bTakeOver);
+    static void TakeOverConsolePriority(IConsoleVariable& InVariable);
+    static void SetGameSettingVariable(const char* InName, const FString& InValue, bool bTakeOver);
 
     // --- overrides ---
     // Replaces the setting's value until deactivated; the player's own value is kept aside (and saved).
@@ -275,9 +350,30 @@ public:
     // RequestApplyDefaultVideoPreset.
     TDelegate<void()> DefaultVideoPresetHook;
 
-    // Applies a Streamline frame-generation mode. There is no renderer: the mode is kept for whoever asks.
-    virtual void ApplyFramegenMode(uint8 InMode) { AppliedFramegenMode = InMode; }
-    std::optional<uint8> GetAppliedFramegenMode() const { return AppliedFramegenMode; }
+    // --- frame generation (OstraGameUserSettingsFramegen.cpp) ---
+    // Providers: 0 off, 1 FSR frame interpolation, 2 DLSS frame generation; any other value counts as off. Modes: 0
+    // Auto, 1 2X, 2 3X, 4 4X (and 8 5X, 16 6X for the multiplier choice).
+    // False while FSR frame generation is the provider and the player's upscaler (with unconfirmed changes) is none
+    // or unreadable: FSR frame generation is confirmed only together with an upscaler.
+    bool CanConfirmUpscalerFramegenSettings() const;
+    // The provider and mode, and while DLSS frame generation runs the frame-rate limit and v-sync, which it paces by.
+    bool DoesSettingRequireFramegenApply(EOstraSetting InSetting) const;
+    // Bit 0 always (FSR); bit 1 where the machine runs DLSS frame generation.
+    static int32 GetFramegenProviderAvailability();
+    // DLSS: bits 1, 2 and 4 for the 2X, 3X and 4X multipliers the machine offers; 0 for any other provider.
+    static int32 GetFramegenModeAvailability(int32 InProvider);
+    // The pickers' choices: every provider or mode whose bits the availability holds (off and Auto always); the mode
+    // choices for the player's provider with unconfirmed changes, none when it cannot be read.
+    void GetFramegenProviderChoices(std::vector<FOstraSettingChoice>& OutChoices) const;
+    void GetFramegenModeChoices(std::vector<FOstraSettingChoice>& OutChoices) const;
+    // The DLSS frame-generation multiplier for a mode: 128 or a machine without it switches it off; Auto without a
+    // frame-rate cap is the library's Auto, with one the highest offered multiplier from 6X down; 2 takes 3X or 2X,
+    // 1 takes 2X; anything else switches it off. The start-up hands the configured mode here once the engine runs.
+    void SelectDlssgMode(int32 InMode);
+    // The provider the renderer runs with: the configured one at the start, then the last one switched to.
+    int32 GetActiveFramegenProvider() const { return ActiveFramegenProvider; }
+    // 0 idle, 1 waiting to switch the provider, 2 waiting to set the DLSS multiplier and commit.
+    int32 GetFramegenSwitchState() const { return FramegenSwitchState; }
 
     // Lets go of the process-wide notifications it listens to.
     void BeginDestroy() override;
@@ -308,6 +404,9 @@ public:
     TScriptMulticastDelegate<void()> OnCinematicModeStarted;
     TMulticastDelegate<void()> OnCinematicModeFinishedNative;
     TScriptMulticastDelegate<void()> OnCinematicModeFinished;
+    // The supported resolutions, each listener with its own copy.
+    TMulticastDelegate<void(std::vector<FIntPoint>)> OnSupportedResolutionsChangedNative;
+    TScriptMulticastDelegate<void(std::vector<FIntPoint>)> OnSupportedResolutionsChanged;
     // (resolution, window mode)
     TMulticastDelegate<void(FIntPoint, EWindowMode)> OnShowConfirmRevertVideoModePopupNative;
     TScriptMulticastDelegate<void(FIntPoint, EWindowMode)> OnShowConfirmRevertVideoModePopup;
@@ -329,6 +428,8 @@ protected:
     virtual void BuildEngineApplySettings();
     virtual void BuildEngineRestartSettings();
     virtual void BuildPresets();
+    // The voice-over chunks of each platform (VoiceOverChunks).
+    virtual void BuildVoiceOverChunks();
     virtual void CreateFramegenSettings();
     virtual void LoadSettingsFromSave(ULocalPlayer* InLocalPlayer);
     virtual void FinishSettingsLoad();
@@ -352,10 +453,19 @@ protected:
     bool bWasInitFirst = false;
     // A frame-generation apply waits for the next engine apply.
     uint8 FramegenApplyPending = 0;
-    // The frame-generation provider configured for this start (0 none, 1 FidelityFX, 2 Streamline).
+    // The frame-generation provider configured for this start (0 none, 1 FSR, 2 DLSS).
     int32 FramegenKind = 0;
+    // The switch between providers, carried out over frames (see the tick).
+    uint8 FramegenSwitchState = 0;
+    uint8 ActiveFramegenProvider = 0;
+    uint8 PendingFramegenProvider = 0;
+    uint8 PendingFramegenMode = 0;
+    // The engine frame (GFrameCounter) at which the switch's current state was entered.
+    uint64 FramegenSwitchFrame = 0;
     // A culture the next tick hands to the engine.
     FString PendingCulture;
+    // By platform, the voice languages that come in a content chunk of their own, with the chunk: English has none.
+    std::map<EOstraPlatformType, std::vector<std::pair<EOstraLanguage, int32>>> VoiceOverChunks;
 
     FOstraSettingPreset PCVideoPresetLow, PCVideoPresetMedium, PCVideoPresetHigh, PCVideoPresetEpic;
     FOstraSettingPreset XSXVideoPresetQuality, XSXVideoPresetBalanced, XSXVideoPresetPerformance;
@@ -374,11 +484,32 @@ protected:
 private:
     // Steps 9a and 9d of the change flow, with 9b and 9c when bEngineSteps.
     void FinishChange(EOstraSetting InSetting, float InValue, EOstraSettingChangeMode InMode, bool bEngineSteps);
-    // The engine application of one accepted value: nothing until the engine application exists.
-    void ApplySettingToEngine(EOstraSetting InSetting, float InValue, EOstraSettingChangeMode InMode);
-    // True until the engine application exists.
-    bool CanConfirmUpscalerFramegenSettings() const;
-    // Nothing until upscaling exists.
+    // The engine application of one accepted value (step 8 of the change flow). An audio-language index outside the
+    // supported list is replaced by the default through SetSetting again: that call's answer is then the change's.
+    std::optional<bool> ApplySettingToEngine(EOstraSetting InSetting, float InValue, EOstraSettingChangeMode InMode);
+    void ApplyQualityLevel(EOstraSetting InSetting, float InValue);
+    // The generic upscaler mode and the mode remembered for each technology follow each other.
+    void KeepUpscalerModesInStep(EOstraSetting InSetting, float InValue);
+    void ApplyColorVisionFilter();
+    void ApplyFrameRateLimitSettings();
+    void ApplyForceFeedbackSetting(bool bEnabled);
+    // The world the engine application works on: the game viewport's, else the engine's game world.
+    UWorld* GetEngineApplicationWorld() const;
+    // The display's refresh rate, at least 60 (60 when the display does not say).
+    static int32 GetDisplayRefreshRate();
+    // The frame-generation provider as the blocks and the confirmation read it: an overridden provider's player
+    // value (with its unconfirmed change), else the current one; none without either.
+    std::optional<int32> GetProviderForFramegenChecks() const;
+    // Runs, after the engine's apply, when an apply is pending and no switch is under way.
+    void ApplyFramegenSettings();
+    // The renderer's swap chain to the pending provider; false when the viewport or the renderer refuses.
+    bool SwitchFramegenProvider();
+    // The switch done: with bSave the pending provider and mode become the active ones and go to "GameUserFramegen".
+    void CommitFramegenSettings(bool bSave);
+    void TickFramegenSwitch();
+    // A provider's variable, registered (with the value as its default) when its plug-in has not declared it yet.
+    static void SetFramegenBoolVariable(const char* InName, bool bValue);
+    // After a confirmation of the upscaler: the technology's remembered mode becomes the mode, and both reach the engine.
     void RefreshUpscalerAfterConfirm();
     void PushStoredUpscaler();
     void ChooseFirstLaunchUpscalerDefaults();
@@ -403,5 +534,4 @@ private:
     FDelegateHandle CultureChangedHandle;
     FDelegateHandle MapLoadedHandle;
     int32 NumSettingsLoadedFromSave = 0;
-    std::optional<uint8> AppliedFramegenMode;
 };

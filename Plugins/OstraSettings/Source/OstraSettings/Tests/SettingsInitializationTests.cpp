@@ -174,6 +174,7 @@ TEST_F(SettingsStart, ACultureChangeIsToldBeforeAndOneTickLaterAfter)
     std::vector<FString> Told;
     Settings()->OnPreCultureChangedNative.AddLambda([&](EOstraLanguage, EOstraLanguage) { Told.push_back("pre"); });
     Settings()->OnPostCultureChangedNative.AddLambda([&](EOstraLanguage, EOstraLanguage) { Told.push_back("post"); });
+    Tick(); // the text language's culture, "en" here, as the start applied it
     FInternationalization::SetCurrentCulture("de");
     EXPECT_EQ(Told, (std::vector<FString>{"pre"}));
     Tick();

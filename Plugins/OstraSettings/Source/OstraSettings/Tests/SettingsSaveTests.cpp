@@ -38,6 +38,10 @@ using M = EOstraSettingChangeMode;
 // The distinct value of each setting that the round trip writes: its id, in its setting's range.
 float DistinctValue(const FSettingRow& Row)
 {
+    if (Row.Id == int32(S::Game_Language_Audio))
+    {
+        return 5.0f; // the last voice language: an index beyond the list would become the default
+    }
     const FOstraSettingRange Range = UOstraGameUserSettings::GetSettingRange(EOstraSetting(Row.Id));
     return std::clamp(float(Row.Id), Range.Min, Range.Max);
 }
@@ -76,6 +80,8 @@ TEST_F(SettingsSave, TheSlotHoldsOneRecordOfTheVersionAndEverySettingByItsName)
         Expected[Row.Name] = Written;
     }
     ASSERT_TRUE(Store.ConfirmSettings(true));
+    // The confirmed upscaler takes the mode its technology remembers: 28 names none, whose mode is 0.
+    Expected["Video_Upscaler_Mode"] = 0.0f;
     EXPECT_EQ(ReadSaveFile(), ExpectedDocument(Expected));
 
     // Read back at the current version: every confirmed value.

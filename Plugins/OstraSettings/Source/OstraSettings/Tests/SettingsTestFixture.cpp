@@ -29,6 +29,36 @@ FString USettingsEventRecorder::Confirmed(EOstraSetting Setting)
     return "confirmed " + StaticEnum<EOstraSetting>()->GetNameStringByValue(int64(Setting));
 }
 
+FScopedSettingsVariable::FScopedSettingsVariable(const char* Name, std::string_view Value, EConsoleSetBy SetBy)
+    : Variable(FConsoleManager::Get().FindVariable(Name))
+{
+    if (Variable)
+    {
+        Variable->Set(Value, SetBy);
+    }
+}
+
+FScopedSettingsVariable::~FScopedSettingsVariable()
+{
+    if (Variable)
+    {
+        Variable->ResetToDefault();
+    }
+}
+
+FString ConsoleValue(const char* Name)
+{
+    const IConsoleVariable* Variable = FConsoleManager::Get().FindVariable(Name);
+    return Variable ? Variable->GetString() : FString("<missing>");
+}
+
+float SettingValue(const UOstraGameUserSettings& Settings, EOstraSetting Setting)
+{
+    float Value = -1000.0f;
+    Settings.GetSetting(Setting, Value);
+    return Value;
+}
+
 std::vector<FString>& UTestGameUserSettings::Events()
 {
     static std::vector<FString> List;

@@ -4,6 +4,7 @@
 #include "EngineTestFixture.h"
 #include "OstraGameUserSettings.h"
 #include "OstraSettingsSave.h"
+#include "Core/ConsoleManager.h"
 #include "Core/Paths.h"
 #include "Framework/RenderRecords.h"
 
@@ -41,6 +42,24 @@ public:
     static FString Confirmed(EOstraSetting Setting);
     std::vector<FString> Lines;
 };
+
+// A console variable set for as long as the object lives (by the console unless told otherwise), then back to its
+// default and its lowest priority, so that no later test finds it changed.
+class FScopedSettingsVariable
+{
+public:
+    FScopedSettingsVariable(const char* Name, std::string_view Value, EConsoleSetBy SetBy = EConsoleSetBy::Console);
+    ~FScopedSettingsVariable();
+    QS_NONCOPYABLE(FScopedSettingsVariable)
+
+private:
+    IConsoleVariable* Variable = nullptr;
+};
+
+// The value of a console variable as text ("<missing>" without one).
+FString ConsoleValue(const char* Name);
+// The current value of a setting (-1000 without one).
+float SettingValue(const UOstraGameUserSettings& Settings, EOstraSetting Setting);
 
 class FSettingsTest : public FEngineTest
 {

@@ -8,7 +8,9 @@
 #include "Core/Paths.h"
 #include "Core/StringUtils.h"
 #include "Framework/RenderRecords.h"
+#include "Framework/UpscalerLibraries.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -149,7 +151,10 @@ protected:
     }
     void SetUp() override
     {
-        WriteUserFile(OstraFramegen::ConfigFile, FramegenFile("Provider=2\nMode=3\n"));
+        // A machine with DLSS frame generation up to 3X, configured for it with the 3X mode.
+        UpscalerLibraryRecords().bDLSSGSupported = true;
+        UpscalerLibraryRecords().DLSSGModes = {EStreamlineDLSSGMode::Off, EStreamlineDLSSGMode::Auto, EStreamlineDLSSGMode::On2X, EStreamlineDLSSGMode::On3X};
+        WriteUserFile(OstraFramegen::ConfigFile, FramegenFile("Provider=2\nMode=2\n"));
         FEngineTest::SetUp();
     }
     void TearDown() override
@@ -157,17 +162,18 @@ protected:
         FEngineTest::TearDown();
         RemoveUserFile(OstraFramegen::ConfigFile);
         ActiveFrameGenerationProvider = 0;
+        UpscalerLibraryRecords() = FUpscalerLibraryRecords();
     }
 };
 } // namespace
 
-TEST_F(FramegenEngineStartTest, TheStreamlineModeIsAppliedOnceAfterTheEngineStarted)
+TEST_F(FramegenEngineStartTest, TheConfiguredModeChoosesTheMultiplierOnceAfterTheEngineStarted)
 {
     auto* Settings = Cast<UOstraGameUserSettings>(Engine()->GetGameUserSettings());
     ASSERT_NE(Settings, nullptr);
-    EXPECT_EQ(Settings->GetAppliedFramegenMode(), std::optional<uint8>(3));
+    EXPECT_THAT(UpscalerLibraryRecords().DLSSGModeCalls, testing::ElementsAre(EStreamlineDLSSGMode::On3X));
     EXPECT_EQ(ActiveFrameGenerationProvider, 1);
-    Settings->ApplyFramegenMode(1);
+    EXPECT_EQ(Settings->GetActiveFramegenProvider(), 2);
     FCoreDelegates::OnEngineStartupComplete().Broadcast();
-    EXPECT_EQ(Settings->GetAppliedFramegenMode(), std::optional<uint8>(1));
+    EXPECT_EQ(UpscalerLibraryRecords().DLSSGModeCalls.size(), 1u) << "the start-up hands its mode over once";
 }

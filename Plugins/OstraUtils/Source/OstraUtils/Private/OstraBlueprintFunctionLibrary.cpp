@@ -2,6 +2,8 @@
 #include "OstraHardware.h"
 #include "Core/BuildConfiguration.h"
 #include "Core/Internationalization.h"
+#include "Core/PlatformMisc.h"
+#include "Core/PlatformProperties.h"
 #include "Core/StringUtils.h"
 #include "Framework/CollisionQueries.h"
 #include "Framework/Engine.h"
@@ -22,12 +24,42 @@ QS_IMPLEMENT_ABSTRACT_CLASS(UOstraSlateFunctionLibrary, "OstraUtils")
 
 EOstraPlatformType UOstraBlueprintFunctionLibrary::GetCurrentPlatformType()
 {
+    // A run that plays a console (FPlatformProperties' name) is that console; every other one is the desktop game.
+    const FString& Platform = FPlatformProperties::PlatformName();
+    if (QS::EqualsIgnoreCase(Platform, "XSX"))
+    {
+        return EOstraPlatformType::XboxSeries;
+    }
+    if (QS::EqualsIgnoreCase(Platform, "PS5"))
+    {
+        return EOstraPlatformType::PS5;
+    }
     if (!OstraHardware::IsHandheldApuHardware())
     {
         return EOstraPlatformType::Windows;
     }
     const char* SteamDeck = std::getenv("SteamDeck");
     return SteamDeck && QS::EqualsIgnoreCase(SteamDeck, "1") ? EOstraPlatformType::SteamDeck : EOstraPlatformType::PCHandheld;
+}
+
+EOstraPS5ConsoleType UOstraBlueprintFunctionLibrary::GetCurrentPS5PlatformType()
+{
+    if (GetCurrentPlatformType() != EOstraPlatformType::PS5)
+    {
+        return EOstraPS5ConsoleType::Invalid;
+    }
+    return QS::EqualsIgnoreCase(FPlatformMisc::GetConsoleModel(), "PS5Pro") ? EOstraPS5ConsoleType::PS5Pro
+                                                                             : EOstraPS5ConsoleType::PS5;
+}
+
+EOstraXboxSeriesConsoleType UOstraBlueprintFunctionLibrary::GetCurrentXboxSeriesPlatformType()
+{
+    if (GetCurrentPlatformType() != EOstraPlatformType::XboxSeries)
+    {
+        return EOstraXboxSeriesConsoleType::Invalid;
+    }
+    const bool bSeriesX = QS::EqualsIgnoreCase(FPlatformMisc::GetConsoleModel(), "XboxSeriesX");
+    return bSeriesX ? EOstraXboxSeriesConsoleType::XboxSeriesX : EOstraXboxSeriesConsoleType::XboxSeriesS;
 }
 
 EOstraSKURegion UOstraBlueprintFunctionLibrary::GetSKURegion()

@@ -23,11 +23,14 @@ class UOstraBlueprintFunctionLibrary : public UBlueprintFunctionLibrary
 {
     QS_CLASS(UOstraBlueprintFunctionLibrary, UBlueprintFunctionLibrary)
 public:
-    // Windows; on a handheld computer SteamDeck when the environment's "SteamDeck" is "1", else PCHandheld.
+    // Windows; on a handheld computer SteamDeck when the environment's "SteamDeck" is "1", else PCHandheld. A run
+    // that plays a console by its platform name ("XSX", "PS5") is XboxSeries or PS5.
     static EOstraPlatformType GetCurrentPlatformType();
     static bool IsCurrentPlatformType(EOstraPlatformType InPlatformType) { return InPlatformType == GetCurrentPlatformType(); }
-    static EOstraPS5ConsoleType GetCurrentPS5PlatformType() { return EOstraPS5ConsoleType::Invalid; }
-    static EOstraXboxSeriesConsoleType GetCurrentXboxSeriesPlatformType() { return EOstraXboxSeriesConsoleType::Invalid; }
+    // The console model (FPlatformMisc::GetConsoleModel) on its console: PS5Pro or PS5, XboxSeriesX or XboxSeriesS;
+    // Invalid anywhere else, as on this desktop platform.
+    static EOstraPS5ConsoleType GetCurrentPS5PlatformType();
+    static EOstraXboxSeriesConsoleType GetCurrentXboxSeriesPlatformType();
     static bool IsCurrentPS5PlatformType(EOstraPS5ConsoleType Type) { return Type == GetCurrentPS5PlatformType(); }
     static bool IsCurrentXboxSeriesPlatformType(EOstraXboxSeriesConsoleType Type) { return Type == GetCurrentXboxSeriesPlatformType(); }
     static EOstraSKURegion GetSKURegion();

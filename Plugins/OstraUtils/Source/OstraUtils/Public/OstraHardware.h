@@ -6,8 +6,11 @@
 
 namespace OstraHardware
 {
-// Whether this is a handheld computer, decided once and then kept. No handheld is detected on this platform; tests
-// set the answer with SetHandheldApuHardwareOverride (nullopt goes back to the detection).
+// Whether this is a handheld computer: DetectHandheldDevice, decided on the first call and then kept for the
+// process. Tests set the answer with SetHandheldApuHardwareOverride (nullopt goes back to the detection).
 bool IsHandheldApuHardware();
 void SetHandheldApuHardwareOverride(std::optional<bool> bHandheld);
+// A handheld by the operating system's device form (46), or by a processor brand string made only for handhelds
+// ("AMD Custom APU 0405", "AMD Custom APU 0932", matched exactly). Read afresh on every call.
+bool DetectHandheldDevice();
 } // namespace OstraHardware

@@ -3,6 +3,8 @@
 #include "EngineTestFixture.h"
 #include "Core/Internationalization.h"
 #include "Core/Log.h"
+#include "Core/PlatformMisc.h"
+#include "Core/PlatformProperties.h"
 #include "Framework/CollisionQueries.h"
 #include "Framework/RenderRecords.h"
 #include "UI/SlateWidget.h"
@@ -47,6 +49,68 @@ TEST(OstraBlueprintLibraryTest, AHandheldIsASteamDeckOnlyWhenTheEnvironmentSaysO
     }
     EXPECT_TRUE(Lib::IsCurrentPlatformType(EOstraPlatformType::PCHandheld));
     OstraHardware::SetHandheldApuHardwareOverride(std::nullopt);
+}
+
+TEST(OstraBlueprintLibraryTest, ARunThatPlaysAConsoleIsThatConsoleOfItsModel)
+{
+    using P5 = EOstraPS5ConsoleType;
+    using XS = EOstraXboxSeriesConsoleType;
+    struct FCase
+    {
+        const char* Platform;
+        const char* Model;
+        EOstraPlatformType Type;
+        P5 PS5;
+        XS Xbox;
+    };
+    const FCase Cases[] = {
+        {"XSX", "XboxSeriesX", EOstraPlatformType::XboxSeries, P5::Invalid, XS::XboxSeriesX},
+        {"XSX", "", EOstraPlatformType::XboxSeries, P5::Invalid, XS::XboxSeriesS},
+        {"PS5", "PS5Pro", EOstraPlatformType::PS5, P5::PS5Pro, XS::Invalid},
+        {"PS5", "XboxSeriesX", EOstraPlatformType::PS5, P5::PS5, XS::Invalid},
+        {"Linux", "PS5Pro", EOstraPlatformType::Windows, P5::Invalid, XS::Invalid},
+    };
+    for (const FCase& Case : Cases)
+    {
+        FPlatformProperties::SetPlatformNameForTests(Case.Platform);
+        FPlatformMisc::SetConsoleModelForTests(Case.Model);
+        EXPECT_EQ(Lib::GetCurrentPlatformType(), Case.Type) << Case.Platform;
+        EXPECT_EQ(Lib::GetCurrentPS5PlatformType(), Case.PS5) << Case.Platform << " " << Case.Model;
+        EXPECT_EQ(Lib::GetCurrentXboxSeriesPlatformType(), Case.Xbox) << Case.Platform << " " << Case.Model;
+    }
+    FPlatformProperties::SetPlatformNameForTests("");
+    FPlatformMisc::SetConsoleModelForTests("");
+}
+
+TEST(OstraHardwareTest, AHandheldIsKnownByItsDeviceFormOrAProcessorMadeForOneAndDecidedOncePerProcess)
+{
+    // A desktop: neither value.
+    EXPECT_FALSE(OstraHardware::IsHandheldApuHardware());
+    struct FCase
+    {
+        const char* Brand;
+        std::optional<int32> DeviceForm;
+        bool bHandheld;
+    };
+    const FCase Cases[] = {
+        {"AMD Custom APU 0405", std::nullopt, true},
+        {"AMD Custom APU 0932", std::nullopt, true},
+        {"AMD Ryzen 7 7840U w/ Radeon 780M Graphics", std::nullopt, false},
+        {"amd custom apu 0405", std::nullopt, false}, // matched exactly
+        {"AMD Custom APU 0405 ", std::nullopt, false},
+        {"Intel(R) Core(TM) i7-1260P", 46, true},    // the device form, whatever the processor
+        {"Intel(R) Core(TM) i7-1260P", 3, false},
+        {"AMD Custom APU 0932", 3, true},
+    };
+    for (const FCase& Case : Cases)
+    {
+        FPlatformMisc::SetCPUBrandForTests(Case.Brand);
+        FPlatformMisc::SetDeviceFormForTests(Case.DeviceForm);
+        EXPECT_EQ(OstraHardware::DetectHandheldDevice(), Case.bHandheld) << Case.Brand << " " << Case.DeviceForm.value_or(-1);
+    }
+    EXPECT_FALSE(OstraHardware::IsHandheldApuHardware()) << "the first answer holds for the process";
+    FPlatformMisc::SetCPUBrandForTests("");
+    FPlatformMisc::SetDeviceFormForTests(std::nullopt);
 }
 
 TEST(OstraBlueprintLibraryTest, TheInterfaceScaleIsClampedAndFrameTimesAreInMilliseconds)
