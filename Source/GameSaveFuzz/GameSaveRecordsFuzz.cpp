@@ -139,7 +139,12 @@ extern "C" void QSFuzzGameSaveRecords(SaveArchiveBase& Reader)
     }
     ReadSection<std::vector<FUsedChoiceRecord>>(Reader, "CinematicSubsystem", [&](auto& Records) { UsedChoices::Read(Reader, Records); });
     ReadSection<FJournalSaveRecord>(Reader, "Journal", [&](auto& Record) { Record.Read(Reader); });
-    ReadSection<FQuestSystemSaveRecord>(Reader, "QuestSystemImpl", [&](auto& Record) { Record.Read(Reader); });
+    ReadSection<FQuestSystemSaveRecord>(Reader, "QuestSystemImpl", [&](auto& Record) {
+        if (Record.Read(Reader))
+        {
+            (void)Record.FindUnresolved();
+        }
+    });
     ReadSection<FQuestHelperSaveRecord>(Reader, "QuestHelperImpl", [&](auto& Record) { Record.Read(Reader); });
     ReadSection<FGlossarySaveRecord>(Reader, "GlossarySubsystem", [&](auto& Record) { Record.Read(Reader); });
     if (SaveSection Section(Reader, UOstraAISubsystem::StaticClass()->GetFName()); Section)

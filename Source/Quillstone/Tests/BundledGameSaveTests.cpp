@@ -785,3 +785,116 @@ TEST_F(FBundledErrandTest, AnErrandSavedAtTheVillagersChoiceResumesItsDialogueAn
     EXPECT_EQ(Quests()->GetJournal()->FinishedQuests.Num(), 1u);
 }
 } // namespace
+
+// --- a damaged quest system's section ---------------------------------------------------------------------------
+
+namespace
+{
+// Where each field of the quest system's section lies in an uncompressed save of the bundled game.
+struct FQuestSectionLayout
+{
+    FQuestSystemSaveRecord Record;
+    size_t Names = 0;
+    size_t Paths = 0; // the first element
+    size_t Waiting = 0;
+    size_t Inputs = 0;
+    size_t WakeUpsAtInput = 0;
+    size_t WakeUpsAtOutput = 0;
+
+    bool Read(const std::vector<uint8>& Save)
+    {
+        const size_t At = FDamagedSaveCounter::SectionAt(Save, "QuestSystemImpl");
+        std::vector<uint8> Scratch(SaveFileLayout::ScratchSize);
+        FSaveReaderImpl Reader(std::make_shared<const std::vector<uint8>>(Save), Scratch);
+        if (At == 0 || !Reader.Open() || !Reader.OpenSection("Root") || !Reader.OpenSection("QuestSystemImpl") || !Record.Read(Reader))
+            return false;
+        const auto Int16At = [&](size_t Offset) { return size_t(Save[Offset]) | size_t(Save[Offset + 1]) << 8; };
+        Names = At + 2;
+        size_t Flat = 0;
+        for (const FQuestFullPath& Path : Record.FullPaths)
+            Flat += size_t(Path.Count) + 1;
+        Paths = Names + Int16At(At) + 4;
+        Waiting = Paths + 8 * Flat + 2;
+        Inputs = Waiting + 24 * Record.WaitingNodes.size() + 2;
+        WakeUpsAtInput = Inputs + 24 * Record.WaitingNodeInputs.size() + 2;
+        WakeUpsAtOutput = WakeUpsAtInput + 8 * Record.WakeUpsAtInput.size() + 2;
+        return true;
+    }
+};
+
+struct FQuestSectionDamage
+{
+    const char* What;
+    std::function<bool(const FQuestSectionLayout&, std::vector<uint8>&)> Apply;
+    const char* Reason;
+};
+
+FString ErrorsOf(const FLogCapture& Capture)
+{
+    FString Text;
+    for (const FLogLine& Line : Capture.GetLines())
+        if (Line.Verbosity <= ELogVerbosity::Warning)
+            Text += Line.Message + "\n";
+    return Text;
+}
+
+template <typename T>
+void WriteAt(std::vector<uint8>& Bytes, size_t Offset, T Value)
+{
+    std::memcpy(&Bytes[Offset], &Value, sizeof(T));
+}
+} // namespace
+
+TEST_F(FBundledErrandTest, ADamagedQuestSystemSectionIsRefusedNamingItsFieldAndTheSlotAndTheRunningErrandStayAsTheyWere)
+{
+    ASSERT_TRUE(TickUntil([this] { return Quests()->GetJournal()->OpenedQuests.Num() == 1; }));
+    const std::vector<uint8> Saved = SaveUncompressed("Quests");
+    FQuestSectionLayout Layout;
+    ASSERT_TRUE(Layout.Read(Saved));
+    ASSERT_FALSE(Layout.Record.WaitingNodes.empty()) << "the errand waits somewhere";
+    ASSERT_FALSE(Layout.Record.SketchNames.empty());
+
+    const FQuestSectionDamage Rows[] = {
+        {"a waiting node's id naming no node",
+         [](const auto& L, auto& B) { return WriteAt<int64>(B, L.Waiting + 8, 987654321), true; }, "waiting nodes: node 987654321 names no quest node of /Game/Quests/QS_Demo.QS_Demo_C"},
+        {"a waiting node's path naming no path",
+         [](const auto& L, auto& B) { return WriteAt<uint64>(B, L.Waiting, 0x1234567812345678ull), true; }, "waiting nodes: path hash 0x1234567812345678"},
+        {"a waiting node's input beyond its node's inputs",
+         [](const auto& L, auto& B) { return WriteAt<int32>(B, L.Waiting + 16, 1000), true; }, "waiting nodes: input 1000 of node"},
+        {"a waiting node's input below zero",
+         [](const auto& L, auto& B) { return WriteAt<int32>(B, L.Waiting + 16, -7), true; }, "waiting nodes: input -7 of node"},
+        {"a sketch name naming no sketch",
+         [](const auto& L, auto& B) { return B[L.Names + 1] = 0x01, true; }, "sketch names: \"/\\x01ame/Quests/QS_Demo.QS_Demo_C\" is no object path"},
+        {"a full path through an instance the sketch lacks",
+         [](const auto& L, auto& B) { return L.Record.FullPaths[0].Count > 0 && (WriteAt<int64>(B, L.Paths, 4096), true); }, "full paths: top-level id 4096 names no started sketch"},
+    };
+    const FString Path = FPaths::Combine(FPaths::SaveGameDir(), FString("Quests.sav"));
+    for (const FQuestSectionDamage& Row : Rows)
+    {
+        std::vector<uint8> Damaged = Saved;
+        ASSERT_TRUE(Row.Apply(Layout, Damaged)) << Row.What;
+        ASSERT_TRUE(FFileHelper::SaveStringToFile(std::string_view(reinterpret_cast<const char*>(Damaged.data()), Damaged.size()), Path));
+        FLogCapture Capture;
+        ASSERT_TRUE(Saves()->LoadGame("Quests")) << Row.What;
+        ASSERT_TRUE(TickUntil([this] { return !Saves()->IsLoadingGame(); })) << Row.What;
+        for (int32 Frame = 0; Frame < 120; ++Frame)
+            this->Frame();
+        EXPECT_FALSE(Capture.Contains("Game LOADED!")) << Row.What;
+        EXPECT_TRUE(Capture.Contains("QuestSystemImpl could not read its state")) << Row.What;
+        EXPECT_TRUE(Capture.Contains(Row.Reason)) << Row.What << "\n" << ErrorsOf(Capture);
+        EXPECT_EQ(SlotFile("Quests", ".sav"), Damaged) << Row.What;
+        EXPECT_EQ(Quests()->GetJournal()->OpenedQuests.Num(), 1u) << Row.What;
+    }
+
+    // A sketch that is no longer in the game is no damage: its id keeps an empty placeholder and its nodes rest.
+    std::vector<uint8> Renamed = Saved;
+    Renamed[Layout.Names + 1] = 'X';
+    ASSERT_TRUE(FFileHelper::SaveStringToFile(std::string_view(reinterpret_cast<const char*>(Renamed.data()), Renamed.size()), Path));
+    FLogCapture Capture;
+    ASSERT_TRUE(Saves()->LoadGame("Quests"));
+    ASSERT_TRUE(TickUntil([this] { return !Saves()->IsLoadingGame(); }));
+    for (int32 Frame = 0; Frame < 120; ++Frame)
+        this->Frame();
+    EXPECT_TRUE(Capture.Contains("Game LOADED!")) << ErrorsOf(Capture);
+    EXPECT_TRUE(Capture.Contains("/Xame/Quests/QS_Demo.QS_Demo_C is no quest sketch class; its sketch stays empty"));
+}

@@ -517,8 +517,9 @@ protected:
 };
 } // namespace
 
-// A quest whose dialogue node names a dialogue the content lacks, and a dialogue whose choice has a line that leads
-// nowhere, are refused as they load, each named with the node at fault; nothing of either is left to run.
+// A quest whose dialogue node names a dialogue the content lacks, a dialogue whose choice has a line that leads
+// nowhere and one whose link names a node it lacks are refused as they load, each named with the node at fault;
+// nothing of them is left to run.
 TEST_F(DamagedQuestDialogueDocuments, AreRefusedAtLoadNamingTheFileAndTheNode)
 {
     struct FCase
@@ -530,7 +531,10 @@ TEST_F(DamagedQuestDialogueDocuments, AreRefusedAtLoadNamingTheFileAndTheNode)
     for (const FCase& Case : {FCase{"/Game/Quests/QS_TestMissingDialogue.QS_TestMissingDialogue_C", "QS_TestMissingDialogue.json",
                                     "node 7 (QuestNodeCinematicDialogue) names the dialogue /Game/Dialogues/DLG_TestNowhere"},
                               FCase{"/Game/Dialogues/DLG_TestChoiceWithoutTarget", "DLG_TestChoiceWithoutTarget.json",
-                                    "Nodes.00000000000000000000000000000002: choice line 1 (\"Nowhere to go\") leads to no node"}})
+                                    "Nodes.00000000000000000000000000000002: choice line 1 (\"Nowhere to go\") leads to no node"},
+                              FCase{"/Game/Dialogues/DLG_TestLinkWithoutTarget", "DLG_TestLinkWithoutTarget.json",
+                                    "Nodes.00000000000000000000000000000001: link Out leads to node 00000000000000000000000000000009, which the "
+                                    "dialogue does not hold"}})
     {
         FLogCapture Log;
         EXPECT_EQ(FSoftObjectPath(Case.Path).TryLoad(), nullptr) << Case.Path;

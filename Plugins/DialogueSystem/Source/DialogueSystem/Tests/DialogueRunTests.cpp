@@ -1,5 +1,6 @@
 // A dialogue's run from the start request to its end: phases, fades, startup tasks, the freeze frame, the finish
 // work, stopping, the queue of cinematic dialogues and the room gameplay dialogues make.
+#include "Core/Log.h"
 #include "FlowTestGraphs.h"
 #include "Audio/AkAudioType.h"
 #include "Audio/AkSoundEngine.h"
@@ -816,6 +817,19 @@ TEST_F(DialogueRunTest, SkippingADialogueFinishesItsActiveNodesAndItsGraphOnce)
     EXPECT_TRUE(Cinematics()->ActiveGameplayDialogues.empty());
     Instance->TrySkipDialogue();
     EXPECT_EQ(RunsFinished, 1) << "a skip while finishing starts no second finish";
+}
+
+TEST_F(DialogueRunTest, ASignalToANodeTheDialogueDoesNotHoldEndsTheDialogueWithAnError)
+{
+    UCinematicDialogue* Instance = Start(MakeAsset(EDialoguePlaybackMode::Gameplay));
+    ASSERT_NE(Instance, nullptr);
+    int32 RunsFinished = 0;
+    Instance->OnDialogueRunFinished.AddLambda([&RunsFinished] { ++RunsFinished; });
+    FLogCapture Log;
+    Instance->TriggerInput(FGuid(0, 0, 0, 0x99), FName("In"));
+    EXPECT_EQ(Log.Count("a link leads to node 00000000000000000000000000000099, which the dialogue does not hold: the dialogue ends"), 1);
+    EXPECT_EQ(Instance->Phase, ECinematicDialoguePhase::Finishing);
+    EXPECT_TRUE(Cinematics()->ActiveGameplayDialogues.empty()) << "the player is let go";
 }
 
 TEST_F(DialogueRunTest, ARunningDialogueRefreshesItsLineTextsWhenTheLocalizedTextsChange)

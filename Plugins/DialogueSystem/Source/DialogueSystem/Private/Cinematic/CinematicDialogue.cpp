@@ -39,8 +39,14 @@
 #include "Nodes/FlowNode_Start.h"
 #include "Object/ClassRegistration.h"
 #include "Settings/CinematicSettings.h"
+#include "Core/Log.h"
 
 #include <algorithm>
+
+namespace
+{
+QS_DEFINE_LOG_CATEGORY(LogCinematicDialogue, Log);
+}
 
 QS_IMPLEMENT_STRUCT(FDialogueSequenceActor, "DialogueSystem", [](auto& S) {
     QS_PROPERTY(S, SelectActor, EPropertyFlags::Instanced);
@@ -449,6 +455,14 @@ void UCinematicDialogue::TriggerInput(const FGuid& NodeGuid, const FName& PinNam
             StopDialogue(true);
         }
         UFlowAsset::TriggerInput(NodeGuid, PinName);
+        return;
+    }
+    if (!GetNode(NodeGuid) && !bStopRequested)
+    {
+        // A dead end: nothing would take the dialogue on, and the player would stay in it.
+        QS_LOG(LogCinematicDialogue, Error, "%s: a link leads to node %s, which the dialogue does not hold: the dialogue ends", GetPathName().c_str(),
+               NodeGuid.ToString().c_str());
+        StopDialogue(true);
         return;
     }
     UFlowAsset::TriggerInput(NodeGuid, PinName);

@@ -191,7 +191,10 @@ namespace
 class FFlowSignalDepthScope
 {
 public:
-    explicit FFlowSignalDepthScope(UFlowSubsystem* InSubsystem) : Subsystem(InSubsystem), bEntered(!Subsystem || Subsystem->EnterSignalDelivery()) {}
+    FFlowSignalDepthScope(UFlowSubsystem* InSubsystem, UFlowAsset* Instance, UFlowNode* Node)
+        : Subsystem(InSubsystem), bEntered(!Subsystem || Subsystem->EnterSignalDelivery(Instance, Node))
+    {
+    }
     ~FFlowSignalDepthScope()
     {
         if (Subsystem && bEntered)
@@ -211,16 +214,16 @@ private:
 void UFlowAsset::TriggerInput(const FGuid& NodeGuid, const FName& PinName)
 {
     UFlowNode* Node = GetNode(NodeGuid);
-    if (!Node)
+    if (!Node || bStoppedForRunaway)
     {
         return;
     }
     // Delivery is synchronous: a ring of nodes that pass a signal straight on would recurse without end.
-    const FFlowSignalDepthScope Depth(GetFlowSubsystem());
+    UFlowSubsystem* Subsystem = GetFlowSubsystem();
+    const FFlowSignalDepthScope Depth(Subsystem, this, Node);
     if (!Depth.Entered())
     {
-        QS_LOG(LogFlow, Error, "Flow: signal to node %s, pin %s, of %s dropped: deliveries nested deeper than %d", Node->GetName().c_str(),
-               PinName.ToString().c_str(), GetPathName().c_str(), MaxSignalDepth);
+        Subsystem->OnSignalDropped(this, Node, PinName);
         return;
     }
     if (std::ranges::find(ActiveNodes, Node) == ActiveNodes.end())

@@ -1,4 +1,5 @@
 #include "FlowSubsystem.h"
+#include "Core/Log.h"
 #include "Core/StringUtils.h"
 #include "FlowAsset.h"
 #include "FlowComponent.h"
@@ -13,6 +14,8 @@
 #include "SaveSystemInterface.h"
 
 #include <algorithm>
+#include <iterator>
+#include <tuple>
 
 QS_IMPLEMENT_CLASS(UFlowSubsystem, "Flow")
 
@@ -293,14 +296,87 @@ std::vector<FString> UFlowSubsystem::DescribeRootInstances() const
     return Lines;
 }
 
-bool UFlowSubsystem::EnterSignalDelivery()
+bool UFlowSubsystem::EnterSignalDelivery(UFlowAsset* Instance, UFlowNode* Node)
 {
     if (SignalDepth >= UFlowAsset::MaxSignalDepth)
     {
         return false;
     }
     ++SignalDepth;
+    Deliveries.emplace_back(Instance, Node);
     return true;
+}
+
+void UFlowSubsystem::LeaveSignalDelivery()
+{
+    --SignalDepth;
+    Deliveries.pop_back();
+    if (SignalDepth > 0)
+    {
+        return;
+    }
+    for (auto& [Key, Dropped] : DroppedSignals)
+    {
+        if (Dropped.Unreported > 0)
+        {
+            QS_LOG(LogFlow, Error, "Flow: %d more signals to %s dropped in this frame: deliveries nested deeper than %d", Dropped.Unreported,
+                   Dropped.Text.c_str(), UFlowAsset::MaxSignalDepth);
+            Dropped.Unreported = 0;
+        }
+    }
+    const std::vector<TWeakObjectPtr<UFlowAsset>> ToStop = std::move(InstancesToStop);
+    InstancesToStop.clear();
+    for (const TWeakObjectPtr<UFlowAsset>& Instance : ToStop)
+    {
+        if (UFlowAsset* Alive = Instance.Get())
+        {
+            Alive->FinishAllNodes(EFlowFinishPolicy::Abort, false);
+        }
+    }
+}
+
+void UFlowSubsystem::OnSignalDropped(UFlowAsset* Instance, UFlowNode* Node, const FName& PinName)
+{
+    const UWorld* World = GetWorld();
+    const uint64 Frame = World ? World->GetFrameCounter() : 0;
+    if (Frame != FrameOfDrops)
+    {
+        DroppedSignals.clear();
+        FrameOfDrops = Frame;
+    }
+    const auto [Entry, bFirst] = DroppedSignals.try_emplace({Instance, Node, PinName.ToString()});
+    if (bFirst)
+    {
+        Entry->second.Text = QS::Printf("node %s, pin %s, of %s", Node->GetName().c_str(), PinName.ToString().c_str(), Instance->GetPathName().c_str());
+        QS_LOG(LogFlow, Error, "Flow: signal to %s dropped: deliveries nested deeper than %d", Entry->second.Text.c_str(), UFlowAsset::MaxSignalDepth);
+    }
+    else
+    {
+        ++Entry->second.Unreported;
+    }
+    if (++Instance->DroppedSignals < MaxDroppedSignals || Instance->bStoppedForRunaway)
+    {
+        return;
+    }
+    // The cycle: the deliveries since the last one to the dropped signal's node, each node once.
+    auto From = std::find_if(Deliveries.rbegin(), Deliveries.rend(), [&](const auto& Delivery) { return Delivery.second == Node; });
+    std::vector<const UFlowNode*> Cycle;
+    for (auto It = From == Deliveries.rend() ? Deliveries.begin() : std::prev(From.base()); It != Deliveries.end(); ++It)
+    {
+        if (It->first == Instance && std::find(Cycle.begin(), Cycle.end(), It->second) == Cycle.end())
+        {
+            Cycle.push_back(It->second);
+        }
+    }
+    FString Names;
+    for (const UFlowNode* Member : Cycle)
+    {
+        Names += (Names.empty() ? "" : ", ") + Member->GetName();
+    }
+    QS_LOG(LogFlow, Error, "Flow: %s stopped after %d dropped signals: its nodes %s pass signals on to each other without end", Instance->GetPathName().c_str(),
+           Instance->DroppedSignals, Names.c_str());
+    Instance->bStoppedForRunaway = true;
+    InstancesToStop.emplace_back(Instance);
 }
 
 // --- saving -----------------------------------------------------------------------------------------------------------

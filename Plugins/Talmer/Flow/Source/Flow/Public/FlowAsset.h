@@ -81,7 +81,8 @@ public:
     // Ends the active nodes, the most recently activated first, without graph-finishing propagation.
     virtual void FinishAllNodes(EFlowFinishPolicy InFinishPolicy, bool bRemoveInstance);
     // Delivers a signal to a node's input pin (see UFlowNode for the steps). A delivery nested deeper than
-    // MaxSignalDepth within one flow subsystem is refused with an error and dropped.
+    // MaxSignalDepth within one flow subsystem is dropped and reported (UFlowSubsystem::OnSignalDropped); an
+    // instance stopped for such drops takes none.
     virtual void TriggerInput(const FGuid& NodeGuid, const FName& PinName);
     // Bookkeeping when a node finishes: out of the active nodes; a finish node ends the graph or hands control
     // back to the parent's sub-graph node.
@@ -89,6 +90,9 @@ public:
     virtual void OnActivationStateLoaded(UFlowNode* Node);
 
     static constexpr int32 MaxSignalDepth = 1000;
+    // Signals this instance dropped for their depth, and whether it was stopped for them (it takes no signal then).
+    int32 DroppedSignals = 0;
+    bool bStoppedForRunaway = false;
 
     // --- queries ---
     // The instance's outer when it is the flow subsystem; none for templates.

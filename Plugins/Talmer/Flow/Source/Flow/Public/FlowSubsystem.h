@@ -14,6 +14,7 @@
 
 #include <map>
 #include <set>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -107,9 +108,17 @@ public:
     std::map<FGuid, int32> RandomPathSelections;
 
     // --- the guard against runaway delivery (see UFlowAsset::TriggerInput) ---
-    // Answers false (and counts nothing) when the delivery would nest deeper than the limit.
-    bool EnterSignalDelivery();
-    void LeaveSignalDelivery() { --SignalDepth; }
+    // Answers false (and counts nothing) when the delivery to the instance's node would nest deeper than the limit.
+    // Each delivery entered is left once; the end of the outermost one reports the signals dropped meanwhile and
+    // stops the instances that had to be stopped.
+    bool EnterSignalDelivery(UFlowAsset* Instance, UFlowNode* Node);
+    void LeaveSignalDelivery();
+    // A signal refused for its depth. The first to a node and pin in a frame is logged at once; the others to it in
+    // that frame are counted and logged once, with their count, as the outermost delivery ends. An instance that has
+    // dropped MaxDroppedSignals is stopped with one error naming it and the nodes of its cycle: its active nodes
+    // are aborted as the outermost delivery ends, and it takes no signal again.
+    void OnSignalDropped(UFlowAsset* Instance, UFlowNode* Node, const FName& PinName);
+    static constexpr int32 MaxDroppedSignals = 100;
 
 private:
     std::set<UFlowComponent*> CollectByTag(const FGameplayTag& Tag, bool bExactMatch) const;
@@ -122,5 +131,16 @@ private:
     UFlowSaveGame* LoadedSaveGame = nullptr;
     std::multimap<FGameplayTag, TWeakObjectPtr<UFlowComponent>> FlowComponentRegistry;
     int32 SignalDepth = 0;
+    // The deliveries under way, outermost first: where a dropped signal's cycle is read.
+    std::vector<std::pair<UFlowAsset*, UFlowNode*>> Deliveries;
+    struct FDroppedSignals
+    {
+        FString Text; // "node N, pin P, of A"
+        int32 Unreported = 0;
+    };
+    // By instance, node and pin, the drops of the current frame (FrameOfDrops).
+    std::map<std::tuple<const UFlowAsset*, const UFlowNode*, FString>, FDroppedSignals> DroppedSignals;
+    uint64 FrameOfDrops = 0;
+    std::vector<TWeakObjectPtr<UFlowAsset>> InstancesToStop;
     FDelegateHandle PreWorldInitializationHandle;
 };

@@ -242,6 +242,61 @@ TEST_F(FlowWorldTest, ARingOfPassOnNodesIsStoppedAtTheDepthLimitAndALongChainSti
     EXPECT_EQ(FlowLabels(Instance->GetActiveNodes()), std::vector<FString>{"N899"});
 }
 
+namespace
+{
+// Passes a signal on through every output at once.
+class UFlowTestFanOutNode : public UFlowNode
+{
+    QS_CLASS(UFlowTestFanOutNode, UFlowNode)
+public:
+    void ExecuteInput(const FName&) override
+    {
+        for (const FFlowPin& Pin : std::vector<FFlowPin>(OutputPins))
+        {
+            TriggerOutput(Pin.PinName);
+        }
+    }
+};
+} // namespace
+
+QS_IMPLEMENT_CLASS(UFlowTestFanOutNode, "FlowTests")
+
+// Two nodes that each pass a signal to the other through both outputs would drop 2^1000 signals: the drops are
+// logged once per node and pin with their count, and the graph is stopped, named with the nodes of its cycle.
+TEST_F(FlowWorldTest, AGraphThatKeepsDroppingSignalsIsReportedOncePerPinAndStoppedNamingItsCycle)
+{
+    FFlowTestGraph Ring("FA_FanRing");
+    Ring.Add<UFlowNode_Start>("Start");
+    auto* A = Ring.Add<UFlowTestFanOutNode>("A");
+    auto* B = Ring.Add<UFlowTestFanOutNode>("B");
+    A->OutputPins = B->OutputPins = {FFlowPin("Out"), FFlowPin("Other")};
+    B->InputPins = A->InputPins = {FFlowPin("In"), FFlowPin("Again")};
+    Ring.Connect("Start", "Out", "A");
+    Ring.Connect("A", "Out", "B");
+    Ring.Connect("A", "Other", "B", "Again");
+    Ring.Connect("B", "Out", "A");
+    Ring.Connect("B", "Other", "A", "Again");
+    FLogCapture Log;
+    UFlowAsset* Instance = Subsystem->CreateRootFlow(World(), Ring.Asset);
+    Instance->StartFlow();
+    EXPECT_TRUE(Instance->bStoppedForRunaway);
+    EXPECT_EQ(Instance->DroppedSignals, UFlowSubsystem::MaxDroppedSignals);
+    // The 1001st nested deliveries go to A, by either of its pins.
+    const FString To = "node " + Ring.In(Instance, "A")->GetName() + ", pin ";
+    const FString Of = ", of " + Instance->GetPathName();
+    EXPECT_EQ(Log.Count("Flow: signal to " + To + "In" + Of + " dropped: deliveries nested deeper than 1000"), 1);
+    EXPECT_EQ(Log.Count("Flow: signal to " + To + "Again" + Of + " dropped"), 1);
+    EXPECT_EQ(Log.Count("Flow: 49 more signals to " + To + "In" + Of + " dropped in this frame"), 1);
+    EXPECT_EQ(Log.Count("Flow: 49 more signals to " + To + "Again" + Of + " dropped in this frame"), 1);
+    EXPECT_EQ(Log.Count("Flow: " + Instance->GetPathName() + " stopped after 100 dropped signals: its nodes " + Ring.In(Instance, "A")->GetName() +
+                        ", " + Ring.In(Instance, "B")->GetName() + " pass signals on to each other without end"),
+              1);
+    EXPECT_EQ(Log.GetLines().size(), 5u);
+    EXPECT_TRUE(Instance->GetActiveNodes().empty());
+    Instance->TriggerInput(Ring.In(Instance, "A")->NodeGuid, FName("In"));
+    EXPECT_EQ(Log.GetLines().size(), 5u) << "a stopped graph takes no signal";
+}
+
 TEST_F(FlowWorldTest, NodeTextsForDescriptions)
 {
     FGameplayTagContainer Two;

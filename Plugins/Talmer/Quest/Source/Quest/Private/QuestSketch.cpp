@@ -105,7 +105,7 @@ void UQuestSketch::IndexRuntimeGraph()
         FLinkRange& Range = LinkRanges.emplace_back(FLinkRange{int32(IndexedLinks.size()), 0});
         const FNodeOutLinks* Links = FindOutLinks(IndexedNodeIds[Index]);
         Indexed.bHasOutputs = Links && !Links->OutLinks.empty();
-        if (!Links)
+        if (!Indexed.bHasOutputs)
         {
             Indexed.Links = Range;
             continue;
@@ -127,7 +127,7 @@ void UQuestSketch::IndexRuntimeGraph()
         }
         Range.Num = int32(IndexedLinks.size()) - Range.First;
         const int32 SolePin = IndexedLinks[size_t(Range.First)].Output.OutputPinIdx;
-        if (Links->OutLinks.size() == 1 && Range.Num == 2 && SolePin <= std::numeric_limits<int16>::max())
+        if (Links->OutLinks.size() == 1 && Range.Num == 2 && SolePin >= 0 && SolePin <= std::numeric_limits<int16>::max())
         {
             Indexed.SolePin = int16(SolePin);
             Indexed.SoleTarget = IndexedLinks[size_t(Range.First) + 1].Target;

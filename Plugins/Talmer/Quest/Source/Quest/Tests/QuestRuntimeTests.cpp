@@ -224,6 +224,29 @@ TEST_F(QuestSystemTest, ANodesOneConnectedOutputPassesOnWhateverItsPinNumber)
     }
 }
 
+// The content loader refuses both; a graph made some other way still indexes and runs without reading past its links.
+TEST_F(QuestSystemTest, ANodeListedWithoutLinksOrLinkedFromPinMinusOneEndsTheRunThere)
+{
+    FSketchBuilder Sketch;
+    Sketch.Add<UQuestNodeStart>(1);
+    Sketch.Step(2, "unlinked", {0});
+    Sketch.Step(3, "never", {});
+    Sketch.Step(4, "minus", {0});
+    Sketch.Link(1, 0, 2).Link(2, 0, 3).Link(4, -1, 3);
+    UClass* Class = Sketch.Build();
+    auto& Graph = static_cast<UParameterBlueprintGeneratedClass*>(Class)->GraphDescriptors[0];
+    Graph.Connections[2].OutLinks.clear();
+    BeginAndStart(Class);
+    EXPECT_THAT(RunLog(), testing::ElementsAre("unlinked@0", "unlinked~1"));
+    FQuestRunContext Context = System->MakeRunContext(EQuestActivationMode::Normal);
+    FQuestFullPath Path;
+    Path.Add(0);
+    Path.Add(4);
+    RunLog().clear();
+    System->GetRootGraphInstance()->ActivateNodeAtPath(Context, Path, 0, false, 0, 0);
+    EXPECT_THAT(RunLog(), testing::ElementsAre("minus@0", "minus~1"));
+}
+
 TEST_F(QuestSystemTest, ATerminatingEndDropsTheQueueAndFreesItsIdForNoOne)
 {
     FSketchBuilder Ending;
@@ -573,7 +596,7 @@ TEST_F(QuestSystemTest, MissingInstancesAndNodesBecomeFailureEntries)
     EXPECT_EQ(System->GetHumanFriendlyPath({12345, 1}), "Error: path not found");
 }
 
-TEST_F(QuestSystemTest, ACycleThatPassesOnAtOnceIsStoppedWhileDetectionIsOn)
+TEST_F(QuestSystemTest, ACycleThatPassesOnAtOnceIsStoppedNamingItsNodesWhileDetectionIsOn)
 {
     FSketchBuilder Sketch;
     Sketch.Add<UQuestNodeStart>(1);
@@ -582,8 +605,19 @@ TEST_F(QuestSystemTest, ACycleThatPassesOnAtOnceIsStoppedWhileDetectionIsOn)
     Sketch.Link(1, 0, 2).Link(2, 0, 3).Link(3, 0, 2);
     FLogCapture Log;
     BeginAndStart(Sketch.Build());
-    EXPECT_TRUE(Log.Contains("100000 activations in one call"));
+    EXPECT_EQ(Log.Count("stopped: 100000 activations in one call; its nodes 3, 2 pass on to each other at once"), 1);
     EXPECT_TRUE(System->IsRunning()) << "the process goes on";
+    EXPECT_TRUE(TopLevel(0)->bStoppedForRunaway);
+    // A sketch that keeps doing it is not run again: one error, however often it is woken.
+    FQuestRunContext Context = System->MakeRunContext(EQuestActivationMode::Normal);
+    FQuestFullPath Path;
+    Path.Add(0);
+    Path.Add(2);
+    for (int32 Call = 0; Call < 3; ++Call)
+    {
+        System->GetRootGraphInstance()->ActivateNodeAtPath(Context, Path, 0, false, 0, 0);
+    }
+    EXPECT_EQ(Log.Count("activations in one call"), 1);
 }
 
 TEST_F(QuestSystemTest, ASketchWithoutItsCompiledGraphRunsNoNodes)

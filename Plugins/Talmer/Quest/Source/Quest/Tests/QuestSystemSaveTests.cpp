@@ -293,6 +293,47 @@ TEST_F(QuestSystemSaveTest, ALoadRemakesTheSketchesAndResumesTheirWaitingNodes)
     EXPECT_TRUE(TopLevel(2) && System->HasWaitingNode(KeyOf(2, 2)));
 }
 
+// What the loaded sketches do not hold is refused before anything of the section is applied.
+TEST_F(QuestSystemSaveTest, ASectionNamingANodeOrPinItsSketchLacksIsRefusedAndChangesNothing)
+{
+    UClass* Waiting = WaitingSketch();
+    BeginAndStart(Waiting);
+    ASSERT_TRUE(System->HasWaitingNode(KeyOf(0, 2)));
+    const FQuestSystemSaveRecord Saved = System->MakeSaveRecord();
+    ASSERT_EQ(Saved.WaitingNodes.size(), 1u);
+    const FQuestNodeKey Key = Saved.WaitingNodes[0].Key;
+    struct FCase
+    {
+        const char* Reason;
+        std::function<void(FQuestSystemSaveRecord&)> Damage;
+    };
+    const FCase Cases[] = {
+        {"waiting-node inputs: node 99 names no quest node of", [&](auto& R) { R.WaitingNodeInputs = {{{Key.PathHash, 99}, 0}}; }},
+        {"waiting-node inputs: input 3 of node 2 is not one of its", [&](auto& R) { R.WaitingNodeInputs = {{Key, 3}}; }},
+        {"wake-ups at input: input 5 of waiting slot 0 is not one of its node's", [](auto& R) { R.WakeUpsAtInput = {{0, 5}}; }},
+        {"wake-ups at output: output -2 of waiting slot 0", [](auto& R) { R.WakeUpsAtOutput = {{0, -2, 1}}; }},
+        {"waiting nodes: node 77 names no quest node", [&](auto& R) { R.WaitingNodes[0].Key.NodeId = 77; }},
+        {"full paths: top-level id 3 names no started sketch", [](auto& R) { R.FullPaths[0].Elements[0] = 3; }},
+        {"sketch names: \"Game/Q\" is no object path", [](auto& R) { R.SketchNames[0] = "Game/Q"; }},
+    };
+    for (const FCase& Case : Cases)
+    {
+        FQuestSystemSaveRecord Damaged = Saved;
+        Case.Damage(Damaged);
+        FLogCapture Log;
+        EXPECT_FALSE(SaveTestUtil::ReadRecord(*System, WriteSection(ESaveVersion::Current, [&](FSaveWriterImpl& W) { EXPECT_TRUE(Damaged.Write(W)); })))
+            << Case.Reason;
+        EXPECT_TRUE(Log.Contains(FString("QuestSystemImpl: ") + Case.Reason)) << Case.Reason;
+        EXPECT_TRUE(Log.Contains("the quest system stays as it was")) << Case.Reason;
+        EXPECT_TRUE(TopLevel(0) && System->HasWaitingNode(KeyOf(0, 2))) << Case.Reason;
+    }
+    // A pin of -1 (an activation at the other side) and input 0 of a node that lists no pins are the node's own.
+    FQuestSystemSaveRecord Pins = Saved;
+    Pins.WakeUpsAtInput = {{0, 0}};
+    Pins.WakeUpsAtOutput = {{0, -1, 1}};
+    EXPECT_TRUE(SaveTestUtil::ReadRecord(*System, WriteSection(ESaveVersion::Current, [&](FSaveWriterImpl& W) { EXPECT_TRUE(Pins.Write(W)); })));
+}
+
 TEST_F(QuestSystemSaveTest, ANodeWaitingInALoadedSaveLeavesTheListWhenItFinishes)
 {
     struct FCase

@@ -86,10 +86,36 @@ bool ReadGraphConnections(const FJson& Connections, const FString& Field, FRunti
         {
             return FailGraphField(OutError, LinksField, LinksContext.Error);
         }
-        if (!Graph.Connections.emplace(Links.GUID, std::move(Links)).second)
+        if (Graph.Connections.contains(Links.GUID))
         {
-            return FailGraphField(OutError, LinksField + ".GUID", QS::Printf("the links of node %lld are listed twice", (long long)Entry["GUID"].get<int64>()));
+            return FailGraphField(OutError, LinksField + ".GUID", QS::Printf("the links of node %lld are listed twice", (long long)Links.GUID));
         }
+        // The run loop reads a listed node's first link and takes pins as indices: an entry without links or a
+        // negative pin would be read past its end.
+        if (Links.OutLinks.empty())
+        {
+            return FailGraphField(OutError, LinksField + ".OutLinks", QS::Printf("node %lld is listed without links", (long long)Links.GUID));
+        }
+        for (size_t Out = 0; Out < Links.OutLinks.size(); ++Out)
+        {
+            const FNodePinOut& Link = Links.OutLinks[Out];
+            const FString LinkField = LinksField + QS::Printf(".OutLinks[%zu]", Out);
+            if (Link.OutputPinIdx < 0)
+            {
+                return FailGraphField(OutError, LinkField + ".OutputPinIdx",
+                                      QS::Printf("node %lld links output %d, which no node has", (long long)Links.GUID, Link.OutputPinIdx));
+            }
+            for (size_t In = 0; In < Link.Inputs.size(); ++In)
+            {
+                if (Link.Inputs[In].InputPinIdx < 0)
+                {
+                    return FailGraphField(OutError, LinkField + QS::Printf(".Inputs[%zu].InputPinIdx", In),
+                                          QS::Printf("node %lld links to input %d of node %lld, which no node has", (long long)Links.GUID,
+                                                     Link.Inputs[In].InputPinIdx, (long long)Link.Inputs[In].NodeGUID));
+                }
+            }
+        }
+        Graph.Connections.emplace(Links.GUID, std::move(Links));
     }
     return true;
 }

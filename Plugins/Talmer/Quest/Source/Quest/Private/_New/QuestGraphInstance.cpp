@@ -16,6 +16,7 @@
 
 #include <cinttypes>
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <limits>
 #include <vector>
@@ -575,11 +576,28 @@ FQuestNodeActivation::FResultList UQuestGraphInstance::ProcessNodeActivation(FQu
     return Outputs;
 }
 
-void UQuestGraphInstance::ReportRunaway(int32 NodeIndex) const
+void UQuestGraphInstance::ReportRunaway(std::span<const int32> LastNodes)
 {
+    // The cycle: the nodes of the last activations, each once, in the order they ran.
+    std::vector<int64> Cycle;
+    for (const int32 Index : LastNodes)
+    {
+        const int64 Id = Test_QuestSketch->GetIndexedNodeId(Index);
+        if (std::find(Cycle.begin(), Cycle.end(), Id) == Cycle.end())
+        {
+            Cycle.push_back(Id);
+        }
+    }
+    FString Ids;
+    for (const int64 Id : Cycle)
+    {
+        Ids += (Ids.empty() ? "" : ", ") + QS::Printf("%" PRId64, Id);
+    }
     const UQuestSystemImpl* System = GetQuestSystem();
-    QS_LOG(LogQuestGraph, Error, "Quest sketch %s: %d activations in one call, stopped at %s (a cycle of nodes that pass on at once?)", InstanceName.c_str(),
-           UQuestSystemImpl::MaxActivationsPerCall, System->GetHumanFriendlyPath({GetKey().PathHash, Test_QuestSketch->GetIndexedNodeId(NodeIndex)}).c_str());
+    const FString At = System->GetHumanFriendlyPath({GetKey().PathHash, Test_QuestSketch->GetIndexedNodeId(LastNodes.back())});
+    QS_LOG(LogQuestGraph, Error, "Quest sketch %s stopped: %d activations in one call; its nodes %s pass on to each other at once (at %s)",
+           InstanceName.c_str(), UQuestSystemImpl::MaxActivationsPerCall, Ids.c_str(), At.c_str());
+    bStoppedForRunaway = true;
 }
 
 void UQuestGraphInstance::RunActivations(FQuestRunContext& Context, int32 First, bool bAtOutput, int32 PinIndex, uint8 Flag,
@@ -597,7 +615,9 @@ void UQuestGraphInstance::RunActivations(FQuestRunContext& Context, int32 First,
     }
     int32 Head = 0;
     int64 Processed = 0;
-    while (Head < Queue.Num() && Test_QuestSketch)
+    // The nodes of the last activations before the limit, where a runaway's cycle is read.
+    std::array<int32, RunawayWindow> LastNodes{};
+    while (Head < Queue.Num() && Test_QuestSketch && !bStoppedForRunaway)
     {
         if (Head >= 1024 && Head * 2 >= Queue.Num()) [[unlikely]]
         {
@@ -610,10 +630,14 @@ void UQuestGraphInstance::RunActivations(FQuestRunContext& Context, int32 First,
         const bool bPendingAtOutput = Front.bAtOutput;
         const int32 Pin = Front.PinIndex;
         const uint8 PendingFlag = Front.Flag;
-        if (++Processed > Limit) [[unlikely]]
+        if (++Processed > Limit - RunawayWindow) [[unlikely]]
         {
-            ReportRunaway(NodeIndex);
-            return;
+            if (Processed > Limit)
+            {
+                ReportRunaway(LastNodes);
+                return;
+            }
+            LastNodes[size_t(Processed - (Limit - RunawayWindow) - 1)] = NodeIndex;
         }
         const UQuestSketch::FIndexedNode& Indexed = Test_QuestSketch->GetIndexedNode(NodeIndex);
         UQuestNode* QuestNode = Indexed.Node;

@@ -530,9 +530,10 @@ void UQuestSystemImpl::ForEachWaitingNode(const UQuestGraphInstance* Instance, c
     const std::vector<FQuestWaitingNode> Slots = WaitingNodes;
     for (const FQuestWaitingNode& Waiting : Slots)
     {
-        if (Waiting.Key.PathHash == Hash)
+        UQuestNode* Node = Waiting.Key.PathHash == Hash ? Instance->FindNode(Waiting.Key.NodeId) : nullptr;
+        if (Node)
         {
-            Callback(Instance->FindNode(Waiting.Key.NodeId));
+            Callback(Node);
         }
     }
 }
@@ -967,7 +968,14 @@ void UQuestSystemImpl::AddSaveMetadata(FSaveMetadataMap& Metadata)
 bool UQuestSystemImpl::Load(SaveArchiveBase& Archive)
 {
     FQuestSystemSaveRecord Record;
-    if (!Record.Read(Archive))
+    if (Record.Read(Archive))
+    {
+        if (const FString Problem = Record.FindUnresolved(); !Problem.empty())
+        {
+            Archive.SetError("QuestSystemImpl: " + Problem);
+        }
+    }
+    if (Archive.IsError())
     {
         QS_LOG(LogQuestSystem, Error, "UQuestSystemImpl::Load: the section is damaged (%s); the quest system stays as it was",
                Archive.GetErrorText().c_str());

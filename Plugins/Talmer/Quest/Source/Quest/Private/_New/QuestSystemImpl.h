@@ -89,7 +89,8 @@ public:
     void AddSaveMetadata(FSaveMetadataMap& Metadata) override;
     // Replaces the started sketches, paths, waiting nodes and wake-ups with the section's and makes the top-level
     // instances again (a sketch that no longer loads keeps an empty placeholder, so later ids keep their places).
-    // A damaged section fails the load and leaves the quest system as it was. The waiting nodes resume in the
+    // A damaged section, or one whose waiting nodes, inputs or wake-ups name nothing in the sketches it names
+    // (FQuestSystemSaveRecord::FindUnresolved), fails the load and leaves the quest system as it was. The waiting nodes resume in the
     // restore task that begin play queued.
     bool Load(SaveArchiveBase& Archive) override;
     FQuestSystemSaveRecord MakeSaveRecord() const;

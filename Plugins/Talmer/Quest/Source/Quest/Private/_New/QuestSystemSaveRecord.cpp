@@ -1,8 +1,17 @@
 #include "_New/QuestSystemSaveRecord.h"
 #include "SaveArchiveBase.h"
 #include "Core/StringUtils.h"
+#include "Nodes/QuestNodeSubSketch.h"
+#include "ParameterBlueprintGeneratedClass.h"
+#include "QuestNode.h"
+#include "QuestSketch.h"
+#include "QuestSketchType.h"
+#include "Object/SoftObjectPtr.h"
 
+#include <algorithm>
+#include <cinttypes>
 #include <cstring>
+#include <utility>
 #include <limits>
 
 namespace
@@ -305,3 +314,160 @@ bool FQuestSystemSaveRecord::Read(SaveArchiveBase& Archive)
     }
     return !Archive.IsError();
 }
+
+namespace
+{
+// A saved sketch name is an object path of printable ASCII ("?" stands for what the writer could not keep).
+bool IsSketchNameText(const FString& Name)
+{
+    return Name.empty() || (Name.front() == '/' && std::all_of(Name.begin(), Name.end(), [](char C) { return C > ' ' && C < 0x7F; }));
+}
+
+// A pin a saved record names on a node: -1 (none, an activation at the other side) or one of its pins; a node that
+// lists no pins has the one pin 0.
+bool IsSavedPinOf(int32 Pin, const std::vector<FNodePin>& Pins) { return Pin >= -1 && (Pin <= 0 || size_t(Pin) < Pins.size()); }
+
+// Checks a loaded record against the sketches it names, before anything of it is applied: every reference the
+// quest system later follows without looking (a waiting node's path and node, a pin) resolves. Sketches and
+// sub-sketch assets that no longer load are not looked into: their nodes do not resume.
+class FQuestRecordCheck
+{
+public:
+    explicit FQuestRecordCheck(const FQuestSystemSaveRecord& InRecord) : Record(InRecord)
+    {
+        for (const FString& Name : Record.SketchNames)
+        {
+            const TSoftClassPtr<UQuestSketch> SoftClass{FSoftObjectPath(Name)};
+            UClass* Class = Name.empty() || SoftClass.IsNull() ? nullptr : SoftClass.LoadSynchronous();
+            Sketches.push_back(dynamic_cast<const UParameterBlueprintGeneratedClass*>(Class));
+        }
+    }
+
+    FString FindProblem() const
+    {
+        for (const FString& Name : Record.SketchNames)
+        {
+            if (!IsSketchNameText(Name))
+            {
+                return QS::Printf("sketch names: \"%s\" is no object path", Printable(Name).c_str());
+            }
+        }
+        for (const FQuestFullPath& Path : Record.FullPaths)
+        {
+            if (Path.Count > 0 && (Path.Elements[0] < 0 || Path.Elements[0] >= int64(Record.SketchNames.size())))
+            {
+                return QS::Printf("full paths: top-level id %" PRId64 " names no started sketch (%zu started)", Path.Elements[0], Record.SketchNames.size());
+            }
+        }
+        std::vector<const UNodeBase*> SlotNodes;
+        for (const auto& [Field, List] : {std::pair{"waiting nodes", &Record.WaitingNodes}, std::pair{"waiting-node inputs", &Record.WaitingNodeInputs}})
+        {
+            for (const FQuestWaitingNode& Waiting : *List)
+            {
+                const UNodeBase* Node = nullptr;
+                if (const FString Problem = FindNodeProblem(Field, Waiting, Node); !Problem.empty())
+                {
+                    return Problem;
+                }
+                if (List == &Record.WaitingNodes)
+                {
+                    SlotNodes.push_back(Node);
+                }
+            }
+        }
+        for (const auto& WakeUp : Record.WakeUpsAtInput)
+        {
+            const UNodeBase* Node = SlotNodes[size_t(WakeUp.Slot)];
+            if (Node && !IsSavedPinOf(WakeUp.InputIndex, Node->Inputs))
+            {
+                return QS::Printf("wake-ups at input: input %d of waiting slot %d is not one of its node's %zu", WakeUp.InputIndex, WakeUp.Slot, Node->Inputs.size());
+            }
+        }
+        for (const auto& WakeUp : Record.WakeUpsAtOutput)
+        {
+            const UNodeBase* Node = SlotNodes[size_t(WakeUp.Slot)];
+            if (Node && !IsSavedPinOf(WakeUp.OutputIndex, Node->Outputs))
+            {
+                return QS::Printf("wake-ups at output: output %d of waiting slot %d is not one of its node's %zu", WakeUp.OutputIndex, WakeUp.Slot, Node->Outputs.size());
+            }
+        }
+        return FString();
+    }
+
+private:
+    static FString Printable(const FString& Text)
+    {
+        FString Shown;
+        for (const char C : Text)
+        {
+            Shown += C > ' ' && C < 0x7F ? FString(1, C) : QS::Printf("\\x%02X", unsigned(static_cast<unsigned char>(C)));
+        }
+        return Shown;
+    }
+
+    // The node of a waiting record, through its saved path; Node stays null where a sketch on the way no longer
+    // loads.
+    FString FindNodeProblem(const char* Field, const FQuestWaitingNode& Waiting, const UNodeBase*& OutNode) const
+    {
+        OutNode = nullptr;
+        if (Waiting.Key.PathHash == 0 && Waiting.Key.NodeId == -1)
+        {
+            return FString(); // a freed slot
+        }
+        const auto Path = std::find_if(Record.FullPaths.begin(), Record.FullPaths.end(),
+                                       [&](const FQuestFullPath& P) { return HashQuestPath(P.Elements, P.Count) == Waiting.Key.PathHash; });
+        if (Waiting.Key.PathHash == 0 || Path == Record.FullPaths.end() || Path->Count == 0)
+        {
+            return QS::Printf("%s: path hash 0x%016" PRIx64 " of node %" PRId64 " names no saved path", Field, Waiting.Key.PathHash, Waiting.Key.NodeId);
+        }
+        const size_t Top = size_t(Path->Elements[0]);
+        const UParameterBlueprintGeneratedClass* Class = Sketches[Top];
+        FGuid Guid = Class ? Class->GetFirstGraphGuid() : FGuid();
+        FString Where = Record.SketchNames[Top];
+        for (int32 Depth = 1; Class && Depth < Path->Count; ++Depth)
+        {
+            const FRuntimeGraphDescriptor* Graph = Class->FindGraphDescriptor(Guid);
+            const auto Found = Graph ? Graph->Nodes.find(Path->Elements[Depth]) : FRuntimeNodeMap::const_iterator();
+            const auto* SubSketch = Graph && Found != Graph->Nodes.end() ? Cast<UQuestNodeSubSketch>(Found->second) : nullptr;
+            const UQuestSketchType* Type = SubSketch ? SubSketch->SketchType : nullptr;
+            if (!Type)
+            {
+                return QS::Printf("%s: path element %" PRId64 " of node %" PRId64 " names no sub-sketch node of %s", Field, Path->Elements[Depth],
+                                  Waiting.Key.NodeId, Where.c_str());
+            }
+            if (!Type->IsAssetSketch() && Type->IsEmbeddedSketch())
+            {
+                Guid = Type->GetGraphGuid();
+            }
+            else
+            {
+                const TSoftClassPtr<UQuestSketch> SoftClass = Type->GetSketchClass();
+                Class = dynamic_cast<const UParameterBlueprintGeneratedClass*>(SoftClass.IsNull() ? nullptr : SoftClass.LoadSynchronous());
+                Guid = Class ? Class->GetFirstGraphGuid() : FGuid();
+            }
+            Where += QS::Printf(" > %" PRId64, Path->Elements[Depth]);
+        }
+        if (!Class)
+        {
+            return FString();
+        }
+        const FRuntimeGraphDescriptor* Graph = Class->FindGraphDescriptor(Guid);
+        const auto Found = Graph ? Graph->Nodes.find(Waiting.Key.NodeId) : FRuntimeNodeMap::const_iterator();
+        if (!Graph || Found == Graph->Nodes.end() || !Cast<UQuestNode>(Found->second))
+        {
+            return QS::Printf("%s: node %" PRId64 " names no quest node of %s", Field, Waiting.Key.NodeId, Where.c_str());
+        }
+        OutNode = Found->second;
+        if (!IsSavedPinOf(Waiting.InputIndex, OutNode->Inputs))
+        {
+            return QS::Printf("%s: input %d of node %" PRId64 " is not one of its %zu", Field, Waiting.InputIndex, Waiting.Key.NodeId, OutNode->Inputs.size());
+        }
+        return FString();
+    }
+
+    const FQuestSystemSaveRecord& Record;
+    std::vector<const UParameterBlueprintGeneratedClass*> Sketches;
+};
+} // namespace
+
+FString FQuestSystemSaveRecord::FindUnresolved() const { return FQuestRecordCheck(*this).FindProblem(); }

@@ -81,14 +81,18 @@ public:
     // What started a top-level sketch handed along with it (an encounter, say); not saved, so a sketch that runs on
     // from a save has none.
     TWeakObjectPtr<UObject> OwnerInfo;
+    // Its nodes passed on to each other at once until the activation limit: it runs no activation again.
+    bool bStoppedForRunaway = false;
 
 private:
     // The outers never change and the system owns every instance: found once.
     UQuestSystemImpl* FindQuestSystem() const;
     // Hands a path that did not resolve to the quest system's save manager (once, or every time).
     void ReportUnresolved(const FString& Rest, bool bOnce) const;
-    // Logs that one activation call ran into its limit at the node of that index.
-    void ReportRunaway(int32 NodeIndex) const;
+    // One activation call ran into its limit: logs the sketch with the nodes of the last activations (the cycle) and
+    // stops the instance, which runs no activation again.
+    void ReportRunaway(std::span<const int32> LastNodes);
+    static constexpr int32 RunawayWindow = 32;
     // Runs the node of that index in the sketch instance's graph index and spreads its activations.
     void RunActivations(FQuestRunContext& Context, int32 First, bool bAtOutput, int32 PinIndex, uint8 Flag, std::vector<FQuestSketchResult>& OutResults);
 

@@ -48,6 +48,12 @@ struct FQuestSystemSaveRecord
     // 16 elements, a wake-up whose slot is no waiting slot, or a cut-short section fails with the archive's error
     // naming the field.
     bool Read(SaveArchiveBase& Archive);
+    // Checks what the quest system follows without looking against the sketches the record names (loaded here):
+    // the sketch names are object paths, every full path starts at a started sketch, every waiting node and
+    // waiting-node input (but a freed slot) names a saved path, a node of its sketch along it and one of the node's
+    // inputs, and every wake-up one of its node's pins. A sketch or sub-sketch asset that no longer loads is not
+    // looked into (its nodes do not resume). Empty when all resolve, otherwise "<field>: <what names nothing>".
+    FString FindUnresolved() const;
 
     bool operator==(const FQuestSystemSaveRecord&) const = default;
 };
