@@ -6,6 +6,9 @@ GAME="$1"
 SAVED="$(mktemp -d)"
 trap 'rm -rf "$SAVED"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
+# The bundled damaged logic trees are refused by every run as the AI scans the content; any other error fails.
+DAMAGED_TREES='LogOstraGenericTree: Error: .*/Content/AI/GT_DemoDamaged(Cycle|CycleBack|Hook)\.json: the tree is refused'
+unexpected_errors() { grep -vE "$DAMAGED_TREES" | grep -qE "Error:${1:-}"; }
 
 out=$("$GAME" -frames=30 -savedir="$SAVED" -unknownswitch 2>&1) || fail "default map run exited $?: $out"
 for want in "Game instance: QSGameInstance" "Local player: QSLocalPlayer" "Viewport client: QuillstoneGameViewportClient" \
@@ -47,7 +50,8 @@ screen=$(grep -oE "Character screen: [A-Za-z ]+ " <<<"$out" | tr '\n' ';')
 [ "$screen" = "Character screen: Health ;Character screen: Stamina ;Character screen: Physical resistance ;" ] \
   || fail "the character screen listed '$screen': $out"
 grep -qE "Character screen: Physical resistance [0-9]+%" <<<"$out" || fail "the resistance is not a percentage: $out"
-! grep -qE "Error:" <<<"$out" || fail "the default map run reported an error: $out"
+! unexpected_errors <<<"$out" || fail "the default map run reported an error: $out"
+[ "$(grep -cE "$DAMAGED_TREES" <<<"$out")" -eq 3 ] || fail "the three damaged bundled trees were not refused naming their files: $out"
 # The AI service names its controllers in the order it drives them, on every map.
 CONTROLLERS="AI controllers: Aggression, Reactions, Factions, Tickets, Combat, Cooldown, Counter, Test, Debug"
 grep -qF "$CONTROLLERS" <<<"$out" || fail "missing '$CONTROLLERS' in: $out"
@@ -166,7 +170,7 @@ for want in "Player combat stance: FistFightMode" "Player combat component: acti
             "Player combat state: Idle -> Active" "Player combat state: Recovery -> Idle"; do
   grep -qF "$want" <<<"$out" || fail "missing '$want' in the fist combo: $out"
 done
-! grep -qE "Error:" <<<"$out" || fail "the fist combo reported an error: $out"
+! unexpected_errors <<<"$out" || fail "the fist combo reported an error: $out"
 
 # The bundled combat demo: the player punches the NPC in front of it until it dies; the NPC, neutral until then,
 # turns hostile through its AI at the first punch (no combat attitude of its own), each hit is logged with the NPC's
@@ -190,10 +194,10 @@ damaged=$(grep -oE "(AI action: DemoEnemy OstraAI\.Action\.Reaction\.Damaged sta
 guard=$(grep -oE "(AI target: DemoEnemy -> |AI guard: DemoEnemy OstraAI\.Direction\.(Left|Right|Top|Bottom)|Combat death: DemoEnemy)" <<<"$out" |
   sed -E 's/AI guard: .*/AI guard/' | uniq | tr '\n' ';')
 [ "$guard" = "AI target: DemoEnemy -> ;AI guard;Combat death: DemoEnemy;" ] || fail "the combat demo's guard lines were out of order: '$guard': $out"
-# The whole fight in order: the NPC senses the player, turns hostile to him at his punch, its reaction starts its
+# The whole fight in order (the punches it hears aside): the NPC sees the player, turns hostile to him at his punch, its reaction starts its
 # fight (its target, the combat subsystem's start, its weapon drawn), it takes the player's ticket and strikes him,
 # and dies.
-story=$(grep -oE "(AI attitude: DemoEnemy .*|Perception: DemoEnemy senses .*|<REACT>.*|AI target: DemoEnemy .*|Combat started|AI action: DemoEnemy OstraAI\.Action\.(Generic\.DrawWeapon|Attack) started|AI ticket: DemoEnemy receives .*|Combat hit: DemoEnemy -> .*|Combat death: DemoEnemy)" <<<"$out" |
+story=$(grep -oE "(AI attitude: DemoEnemy .*|Perception: DemoEnemy senses .*\(AISense_Sight\)|<REACT>.*|AI target: DemoEnemy .*|Combat started|AI action: DemoEnemy OstraAI\.Action\.(Generic\.DrawWeapon|Attack) started|AI ticket: DemoEnemy receives .*|Combat hit: DemoEnemy -> .*|Combat death: DemoEnemy)" <<<"$out" |
   sed -E 's/QuillstonePlayerCharacter_[0-9]+/Player/g; s/^(Combat hit: DemoEnemy -> Player).*/\1/; s/^<REACT>.*/<REACT>/' | tr '\n' ';')
 want_story="Perception: DemoEnemy senses Player (AISense_Sight);AI attitude: DemoEnemy -> Player Hostile;<REACT>;AI target: DemoEnemy -> Player;"
 want_story+="Combat started;AI action: DemoEnemy OstraAI.Action.Generic.DrawWeapon started;AI ticket: DemoEnemy receives OstraAI.Ticket.Standard from Player;"
@@ -221,7 +225,7 @@ want_attack+="AI action: DemoEnemy OstraAI.Action.Attack finished;"
 followers=$(grep -oE "AI follower: .*" <<<"$out" | tr '\n' ';')
 want_followers="AI follower: DemoEnemy Roads Following Component;AI follower: DemoEnemy Vantrel Crowd Following Component;"
 [ "$followers" = "$want_followers" ] || fail "the combat demo's follower lines were '$followers': $out"
-! grep -qE "Error:" <<<"$out" || fail "the combat demo reported an error: $out"
+! unexpected_errors <<<"$out" || fail "the combat demo reported an error: $out"
 grep -qF "$CONTROLLERS" <<<"$out" || fail "missing '$CONTROLLERS' in the combat demo: $out"
 # The NPC's hit reaction stamps a wound decal on its head.
 grep -qF "Skinned decals: DemoEnemy, slots 0" <<<"$out" || fail "the combat demo stamped no decal on the NPC: $out"
@@ -230,7 +234,7 @@ out=$("$GAME" /Game/Maps/CombatDemo -frames=420 -savedir="$SAVED" -input="$FIGHT
 grep -qF "Game SAVED as CombatAI!" <<<"$out" || fail "no combat save: $out"
 out=$("$GAME" /Game/Maps/CombatDemo -frames=30 -savedir="$SAVED" -loadslot=CombatAI 2>&1) || fail "combat load run exited $?: $out"
 grep -qF "Game LOADED!" <<<"$out" || fail "the combat save did not load: $out"
-! grep -qE "Error:" <<<"$out" || fail "loading the combat save reported an error: $out"
+! unexpected_errors <<<"$out" || fail "loading the combat save reported an error: $out"
 # The NPC and the player are AI agents: each registers and initialises, senses, and is let go at the end of the run;
 # the AI's overlay lines close the run.
 AGENTS_SAVED="$SAVED/agents"
@@ -282,7 +286,7 @@ grep -qF "Focus targeting started: requested time dilation 0.0001" <<<"$out" || 
 times=$(grep -oE "Ran 420 frames: game time [0-9.]+ s, real time [0-9.]+ s" <<<"$out" | grep -oE "[0-9]+\.[0-9]+" | tr '\n' ' ')
 awk -v t="$times" 'BEGIN { split(t, v, " "); d = v[2] - v[1]; exit !(d > 0.9 && d < 1.1) }' \
   || fail "the game clock did not fall a second behind while targeting ($times): $out"
-! grep -qE "Error:" <<<"$out" || fail "the focus demo reported an error: $out"
+! unexpected_errors <<<"$out" || fail "the focus demo reported an error: $out"
 
 # The game services start in their order when the map begins play; the clock starts at 08:00 of day 0.
 order=$(grep -oE "Game service (started|told that the others started): [A-Za-z]+" <<<"$out" | sed 's/.*: //' | tr '\n' ' ')
@@ -411,7 +415,7 @@ grep -qE "Quest trigger: DemoQuestTrigger IsInsideOrEnter by QuillstonePlayerCha
 # The walk also takes the player farther than 1500 units from DemoQuestPawn, which the distance pause waits for; past
 # the gate the quest teleports that pawn to DemoQuestSpot, takes half of DemoGuard's health and makes DemoHumanoidNPC
 # immortal.
-for want in "Journal: objective Walk through the gate Success" "Journal: quest ended Q_DemoErrand Success" "Fact Demo.Quest.GatePassed = 1" \
+for want in "Journal: objective Walk through the gate Success" "Journal: objective Report back Active" "Fact Demo.Quest.GatePassed = 1" \
             "Court edict 0 enacted: Court.Demo.Edict.Curfew = 1" "Court alert level: 0 -> 2, bar 0 -> 1, stage Low" "Fact Demo.Quest.FarFromPawn = 1" \
             "Quest demo: DemoQuestPawn at (-900, 600, 100), yaw 180" "Quest demo: DemoGuard health 100.0 of 200.0" \
             "Quest demo: DemoHumanoidNPC is immortal"; do
@@ -423,13 +427,14 @@ grep -qE "Community controller of Smith_[0-9]+: scripted target QuillstonePlayer
 grep -qE "Community controller of Smith_[0-9]+: scripted move ended Success at X=-?[0-9]+ Y=-?[0-9]+, [0-9]+ from QuillstonePlayerCharacter_[0-9]+" <<<"$out" ||
   fail "the smith did not reach the player: $out"
 grep -qF "Fact Demo.Quest.SmithArrived = 1" <<<"$out" || fail "the move-to-actor node did not finish: $out"
-# The quest starts the ambush encounter, whose sketch counts its completion, gives the player two herbs and pays the
-# errand's reward row; the court, its entries and the completions survive a save and a load.
+# The quest starts the ambush encounter, whose sketch counts its completion, and gives the player two herbs; the
+# errand's reward waits for the report to the villager. The court, its entries and the completions survive a save and a
+# load.
 court=(
   "Court: alert level 2, bar 1, stage Low" "Court entry Court.Demo.Errands.Patrol: Resolved"
   "Court entry Court.Demo.Ambush: Revealed, power 0.67 (Mid), encounter Encounter.Demo.Ambush completion count 1")
 for want in "Encounter Encounter.Demo.Ambush started at DemoAmbushEncounter with sketch QS_DemoAmbush_C, spawned actors 1" \
-            "Encounter Encounter.Demo.Ambush completed, completion count 1" "Player inventory: item Herb level 0 x2" "Player inventory: coins 30" \
+            "Encounter Encounter.Demo.Ambush completed, completion count 1" "Player inventory: item Herb level 0 x2" "Player inventory: coins 25" \
             "Game SAVED as QuestCourt!" "${court[@]}"; do
   grep -qF "$want" <<<"$out" || fail "missing '$want' in: $out"
 done
@@ -523,7 +528,7 @@ left=$(grep -oE "$area: the player left at game time [0-9.]+" <<<"$out" | grep -
 stopped=$(grep -oE "$area stopped at game time [0-9.]+" <<<"$out" | grep -oE "[0-9.]+$")
 [ -n "$left" ] && [ -n "$stopped" ] && awk -v l="$left" -v s="$stopped" 'BEGIN { exit !(s - l > 9.975 && s - l < 10.005) }' ||
   fail "the area stopped at '$stopped' after the player left at '$left': $out"
-! grep -qE "Error:" <<<"$out" || fail "the population area run reported an error: $out"
+! unexpected_errors <<<"$out" || fail "the population area run reported an error: $out"
 out=$("$GAME" -frames=540 -savedir="$SAVED" -input="$SQUARE" -saveslot=SquareRoundTrip 2>&1) || fail "population area save run exited $?: $out"
 grep -qF "Game SAVED as SquareRoundTrip!" <<<"$out" || fail "the square's save was not written: $out"
 saved_row="$area row 1_/Game/Characters/BP_DemoVillagerDefinition.BP_DemoVillagerDefinition_C: WayPointsByTag, Scene_PartialSave, quantity 2, stubs "
@@ -544,7 +549,7 @@ printf '[ConsoleVariables]\nov.ai.Crowd.Enable=1\n' >"$CROWD_SAVED/Config/Engine
 out=$("$GAME" -frames=120 -savedir="$CROWD_SAVED" 2>&1) || fail "the crowd run exited $?: $out"
 grep -qF "Crowd controller QuillstoneCrowdController started by ActorStubSystemImpl" <<<"$out" || fail "the crowd did not start: $out"
 grep -qF "Ran 120 frames" <<<"$out" || fail "the crowd run did not end: $out"
-! grep -qE "Error:|\[ConsoleVariables\]" <<<"$out" || fail "the crowd run reported an error or a skipped variable: $out"
+! unexpected_errors '|\[ConsoleVariables\]' <<<"$out" || fail "the crowd run reported an error or a skipped variable: $out"
 
 # The community demo's members are AI agents: each registers when the population reports its stub, initialises once
 # its pawn is spawned, senses the others, and is let go at the end of the run. The smith's use of an action point
@@ -568,17 +573,17 @@ out=$("$GAME" /Game/Maps/PassageDemo -frames=600 -savedir="$SAVED" 2>&1) || fail
 passage=$(grep -oE "AI passage: .*" <<<"$out" | tr '\n' ';')
 [ "$passage" = "AI passage: DemoPasserB waits for PassageDoor;AI passage: DemoPasserB passes PassageDoor;" ] ||
   fail "the passage demo's lines were '$passage': $out"
-! grep -qE "Error:" <<<"$out" || fail "the passage demo reported an error: $out"
+! unexpected_errors <<<"$out" || fail "the passage demo reported an error: $out"
 
 # A theft in the watchman's sight on the steal demo map: the chase's catch starts the caught dialogue once, and its
 # "Peaceful" exit ends every chase and lets the police catch again. Without active volumes the same take is no theft.
 STEAL="$(dirname "$0")/../../../Content/Input/StealDemo.txt"
 out=$("$GAME" /Game/Maps/StealDemo -frames=600 -savedir="$SAVED" -input="$STEAL" -ExecCmds="stealable.VolumesActive 1" 2>&1) ||
   fail "steal demo run exited $?: $out"
-police=$(grep -oE "(Theft|Chase|Caught): .*|Caught dialogue [A-Za-z_0-9]+ ended: .*" <<<"$out" | tr '\n' ';')
+police=$(grep -oE "(Theft|Chase): .*|Caught: the caught dialogue .*|Caught dialogue [A-Za-z_0-9]+ ended: .*" <<<"$out" | tr '\n' ';')
 [ "$police" = "Theft: the player stole (at risk of punishment yes, extra police no);Chase: DemoWatchman chases the player;Caught: the caught dialogue DLG_DemoCaught_0 starts;Caught dialogue DLG_DemoCaught_0 ended: outcome Peaceful, 0 chases left, the police can catch again: yes;" ] ||
   fail "the steal demo's police lines were '$police': $out"
-! grep -qE "Error:" <<<"$out" || fail "the steal demo reported an error: $out"
+! unexpected_errors <<<"$out" || fail "the steal demo reported an error: $out"
 out=$("$GAME" /Game/Maps/StealDemo -frames=600 -savedir="$SAVED" -input="$STEAL" 2>&1) || fail "inactive steal demo run exited $?: $out"
 grep -qF "Lootable taken: DemoStallPouch" <<<"$out" || fail "the pouch was not taken without active volumes: $out"
 ! grep -qE "Theft: |Caught: " <<<"$out" || fail "a take outside active volumes was a theft: $out"
