@@ -21,6 +21,7 @@ QS_IMPLEMENT_STRUCT(FMovieScenePossessable, "MovieScene", [](auto& S) {
     QS_PROPERTY(S, Guid);
     QS_PROPERTY(S, Name);
     QS_PROPERTY(S, PossessedObjectClass);
+    QS_PROPERTY(S, BindingReference);
 })
 QS_IMPLEMENT_STRUCT(FMovieSceneSpawnable, "MovieScene", [](auto& S) {
     QS_PROPERTY(S, Guid);
@@ -1168,7 +1169,14 @@ std::vector<UObject*> ULevelSequencePlayer::FindBoundObjects(const FGuid& Bindin
         }
         else if (const FMovieScenePossessable* Possessable = Scene->FindPossessable(BindingID))
         {
-            if (UWorld* World = PlaybackContext ? PlaybackContext->GetWorld() : nullptr)
+            UWorld* World = PlaybackContext ? PlaybackContext->GetWorld() : nullptr;
+            auto* Referenced = World && !Possessable->BindingReference.IsNull() ? Cast<AActor>(Possessable->BindingReference.ResolveObject()) : nullptr;
+            if (Referenced && IsValid(Referenced) && Referenced->GetWorld() == World &&
+                (!Possessable->PossessedObjectClass || Referenced->IsA(Possessable->PossessedObjectClass)))
+            {
+                Resolved = Referenced;
+            }
+            else if (World)
             {
                 World->ForEachActor<AActor>([&](AActor* Candidate) {
                     if (!Resolved && Candidate->GetName() == Possessable->Name &&

@@ -163,7 +163,8 @@ protected:
     std::map<FString, FString> UserConfig() const override
     {
         return {{"Engine", "[/Script/NavigationSystem.RecastNavMesh]\nAgentRadius=40.0\nCellSize=20.0\nTileSizeUU=800.0\nbKeepBuiltTiles=False\n"
-                           "[/Script/VantrelAI.VantrelNavMesh]\nCellSize=25.0\n"}};
+                           "[/Script/VantrelAI.VantrelNavMesh]\nCellSize=25.0\n"},
+                {"GameUserSettings", "[/Script/Engine.GameUserSettings]\nLastUserConfirmedResolutionSizeX=1280\n"}};
     }
 };
 
@@ -234,6 +235,8 @@ TEST_F(ConfiguredClassesTest, EveryConfiguredClassTheConfigurationNamesReadsItsS
     };
     const FChecked Checked[] = {
         {"VantrelNavMesh", "/Script/NavigationSystem.RecastNavMesh", "TileSizeUU", "800.0", [](const FEngineLoop& Of) -> const UObject* { return GameNavMesh(Of); }},
+        {"OstraGameUserSettings", "/Script/Engine.GameUserSettings", "LastUserConfirmedResolutionSizeX", "1280",
+         [](const FEngineLoop& Of) -> const UObject* { return Of.GetEngine()->GetGameUserSettings(); }},
     };
     for (const FNamedClass& Entry : Named)
     {

@@ -108,6 +108,11 @@ void FOstraAIService_LogicTree::OnInitialize()
     {
         OstraGenericTree::PrepareTree(*LogicTree);
     }
+    if (LogicTree->IsRefused())
+    {
+        LogicTree = nullptr;
+        return;
+    }
     auto MakeInstance = [&](EOstraAILogicTree_Processing_Mode Mode, int32 Id) {
         auto Instance = std::make_shared<FOstraAILogicTree_ProcessingInstance>();
         Instance->Mode = Mode;
