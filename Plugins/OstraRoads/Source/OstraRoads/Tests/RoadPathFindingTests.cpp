@@ -363,7 +363,9 @@ TEST_F(RoadPathFinding, AGraphRegistrationWhileEightRoadSearchesRunWaitsForThem)
     EXPECT_EQ(RegisteredContexts(), 0u);
 }
 
-TEST_F(RoadPathFinding, AFailedWorkerSearchAsksForTheGameThreadsRetry)
+// A start that is no place is refused before the worker's search: no search fails, so none asks the game thread to
+// retry it.
+TEST_F(RoadPathFinding, AnAsynchronousRequestFromNoPlaceIsRefusedBeforeTheWorkersSearch)
 {
     const double NaN = std::numeric_limits<double>::quiet_NaN();
     FPathFindingQuery Asked = Query(Plain, FVector(NaN, 0, 0), FVector(700, -20, 0));
@@ -372,8 +374,8 @@ TEST_F(RoadPathFinding, AFailedWorkerSearchAsksForTheGameThreadsRetry)
     const std::shared_ptr<FOstraRoadsAsyncQueryContext> Made = OstraRoads::FindRoadQueryContext(Id);
     ASSERT_NE(Made, nullptr);
     Settle();
-    EXPECT_EQ(Made->FallbackFlags & EOstraRoadsFallbackFlags::RetryOnGameThread, EOstraRoadsFallbackFlags::RetryOnGameThread);
+    EXPECT_EQ(int(Made->FallbackFlags & EOstraRoadsFallbackFlags::RetryOnGameThread), 0);
     ASSERT_EQ(Delivered.size(), 1u);
-    EXPECT_EQ(Delivered[0].Result, ENavigationQueryResult::Error) << "the game thread's retry cannot mend a start that is no place";
+    EXPECT_EQ(Delivered[0].Result, ENavigationQueryResult::Error);
 }
 } // namespace
