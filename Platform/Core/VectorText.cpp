@@ -38,3 +38,7 @@ FString ToCompactString(const FRotator& R)
     const double Values[3] = {N.Pitch, N.Yaw, N.Roll};
     return Compact("R", Names, Values);
 }
+
+FString WorldBoundsText() { return "the world's bounds of \xC2\xB1" + QS::FormatGrouped(int64(FMath::WorldMax)); }
+
+FString DescribeBeyondWorld(const FVector& Point) { return QS::Printf("(%g, %g, %g) lies beyond %s", Point.X, Point.Y, Point.Z, WorldBoundsText().c_str()); }

@@ -9,6 +9,7 @@
 #include "Core/CustomVersion.h"
 #include "Core/Paths.h"
 #include "Core/StringUtils.h"
+#include "Core/VectorText.h"
 #include "Object/Property.h"
 
 #include <algorithm>
@@ -99,8 +100,7 @@ FString FMapLoader::DescribeBeyondWorld(std::string_view What, const FBox& Bound
             break;
         }
     }
-    return QS::Printf("%.*s reaches %g, beyond the world's bounds of \xC2\xB1%s", int(What.size()), What.data(), Farthest,
-                      QS::FormatGrouped(int64(FMath::WorldMax)).c_str());
+    return QS::Printf("%.*s reaches %g, beyond %s", int(What.size()), What.data(), Farthest, WorldBoundsText().c_str());
 }
 
 FString FMapLoader::MapPathToFile(std::string_view MapPath)

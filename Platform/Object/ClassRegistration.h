@@ -62,6 +62,16 @@ public:
         Target->GetOwnProperties().back()->SetMaxElements(Limit);
         return *this;
     }
+    // The least and the most content may give the number registered last, from what the game can hold: a value
+    // outside is refused with the bound named. QS_PROPERTY(S, Quantity).Within(0, MaxQuantity);
+    TPropertyBuilder& Within(double Least, double Most)
+    {
+        QS_CHECKF(!Target->GetOwnProperties().empty(), "Within follows the property it bounds");
+        QS_CHECKF(Target->GetOwnProperties().back()->GetType().GetKind() == EPropertyKind::PlainData && Least <= Most,
+                  "Within bounds a number by a least value no greater than its most");
+        Target->GetOwnProperties().back()->SetValueRange(Least, Most);
+        return *this;
+    }
     // Every number content gives the property registered last lies within the world's bounds (coordinates, vertices).
     TPropertyBuilder& WithinWorld()
     {

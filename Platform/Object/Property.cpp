@@ -1,6 +1,7 @@
 #include "Object/Property.h"
 #include "Object/ClassRegistration.h"
 #include "Core/StringUtils.h"
+#include "Core/VectorText.h"
 
 #include <cmath>
 #include <cstring>
@@ -1327,11 +1328,27 @@ FString DescribeJsonTextTooDeep(size_t Offset)
     return QS::Printf("values nest deeper than %d levels (at byte %s)", MaxJsonDepth, QS::FormatGrouped(int64(Offset)).c_str());
 }
 
+namespace
+{
+// A whole number grouped ("1,000,000,000"), any other as printf's %g gives it.
+FString DescribePropertyNumber(double Value)
+{
+    return std::trunc(Value) == Value && std::fabs(Value) < 9e18 ? QS::FormatGrouped(int64(Value)) : QS::Printf("%g", Value);
+}
+} // namespace
+
 bool FProperty::ImportJson(const FJson& Json, void* Container, FPropertyImportContext& Context) const
 {
     if (MaxElements > 0 && Json.is_structured() && Json.size() > size_t(MaxElements))
     {
         Context.Error = QS::FormatGrouped(int64(Json.size())) + " values, beyond the limit of " + QS::FormatGrouped(MaxElements);
+        return false;
+    }
+    if (Json.is_number() && !(Json.get<double>() >= LeastValue && Json.get<double>() <= MostValue))
+    {
+        const double Value = Json.get<double>();
+        const bool bAbove = Value > MostValue;
+        Context.Error = DescribePropertyNumber(Value) + (bAbove ? ", beyond the limit of " : ", below the least of ") + DescribePropertyNumber(bAbove ? MostValue : LeastValue);
         return false;
     }
     if (bWithinWorld)
@@ -1343,7 +1360,7 @@ bool FProperty::ImportJson(const FJson& Json, void* Container, FPropertyImportCo
             Pending.pop_back();
             if (Value.is_number() && !FMath::IsWithinWorld(Value.get<double>()))
             {
-                Context.Error = QS::Printf("%g lies beyond the world's bounds of \xC2\xB1%s", Value.get<double>(), QS::FormatGrouped(int64(FMath::WorldMax)).c_str());
+                Context.Error = QS::Printf("%g lies beyond %s", Value.get<double>(), WorldBoundsText().c_str());
                 return false;
             }
             if (Value.is_structured())

@@ -20,6 +20,7 @@
 
 #include <array>
 #include <functional>
+#include <limits>
 #include <map>
 #include <optional>
 #include <nlohmann/json_fwd.hpp>
@@ -155,6 +156,16 @@ public:
     // (FMath::WorldMax); one beyond refuses the value.
     bool IsWithinWorld() const { return bWithinWorld; }
     void SetWithinWorld() { bWithinWorld = true; }
+    // The least and the most a number content gives the property may be (a count the game holds, a factor that
+    // scales one), named where it is registered; a value outside refuses it ("1,000,000,000, beyond the limit of
+    // 10,000"). Both infinite: no range of its own.
+    double GetLeastValue() const { return LeastValue; }
+    double GetMostValue() const { return MostValue; }
+    void SetValueRange(double Least, double Most)
+    {
+        LeastValue = Least;
+        MostValue = Most;
+    }
     FString ExportText(const void* Container) const
     {
         FString Out;
@@ -169,6 +180,8 @@ private:
     const FPropertyType* Type;
     int32 MaxElements = 0;
     bool bWithinWorld = false;
+    double LeastValue = -std::numeric_limits<double>::infinity();
+    double MostValue = std::numeric_limits<double>::infinity();
 };
 
 // --- text helpers shared by the value types ------------------------------------------------------------------

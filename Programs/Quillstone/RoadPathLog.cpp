@@ -3,6 +3,7 @@
 #include "Core/CommandLine.h"
 #include "Core/Log.h"
 #include "Core/StringUtils.h"
+#include "Core/VectorText.h"
 #include "Framework/World.h"
 #include "Navigation/NavigationPath.h"
 #include "OstraRoadsNavigationPath.h"
@@ -46,9 +47,17 @@ void QuillstoneRoadPathLog::Run(const FString& CommandLine, UWorld* World)
         QS_LOG(LogQuillstoneRoads, Error, "Command line refused: -roadpath=%s: give six finite numbers X1,Y1,Z1,X2,Y2,Z2", Text.c_str());
         return;
     }
-    UOstraRoadsSubsystemInterface* Roads = World ? World->GetSubsystem<UOstraRoadsSubsystemInterface>() : nullptr;
     const FVector Start(V[0], V[1], V[2]);
     const FVector End(V[3], V[4], V[5]);
+    for (const FVector& Point : {Start, End})
+    {
+        if (!FMath::IsWithinWorld(Point))
+        {
+            QS_LOG(LogQuillstoneRoads, Error, "Command line refused: -roadpath=%s: %s", Text.c_str(), DescribeBeyondWorld(Point).c_str());
+            return;
+        }
+    }
+    UOstraRoadsSubsystemInterface* Roads = World ? World->GetSubsystem<UOstraRoadsSubsystemInterface>() : nullptr;
     std::shared_ptr<FNavigationPath> Path;
     const bool bFound = Roads && Roads->GeneratePath(Roads, Start, End, Path) && Path;
     const FOstraRoadsNavigationPath* Road = bFound ? Path->CastPath<FOstraRoadsNavigationPath>() : nullptr;

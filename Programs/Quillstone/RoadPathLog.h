@@ -7,6 +7,7 @@ class UWorld;
 
 namespace QuillstoneRoadPathLog
 {
-// Nothing without the switch; a value that is not six finite numbers is refused with an error line.
+// Nothing without the switch; a value that is not six finite numbers, or a point beyond the world's bounds, is
+// refused with an error line.
 void Run(const FString& CommandLine, UWorld* World);
 } // namespace QuillstoneRoadPathLog

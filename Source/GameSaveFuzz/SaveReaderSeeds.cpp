@@ -1,7 +1,10 @@
 // Writes a few real saves into a directory, and copies of one with each of the damaged save counters: the starting
 // corpus of the save reader's fuzz target.
 //   SaveReaderFuzzSeeds <corpus directory>
+#include "AI/Transport/QuillstoneTransportGroupPS.h"
+#include "ActorIdCounters.h"
 #include "CharDevPersistentData.h"
+#include "CommunitySaveRecords.h"
 #include "Chapels/ChapelRecord.h"
 #include "Cinematic/UsedChoices.h"
 #include "Core/Log.h"
@@ -36,7 +39,21 @@
 
 namespace
 {
-std::vector<uint8> WriteSeed(FName Format, ESaveVersion Version, int32 Savables)
+// A seed whose records of one reader hold a value the game cannot have written, each refused as the record is read.
+enum class ESeedDamage
+{
+    None,
+    // A community entry's stub id of 2^31 - 1, whose stub name number would overflow.
+    CommunityStubId,
+    // An area's packed entries holding the player's stub id.
+    PackedStubId,
+    // A transport member of no type, and a place beyond the world.
+    TransportMember,
+    // An aggression reset whose end passes the world clock's int32.
+    AggressionReset,
+};
+
+std::vector<uint8> WriteSeed(FName Format, ESaveVersion Version, int32 Savables, ESeedDamage Damage = ESeedDamage::None)
 {
     std::vector<uint8> Output;
     std::vector<uint8> Scratch(SaveFileLayout::ScratchSize);
@@ -171,9 +188,44 @@ std::vector<uint8> WriteSeed(FName Format, ESaveVersion Version, int32 Savables)
             Factions->FactionPairAttitudes[FFactionPair{TAG_OstraAI_Faction, TAG_OstraAI_Faction_Player}] = EOstraAIAttitude::Hostile;
             Factions->StubFactions[3] = TAG_OstraAI_Faction_Player;
             Factions->StubPairAttitudes[UOstraAIFactionsController::PairKey(3, 1)] = EOstraAIAttitude::Hostile;
-            Factions->AggressionResetData[3] = {10, 1, EOstraAIAttitude::Friendly};
+            Factions->AggressionResetData[3] = {Damage == ESeedDamage::AggressionReset ? 2147483647 : 10, 1, EOstraAIAttitude::Friendly};
             Factions->WritePersistentState(Writer);
             Factions->MarkAsGarbage();
+        }
+        // The population's records: the id counters, the communities with an area's packed entries, a transport group.
+        {
+            SaveSection Ids(Writer, "ActorIdSystemImpl");
+            FActorIdCounters Counters{40, 21};
+            Counters.Serialize(Writer);
+        }
+        {
+            SaveSection Communities(Writer, "CommunitySystemImpl");
+            FCommunityEntry Smith;
+            Smith.RespawnId = 2;
+            Smith.StubIds = {Damage == ESeedDamage::PackedStubId ? ActorStubIds::Player : 41u, 43u};
+            Smith.FreeStubIds = {45};
+            FCommunityEntry Baker;
+            FCommunitySaveRecord Record;
+            Record.AppliedHour = 9;
+            Record.Areas = {{{1, 2, 3, 4}, PackAreaEntries({&Smith, &Baker}), {43}}};
+            FCommunitySavedEntry Guard{FName("Guard"), false, 0, ECommunityEntrySaveFlags::Stubs | ECommunityEntrySaveFlags::RespawnAndMissing, 5, {{0, 1}}, {7}, {9, 11}};
+            if (Damage == ESeedDamage::CommunityStubId)
+                Guard.StubIds[1] = 2147483647u;
+            Record.Tables = {{"/Game/Data/DT_DemoCommunity.DT_DemoCommunity", {Guard, FCommunitySavedEntry{FName("Ghost"), true}}}};
+            Record.Write(Writer);
+        }
+        {
+            SaveSection Group(Writer, "QuillstoneTransportGroupPS");
+            FQuillstoneTransportGroupPS Record;
+            Record.GroupPosition = FVector(100, 0, 10);
+            Record.Columns.resize(1);
+            Record.Columns[0].Position = FVector(100, 0, 10);
+            Record.Columns[0].Turns = {FVector(300, 0, 10)};
+            Record.Members = {{0, 0, EOstraFormationPawnState::Active, 0.5f, FVector(90, 10, 10), FRotator(0, 90, 0), 2, {}},
+                              {0, Damage == ESeedDamage::TransportMember ? 7 : 1, EOstraFormationPawnState::Dead, 0.0f,
+                               Damage == ESeedDamage::TransportMember ? FVector(1e20, 0, 0) : FVector(), FRotator(), 0, {}}};
+            Record.bSpawned = true;
+            SerializeTransportGroupPS(Record, Writer);
         }
         {
             SaveSection Chapels(Writer, "ChapelSystem");
@@ -240,6 +292,13 @@ int main(int Argc, char** Argv)
             std::fprintf(stderr, "%s: no section %s to damage\n", Argv[0], Row.Section);
             return 1;
         }
+        std::ofstream File(Directory / ("seed-" + std::to_string(Count++) + ".sav"), std::ios::binary);
+        File.write(reinterpret_cast<const char*>(Damaged.data()), std::streamsize(Damaged.size()));
+    }
+    // Saves each holding one reader's records damaged to a value it refuses.
+    for (const ESeedDamage Damage : {ESeedDamage::CommunityStubId, ESeedDamage::PackedStubId, ESeedDamage::TransportMember, ESeedDamage::AggressionReset})
+    {
+        const std::vector<uint8> Damaged = WriteSeed(FName(), ESaveVersion::Current, 1, Damage);
         std::ofstream File(Directory / ("seed-" + std::to_string(Count++) + ".sav"), std::ios::binary);
         File.write(reinterpret_cast<const char*>(Damaged.data()), std::streamsize(Damaged.size()));
     }

@@ -136,6 +136,15 @@ for bad in '-frames=4294967297|"4294967297" does not fit a 32-bit integer (-2147
   ! grep -qE "Quillstone starting|Ran [0-9]+ frames" <<<"$out" || fail "$switch started the game: $out"
 done
 
+# A -roadpath point beyond the world's bounds is refused naming it, and the run goes on without a search.
+for far in "1e20,0,10,600,0,10|(1e+20, 0, 10)" "-600,0,10,0,-3.4e38,0|(0, -3.4e+38, 0)"; do
+  out=$("$GAME" -frames=10 -savedir="$SAVED" -roadpath="${far%%|*}" 2>&1) || fail "-roadpath=${far%%|*} exited $?: $out"
+  grep -qF "Command line refused: -roadpath=${far%%|*}: ${far#*|} lies beyond the world's bounds of ±2,097,152" <<<"$out" ||
+    fail "-roadpath=${far%%|*} was not refused: $out"
+  ! grep -qF "Road path from" <<<"$out" || fail "-roadpath=${far%%|*} searched: $out"
+  grep -qF "Ran 10 frames" <<<"$out" || fail "-roadpath=${far%%|*} stopped the run: $out"
+done
+
 # A bad line is refused with the file, the line and the reason, before any frame runs.
 printf '0 /Game/Input/IA_Move 0 1\n5 /Game/Input/IA_Move sideways\n' > "$SAVED/bad.input"
 out=$("$GAME" -frames=10 -savedir="$SAVED" -input="$SAVED/bad.input" 2>&1); status=$?

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <limits>
 
 namespace
 {
@@ -232,5 +234,46 @@ TEST(TransportGroupRecordTest, ADamagedCountOrSpawnFlagFailsTheArchiveAndApplies
         EXPECT_TRUE(Read.Columns.empty());
         EXPECT_TRUE(Read.Members.empty());
         EXPECT_FALSE(Read.bSpawned);
+    }
+}
+
+// Values the writer never writes: each was read and then projected, walked to or indexed with.
+TEST(TransportGroupRecordTest, AValueTheGameCannotHaveWrittenFailsTheArchiveNamingTheFieldAndTheValue)
+{
+    const double NaN = std::numeric_limits<double>::quiet_NaN();
+    const struct
+    {
+        const char* Error;
+        std::function<void(FQuillstoneTransportGroupPS&)> Damage;
+    } Cases[] = {
+        {"GroupPosition (1e+20, 200, 0) lies beyond the world's bounds", [](auto& R) { R.GroupPosition.X = 1e20; }},
+        {"a column's turn (7, -3.4e+38, 9) lies beyond", [](auto& R) { R.Columns[0].Turns[0].Y = -3.4e38; }},
+        {"member 1's PositionIndex 256 is not a slot (-1 to 255)", [](auto& R) { R.Members[1].PositionIndex = 256; }},
+        {"member 0's PositionIndex -2 is not a slot", [](auto& R) { R.Members[0].PositionIndex = -2; }},
+        {"member 1's Type 7 is neither a guard (0) nor a transport member (1)", [](auto& R) { R.Members[1].Type = 7; }},
+        {"member 0's PawnState 200 is not a pawn state", [](auto& R) { R.Members[0].PawnState = EOstraFormationPawnState(200); }},
+        {"member 1's Location (-50, 0, 5e+09) lies beyond", [](auto& R) { R.Members[1].Location.Z = 5e9; }},
+        {"member 1's Health -1 is outside 0 to 100", [](auto& R) { R.Members[1].Health = -1.0f; }},
+        {"member 0's Health nan is outside", [NaN](auto& R) { R.Members[0].Health = float(NaN); }},
+        {"member 0's FilterMode 9 is not a filter mode", [](auto& R) { R.Members[0].FilterMode = 9; }},
+    };
+    for (const auto& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Error);
+        FQuillstoneTransportGroupPS Damaged = MakeGroupRecord();
+        Case.Damage(Damaged);
+        const std::vector<uint8> Save = SaveTestUtil::WriteRootSave([&](FSaveWriterImpl& Writer) { EXPECT_TRUE(SerializeTransportGroupPS(Damaged, Writer)); });
+        FQuillstoneTransportGroupPS Read;
+        Read.GroupPosition = FVector(9, 9, 9);
+        bool bRead = true;
+        FString Error;
+        ASSERT_TRUE(SaveTestUtil::ReadRootSave(Save, [&](FSaveReaderImpl& Reader) {
+            bRead = SerializeTransportGroupPS(Read, Reader);
+            Error = Reader.GetErrorText();
+        }));
+        EXPECT_FALSE(bRead);
+        EXPECT_NE(Error.find(FString("QuillstoneTransportGroupPS: ") + Case.Error), FString::npos) << Error;
+        EXPECT_EQ(Read.GroupPosition, FVector(9, 9, 9)) << "nothing of the record is applied";
+        EXPECT_TRUE(Read.Members.empty());
     }
 }

@@ -1,4 +1,5 @@
 #include "OstraAIBoard.h"
+#include "ActorIdCounters.h"
 #include "ActorStubPS.h"
 #include "OstraAIPayloads.h"
 #include "OstraAISettings.h"
@@ -12,6 +13,7 @@
 #include "OstraAIStub.h"
 #include "OstraAISubsystem.h"
 #include "Core/ConsoleManager.h"
+#include "Core/StringUtils.h"
 #include "Framework/World.h"
 
 #include <algorithm>
@@ -550,6 +552,18 @@ bool ReadAttitude(SaveArchiveBase& Archive, EOstraAIAttitude& OutAttitude)
     return !Archive.IsError();
 }
 
+// A stub the block keeps state for is the player's or one the id service handed out; another id refuses the load.
+bool IsSavedFactionStubId(SaveArchiveBase& Archive, int32 Id, const char* What)
+{
+    if (Archive.IsError() || uint32(Id) == ActorStubIds::Player || ActorStubIds::IsHandedOut(uint32(Id)))
+    {
+        return !Archive.IsError();
+    }
+    Archive.SetError(QS::Printf("AI factions block: %s of stub %d, not a stub id (the player's %u, or %s)", What, Id, ActorStubIds::Player,
+                                ActorStubIds::DescribeHandedOut().c_str()));
+    return false;
+}
+
 bool ReadCount(SaveArchiveBase& Archive, int64 RecordBytes, uint16& OutCount)
 {
     Archive << OutCount;
@@ -662,6 +676,10 @@ bool UOstraAIFactionsController::ReadPersistentState(SaveArchiveBase& Archive)
         {
             int32 Id = 0;
             Archive << Id;
+            if (!IsSavedFactionStubId(Archive, Id, "a stub faction"))
+            {
+                return false;
+            }
             Factions[uint32(Id)] = ReadTag(Archive);
         }
         if (!ReadCount(Archive, StubPairRecordBytes, Count))
@@ -673,6 +691,10 @@ bool UOstraAIFactionsController::ReadPersistentState(SaveArchiveBase& Archive)
             int32 A = 0;
             int32 B = 0;
             Archive << A << B;
+            if (!IsSavedFactionStubId(Archive, A, "a stub attitude") || !IsSavedFactionStubId(Archive, B, "a stub attitude"))
+            {
+                return false;
+            }
             EOstraAIAttitude Attitude{};
             if (!ReadAttitude(Archive, Attitude))
             {
@@ -693,6 +715,19 @@ bool UOstraAIFactionsController::ReadPersistentState(SaveArchiveBase& Archive)
             int32 Id = 0;
             FOstraAIFactionController_AggressionResetData Record;
             Archive << Id << Record.StartTime << Record.ForgetAfter;
+            if (!IsSavedFactionStubId(Archive, Id, "an aggression reset"))
+            {
+                return false;
+            }
+            // Seconds of the world clock from 0, forgotten at least a second later, the end still a time the clock
+            // can tell (the expiry adds the two).
+            if (!Archive.IsError() && (Record.StartTime < 0 || Record.ForgetAfter < 1 || Record.StartTime > std::numeric_limits<int32>::max() - Record.ForgetAfter))
+            {
+                Archive.SetError(QS::Printf("AI factions block: the aggression reset of stub %d starts at %d and is forgotten after %d seconds, not a "
+                                            "time of the world clock",
+                                            Id, Record.StartTime, Record.ForgetAfter));
+                return false;
+            }
             if (!ReadAttitude(Archive, Record.PreviousAttitude))
             {
                 return false;

@@ -192,7 +192,8 @@ public:
     // The controller's block of the AI's save section: the persistent agents' situation filters as a name table and
     // 16-byte records (id, mode, three reserved bytes, a mask of table indices). The writer keeps the first 64 tags
     // and 65535 records and warns of what it drops. The reader (from the save version of the reaction filters)
-    // replaces every filter held before; a damaged block is refused with the archive's error and applies nothing.
+    // replaces every filter held before; a damaged block is refused with the archive's error and applies nothing, and
+    // so is a filter of no stub id (the player's or ActorStubIds').
     void WritePersistentState(SaveArchiveBase& Archive);
     bool ReadPersistentState(SaveArchiveBase& Archive);
 
@@ -304,7 +305,8 @@ public:
     virtual void ForgetStub(uint32 StubId);
     // The controller's block of the AI's save section: the faction overrides in full, then the run-time factions,
     // pair overrides and reset records of persistent ids. Reading replaces what the maps held; a damaged block fails
-    // the archive and leaves the maps empty, as in a new game.
+    // the archive and leaves the maps empty, as in a new game: so does a record of no stub id (the player's or
+    // ActorStubIds'), or a reset starting before 0, forgotten after less than a second or ending past int32.
     virtual void WritePersistentState(SaveArchiveBase& Archive);
     virtual bool ReadPersistentState(SaveArchiveBase& Archive);
     // Every sensed agent the agent is hostile towards becomes one of its hostiles; the others stop being hostiles.

@@ -333,6 +333,40 @@ TEST_F(AIFactionSaveTest, ADamagedBlockFailsTheLoadAndLeavesNothingOfIt)
     }
 }
 
+// Records the writer writes but the game cannot have made: an id no stub carries, or a reset whose end the clock
+// cannot tell (its expiry sum overflowed).
+TEST_F(AIFactionSaveTest, ARecordOfNoStubOrPastTheClockFailsTheLoadNamingIt)
+{
+    const struct
+    {
+        const char* Error;
+        std::function<void(UOstraAIFactionsController&)> Fill;
+    } Cases[] = {
+        {"a stub faction of stub 2147483647, not a stub id (the player's 1, or 3 to 2,147,483,646)",
+         [&](auto& F) { F.StubFactions = {{2147483647u, Villagers}}; }},
+        {"a stub attitude of stub -1, not a stub id", [](auto& F) { F.StubPairAttitudes = {{UOstraAIFactionsController::PairKey(3, 0xFFFFFFFFu), EAttitude::Hostile}}; }},
+        {"the aggression reset of stub 3 starts at 2147483647 and is forgotten after 1 seconds, not a time of the world clock",
+         [](auto& F) { F.AggressionResetData = {{3, {2147483647, 1, EAttitude::Friendly}}}; }},
+        {"the aggression reset of stub 5 starts at -4", [](auto& F) { F.AggressionResetData = {{5, {-4, 1, EAttitude::NotSet}}}; }},
+    };
+    for (const auto& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Error);
+        Factions->StubFactions.clear();
+        Factions->StubPairAttitudes.clear();
+        Factions->AggressionResetData.clear();
+        Case.Fill(*Factions);
+        FMemorySaveArchive Writer(ESaveVersion::Current);
+        Factions->WritePersistentState(Writer);
+        FMemorySaveArchive Reader(ESaveVersion::Current, Writer.Bytes);
+        EXPECT_FALSE(Factions->ReadPersistentState(Reader));
+        EXPECT_THAT(Reader.GetErrorText(), testing::HasSubstr(FString("AI factions block: ") + Case.Error));
+        EXPECT_TRUE(Factions->StubFactions.empty());
+        EXPECT_TRUE(Factions->StubPairAttitudes.empty());
+        EXPECT_TRUE(Factions->AggressionResetData.empty());
+    }
+}
+
 TEST_F(AIFactionSaveTest, ASectionOfMoreRecordsThanItsCountHoldsKeepsTheBlockReadable)
 {
     for (uint32 Id = 1; Id < 2 * 70000; Id += 2)

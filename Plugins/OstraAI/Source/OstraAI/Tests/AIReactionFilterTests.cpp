@@ -207,6 +207,7 @@ TEST_F(AIReactionFilterTest, ADamagedBlockIsRefusedAndAppliesNothing)
         std::function<void(std::vector<uint8>&)> Apply;
     };
     for (const FDamage& Damage : {FDamage{"a filter mode above BlockAll", [&](auto& Bytes) { Bytes[ModeAt] = 4; }},
+                                  FDamage{"a filter of stub 2, which no stub carries", [&](auto& Bytes) { Bytes[CountAt + 2] = 2; }},
                                   FDamage{"a name table longer than the save", [](auto& Bytes) { Bytes[0] = 0xFF; Bytes[1] = 0xFF; Bytes[2] = 0xFF; }},
                                   FDamage{"a negative name table", [](auto& Bytes) { Bytes[3] = 0x80; }},
                                   FDamage{"a record count longer than the save", [&](auto& Bytes) { Bytes[CountAt] = 0xFF; Bytes[CountAt + 1] = 0xFF; }},

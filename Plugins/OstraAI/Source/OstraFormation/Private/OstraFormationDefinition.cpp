@@ -10,8 +10,8 @@ QS_IMPLEMENT_STRUCT(FOstraFormationPositionDefinition, "OstraFormation", [](auto
 })
 QS_IMPLEMENT_STRUCT(FOstraFormationFormationSlotDefinition, "OstraFormation", [](auto& S) { QS_PROPERTY(S, Position); })
 QS_IMPLEMENT_CLASS(UOstraFormationDefinition, "OstraFormation", [](auto& C) {
-    QS_PROPERTY(C, FormationSlots);
-    QS_PROPERTY(C, TransportSlots);
+    QS_PROPERTY(C, FormationSlots).MaxElements(UOstraFormationDefinition::MaxSlots);
+    QS_PROPERTY(C, TransportSlots).MaxElements(UOstraFormationDefinition::MaxSlots);
 })
 QS_IMPLEMENT_CLASS(UOstraFormationDataDefinition, "OstraFormation", [](auto& C) { QS_PROPERTY(C, Formation); })
 
@@ -33,4 +33,4 @@ QS_IMPLEMENT_STRUCT(FOstraFormationPawnDefinition, "OstraFormation", [](auto& S)
     QS_PROPERTY(S, ReactionConfig);
     QS_PROPERTY(S, bAllowChangePositionInFormation);
 })
-QS_IMPLEMENT_CLASS(UOstraFormationGroupDefinition, "OstraFormation", [](auto& C) { QS_PROPERTY(C, Pawns); })
+QS_IMPLEMENT_CLASS(UOstraFormationGroupDefinition, "OstraFormation", [](auto& C) { QS_PROPERTY(C, Pawns).MaxElements(UOstraFormationGroupDefinition::MaxPawns); })

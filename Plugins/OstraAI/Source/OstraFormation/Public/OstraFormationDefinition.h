@@ -27,6 +27,8 @@ class UOstraFormationDefinition : public UDataAsset
 {
     QS_CLASS(UOstraFormationDefinition, UDataAsset)
 public:
+    // The most slots of either kind content may give (a slot's offsets are bytes): more are refused at load.
+    static constexpr int32 MaxSlots = 256;
     // The guards' slots, laid out by the formation group in this order (slot index = position index).
     std::vector<FOstraFormationFormationSlotDefinition> FormationSlots;
     // The slots the game's transports give their payload pawns.

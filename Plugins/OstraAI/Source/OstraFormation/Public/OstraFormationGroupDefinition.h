@@ -52,5 +52,7 @@ class UOstraFormationGroupDefinition : public UDataAsset
 {
     QS_CLASS(UOstraFormationGroupDefinition, UDataAsset)
 public:
+    // The most pawns content may give a group, one for each slot it can have: more are refused at load.
+    static constexpr int32 MaxPawns = 256;
     std::vector<FOstraFormationPawnDefinition> Pawns;
 };

@@ -4,6 +4,7 @@
 #include "Core/ConsoleManager.h"
 #include "Core/Random.h"
 #include "EngineTestFixture.h"
+#include "GeneratedContent.h"
 #include "Framework/Character.h"
 #include "Framework/CharacterMovementComponent.h"
 #include "Framework/PlayerController.h"
@@ -473,3 +474,35 @@ TEST(FormationConsoleVariablesTest, TheSpawnAndTeleportDistancesKeepTheirHelpTex
     }
 }
 } // namespace
+
+// A group's pawns and a formation's slots are each a pawn the group spawns and lays out: a document giving more
+// than the group can hold is refused at load naming the document, the property and the limit.
+TEST(FormationDefinitionContent, AGroupOrFormationBeyondItsLimitIsRefusedNamingTheDocumentThePropertyAndTheLimit)
+{
+    using FJson = nlohmann::json;
+    const FJson Crew = FGeneratedContent::ReadSource("Content/AI/Transport/DA_DemoTransportCrew.json");
+    const FJson Formation = FGeneratedContent::ReadSource("Content/AI/Transport/DA_DemoTransportFormation.json");
+    const auto Repeated = [](FJson Document, const char* Field, int32 Count) {
+        Document[Field] = FJson(size_t(Count), Document[Field][0]);
+        return Document;
+    };
+    FGeneratedContent Content;
+    const struct
+    {
+        const char* Name;
+        FJson Document;
+        const char* Refusal;
+    } Cases[] = {
+        {"DA_ManyPawns", Repeated(Crew, "Pawns", UOstraFormationGroupDefinition::MaxPawns + 1), "OstraFormationGroupDefinition.Pawns: 257 values, beyond the limit of 256"},
+        {"DA_ManySlots", Repeated(Formation, "FormationSlots", 100000), "OstraFormationDefinition.FormationSlots: 100,000 values, beyond the limit of 256"},
+    };
+    for (const auto& Case : Cases)
+    {
+        Content.Write(FString("/Game/AI/Transport/") + Case.Name, Case.Document);
+        const FString Refusal = FGeneratedContent::LoadFails(FString("/Game/AI/Transport/") + Case.Name);
+        EXPECT_NE(Refusal.find(FString(Case.Name) + ".json: "), FString::npos) << Refusal;
+        EXPECT_NE(Refusal.find(Case.Refusal), FString::npos) << Refusal;
+    }
+    Content.Write("/Game/AI/Transport/DA_FullCrew", Repeated(Crew, "Pawns", UOstraFormationGroupDefinition::MaxPawns));
+    EXPECT_EQ(FGeneratedContent::LoadFails("/Game/AI/Transport/DA_FullCrew"), "");
+}

@@ -65,8 +65,8 @@ void AOstraRoadsGraph::PostLoad()
     // Every reader trusts the record's indices, on workers too: a record that breaks one plays as no roads.
     if (const FString Broken = Data.FindBrokenField(); !Broken.empty())
     {
-        QS_LOG(LogOstraRoads, Error, "%s: the road graph is broken at %s; it plays as an empty road network until it is rebuilt",
-               GetName().c_str(), Broken.c_str());
+        QS_LOG(LogOstraRoads, Error, "%s: %s: the road graph is broken at %s; it plays as an empty road network until it is rebuilt",
+               GetOutermost()->GetName().c_str(), GetName().c_str(), Broken.c_str());
         Data.Reset();
         Data.QuadTree = FOstraRoadsQuadTree{};
         Data.bShouldRebuildRoads = true;

@@ -259,13 +259,21 @@ private:
                 Fail(Where + "SegmentIdx");
         }
         Index(Where + "LaneProfileIdx", L.LaneProfileIdx, Data.LaneProfiles.size(), false);
-        const std::pair<const char*, const std::array<uint32, 2>*> Pairs[] = {
-            {"LaneIndices", &L.LaneIndices}, {"LeftBoundaryIndices", &L.LeftBoundaryIndices},
-            {"RightBoundaryIndices", &L.RightBoundaryIndices}, {"WaitPointIndices", &L.WaitPointIndices}};
-        for (const auto& [Name, Pair] : Pairs)
+        // The lane pieces the followers steer by read the centre line and both boundaries at each end: those name
+        // lane points; a lane may lack its wait points (-1), which the move targets check for.
+        const struct
+        {
+            const char* Name;
+            const std::array<uint32, 2>* Pair;
+            bool bAllowNone;
+        } Pairs[] = {{"LaneIndices", &L.LaneIndices, false},
+                     {"LeftBoundaryIndices", &L.LeftBoundaryIndices, false},
+                     {"RightBoundaryIndices", &L.RightBoundaryIndices, false},
+                     {"WaitPointIndices", &L.WaitPointIndices, true}};
+        for (const auto& Pair : Pairs)
         {
             for (int32 E = 0; E < 2; ++E)
-                Index(Where + QS::Printf("%s[%d]", Name, E), (*Pair)[E], Data.LanePoints.size(), true);
+                Index(Where + QS::Printf("%s[%d]", Pair.Name, E), (*Pair.Pair)[E], Data.LanePoints.size(), Pair.bAllowNone);
         }
         Range(Where + "LaneLinksStartIdx", L.LaneLinksStartIdx, L.LaneLinksNum, Data.LaneLinks.size());
     }

@@ -412,7 +412,7 @@ FPathFindingResult AOstraRoadsNavMesh::FindPathThroughHook(const FNavAgentProper
 FPathFindingResult AOstraRoadsNavMesh::FindPathWithRoads(const FNavAgentProperties& AgentProperties, const FPathFindingQuery& Query)
 {
     const auto* Mesh = Cast<AOstraRoadsNavMesh>(Query.NavData.Get());
-    if (!Mesh)
+    if (!Mesh || !OstraRoads::AreWithinWorld("AOstraRoadsNavMesh::FindPathWithRoads", {{"the start", Query.StartLocation}, {"the end", Query.EndLocation}}))
     {
         return FPathFindingResult(ENavigationQueryResult::Error);
     }

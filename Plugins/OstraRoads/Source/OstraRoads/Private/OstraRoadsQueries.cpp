@@ -3,6 +3,7 @@
 #include "OstraRoadsSubsystemImpl.h"
 
 #include "Core/Random.h"
+#include "OstraRoadsUtils.h"
 #include "Navigation/NavigationSystem.h"
 
 #include <algorithm>
@@ -18,22 +19,24 @@ bool IsWithinRoadsRadius(const FVector2D& Point, const FVector& Center, double R
     return DX * DX + DY * DY <= RadiusSquared;
 }
 // Projects onto the 3D segment from S to E; the squared distance in single precision.
-float ProjectOntoRoadSegment(const FVector& P, const FVector& S, const FVector& E, FVector& OutPoint)
+// The squared distance in double: in single precision a point 1.9e19 away squares past the largest float, and
+// every segment would be as far as none.
+double ProjectOntoRoadSegment(const FVector& P, const FVector& S, const FVector& E, FVector& OutPoint)
 {
     const FVector D = E - S;
     const double V = (P - S).Dot(D);
     const double L2 = D.SizeSquared();
     OutPoint = V <= 0.0 ? S : (V >= L2 ? E : S + D * (V / L2));
-    return float((P - OutPoint).SizeSquared());
+    return (P - OutPoint).SizeSquared();
 }
 
-void FillNearestRoadPoint(const FOstraRoadsGraphData& Data, uint32 Segment, const FVector& Point, float DistanceSquared, FOstraRoadsNearestPoint& Out)
+void FillNearestRoadPoint(const FOstraRoadsGraphData& Data, uint32 Segment, const FVector& Point, double DistanceSquared, FOstraRoadsNearestPoint& Out)
 {
     Out.Location = Point;
     Out.SegmentIndex = int32(Segment);
     Out.StartNodeIdx = int32(Data.Segments[Segment].StartNodeIdx);
     Out.EndNodeIdx = int32(Data.Segments[Segment].EndNodeIdx);
-    Out.DistanceSquared = DistanceSquared;
+    Out.DistanceSquared = float(DistanceSquared);
 }
 
 double SquaredDistanceToRoadsBox(const FBox2D& Box, const FVector& P)
@@ -46,18 +49,20 @@ double SquaredDistanceToRoadsBox(const FBox2D& Box, const FVector& P)
 
 bool OstraRoads::FindNearestPointOnSegmentsByScan(const FOstraRoadsGraphData& Data, const FVector& Location, FOstraRoadsNearestPoint& OutNearest)
 {
-    float Best = std::numeric_limits<float>::max();
+    double Best = std::numeric_limits<double>::infinity();
+    bool bFound = false;
     for (uint32 S = 0; S < Data.Segments.size(); ++S)
     {
         FVector Point;
-        const float D = ProjectOntoRoadSegment(Location, Data.Nodes[Data.Segments[S].StartNodeIdx], Data.Nodes[Data.Segments[S].EndNodeIdx], Point);
+        const double D = ProjectOntoRoadSegment(Location, Data.Nodes[Data.Segments[S].StartNodeIdx], Data.Nodes[Data.Segments[S].EndNodeIdx], Point);
         if (D < Best)
         {
             Best = D;
+            bFound = true;
             FillNearestRoadPoint(Data, S, Point, D, OutNearest);
         }
     }
-    return !Data.Segments.empty();
+    return bFound;
 }
 
 bool OstraRoads::IsEverySegmentIndexed(const FOstraRoadsGraphData& Data)
@@ -105,21 +110,21 @@ bool OstraRoads::FindNearestPointOnSegments(const FOstraRoadsGraphData& Data, co
         std::push_heap(OpenNodes.begin(), OpenNodes.end(), Nearer);
     };
     PushOpen(SquaredDistanceToRoadsBox(Tree.Nodes[Tree.RootIndex].Bounds, Location), Tree.RootIndex);
-    float Best = std::numeric_limits<float>::max();
+    double Best = std::numeric_limits<double>::infinity();
     uint32 BestSegment = IndexNone;
     while (!OpenNodes.empty())
     {
         std::pop_heap(OpenNodes.begin(), OpenNodes.end(), Nearer);
         const auto [Bound, NodeIdx] = OpenNodes.back();
         OpenNodes.pop_back();
-        if (BestSegment != IndexNone && Bound > double(Best) * (1.0 + 1e-5) + 1e-3)
+        if (BestSegment != IndexNone && Bound > Best * (1.0 + 1e-5) + 1e-3)
             break;
         const FOstraRoadsQuadTreeNode& Node = Tree.Nodes[NodeIdx];
         for (uint32 Info : Node.SegmentIndices)
         {
             const uint32 S = Tree.Infos[Info].SegmentIdx;
             FVector Point;
-            const float D = ProjectOntoRoadSegment(Location, Data.Nodes[Data.Segments[S].StartNodeIdx], Data.Nodes[Data.Segments[S].EndNodeIdx], Point);
+            const double D = ProjectOntoRoadSegment(Location, Data.Nodes[Data.Segments[S].StartNodeIdx], Data.Nodes[Data.Segments[S].EndNodeIdx], Point);
             if (D < Best || (D == Best && S < BestSegment))
             {
                 Best = D;
@@ -130,7 +135,8 @@ bool OstraRoads::FindNearestPointOnSegments(const FOstraRoadsGraphData& Data, co
         for (uint32 Child : Node.ChildrenIndices)
             PushOpen(SquaredDistanceToRoadsBox(Tree.Nodes[Child].Bounds, Location), Child);
     }
-    return true;
+    // A location of no finite distance to any segment (NaN, or past a double's square) is nearest to none.
+    return BestSegment != IndexNone;
 }
 
 FVector OstraRoads::ClosestPointOnSegment(const FVector& Location, const FVector& A, const FVector& B)
@@ -314,7 +320,7 @@ void OstraRoads::QueryQuadTree(const FOstraRoadsQuadTree& QuadTree, uint32 Graph
 bool UOstraRoadsSubsystemImpl::QueryRoadsInRadius(const FOstraRoadsAreaQuery& Query, std::vector<int64>& OutSegments) const
 {
     OutSegments.clear();
-    if (!Query.Center || !Query.Radius)
+    if (!Query.Center || !Query.Radius || !OstraRoads::AreWithinWorld("UOstraRoadsSubsystemImpl::QueryRoadsInRadius", {{"the centre", *Query.Center}}))
         return false;
     for (const FGraphSlot& Slot : Graphs)
     {
@@ -673,7 +679,8 @@ bool UOstraRoadsSubsystemImpl::FindNearestPointOnSegments(const FVector& Locatio
     OutLocation = FVector();
     const FOstraRoadsGraphData* Data = GetGraphData();
     FOstraRoadsNearestPoint Nearest;
-    if (!Data || !OstraRoads::FindNearestPointOnSegments(*Data, Location, Nearest))
+    if (!Data || !OstraRoads::AreWithinWorld("UOstraRoadsSubsystemImpl::FindNearestPointOnSegments", {{"the location", Location}}) ||
+        !OstraRoads::FindNearestPointOnSegments(*Data, Location, Nearest))
         return false;
     OutLocation = Nearest.Location;
     return true;
@@ -683,7 +690,7 @@ bool UOstraRoadsSubsystemImpl::GeneratePath(const UObject* WorldContext, const F
 {
     UNavigationSystemV1* Navigation = WorldContext ? UNavigationSystemV1::GetCurrent(WorldContext->GetWorld()) : nullptr;
     ANavigationData* NavData = Navigation ? Navigation->GetDefaultNavDataInstance() : nullptr;
-    if (!NavData)
+    if (!NavData || !OstraRoads::AreWithinWorld("UOstraRoadsSubsystemImpl::GeneratePath", {{"the start", Start}, {"the end", End}}))
         return false;
     FPathFindingQuery Query;
     Query.Querier = this;

@@ -1,6 +1,8 @@
 #include "OstraRoadsUtils.h"
 
+#include "Core/Log.h"
 #include "Core/StringUtils.h"
+#include "Core/VectorText.h"
 #include "Framework/Controller.h"
 #include "Framework/PawnMovementComponent.h"
 #include "Framework/DebugDraw.h"
@@ -9,6 +11,7 @@
 #include "Navigation/NavigationData.h"
 #include "Navigation/NavigationPath.h"
 #include "Navigation/NavigationQueryFilter.h"
+#include "OstraRoadsModule.h"
 #include "OstraRoadsNavMeshAreas.h"
 #include "OstraRoadsNavigationPath.h"
 #include "OstraRoadsSubsystemImpl.h"
@@ -232,4 +235,17 @@ bool OstraRoads::RunPathQueryBetween(const FOstraRoadsPathFindingInstance& Insta
     OutResult = RunPathQuery(Instance, CopyQueryWithEndpoints(Query, Start, End));
     const FNavigationPath* Path = OutResult.Path.get();
     return Path && Path->IsValid() && (!Path->IsPartial() || OutResult.IsSuccessful());
+}
+
+bool OstraRoads::AreWithinWorld(const char* Function, std::initializer_list<std::pair<const char*, FVector>> Points)
+{
+    for (const auto& [What, Point] : Points)
+    {
+        if (!FMath::IsWithinWorld(Point))
+        {
+            QS_LOG(LogOstraRoads, Warning, "%s: refused: %s %s", Function, What, DescribeBeyondWorld(Point).c_str());
+            return false;
+        }
+    }
+    return true;
 }

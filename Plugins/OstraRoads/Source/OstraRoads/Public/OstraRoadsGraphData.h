@@ -177,8 +177,9 @@ struct FOstraRoadsGraphData
     // than 0.0001 or an unknown one).
     bool IsPointOnSegmentLanes(uint32 SegmentIdx, const FVector& Point) const;
     // The first field that breaks an invariant ("Segments[3].EndNodeIdx"), or empty for a sound record: every
-    // index other than -1 within its array, ranges within theirs, a segment's lanes contiguous and naming it, the
-    // quad tree's indices in range with every node reached once from the root, finite positions.
+    // index other than -1 within its array, ranges within theirs, a segment's lanes contiguous and naming it, a
+    // lane's centre line and boundaries naming lane points (never -1), the quad tree's indices in range with every
+    // node reached once from the root, finite positions.
     FString FindBrokenField() const;
     // The record's size in bytes with its arrays' elements, and the quad tree's share of it.
     int64 GetAllocatedSize() const;

@@ -25,9 +25,10 @@ namespace OstraRoads
 // Radius of Center horizontally (a distance equal to the radius counts), each once.
 void QueryQuadTree(const FOstraRoadsQuadTree& QuadTree, uint32 GraphId, const FVector& Center, float Radius, std::vector<int64>& OutKeys);
 
-// The nearest point on any segment in 3D (the lower index among equal single-precision squared distances);
-// false when the graph has no segment. Answers through the quad tree when the record says it indexes every
-// segment (bQuadTreeIndexesEverySegment).
+// The nearest point on any segment in 3D (the lower index among equal squared distances, compared in double, so
+// that a point 1e20 away still finds its segment); false when the graph has no segment or the location is at no
+// finite distance from one (NaN). Answers through the quad tree when the record says it indexes every segment
+// (bQuadTreeIndexesEverySegment).
 bool FindNearestPointOnSegments(const FOstraRoadsGraphData& Data, const FVector& Location, FOstraRoadsNearestPoint& OutNearest);
 // The same by looking at every segment: the reference the quad-tree answer must equal.
 bool FindNearestPointOnSegmentsByScan(const FOstraRoadsGraphData& Data, const FVector& Location, FOstraRoadsNearestPoint& OutNearest);

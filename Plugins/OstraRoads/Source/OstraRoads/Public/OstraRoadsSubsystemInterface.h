@@ -85,7 +85,7 @@ public:
     // The graph data of the first registered graph; null when none is registered. Valid until that graph ends play.
     virtual const FOstraRoadsGraphData* GetGraphData() const = 0;
     // Empties OutSegments, then appends the key of every segment within the query's radius (Center and Radius),
-    // each once; false when none is.
+    // each once; false when none is. A centre beyond the world's bounds is refused with a warning (false).
     virtual bool QueryRoadsInRadius(const FOstraRoadsAreaQuery& Query, std::vector<int64>& OutSegments) const = 0;
     // The segment's ends and width; false (Out unchanged) for a graph or index the network does not have.
     virtual bool GetRoadSegmentInfo(uint32 GraphId, uint32 SegmentIndex, FOstraRoadsSegmentInfo& Out) const = 0;
@@ -124,9 +124,11 @@ public:
     // Appends (start, end) of every segment with an end in the zone and every box; answers false, always.
     virtual bool GetRoadSegments(float Unused, const FTransform& Zone, const FVector& ZoneExtent, const std::vector<FTransform>& Boxes,
                                  const std::vector<FVector>& BoxExtents, std::vector<FOstraRoadsQueryResult>& Out) const = 0;
-    // The nearest point on the first graph's segments (zero when there is none); false without segments.
+    // The nearest point on the first graph's segments (zero when there is none); false without segments, and false
+    // with a warning for a location beyond the world's bounds.
     virtual bool FindNearestPointOnSegments(const FVector& Location, FVector& OutLocation) const = 0;
     // A path from the world's main navigation data (road-aware when that is the road navigation mesh); false, Out
-    // untouched, without navigation or without a successful path.
+    // untouched, without navigation or without a successful path, and with a warning for a start or end beyond the
+    // world's bounds.
     virtual bool GeneratePath(const UObject* WorldContext, const FVector& Start, const FVector& End, std::shared_ptr<FNavigationPath>& OutPath) = 0;
 };

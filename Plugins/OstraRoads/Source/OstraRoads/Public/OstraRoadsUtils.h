@@ -6,8 +6,10 @@
 #include "Navigation/NavigationTypes.h"
 #include "OstraRoadsGraphData.h"
 
+#include <initializer_list>
 #include <memory>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 class AActor;
@@ -71,6 +73,10 @@ void DrawArrow(const UWorld* World, const FVector& From, const FVector& To, cons
 // The rotation's forward (red), right (green) and up (blue) axes from the location, AxesLength long.
 inline constexpr double AxesLength = 50.0;
 void DrawAxes(const UWorld* World, const FVector& Location, const FRotator& Rotation);
+// The road query entries' check of the points they are given: true when every one lies within the world's bounds;
+// otherwise one warning names the function, which point and where it lies, and the query is refused.
+// OstraRoads::AreWithinWorld("UOstraRoadsSubsystemImpl::GeneratePath", {{"the start", Start}, {"the end", End}})
+bool AreWithinWorld(const char* Function, std::initializer_list<std::pair<const char*, FVector>> Points);
 // At least one argument equals the keyword, ASCII letters compared without case.
 bool HasDebugArgument(const std::vector<std::wstring>& Arguments, std::string_view Keyword);
 } // namespace OstraRoads

@@ -1,5 +1,6 @@
 #include "RoadsNavMeshScene.h"
 
+#include "Core/Log.h"
 #include "Core/Tasks.h"
 #include "GraphFollowing/OstraRoadsPathSearch.h"
 #include "Navigation/NavigationPath.h"
@@ -11,6 +12,7 @@
 #include "OstraRoadsPathFindingQueryOwnerWithContext.h"
 
 #include <gtest/gtest.h>
+#include <functional>
 #include <limits>
 
 namespace
@@ -109,6 +111,40 @@ TEST_F(RoadPathFinding, AQueryWithoutRoadOptionsGivesExactlyTheRecastPath)
     FPathFindingQuery Elsewhere = Asked;
     Elsewhere.NavData = World()->SpawnActor<ARecastNavMesh>();
     EXPECT_EQ(Find(Elsewhere).Result, ENavigationQueryResult::Error) << "only the road navigation mesh's own queries";
+}
+
+TEST_F(RoadPathFinding, EveryRoadQueryRefusesAPointBeyondTheWorldsBoundsWithAWarningNamingIt)
+{
+    const FVector Far(1e20, 0, 10);
+    const FString Bounds = " lies beyond the world's bounds of \xC2\xB1" "2,097,152";
+    std::shared_ptr<FNavigationPath> Path;
+    FVector Nearest;
+    std::vector<int64> Keys;
+    const struct
+    {
+        FString Line;
+        std::function<bool()> Ask;
+    } Cases[] = {
+        {"AOstraRoadsNavMesh::FindPathWithRoads: refused: the start (1e+20, 0, 10)",
+         [&] { return Find(Query(Roads(), Far, FVector(700, -20, 0))).Result == ENavigationQueryResult::Success; }},
+        {"AOstraRoadsNavMesh::FindPathWithRoads: refused: the end (0, 0, -3.4e+38)",
+         [&] { return Find(Query(Roads(), FVector(-600, 20, 0), FVector(0, 0, -3.4e38))).Result == ENavigationQueryResult::Success; }},
+        {"UOstraRoadsSubsystemImpl::GeneratePath: refused: the end (1e+20, 0, 10)", [&] { return Roads()->GeneratePath(Roads(), FVector(-600, 20, 0), Far, Path); }},
+        {"UOstraRoadsSubsystemImpl::FindNearestPointOnSegments: refused: the location (1e+20, 0, 10)", [&] { return Roads()->FindNearestPointOnSegments(Far, Nearest); }},
+        {"UOstraRoadsSubsystemImpl::QueryRoadsInRadius: refused: the centre (1e+20, 0, 10)",
+         [&] { return Roads()->QueryRoadsInRadius(FOstraRoadsAreaQuery{Far, 1e30f}, Keys); }},
+    };
+    for (const auto& Case : Cases)
+    {
+        FLogCapture Log;
+        EXPECT_FALSE(Case.Ask()) << Case.Line;
+        EXPECT_EQ(Log.Count(Case.Line + Bounds), 1) << Case.Line;
+    }
+    EXPECT_EQ(Path, nullptr);
+    // The same queries within the world answer.
+    EXPECT_TRUE(Roads()->GeneratePath(Roads(), FVector(-600, 20, 0), FVector(700, -20, 0), Path));
+    EXPECT_TRUE(Roads()->FindNearestPointOnSegments(FVector(-600, 20, 0), Nearest));
+    EXPECT_TRUE(Roads()->QueryRoadsInRadius(FOstraRoadsAreaQuery{FVector(-600, 20, 0), 100.0f}, Keys));
 }
 
 TEST_F(RoadPathFinding, ARoadRequestGivesARoadPathRecordWithEachPointsWayPointAndRoadInformation)
@@ -327,7 +363,9 @@ TEST_F(RoadPathFinding, AGraphRegistrationWhileEightRoadSearchesRunWaitsForThem)
     EXPECT_EQ(RegisteredContexts(), 0u);
 }
 
-TEST_F(RoadPathFinding, AFailedWorkerSearchAsksForTheGameThreadsRetry)
+// A start that is no place is refused before the worker's search: no search fails, so none asks the game thread to
+// retry it.
+TEST_F(RoadPathFinding, AnAsynchronousRequestFromNoPlaceIsRefusedBeforeTheWorkersSearch)
 {
     const double NaN = std::numeric_limits<double>::quiet_NaN();
     FPathFindingQuery Asked = Query(Plain, FVector(NaN, 0, 0), FVector(700, -20, 0));
@@ -336,8 +374,8 @@ TEST_F(RoadPathFinding, AFailedWorkerSearchAsksForTheGameThreadsRetry)
     const std::shared_ptr<FOstraRoadsAsyncQueryContext> Made = OstraRoads::FindRoadQueryContext(Id);
     ASSERT_NE(Made, nullptr);
     Settle();
-    EXPECT_EQ(Made->FallbackFlags & EOstraRoadsFallbackFlags::RetryOnGameThread, EOstraRoadsFallbackFlags::RetryOnGameThread);
+    EXPECT_EQ(int(Made->FallbackFlags & EOstraRoadsFallbackFlags::RetryOnGameThread), 0);
     ASSERT_EQ(Delivered.size(), 1u);
-    EXPECT_EQ(Delivered[0].Result, ENavigationQueryResult::Error) << "the game thread's retry cannot mend a start that is no place";
+    EXPECT_EQ(Delivered[0].Result, ENavigationQueryResult::Error);
 }
 } // namespace

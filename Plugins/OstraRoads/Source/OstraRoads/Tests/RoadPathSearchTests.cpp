@@ -6,6 +6,7 @@
 
 #include <gmock/gmock.h>
 #include <algorithm>
+#include <limits>
 #include <map>
 #include <random>
 
@@ -159,6 +160,38 @@ TEST(RoadPathSearch, RefusesGraphsItCannotSearch)
     const FSearchResult Result = Find(Apart, FVector(500, 0, 0), FVector(500, 5000, 0));
     EXPECT_EQ(Result.Status, EOstraRoadsFindPathStatus::NoPathFound);
     EXPECT_TRUE(Result.Points.empty());
+}
+
+// Ends at 1e20 or the largest float used to square past a float in the projection, which then named no segment and
+// the virtual graph indexed the segments with -1.
+TEST(RoadPathSearch, AnEndBeyondTheWorldOrOnNoSegmentFindsNoPathAndReadsNoSegment)
+{
+    const FOstraRoadsGraphData Data = LineRoads();
+    for (const FVector& Far : {FVector(1e20, 0, 0), FVector(0, -3.4e38, 10), FVector(0, 0, std::numeric_limits<double>::quiet_NaN())})
+    {
+        EXPECT_EQ(Find(Data, Far, FVector(1500, 0, 0)).Status, EOstraRoadsFindPathStatus::InvalidInput) << Far.Y;
+        EXPECT_EQ(Find(Data, FVector(500, 0, 0), Far).Status, EOstraRoadsFindPathStatus::InvalidInput) << Far.Y;
+    }
+    // A context whose projection names no segment, as a caller running the steps itself may give.
+    for (const int32 Broken : {-1, 3, 1000})
+    {
+        FOstraRoadsPathSearch Search;
+        const FOstraRoadsPathFindingOptions Options;
+        Search.GraphData = &Data;
+        Search.Options = &Options;
+        Search.NodeCount = int32(Data.Nodes.size());
+        for (size_t Slot = 0; Slot < Search.VirtualNodes.size(); ++Slot)
+            Search.VirtualNodes[Slot].Type = EOstraRoadsVirtualNodeType(Slot);
+        Search.StartLocation = FVector(500, 300, 0);
+        Search.EndLocation = FVector(1500, 300, 0);
+        ASSERT_TRUE(FindNearestPointOnSegments(Data, Search.StartLocation, Search.StartProjection));
+        Search.EndProjection.SegmentIndex = Broken;
+        BuildVirtualGraph(Search);
+        EXPECT_TRUE(Search.VirtualEdges.empty()) << Broken;
+        EXPECT_FALSE(RunSearch(Search)) << Broken;
+        std::vector<FOstraRoadsPathPoint> Points;
+        EXPECT_EQ(BuildRoadPathPoints(Search, Points), EOstraRoadsFindPathStatus::NoPathFound) << Broken;
+    }
 }
 
 TEST(RoadPathSearch, TheEfficiencyTestWeighsTheOffRoadShare)

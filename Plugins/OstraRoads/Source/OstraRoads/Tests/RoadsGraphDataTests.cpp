@@ -180,6 +180,8 @@ TEST(RoadsGraphData, TheLoadCheckNamesTheFirstBrokenField)
         {"Segments[0].LanesStartIdx", [](FOstraRoadsGraphData& D) { D.Segments[0].LanesStartIdx = 2; }},
         {"Lanes[5].LaneProfileIdx", [](FOstraRoadsGraphData& D) { D.Lanes[5].LaneProfileIdx = 9; }},
         {"Lanes[0].WaitPointIndices[1]", [](FOstraRoadsGraphData& D) { D.Lanes[0].WaitPointIndices[1] = uint32(D.LanePoints.size()); }},
+        {"Lanes[2].LaneIndices[0]", [](FOstraRoadsGraphData& D) { D.Lanes[2].LaneIndices[0] = IndexNone; }},
+        {"Lanes[4].RightBoundaryIndices[1]", [](FOstraRoadsGraphData& D) { D.Lanes[4].RightBoundaryIndices[1] = IndexNone; }},
         {"Lanes[1].LaneLinksStartIdx", [](FOstraRoadsGraphData& D) { D.Lanes[1].LaneLinksStartIdx = uint32(D.LaneLinks.size()); }},
         {"LaneLinks[0].TargetLaneIdx", [](FOstraRoadsGraphData& D) { D.LaneLinks[0].TargetLaneIdx = 1000; }},
         {"Crossings[0].CrossingConnectionsStartIdx", [](FOstraRoadsGraphData& D) { D.Crossings[0].CrossingConnectionsStartIdx = 6; }},

@@ -9,6 +9,7 @@
 
 #include <gmock/gmock.h>
 #include <cmath>
+#include <limits>
 #include <random>
 
 namespace
@@ -42,6 +43,29 @@ TEST(RoadsQueries, NearestPointTakesTheLowerSegmentAmongEqualDistances)
     }
     FOstraRoadsNearestPoint Nearest;
     EXPECT_FALSE(OstraRoads::FindNearestPointOnSegments(FOstraRoadsGraphData(), FVector(), Nearest));
+}
+
+// In single precision the squares of these distances overflow, and both forms answered true naming no segment.
+TEST(RoadsQueries, APointFarBeyondTheWorldStillFindsItsNearestSegmentAndNaNFindsNone)
+{
+    FOstraRoadsGraphBuilder Builder;
+    Builder.AddSegment(Builder.AddWayPoint(FVector(0, 0, 0)), Builder.AddWayPoint(FVector(1000, 0, 0)));
+    Builder.AddSegment(Builder.AddWayPoint(FVector(1000000, 0, 0)), Builder.AddWayPoint(FVector(1001000, 0, 0)));
+    const FOstraRoadsGraphData Data = BakeRoads(Builder);
+    ASSERT_TRUE(Data.bQuadTreeIndexesEverySegment);
+    for (auto Find : {&OstraRoads::FindNearestPointOnSegments, &OstraRoads::FindNearestPointOnSegmentsByScan})
+    {
+        FOstraRoadsNearestPoint Nearest;
+        ASSERT_TRUE(Find(Data, FVector(1e20, 0, 0), Nearest));
+        EXPECT_EQ(Nearest.SegmentIndex, 1);
+        EXPECT_EQ(Nearest.Location, FVector(1001000, 0, 0));
+        EXPECT_TRUE(Data.Nodes[Nearest.StartNodeIdx] == Nearest.Location || Data.Nodes[Nearest.EndNodeIdx] == Nearest.Location) << "the segment's ends";
+        ASSERT_TRUE(Find(Data, FVector(0, 3.4e38, -3.4e38), Nearest));
+        EXPECT_THAT(Nearest.SegmentIndex, testing::AnyOf(0, 1));
+        FOstraRoadsNearestPoint None;
+        EXPECT_FALSE(Find(Data, FVector(std::numeric_limits<double>::quiet_NaN(), 0, 0), None));
+        EXPECT_EQ(None.SegmentIndex, -1);
+    }
 }
 
 TEST(RoadsQueries, TheQuadTreeFindsTheScansNearestPointEverywhere)

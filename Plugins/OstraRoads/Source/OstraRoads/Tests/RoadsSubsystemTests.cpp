@@ -3,6 +3,7 @@
 #include "Core/CustomVersion.h"
 #include "Core/Log.h"
 #include "Core/Paths.h"
+#include "GeneratedContent.h"
 #include "OstraRoadsDemoTown.h"
 
 #include "Object/Class.h"
@@ -391,6 +392,51 @@ TEST_F(RoadsService, ABrokenGraphPlaysAsAnEmptyNetwork)
     EXPECT_FALSE(Roads()->FindNearestPointOnSegments(FVector(500, 0, 0), Nearest));
     FOstraRoadsSegmentInfo Info;
     EXPECT_FALSE(Roads()->GetRoadSegmentInfo(1, 0, Info));
+}
+
+// A lane whose centre line or boundary names no lane point passed the check and crashed the followers' lane pieces.
+TEST_F(RoadsService, AMapsGraphWhoseLaneNamesNoLanePointPlaysAsNoRoadsNamingTheDocumentAndTheLane)
+{
+    using FJson = nlohmann::json;
+    const FJson Demo = FGeneratedContent::ReadSource("Content/Maps/Demo.json");
+    FJson Graph;
+    for (const FJson& Actor : Demo["Actors"])
+        if (Actor.value("Name", "") == "DemoRoads")
+            Graph = Actor;
+    ASSERT_TRUE(Graph.is_object());
+    FGeneratedContent Content;
+    const struct
+    {
+        const char* Field;
+        int32 End;
+        const char* Broken;
+    } Cases[] = {
+        {"LaneIndices", 1, "Lanes[3].LaneIndices[1]"},
+        {"LeftBoundaryIndices", 0, "Lanes[3].LeftBoundaryIndices[0]"},
+        {"RightBoundaryIndices", 1, "Lanes[3].RightBoundaryIndices[1]"},
+        {"WaitPointIndices", 0, nullptr},
+    };
+    for (const auto& Case : Cases)
+    {
+        FJson Damaged = Graph;
+        Damaged["Properties"]["Data"]["Lanes"][3][Case.Field][Case.End] = OstraRoads::IndexNone;
+        Content.Write("/Game/Maps/BrokenRoads", FJson{{"CustomVersions", Demo["CustomVersions"]}, {"Actors", FJson::array({Damaged})}});
+        FLogCapture Log;
+        FString Error;
+        ASSERT_TRUE(Loop.LoadMap("/Game/Maps/BrokenRoads", Error)) << Error;
+        ASSERT_NE(Roads(), nullptr);
+        const FOstraRoadsGraphData* Data = Roads()->GetGraphData();
+        ASSERT_NE(Data, nullptr) << Case.Field;
+        if (!Case.Broken)
+        {
+            EXPECT_EQ(Data->Segments.size(), 15u) << "a lane may lack its wait points";
+            continue;
+        }
+        EXPECT_TRUE(Data->Segments.empty()) << Case.Field;
+        EXPECT_EQ(Log.Count(FString("/Game/Maps/BrokenRoads: DemoRoads: the road graph is broken at ") + Case.Broken), 1) << Case.Field;
+        FVector Nearest;
+        EXPECT_FALSE(Roads()->FindNearestPointOnSegments(FVector(0, 0, 10), Nearest));
+    }
 }
 
 TEST(RoadsDemoMap, HoldsAFreshBakeOfTheDemoTown)

@@ -5,6 +5,8 @@
 #include "SaveArchiveBase.h"
 #include "SaveSystemInterface.h"
 
+#include <algorithm>
+
 QS_IMPLEMENT_ABSTRACT_CLASS(UActorIdSystemInterface, "Population")
 QS_IMPLEMENT_CLASS(UActorIdSystemImpl, "Population", [](auto& C) { C.template Interface<ISaveGameInterface>(); })
 
@@ -50,6 +52,12 @@ bool FActorIdCounters::Serialize(SaveArchiveBase& Archive)
         Archive.SetError(QS::Printf("ActorIdSystem: id counters %d and %d below 2", Read.EvenCounter, Read.OddCounter));
         return false;
     }
+    if (Archive.IsLoading() && (Read.EvenCounter > MaxCounter || Read.OddCounter > MaxCounter))
+    {
+        Archive.SetError(QS::Printf("ActorIdSystem: id counter %d would hand out stub ids past %s", std::max(Read.EvenCounter, Read.OddCounter),
+                                    QS::FormatGrouped(ActorStubIds::Last).c_str()));
+        return false;
+    }
     *this = Read;
     return true;
 }
@@ -71,3 +79,5 @@ bool UActorIdSystemImpl::Load(SaveArchiveBase& Archive)
     OddCounter.exchange(Counters.OddCounter);
     return true;
 }
+
+FString ActorStubIds::DescribeHandedOut() { return QS::FormatGrouped(First) + " to " + QS::FormatGrouped(Last); }

@@ -26,7 +26,7 @@ QS_IMPLEMENT_STRUCT(FCommunityPhase, "Population", [](auto& S) {
     QS_PROPERTY(S, CommunityObjectSelectionPolicy);
     QS_PROPERTY(S, CommunityObjectType);
     QS_PROPERTY(S, ActionPointChangeFrequency);
-    QS_PROPERTY(S, Quantity);
+    QS_PROPERTY(S, Quantity).Within(0, FCommunityPhase::MaxQuantity);
     QS_PROPERTY(S, CrowdDefaultDayQuantityMin);
     QS_PROPERTY(S, CrowdDefaultDayQuantityMax);
     QS_PROPERTY(S, CrowdDefaultNightQuantityMin);

@@ -1,8 +1,10 @@
 #include "CommunitySaveRecords.h"
 
+#include "ActorIdCounters.h"
 #include "CommunityHelpers.h"
 
 #include "PopulationLog.h"
+#include "Core/StringUtils.h"
 #include "SaveArchiveBase.h"
 
 #include <algorithm>
@@ -83,6 +85,53 @@ bool ReadMissing(SaveArchiveBase& Reader, std::vector<FCommunityMissingCount>& C
 }
 
 bool AtLeast(const SaveArchiveBase& Archive, ESaveVersion Version) { return uint16(Archive.GetSaveVersion()) >= uint16(Version); }
+
+// The community record refuses its load: the field and its value in the archive's error.
+bool RefuseCommunityRecord(SaveArchiveBase& Reader, const FString& Why)
+{
+    if (!Reader.IsError())
+    {
+        Reader.SetError("community record: " + Why);
+    }
+    return false;
+}
+
+// Every id of the list names a stub the id service can have handed out; the first that does not refuses the load.
+bool AreCommunityStubIds(SaveArchiveBase& Reader, std::span<const uint32> Ids, const FString& Where)
+{
+    for (size_t Index = 0; Index < Ids.size(); ++Index)
+    {
+        if (!ActorStubIds::IsHandedOut(Ids[Index]))
+        {
+            return RefuseCommunityRecord(Reader, QS::Printf("%s[%d] %u is not a stub id (%s)", Where.c_str(), int32(Index), Ids[Index],
+                                                            ActorStubIds::DescribeHandedOut().c_str()));
+        }
+    }
+    return true;
+}
+
+// What an entry's read fields may hold: a phase from -1 (none), the known save flags, death counts of phases from 0,
+// stub ids the id service hands out.
+bool IsCommunityEntrySound(SaveArchiveBase& Reader, const FCommunitySavedEntry& Entry, const FString& Where)
+{
+    constexpr uint8 KnownFlags = ECommunityEntrySaveFlags::Stubs | ECommunityEntrySaveFlags::RespawnAndMissing;
+    if (Entry.CurrentPhaseIndex < -1)
+    {
+        return RefuseCommunityRecord(Reader, QS::Printf("%s: phase index %d is below -1 (none)", Where.c_str(), int32(Entry.CurrentPhaseIndex)));
+    }
+    if (Entry.SaveFlags & ~KnownFlags)
+    {
+        return RefuseCommunityRecord(Reader, QS::Printf("%s: save flags 0x%02x hold bits beyond 0x%02x", Where.c_str(), uint32(Entry.SaveFlags), uint32(KnownFlags)));
+    }
+    for (const FCommunityMissingCount& Missing : Entry.MissingCounts)
+    {
+        if (Missing.PhaseIndex < 0)
+        {
+            return RefuseCommunityRecord(Reader, QS::Printf("%s: a death count of phase %d, below 0", Where.c_str(), int32(Missing.PhaseIndex)));
+        }
+    }
+    return AreCommunityStubIds(Reader, Entry.FreeStubIds, Where + ": FreeStubIds") && AreCommunityStubIds(Reader, Entry.StubIds, Where + ": StubIds");
+}
 } // namespace
 
 bool FCommunitySaveRecord::Write(SaveArchiveBase& Writer) const
@@ -179,6 +228,10 @@ bool FCommunitySaveRecord::Read(SaveArchiveBase& Reader)
     const bool bSkips = AtLeast(Reader, ESaveVersion::NotSavingUnsavableCommunityEntries);
     const bool bRespawnIds = AtLeast(Reader, ESaveVersion::SavingRespawnService);
     Reader << AppliedHour;
+    if (!Reader.IsError() && AppliedHour > 23)
+    {
+        return RefuseCommunityRecord(Reader, QS::Printf("the applied hour %u is not an hour of the day (0 to 23)", uint32(AppliedHour)));
+    }
     uint16 AreaCount = 0;
     if (bAreas)
     {
@@ -198,6 +251,26 @@ bool FCommunitySaveRecord::Read(SaveArchiveBase& Reader)
             Reader << Word;
         }
         if (!ReadList(Reader, Area.PackedData) || !ReadList(Reader, Area.DeadStubIds))
+        {
+            return false;
+        }
+        // The packed entries are unpacked when the area starts: words it could not have written, or ids of no stub,
+        // are refused now, while the slot can still be kept.
+        const FString Where = QS::Printf("area %d", int32(&Area - Areas.data()));
+        std::vector<FPackedAreaEntry> Packed;
+        if (!UnpackAreaEntries(Area.PackedData, Packed))
+        {
+            return RefuseCommunityRecord(Reader, Where + ": its packed entries are not words the game writes");
+        }
+        for (const FPackedAreaEntry& Entry : Packed)
+        {
+            const FString Of = QS::Printf("%s: packed entry %d", Where.c_str(), int32(Entry.Position));
+            if (!AreCommunityStubIds(Reader, Entry.StubIds, Of + ": StubIds") || !AreCommunityStubIds(Reader, Entry.FreeStubIds, Of + ": FreeStubIds"))
+            {
+                return false;
+            }
+        }
+        if (!AreCommunityStubIds(Reader, Area.DeadStubIds, Where + ": DeadStubIds"))
         {
             return false;
         }
@@ -246,7 +319,8 @@ bool FCommunitySaveRecord::Read(SaveArchiveBase& Reader)
             {
                 return false;
             }
-            if (Reader.IsError())
+            if (Reader.IsError() ||
+                !IsCommunityEntrySound(Reader, Entry, QS::Printf("%s entry %s", Table.SourcePath.c_str(), Entry.RowName.ToString().c_str())))
             {
                 return false;
             }

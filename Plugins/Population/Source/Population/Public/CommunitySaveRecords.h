@@ -55,7 +55,10 @@ struct FCommunitySaveRecord
     // Writes what the archive's version holds; false when the archive failed.
     bool Write(SaveArchiveBase& Writer) const;
     // Reads what the save's version holds (nothing, successfully, before SavingCommunities); false for a save that
-    // is damaged, a "Table" or "Entry" scope that cannot be entered among them.
+    // is damaged, a "Table" or "Entry" scope that cannot be entered among them. A value the game cannot have
+    // written fails the archive naming the field and the value: an hour past 23, an area's packed entries that do not
+    // unpack, a phase index below -1, save flags beyond the known ones, a death count of a phase below 0, a stub id
+    // outside ActorStubIds' handed-out range.
     bool Read(SaveArchiveBase& Reader);
     bool operator==(const FCommunitySaveRecord&) const = default;
 };

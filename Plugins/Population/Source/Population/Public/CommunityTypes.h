@@ -63,7 +63,8 @@ struct FCommunityPhase
     ECommunityObjectSelectionPolicy CommunityObjectSelectionPolicy = ECommunityObjectSelectionPolicy::Random;
     ECommunityObjectType CommunityObjectType = ECommunityObjectType::ActionPoint;
     EActionPointChangeFrequency ActionPointChangeFrequency = EActionPointChangeFrequency::Default;
-    // How many NPCs the phase holds.
+    // How many NPCs the phase holds: each a stub the population keeps, so content may give at most MaxQuantity.
+    static constexpr int32 MaxQuantity = 10000;
     uint32 Quantity = 1;
     uint8 CrowdDefaultDayQuantityMin = 1;
     uint8 CrowdDefaultDayQuantityMax = 1;

@@ -107,7 +107,19 @@ TEST(ActorIdSystem, CountersRoundTripUnderEverySaveVersionAndReservedOnesAreRefu
         EXPECT_EQ(Read.EvenCounter, 41) << int32(Version);
         EXPECT_EQ(Read.OddCounter, 17) << int32(Version);
     }
-    for (const auto& [Even, Odd] : {std::pair{1, 5}, std::pair{5, 0}, std::pair{-3, -3}})
+    {
+        // The last counters that still hand out an id within the stubs' range load.
+        FActorIdCounters Written{FActorIdCounters::MaxCounter, FActorIdCounters::MaxCounter};
+        FActorIdCounters Read;
+        ASSERT_TRUE(RoundTrip(
+            ESaveVersion::Current, [&](SaveArchiveBase& Writer) { EXPECT_TRUE(Written.Serialize(Writer)); },
+            [&](SaveArchiveBase& Reader) { EXPECT_TRUE(Read.Serialize(Reader)); }));
+        EXPECT_EQ(uint32(Read.EvenCounter) * 2u, ActorStubIds::Last);
+    }
+    // Below 2 the reserved ids come again; past MaxCounter the ids pass what a stub's name can number, and at
+    // 0x7fffffff the next id overflowed the counter.
+    for (const auto& [Even, Odd] : {std::pair{1, 5}, std::pair{5, 0}, std::pair{-3, -3}, std::pair{0x7fffffff, 5},
+                                    std::pair{5, FActorIdCounters::MaxCounter + 1}})
     {
         FActorIdCounters Read;
         ASSERT_TRUE(RoundTrip(

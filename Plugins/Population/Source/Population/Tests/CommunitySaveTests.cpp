@@ -4,6 +4,8 @@
 #include "CommunityTestFixture.h"
 #include "SaveSystemDouble.h"
 
+#include <gmock/gmock.h>
+
 #include <functional>
 #include <memory>
 
@@ -192,6 +194,46 @@ TEST(CommunitySaveRecord, AnOlderSaveReadsNothingAndAMissingScopeOrAnImpossibleC
     }
 }
 
+// Values the writer never writes: each was read and reached the stubs (an id of 2^31 - 1 overflowed the stub's name
+// number as its entry activated).
+TEST(CommunitySaveRecord, AValueTheGameCannotHaveWrittenFailsTheReadNamingTheFieldAndTheValue)
+{
+    const FString Smith = "/Game/Communities/DT_Village.DT_Village entry Smith: ";
+    const struct
+    {
+        FString Error;
+        std::function<void(FCommunitySaveRecord&)> Damage;
+    } Cases[] = {
+        {"the applied hour 24 is not an hour of the day (0 to 23)", [](FCommunitySaveRecord& R) { R.AppliedHour = 24; }},
+        {"area 0: its packed entries are not words the game writes", [](FCommunitySaveRecord& R) { R.Areas[0].PackedData[1] = 0; }},
+        {"area 0: packed entry 0: StubIds[1] 2147483647 is not a stub id (3 to 2,147,483,646)",
+         [](FCommunitySaveRecord& R) { R.Areas[0].PackedData[5] = 2147483647; }},
+        {"area 0: packed entry 0: FreeStubIds[0] 1 is not a stub id", [](FCommunitySaveRecord& R) { R.Areas[0].PackedData[6] = 1; }},
+        {"area 0: DeadStubIds[1] 0 is not a stub id", [](FCommunitySaveRecord& R) { R.Areas[0].DeadStubIds[1] = 0; }},
+        {Smith + "StubIds[1] 2147483647 is not a stub id (3 to 2,147,483,646)", [](FCommunitySaveRecord& R) { R.Tables[0].Entries[0].StubIds[1] = 2147483647u; }},
+        {Smith + "FreeStubIds[0] 4294967295 is not a stub id", [](FCommunitySaveRecord& R) { R.Tables[0].Entries[0].FreeStubIds[0] = 0xFFFFFFFFu; }},
+        {Smith + "phase index -2 is below -1 (none)", [](FCommunitySaveRecord& R) { R.Tables[0].Entries[0].CurrentPhaseIndex = -2; }},
+        {Smith + "save flags 0x83 hold bits beyond 0x03", [](FCommunitySaveRecord& R) { R.Tables[0].Entries[0].SaveFlags = 0x83; }},
+        {Smith + "a death count of phase -1, below 0", [](FCommunitySaveRecord& R) { R.Tables[0].Entries[0].MissingCounts[0].PhaseIndex = -1; }},
+    };
+    for (const auto& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Error);
+        FCommunitySaveRecord Damaged = SampleRecord();
+        Case.Damage(Damaged);
+        const std::vector<uint8> Bytes = WriteSave(ESaveVersion::Current, [&](SaveArchiveBase& Ar) { EXPECT_TRUE(Damaged.Write(Ar)); });
+        FCommunitySaveRecord Read;
+        bool bRead = true;
+        FString Error;
+        ReadSave(Bytes, [&](SaveArchiveBase& Ar) {
+            bRead = Read.Read(Ar);
+            Error = Ar.GetErrorText();
+        });
+        EXPECT_FALSE(bRead);
+        EXPECT_THAT(Error, testing::HasSubstr("community record: " + Case.Error));
+    }
+}
+
 TEST(CommunityRespawnSaveRecord, IsWrittenAsItsLayoutFromItsVersionAndSettlesOnLoad)
 {
     const FCommunityRespawnSaveRecord Sample{9, {1, 2}, {3, 4, 5}, {4, 6, 12}, {6}, {7}};
@@ -297,5 +339,37 @@ TEST_F(FCommunityLoadTest, ASavedAssetCommunityComesBackWithItsRespawnIdAndItsSt
     EXPECT_EQ(Loaded.StubIds, Ids);
     EXPECT_EQ(Loaded.CurrentPhaseIndex, 0);
     EXPECT_FALSE(Respawns->ReRegisterEntry(RespawnId, Loaded)) << "the id is taken again";
+    Package->MarkAsGarbage();
+}
+
+TEST_F(FCommunityLoadTest, ASavedStubIdOfNoStubRefusesTheLoadBeforeAnyEntryTakesIt)
+{
+    auto* Package = NewObject<UPackage>(nullptr, UPackage::StaticClass(), FName("/Game/Communities/DT_Village"));
+    UDataTable* Village = MakeTable(Package, "DT_Village");
+    FCommunityTableSource VillageSource(Village);
+    const uint32 Id = Communities->RegisterDataSource(VillageSource);
+    Communities->SetCurrentHour(9);
+    FCommunityEntry& Smith = *Communities->FindEntry(Id, FName("Smith"));
+    Communities->ActivateEntryPhase(Smith, FCommunityPhaseActivation{0, 9});
+    FCommunitySaveRecord Record = Communities->MakeSaveRecord();
+    ASSERT_EQ(Record.Tables.size(), 1u);
+    ASSERT_EQ(Record.Tables[0].Entries[0].StubIds.size(), 3u);
+    // The largest id whose stub name number overflows once a stub is made with it.
+    Record.Tables[0].Entries[0].StubIds[2] = 2147483647u;
+    const std::vector<uint8> Bytes = WriteSave(ESaveVersion::Current, [&](SaveArchiveBase& Ar) { EXPECT_TRUE(Record.Write(Ar)); });
+
+    Communities->RemoveCommunity(Id);
+    Communities->UnregisterDataSource(Village);
+    Communities->SetCurrentHour(3);
+    bool bLoaded = true;
+    FString Error;
+    ReadSave(Bytes, [&](SaveArchiveBase& Ar) {
+        bLoaded = Communities->Load(Ar);
+        Error = Ar.GetErrorText();
+    });
+    EXPECT_FALSE(bLoaded);
+    EXPECT_THAT(Error, testing::HasSubstr("entry Smith: StubIds[2] 2147483647 is not a stub id (3 to 2,147,483,646)"));
+    EXPECT_EQ(Communities->GetAppliedHour(), 3) << "nothing of the record is applied";
+    EXPECT_EQ(Communities->GetDataSourceId(Village), 0u);
     Package->MarkAsGarbage();
 }

@@ -18,6 +18,7 @@
 #include "Extensions/PopulationExtension.h"
 #include "Extensions/PopulationExtensionComponent_SpawnLocationProvider.h"
 #include "FactsDB.h"
+#include "GeneratedContent.h"
 #include "GuardAreaReceiver.h"
 #include "Core/VectorText.h"
 #include "Framework/BoxComponent.h"
@@ -840,4 +841,52 @@ TEST_F(FPopulationAreaLoadTest, AnAreaTheRestoredPlayerStandsInStartsAtTheLoadsE
     EXPECT_EQ(StubIds(*Loaded), First) << "the saved ids";
     EXPECT_TRUE(Placed->bStarted) << "where the player stands at the load's end decides";
     EXPECT_FALSE(Away->bStarted);
+}
+
+// Each member of an area or a phase is a stub the population keeps (a quantity of 1e9 held the load at gigabytes,
+// 2^31 ended it in bad_alloc): content beyond what the game holds is refused naming the document, the property
+// and the limit.
+TEST_F(FPopulationAreaTest, CountsBeyondWhatThePopulationHoldsAreRefusedNamingTheDocumentThePropertyAndTheLimit)
+{
+    using FJson = nlohmann::json;
+    FGeneratedContent Content;
+    FJson Table = FGeneratedContent::ReadSource("Content/Data/DT_DemoCommunity.json");
+    Table["Rows"][0]["Phases"][0]["Quantity"] = 1e9;
+    // The demo's tags are not this test's: the refusal to see is the quantity's.
+    Table["Rows"][0]["Phases"][0].erase("CommunityObjectTag");
+    Content.Write("/Game/Data/DT_CrowdedCommunity", Table);
+    const FString TableRefusal = FGeneratedContent::LoadFails("/Game/Data/DT_CrowdedCommunity");
+    EXPECT_NE(TableRefusal.find("DT_CrowdedCommunity.json"), FString::npos) << TableRefusal;
+    EXPECT_NE(TableRefusal.find("Quantity: 1,000,000,000, beyond the limit of 10,000"), FString::npos) << TableRefusal;
+
+    const FJson Demo = FGeneratedContent::ReadSource("Content/Maps/Demo.json");
+    FJson Area;
+    for (const FJson& Actor : Demo["Actors"])
+        if (Actor.value("Name", "") == "DemoSquareArea")
+            Area = Actor;
+    ASSERT_TRUE(Area.is_object());
+    Area["Class"] = ATestPopulationArea::StaticClass()->GetPathName();
+    const struct
+    {
+        const char* Field;
+        FJson Value;
+        const char* Refusal;
+    } Cases[] = {
+        {"Quantity", 1e9, "Quantity: 1,000,000,000, beyond the limit of 10,000"},
+        {"MaxQuantity", 2147483648.0, "MaxQuantity: 2,147,483,648, beyond the limit of 10,000"},
+        {"Quantity", -1, "Quantity: -1, below the least of 0"},
+        {"Montages", FJson(size_t(17), FJson("")), "Montages: 17 values, beyond the limit of 16"},
+        {"MontagelessActionPointNumberMultiplier", 1e30, "MontagelessActionPointNumberMultiplier: 1e+30, beyond the limit of 16"},
+    };
+    for (const auto& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Refusal);
+        FJson Damaged = Area;
+        Damaged["Properties"]["Entries"][0][Case.Field] = Case.Value;
+        Content.Write("/Game/Maps/CrowdedArea", FJson{{"CustomVersions", Demo["CustomVersions"]}, {"Actors", FJson::array({Damaged})}});
+        FString Error;
+        EXPECT_FALSE(Loop.LoadMap("/Game/Maps/CrowdedArea", Error));
+        EXPECT_NE(Error.find("CrowdedArea.json"), FString::npos) << Error;
+        EXPECT_NE(Error.find(Case.Refusal), FString::npos) << Error;
+    }
 }

@@ -4,6 +4,7 @@
 #include "ActorStub.h"
 #include "Characters/HumanoidNPCBase.h"
 #include "Cinematic/CinematicSubsystem.h"
+#include "Core/Math.h"
 #include "Framework/GameInstance.h"
 #include "Framework/World.h"
 #include "GraphFollowing/OstraRoadsFollowingComponent.h"
@@ -119,7 +120,9 @@ void UQuillstoneCrowdController::RemoveCrowdTag(UActorStub& Stub, FName Tag)
 
 bool UQuillstoneCrowdController::QueryRoadSegments(const FOstraCrowdRoadQuery& Query, std::vector<int64>& OutSegments)
 {
-    if (!RoadsSubsystem)
+    // Until the player's stub is placed its location is the unplaced mark, far beyond the world: no roads lie
+    // around it, and the road network would refuse it as a bad query.
+    if (!RoadsSubsystem || !FMath::IsWithinWorld(Query.Center))
     {
         return false;
     }

@@ -1,9 +1,15 @@
 #include "AI/Transport/QuillstoneTransportActorPS.h"
 #include "AI/Transport/QuillstoneTransportGroupPS.h"
+#include "Core/StringUtils.h"
+#include "Core/VectorText.h"
+#include "Object/Class.h"
+#include "OstraAIControllers.h"
+#include "OstraFormationDefinition.h"
 #include "SaveArchiveBase.h"
 #include "SaveVersion.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace
@@ -121,20 +127,75 @@ bool ReadGroupCount(SaveArchiveBase& Archive, int32& OutCount, int64 MinBytes, c
     return true;
 }
 
-void SerializeMember(FQuillstoneTransportMemberPS& Member, SaveArchiveBase& Archive, ESaveVersion Version)
+// The group's record refuses its load: the field and its value in the archive's error.
+void RefuseTransportGroup(SaveArchiveBase& Archive, const FString& Why)
+{
+    if (!Archive.IsError())
+    {
+        Archive.SetError("QuillstoneTransportGroupPS: " + Why);
+    }
+}
+
+// A place the group or a member was saved at lies within the world's bounds (zero is no place); else the load is
+// refused before the place is projected or walked to.
+bool IsTransportPlaceSound(SaveArchiveBase& Archive, const FVector& Place, const char* What)
+{
+    if (Archive.IsSaving() || Archive.IsError() || FMath::IsWithinWorld(Place))
+    {
+        return true;
+    }
+    RefuseTransportGroup(Archive, FString(What) + " " + DescribeBeyondWorld(Place));
+    return false;
+}
+
+void SerializeMember(FQuillstoneTransportMemberPS& Member, SaveArchiveBase& Archive, ESaveVersion Version, int32 Index)
 {
     int32 State = int32(Member.PawnState);
     Archive << Member.PositionIndex << Member.Type << State;
+    const bool bCheck = Archive.IsLoading() && !Archive.IsError();
+    const FString Who = QS::Printf("member %d", Index);
+    // A slot of its type (-1 for none), the type a guard (0) or a transport member (1), a state the group knows.
+    if (bCheck && (Member.PositionIndex < -1 || Member.PositionIndex >= UOstraFormationDefinition::MaxSlots))
+    {
+        return RefuseTransportGroup(Archive, QS::Printf("%s's PositionIndex %d is not a slot (-1 to %d)", Who.c_str(), Member.PositionIndex,
+                                                        UOstraFormationDefinition::MaxSlots - 1));
+    }
+    if (bCheck && Member.Type != 0 && Member.Type != 1)
+    {
+        return RefuseTransportGroup(Archive, QS::Printf("%s's Type %d is neither a guard (0) nor a transport member (1)", Who.c_str(), Member.Type));
+    }
+    if (bCheck && !StaticEnum<EOstraFormationPawnState>()->IsValidEnumValue(State))
+    {
+        return RefuseTransportGroup(Archive, QS::Printf("%s's PawnState %d is not a pawn state", Who.c_str(), State));
+    }
     Member.PawnState = EOstraFormationPawnState(uint8(State));
     if (Version >= ESaveVersion::SavingOstraFormationPawnPosition)
     {
         Archive << Member.Location << Member.Rotation << Member.Health;
+        if (!IsTransportPlaceSound(Archive, Member.Location, (Who + "'s Location").c_str()))
+        {
+            return;
+        }
+        const FRotator& R = Member.Rotation;
+        if (Archive.IsLoading() && !Archive.IsError() && !(std::isfinite(R.Pitch) && std::isfinite(R.Yaw) && std::isfinite(R.Roll)))
+        {
+            return RefuseTransportGroup(Archive, QS::Printf("%s's Rotation (%g, %g, %g) is not finite", Who.c_str(), R.Pitch, R.Yaw, R.Roll));
+        }
+        // A health fraction, up to the record's default of 100.
+        if (Archive.IsLoading() && !Archive.IsError() && !(Member.Health >= 0.0f && Member.Health <= 100.0f))
+        {
+            return RefuseTransportGroup(Archive, QS::Printf("%s's Health %g is outside 0 to 100", Who.c_str(), double(Member.Health)));
+        }
     }
     if (Version < ESaveVersion::TransportReactionFilters)
     {
         return;
     }
     Archive << Member.FilterMode;
+    if (Archive.IsLoading() && !Archive.IsError() && Member.FilterMode > uint8(EOstraAISituationsFilterMode::BlockAll))
+    {
+        return RefuseTransportGroup(Archive, QS::Printf("%s's FilterMode %u is not a filter mode", Who.c_str(), uint32(Member.FilterMode)));
+    }
     if (Archive.IsSaving())
     {
         int32 Count = int32(Member.FilterTags.Num());
@@ -179,6 +240,11 @@ bool SerializeTransportGroupPS(FQuillstoneTransportGroupPS& Record, SaveArchiveB
         Loaded = Record;
     }
     Archive << Target.LastDirection << Target.LastPosition << Target.SpawnPosition << Target.GroupPosition;
+    if (!IsTransportPlaceSound(Archive, Target.LastDirection, "LastDirection") || !IsTransportPlaceSound(Archive, Target.LastPosition, "LastPosition") ||
+        !IsTransportPlaceSound(Archive, Target.SpawnPosition, "SpawnPosition") || !IsTransportPlaceSound(Archive, Target.GroupPosition, "GroupPosition"))
+    {
+        return false;
+    }
 
     int32 NumColumns = int32(Target.Columns.size());
     if (Archive.IsSaving())
@@ -193,6 +259,10 @@ bool SerializeTransportGroupPS(FQuillstoneTransportGroupPS& Record, SaveArchiveB
     for (FOstraFormationGroup_ColumnData& Column : Target.Columns)
     {
         Archive << Column.Position << Column.Direction;
+        if (!IsTransportPlaceSound(Archive, Column.Position, "a column's Position") || !IsTransportPlaceSound(Archive, Column.Direction, "a column's Direction"))
+        {
+            return false;
+        }
         int32 NumTurns = int32(Column.Turns.size());
         if (Archive.IsSaving())
         {
@@ -211,6 +281,10 @@ bool SerializeTransportGroupPS(FQuillstoneTransportGroupPS& Record, SaveArchiveB
         for (int32 Index = 0; Index < NumTurns; ++Index)
         {
             Archive << Column.Turns.emplace_back();
+            if (!IsTransportPlaceSound(Archive, Column.Turns.back(), "a column's turn"))
+            {
+                return false;
+            }
         }
     }
 
@@ -229,7 +303,7 @@ bool SerializeTransportGroupPS(FQuillstoneTransportGroupPS& Record, SaveArchiveB
     Target.Members.resize(size_t(NumMembers));
     for (FQuillstoneTransportMemberPS& Member : Target.Members)
     {
-        SerializeMember(Member, Archive, Version);
+        SerializeMember(Member, Archive, Version, int32(&Member - Target.Members.data()));
         if (Archive.IsError())
         {
             return false;

@@ -8,7 +8,10 @@
 // (vector), Rotation (rotator), Health (float), then from TransportReactionFilters the filter mode (byte), an int32
 // tag count and the tag names; then from TransportRememberingSpawnState bSpawned (int32 0/1). An older save leaves
 // the record as it is. A negative count, a count larger than the bytes left can hold, or a stored bSpawned above 1
-// fails the archive and applies nothing. The owner is never saved.
+// fails the archive and applies nothing; so does a value the game cannot have written, named with its field: a
+// place or direction beyond the world's bounds, a member's PositionIndex outside -1 to the last slot a formation can
+// have, a Type other than 0 or 1, an unknown PawnState or FilterMode, a Rotation that is not finite, a Health outside
+// 0 to 100. The owner is never saved.
 #include "Core/Math.h"
 #include "Object/ObjectMacros.h"
 #include "Object/WeakObjectPtr.h"

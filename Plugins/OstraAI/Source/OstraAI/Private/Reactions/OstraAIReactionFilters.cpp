@@ -1,6 +1,7 @@
 // The per-agent situation filters of the reactions controller, the blocking queries over them, and their save block.
 #include "OstraAIControllers.h"
 
+#include "ActorIdCounters.h"
 #include "Actors/CommunityObject.h"
 #include "OstraAIBoard.h"
 #include "OstraAIStub.h"
@@ -224,6 +225,11 @@ bool UOstraAIReactionsController::ReadPersistentState(SaveArchiveBase& Archive)
         if (Mode > uint8(EOstraAISituationsFilterMode::BlockAll))
         {
             return Refuse(QS::Printf("filter mode %u of stub %d is out of range", uint32(Mode), StubId));
+        }
+        if (uint32(StubId) != ActorStubIds::Player && !ActorStubIds::IsHandedOut(uint32(StubId)))
+        {
+            return Refuse(QS::Printf("a situation filter of stub %d, not a stub id (the player's %u, or %s)", StubId, ActorStubIds::Player,
+                                     ActorStubIds::DescribeHandedOut().c_str()));
         }
         FOstraAISituationFilter Filter;
         Filter.FilterMode = EOstraAISituationsFilterMode(Mode);

@@ -238,6 +238,12 @@ bool FOstraRoadsPathSearch::GetPredecessor(int32 NodeId, FOstraRoadsPathPredeces
 void OstraRoads::BuildVirtualGraph(FOstraRoadsPathSearch& Search)
 {
     const FOstraRoadsGraphData& Data = *Search.GraphData;
+    // A side that projects onto no segment ties into nothing: no node is made, and the search finds no path.
+    const auto OnASegment = [&Data](const FOstraRoadsNearestPoint& Projection) {
+        return Projection.SegmentIndex >= 0 && size_t(Projection.SegmentIndex) < Data.Segments.size();
+    };
+    if (!OnASegment(Search.StartProjection) || !OnASegment(Search.EndProjection))
+        return;
     Search.bStartInLanes = Data.IsPointOnSegmentLanes(uint32(Search.StartProjection.SegmentIndex), Search.StartLocation);
     Search.bEndInLanes = Data.IsPointOnSegmentLanes(uint32(Search.EndProjection.SegmentIndex), Search.EndLocation);
 
@@ -603,7 +609,8 @@ EOstraRoadsFindPathStatus OstraRoads::FindRoadPath(const FOstraRoadsPathQuery& Q
     }
     Search->StartLocation = Query.StartLocation;
     Search->EndLocation = Query.EndLocation;
-    if (!Query.GraphData)
+    // Beyond the world's bounds the float lengths and costs of the search lose the road: such an end is no input.
+    if (!Query.GraphData || !FMath::IsWithinWorld(Query.StartLocation) || !FMath::IsWithinWorld(Query.EndLocation))
         return EOstraRoadsFindPathStatus::InvalidInput;
     const FOstraRoadsGraphData& Data = *Query.GraphData;
     Search->NodeCount = int32(Data.Nodes.size());

@@ -160,9 +160,12 @@ namespace OstraRoads
 // pawn; false (both zero) without one. Game thread.
 bool ReadFollowingDirections(const UObject* Querier, FVector& OutDirection, FVector& OutLastDirection);
 // The whole search: projections, virtual graph, search and result stage. OutSearch receives the context.
+// InvalidInput, without a word (workers run it), for an end beyond the world's bounds or one that projects onto no
+// segment.
 EOstraRoadsFindPathStatus FindRoadPath(const FOstraRoadsPathQuery& Query, std::vector<FOstraRoadsPathPoint>& OutPoints,
                                        std::shared_ptr<FOstraRoadsPathSearch>* OutSearch = nullptr);
-// The inner steps, for tests and tools that run their own order over the same virtual graph.
+// The inner steps, for tests and tools that run their own order over the same virtual graph. A context whose start
+// or end projection names no segment gets no virtual graph, so its search finds no path.
 void BuildVirtualGraph(FOstraRoadsPathSearch& Search);
 bool RunSearch(FOstraRoadsPathSearch& Search);
 // The result stage: the chain from Start to End, its length and the efficiency test.

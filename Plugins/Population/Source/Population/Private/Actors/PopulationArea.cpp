@@ -62,8 +62,8 @@ QS_IMPLEMENT_STRUCT(FPopulationAreaEntry, "Population", [](auto& S) {
     QS_PROPERTY(S, NPCRole);
     QS_PROPERTY(S, RespawnPolicy);
     QS_PROPERTY(S, Behavior);
-    QS_PROPERTY(S, Quantity);
-    QS_PROPERTY(S, MaxQuantity);
+    QS_PROPERTY(S, Quantity).Within(0, FPopulationAreaEntry::MaxMembers);
+    QS_PROPERTY(S, MaxQuantity).Within(0, FPopulationAreaEntry::MaxMembers);
     QS_PROPERTY(S, CrowdDefaultDayQuantityMin);
     QS_PROPERTY(S, CrowdDefaultDayQuantityMax);
     QS_PROPERTY(S, CrowdDefaultNightQuantityMin);
@@ -73,8 +73,8 @@ QS_IMPLEMENT_STRUCT(FPopulationAreaEntry, "Population", [](auto& S) {
     QS_PROPERTY(S, ActionPointChangeFrequency);
     QS_PROPERTY(S, ActionPointOrderResolved, EPropertyFlags::Transient);
     QS_PROPERTY(S, ActionPointOrderComponentNames);
-    QS_PROPERTY(S, Montages);
-    QS_PROPERTY(S, MontagelessActionPointNumberMultiplier);
+    QS_PROPERTY(S, Montages).MaxElements(FPopulationAreaEntry::MaxMontages);
+    QS_PROPERTY(S, MontagelessActionPointNumberMultiplier).Within(0, FPopulationAreaEntry::MaxActionPointNumberMultiplier);
     QS_PROPERTY(S, PopulationExtensionConfig);
     QS_PROPERTY(S, SpawnMontage);
 })

@@ -16,6 +16,7 @@
 #include "Actors/CommunityObject.h"
 #include "CommunityDataSource.h"
 #include "CommunityRow.h"
+#include "CommunityTypes.h"
 #include "Extensions/PopulationExtensionComponent_SpawnLocationProvider.h"
 #include "Framework/TimerManager.h"
 #include "GuardAreaInterface.h"
@@ -65,6 +66,12 @@ QS_ENUM(ECombinedPopulationAreaConditionType, uint8, Unknown = 0, PlayerInsideOr
 struct FPopulationAreaEntry
 {
     QS_STRUCT(FPopulationAreaEntry)
+    // What content may give an entry: each of its NPCs is a stub the population keeps and may spawn, and its
+    // RandomPoints action points are MaxQuantity per montage (or MaxQuantity × the multiplier); an entry beyond them
+    // is refused at load with the limit named.
+    static constexpr int32 MaxMembers = FCommunityPhase::MaxQuantity;
+    static constexpr int32 MaxMontages = 16;
+    static constexpr float MaxActionPointNumberMultiplier = 16.0f;
     TSoftClassPtr<UPawnDefinitionBase> PawnDefinition;
     TSubclassOf<UObject> AIDefinition;
     TSubclassOf<UObject> AIReactions;
