@@ -2,6 +2,7 @@
 #include "Framework/Engine.h"
 #include "Framework/Ticker.h"
 #include "Core/CommandLine.h"
+#include "Core/CoreDelegates.h"
 #include "Core/ConfigCache.h"
 #include "Core/ConsoleVariablesConfig.h"
 #include "Core/ModuleManager.h"
@@ -70,6 +71,7 @@ void FEngineLoop::Tick()
     {
         FTasks::WaitUntilIdle();
     }
+    FCoreDelegates::OnEndFrame().Broadcast();
     CollectGarbage();
     ++Frames;
 }

@@ -28,6 +28,7 @@
 #include "Characters/QuillstonePlayerCharacter.h"
 #include "Camera/OstraCameraComponent.h"
 #include "Camera/OstraCameraMode.h"
+#include "Audio/AkSoundEngine.h"
 #include "Core/CommandLine.h"
 #include "DemoAgents.h"
 #include "DialogueLog.h"
@@ -62,6 +63,7 @@
 #include "InvestigationLog.h"
 #include "NavigationTestLog.h"
 #include "RoadPathLog.h"
+#include "LogicTreeLog.h"
 #include "QuestLog.h"
 #include "GameClock.h"
 #include "PlayerStatPresentationSystem.h"
@@ -357,9 +359,15 @@ int main(int Argc, char** Argv)
     QS_LOG(LogQuillstoneProgram, Display, "Quillstone starting (project %s, saved %s)", FPaths::ProjectDir().c_str(), FPaths::ProjectSavedDir().c_str());
     QuillstoneUsage::WarnUnknownSwitches(Argc, Argv);
 
+    QuillstoneLogicTreeLog::Watch();
     FEngineLoop Loop;
     // The game's tasks never wait for a later frame, and the demo runs are compared line by line with their logs.
     Loop.bFramesWaitForTasks = true;
+    // Every post, change of a global state and switch the game makes, as it makes it.
+    if (FAkAudioDevice* Sound = FAkAudioDevice::Get())
+    {
+        Sound->SetLogSinkEnabled(true);
+    }
     FString Error;
     UGameplayTagsManager::Get().AddTagsFromConfig();
     if (!Loop.Init(CommandLine, Error))
@@ -473,6 +481,8 @@ int main(int Argc, char** Argv)
     Engine->OnPostLoadMap.AddLambda(&QuillstoneCrowdLog::Watch);
     QuillstoneQuestLog::Watch(World);
     Engine->OnPostLoadMap.AddLambda(&QuillstoneQuestLog::Watch);
+    QuillstoneDialogueLog::Watch(World);
+    Engine->OnPostLoadMap.AddLambda(&QuillstoneDialogueLog::Watch);
     QuillstonePerceptionLog::Watch(World);
     Engine->OnPostLoadMap.AddLambda(&QuillstonePerceptionLog::Watch);
     QuillstoneNavigationTestLog::Watch(World);
@@ -487,10 +497,7 @@ int main(int Argc, char** Argv)
         Loop.Exit();
         return 1;
     }
-    FString InputFile;
-    QuillstoneDialogueLog::StartDemoGreeting(Engine->GetGameWorld(), FParse::Value(CommandLine, "input=", InputFile));
     Loop.TickFrames(Frames);
-    QuillstoneDialogueLog::StopDemoGreeting();
     QuillstoneScriptedInput::Report(Loop);
     ReportCamera(GameInstance);
     // The player's inventory after the frames: one line per stack, the equipped slots and the coins.
@@ -559,6 +566,11 @@ int main(int Argc, char** Argv)
            World ? World->GetTimeSeconds() : 0.0, World ? World->GetRealTimeSeconds() : 0.0);
     QuillstoneRoadPathLog::Run(CommandLine, World);
     QuillstoneSaveSlots::Finish(CommandLine, Loop);
+    if (const FAkAudioDevice* Sound = FAkAudioDevice::Get())
+    {
+        QS_LOG(LogQuillstoneProgram, Display, "Sound engine: %d game objects, %zu events posted, %d playing", Sound->GetNumRegisteredGameObjects(),
+               Sound->GetPosts().size(), Sound->GetNumPlaying());
+    }
     if (FParse::Param(CommandLine, "dumpwidgets") && Engine->GameViewport)
     {
         PrintViewportWidgets(*Engine->GameViewport);

@@ -14,7 +14,7 @@
 #include "Framework/PlayerController.h"
 #include "GlobalAudioComponent.h"
 #include "VantrelDialogueSettings.h"
-#include "WwiseExtensionsSubsystem.h"
+#include "WwiseExtensionsBlueprintLibrary.h"
 #include "Cinematic/CinematicCharacter.h"
 #include "Cinematic/CinematicNodeLevelSequencePlayer.h"
 #include "Cinematic/CinematicDialogue.h"
@@ -276,10 +276,13 @@ TEST_F(GameDialogueSubsystems, TheUrgeChoiceNodeRaisesTheFearAndItsSelectionStop
         Choice->Choices[0].Guid = FGuid(0, 0, 0, 1);
         Choice->Choices[1].Guid = FGuid(0, 0, 0, 2);
         Choice->Choices[1].SpecialChoice = NewObject<UVampireUrgeSpecialDialogueChoice>(Choice);
-        const int32 RtpcSetsBefore = Global->GetParameterSetCount(Rtpc->GetParameterName());
+        // From no fear: the global component sends a value only when it changes.
+        Global->SetAudioRTPC(Rtpc, 0.0f, 0);
+        const auto FearSets = [&] { return FAkAudioDevice::Get()->GetRTPCSetCount(Rtpc->GetShortID(), AK_INVALID_GAME_OBJECT); };
+        const int32 RtpcSetsBefore = FearSets();
         Dialogue->OnNodePlaybackStarted.Broadcast(Choice);
         EXPECT_FLOAT_EQ(Hub->HungerIntensity, 1.0f) << Case.What;
-        EXPECT_EQ(Global->GetParameterSetCount(Rtpc->GetParameterName()) - RtpcSetsBefore, Case.Level == EVampireHunger::High ? 1 : 0) << Case.What;
+        EXPECT_EQ(FearSets() - RtpcSetsBefore, Case.Level == EVampireHunger::High ? 1 : 0) << Case.What;
         EXPECT_FLOAT_EQ(Hunger->HungerEffectsOverrideLerpValue, 1.0f) << Case.What;
 
         Cinematics->ActiveDialogue = Dialogue;
@@ -291,9 +294,10 @@ TEST_F(GameDialogueSubsystems, TheUrgeChoiceNodeRaisesTheFearAndItsSelectionStop
             });
         };
         const auto DrainsBefore = DrainsOnPawn();
-        const size_t GlobalBefore = Global->GetPostedEvents().size();
+        const size_t GlobalBefore = FAkAudioDevice::Get()->GetEventsPostedOn(Global).size();
         Cinematics->OnChoiceSelected.Broadcast(Choice->Choices[size_t(Case.PickedLine)].Guid, Case.PickedLine, true);
-        const std::vector<const UAkAudioEvent*> Posted(Global->GetPostedEvents().begin() + std::ptrdiff_t(GlobalBefore), Global->GetPostedEvents().end());
+        const std::vector<const UAkAudioEvent*> AllGlobal = FAkAudioDevice::Get()->GetEventsPostedOn(Global);
+        const std::vector<const UAkAudioEvent*> Posted(AllGlobal.begin() + std::ptrdiff_t(GlobalBefore), AllGlobal.end());
         EXPECT_EQ(Posted, Case.bStopPosted ? std::vector<const UAkAudioEvent*>{Stop} : std::vector<const UAkAudioEvent*>{}) << Case.What;
         EXPECT_EQ(DrainsOnPawn() - DrainsBefore, Case.PickedLine == 1 ? 1 : 0) << "the drain on the player's pawn: " << Case.What;
         EXPECT_FLOAT_EQ(Hub->HungerIntensity, Case.Intensity) << Case.What;
@@ -575,8 +579,8 @@ TEST_F(GameDialogueSubsystems, ABoolFactBranchIsTrueOnlyAtOneAndPlayersBeyondThe
 
 namespace
 {
-TAutoConsoleVariable<float> CVarTestCinematicGrain("qs.test.CinematicGrain", 0.5f, "A console variable that cinematics override in the tests");
-TAutoConsoleVariable<float> CVarTestDialogueGrain("qs.test.DialogueGrain", 0.5f, "A console variable that a dialogue's settings task overrides in the tests");
+TAutoConsoleVariable<float> CVarTestCinematicGrain("qs.test.CinematicGrain", 0.5f, FConsoleVariableRange{0.0, 10.0}, "A console variable that cinematics override in the tests");
+TAutoConsoleVariable<float> CVarTestDialogueGrain("qs.test.DialogueGrain", 0.5f, FConsoleVariableRange{0.0, 10.0}, "A console variable that a dialogue's settings task overrides in the tests");
 
 TEST_F(GameDialogueSubsystems, ACinematicHidesPopupsAndOverridesItsConsoleVariablesUntilItEnds)
 {
