@@ -9,6 +9,7 @@
 #include "Core/Paths.h"
 #include "Framework/Engine.h"
 #include "Framework/EngineLoop.h"
+#include "Framework/GameUserSettings.h"
 #include "Framework/Pawn.h"
 #include "Framework/World.h"
 #include "Navigation/NavigationSystem.h"
