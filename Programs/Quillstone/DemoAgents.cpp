@@ -1,6 +1,5 @@
 #include "DemoAgents.h"
 #include "ActorStubComponent.h"
-#include "ActorStubSystemInterface.h"
 #include "NPCCombatComponent.h"
 #include "OstraAIActionFragments.h"
 #include "OstraAIBoard.h"
@@ -27,7 +26,6 @@
 #include "Definitions/DefinedNPCInterface.h"
 #include "Definitions/PawnDefinitionBase.h"
 #include "Framework/Pawn.h"
-#include "Framework/PlayerController.h"
 #include "Framework/World.h"
 #include "Object/ClassRegistration.h"
 
@@ -83,22 +81,6 @@ void UDemoAgentsSubsystem::OnWorldBeginPlay(UWorld& World)
 
 void UDemoAgentsSubsystem::AssignAgents(UWorld& World)
 {
-    // The player's stub takes the player's pawn, as the player's binding to its stub will once the game does it.
-    const auto* Stubs = World.GetSubsystem<UActorStubSystemInterface>();
-    const APlayerController* PlayerController = World.GetFirstPlayerController();
-    APawn* PlayerPawn = PlayerController ? PlayerController->GetPawn() : nullptr;
-    if (auto* Player = Stubs ? Cast<UOstraAIStub>(Stubs->GetPlayerStub()) : nullptr; Player && PlayerPawn && !Player->GetPawn())
-    {
-        Player->Pawn = PlayerPawn;
-        if (auto* PlayerStubComponent = PlayerPawn->FindComponentByClass<UActorStubComponent>(); PlayerStubComponent && !PlayerStubComponent->GetStub())
-        {
-            PlayerStubComponent->SetStub(Player);
-        }
-        // The population may have registered the stub before its pawn came (a loaded game's world does): the pawn
-        // being ready initialises it then.
-        Player->OnRegistered({});
-        Player->OnPawnReady();
-    }
     const FString Definition = FConfigCache::Get().GetString(Section, "AIDefinition", "Game").value_or(FString());
     uint32 NextId = FirstDemoAgentId;
     World.ForEachActor(APawn::StaticClass(), [&](AActor* Actor) {

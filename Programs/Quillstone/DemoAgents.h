@@ -5,8 +5,7 @@
 // agent's own AI does the rest (its reactions start its fight, its tree draws its weapon and plays its death). The
 // members of a community are the population's own agents and are left to it. Every change of an agent's sensed and
 // hostile sets is printed ("AI: DemoEnemy senses QuillstonePlayerCharacter_0"), and every action's start and end
-// ("AI action: DemoEnemy OstraAI.Action.Generic.DrawWeapon started", "... finished"). The player's stub takes the
-// player's pawn there, until the game binds them itself.
+// ("AI action: DemoEnemy OstraAI.Action.Generic.DrawWeapon started", "... finished").
 #include "CommunityRow.h"
 #include "Framework/Subsystems.h"
 #include "Tags/GameplayTagContainer.h"

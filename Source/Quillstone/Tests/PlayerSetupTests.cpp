@@ -1,6 +1,14 @@
 // The player's set-up once per begin play, its inventory's start-up fill on its own entry, and the level
 // achievements.
 #include "Characters/QuillstonePlayerCharacter.h"
+#include "ActorStub.h"
+#include "ActorStubSystemInterface.h"
+#include "OstraAIDef.h"
+#include "OstraAIStub.h"
+#include "PopulationSettings.h"
+#include "VantrelPlayerAIStub.h"
+#include "Core/ConsoleManager.h"
+#include "OstraAISubsystem.h"
 #include "AttributeSaveSystem.h"
 #include "CharacterBaseAttributeSet.h"
 #include "PlayerAttributeSet.h"
@@ -300,4 +308,42 @@ TEST_F(PlayerSetupTest, EquippedAbilityCountsUnlockAtTheirOwnThresholds)
         Development()->OnActiveAbilityChanged.Broadcast(Case.Passive, Case.Total);
         EXPECT_EQ(Achievements()->Reports, Case.Unlocked) << Case.Passive << " " << Case.Total;
     }
+}
+
+TEST_F(PlayerSetupTest, TheSetUpBindsTheFreePlayerStubWhereThePlayerStandsAndLeavesAHeldOneAlone)
+{
+    // The game's player stub, an agent of a plain definition, in a world that runs the AI.
+    FConsoleManager::Get().ProcessLine("ov.ai.Subsystem 1");
+    ChangeDefaults<UPopulationSettings>()->DefaultPlayerStubClass = TSoftClassPtr<UActorStub>(FSoftObjectPath(UVantrelPlayerAIStub::StaticClass()->GetPathName()));
+    ChangeDefaults<UPopulationSettings>()->DefaultPlayerAIDefinition = TSoftClassPtr<UObject>(FSoftObjectPath(UOstraAIDef::StaticClass()->GetPathName()));
+    ReloadMap();
+    auto* Stubs = World()->GetSubsystem<UActorStubSystemInterface>();
+    auto* Stub = Stubs ? Cast<UOstraAIStub>(Stubs->GetPlayerStub()) : nullptr;
+    ASSERT_NE(Stub, nullptr);
+    AQuillstonePlayerCharacter* Player = SpawnPlayer();
+    Player->SetActorLocationAndRotation(FVector(120.0, -40.0, 90.0), FRotator(0.0, 75.0, 0.0));
+    std::vector<EActorStubEvent> Events;
+    const FDelegateHandle Listening = Stubs->OnStubEvent.AddLambda([&Events](uint32 Id, EActorStubEvent Event) {
+        if (Id == AQuillstonePlayerCharacter::PlayerStubId)
+        {
+            Events.push_back(Event);
+        }
+    });
+    EXPECT_EQ(Stub->GetPawn(), nullptr) << "nothing is bound before the set-up";
+    Saves()->RaiseSaveSystemReady();
+    EXPECT_EQ(Stub->GetPawn(), Player);
+    EXPECT_EQ(Player->GetStub(), Stub) << "the player's stub component holds it";
+    EXPECT_EQ(Stub->GetStubLocation(), FVector(120.0, -40.0, 90.0)) << "the stub takes the player's place at once";
+    EXPECT_FLOAT_EQ(Stub->GetStubYaw(), 75.0f);
+    EXPECT_THAT(Events, testing::ElementsAre(EActorStubEvent::Resolved));
+    EXPECT_TRUE(Stub->IsInitializedAndHasPawn()) << "the agent is initialised with the pawn";
+    EXPECT_EQ(UOstraAISubsystem::Get()->FindPlayerStub(), Stub);
+
+    // A second player while the first still holds the stub takes nothing from him.
+    AQuillstonePlayerCharacter* Second = World()->SpawnActor<AQuillstonePlayerCharacter>();
+    World()->GetFirstPlayerController()->Possess(Second);
+    Second->ClaimPlayerStub();
+    EXPECT_EQ(Stub->GetPawn(), Player);
+    Stubs->OnStubEvent.Remove(Listening);
+    FConsoleManager::Get().ProcessLine("ov.ai.Subsystem 0");
 }

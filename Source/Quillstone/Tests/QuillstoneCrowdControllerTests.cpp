@@ -13,6 +13,9 @@
 #include "Object/ClassRegistration.h"
 #include "OstraLoadingSystem.h"
 #include "RoadsDoubles.h"
+#include "Crowd/OstraCrowdSubsystem.h"
+#include "GameSystem/WorldStateSystemInterface.h"
+#include "SkyCreatorWeatherPreset.h"
 #include "ServiceDoubles.h"
 #include "TimeSystem/TimeSystemInterface.h"
 
@@ -77,6 +80,25 @@ TEST_F(FGameCrowdTest, CombatStopsNewSpawnsAtOnce)
     EXPECT_FALSE(Controller->IsCrowdActive());
     Combat->bInCombat = false;
     EXPECT_TRUE(Controller->IsCrowdActive());
+}
+
+// The crowd's rain is the world state's weather: dry without a preset, then the preset's rain amount as it changes.
+TEST_F(FGameCrowdTest, TheCrowdsRainIsTheWeathersRainAmount)
+{
+    auto* Crowd = World()->GetSubsystem<UOstraCrowdSubsystem>();
+    auto* WorldState = GameInstance()->GetSubsystem<UWorldStateSystemInterface>();
+    ASSERT_NE(Crowd, nullptr);
+    ASSERT_NE(WorldState, nullptr);
+    EXPECT_FALSE(Controller->IsRainSourceValid()) << "no weather yet";
+    EXPECT_EQ(Crowd->GetRainIntensity(), 0.0f);
+    auto* Preset = NewObject<USkyCreatorWeatherPreset>(World());
+    WorldState->ChangeWeather(Preset, 0.0f, 0.0f, 0.0f, FName("Test"), false);
+    ASSERT_EQ(WorldState->GetWeatherPreset(), Preset);
+    for (const float Rain : {0.0f, 0.75f})
+    {
+        Preset->WeatherFXSettings.RainAmount = Rain;
+        EXPECT_EQ(Crowd->GetRainIntensity(), Rain);
+    }
 }
 
 TEST_F(FGameCrowdTest, CinematicsTurnOnTheCloseProximityDialogue)

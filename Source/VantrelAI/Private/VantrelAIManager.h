@@ -2,6 +2,8 @@
 // The game's manager of the player's encounters: the agents the player holds (a blood drink's struggle), the reactions
 // sent to an agent's board, and the circle around the player that other characters keep out of. Created with every
 // world that runs the AI; the record of the player is the plug-in's, read from his agent and board. Game thread only.
+// No part of the game is given to read the held agents or a circle: the crowd's and the roads' navigation take no
+// exclusion circle, so the manager keeps both and answers IsStubHeld and FindExclusionCircle, which nothing calls yet.
 #include "OstraAIManager.h"
 
 #include <vector>

@@ -1,6 +1,7 @@
 // The stub-resolution waiter: its pending and resolved lists, the call-back at once or on the last resolution,
-// the marking of stubs, and the start from an actor reference.
+// the marking of stubs, the start from an actor reference, and the wake-up from the game's stub service.
 #include "ActorStubDoubles.h"
+#include "ActorStubSystemInterface.h"
 #include "Actors/ActorReference.h"
 #include "Actors/StubResolutionWaiter.h"
 #include "EngineTestFixture.h"
@@ -166,4 +167,62 @@ TEST_F(StubResolutionWaiterTest, StartsFromAReference)
     EXPECT_THAT(Got, ElementsAre(99u));
     FReferenceStubResolutionWaiter(World(), nullptr).StartFromReference(Record);
     EXPECT_THAT(Got, ElementsAre(99u));
+}
+
+namespace
+{
+// The waiter over the game's own stub service: only the community and the population, which tell it the entry's stubs
+// and take its marks, are doubles.
+class StubResolutionWaiterOnTheStubServiceTest : public FEngineTest
+{
+protected:
+    void SetUp() override
+    {
+        FServiceDoubles::Install({UTestCommunity::StaticClass(), UTestPopulation::StaticClass()});
+        FEngineTest::SetUp();
+        Communities = World()->GetSubsystem<UTestCommunity>();
+        Stubs = World()->GetSubsystem<UActorStubSystemInterface>();
+        Village = NewObject<UDataTable>(World(), UDataTable::StaticClass(), FName("DT_Village"));
+        Communities->Communities[Village] = 7;
+    }
+    void TearDown() override
+    {
+        FEngineTest::TearDown();
+        FServiceDoubles::Uninstall();
+    }
+    UActorStub* AddStub(uint32 Id)
+    {
+        FActorStubCreateParams Params;
+        Params.StubClass = UTestActorStub::StaticClass();
+        Params.BaseName = FName("Baker");
+        Params.RequestedId = Id;
+        UActorStub* Stub = Stubs->CreateStub(Params);
+        Communities->Rows[{Village, FName("Baker")}].Stubs.push_back(Stub);
+        return Stub;
+    }
+    UTestCommunity* Communities = nullptr;
+    UActorStubSystemInterface* Stubs = nullptr;
+    UDataTable* Village = nullptr;
+};
+} // namespace
+
+TEST_F(StubResolutionWaiterOnTheStubServiceTest, WakesWhenTheServiceResolvesTheLastStubsPawn)
+{
+    ASSERT_NE(Stubs, nullptr);
+    ASSERT_EQ(Cast<UTestActorStubSystem>(Stubs), nullptr) << "the game's stub service";
+    UActorStub* First = AddStub(5);
+    UActorStub* Second = AddStub(7);
+    ASSERT_NE(First, nullptr);
+    ASSERT_NE(Second, nullptr);
+    First->OnPawnAssigned(World()->SpawnActor<APawn>(APawn::StaticClass(), FTransform()));
+    FStubResolutionWaiter Waiter(World());
+    Waiter.AddEntry(Village, FName("Baker"));
+    std::vector<std::vector<uint32>> Calls;
+    Waiter.CallOrBindOnResolved([&Calls](std::span<const uint32> Resolved) { Calls.emplace_back(Resolved.begin(), Resolved.end()); }, false);
+    EXPECT_TRUE(Calls.empty());
+    EXPECT_TRUE(Waiter.IsBoundToStubEvent());
+    EXPECT_THAT(std::vector<uint32>(Waiter.GetPendingStubIds().begin(), Waiter.GetPendingStubIds().end()), ElementsAre(7u));
+
+    Second->OnPawnAssigned(World()->SpawnActor<APawn>(APawn::StaticClass(), FTransform()));
+    EXPECT_THAT(Calls, ElementsAre(ElementsAre(5u, 7u)));
 }

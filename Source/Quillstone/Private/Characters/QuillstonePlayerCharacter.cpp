@@ -44,6 +44,8 @@
 #include "VantrelAbilityTags.h"
 #include "VantrelPlayerTags.h"
 #include "ActorStubComponent.h"
+#include "ActorStubSystemInterface.h"
+#include "CommunityRow.h"
 #include "Components/CombatComponentBase.h"
 #include "Components/PlayerCombatComponent.h"
 #include "NPCCombatComponent.h"
@@ -393,6 +395,31 @@ int32 AQuillstonePlayerCharacter::GetPersistentID() const
     return Id != 0 ? Id : PlayerStubId;
 }
 
+void AQuillstonePlayerCharacter::ClaimPlayerStub()
+{
+    const UWorld* World = GetWorld();
+    const auto* Stubs = World ? World->GetSubsystem<UActorStubSystemInterface>() : nullptr;
+    UActorStub* Stub = Stubs ? Stubs->GetPlayerStub() : nullptr;
+    if (!Stub || Stub->GetPawn())
+    {
+        return;
+    }
+    Stub->OnPawnAssigned(this);
+    // Where the player stands is where his agent is: distances to him count from here on, not from his first move.
+    Stub->SetStubLocationAndYaw(GetActorLocation(), float(GetActorRotation().Yaw));
+    if (auto* Agent = Cast<UOstraAIStub>(Stub); Agent && UOstraAISubsystem::IsEnabled())
+    {
+        // The population may have registered the agent before its pawn came (a loaded world's does): the pawn being
+        // ready initialises it then.
+        Agent->OnRegistered({});
+        Agent->OnPawnReady();
+    }
+    if (UClass* Definition = Stub->Row ? Stub->Row->PawnDefinition.LoadSynchronous() : nullptr)
+    {
+        SetDefinitionClass(Definition);
+    }
+}
+
 void AQuillstonePlayerCharacter::ApplyAppearanceFromInventory()
 {
     if (bSetupDone)
@@ -404,6 +431,7 @@ void AQuillstonePlayerCharacter::ApplyAppearanceFromInventory()
     UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
     if (IsPlayerControlled())
     {
+        ClaimPlayerStub();
         if (auto* Development = GameInstance ? GameInstance->GetSubsystem<UCharacterDevelopmentSubsystem>() : nullptr)
         {
             Development->SetupPlayerPawn(this);

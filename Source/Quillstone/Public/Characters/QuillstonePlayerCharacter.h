@@ -198,6 +198,10 @@ public:
     // inventory's start-up fill.
     void ApplyAppearanceFromInventory() override;
     bool HasRunSetup() const { return bSetupDone; }
+    // The first step of the set-up: the world's player stub, while no pawn holds it, is bound to this character and
+    // takes its place and yaw; its agent is registered and initialised (while the AI runs), and a definition of its
+    // row becomes the character's definition.
+    void ClaimPlayerStub();
     // The set-up has run (its inventory filled, its statistics on it).
     TMulticastDelegate<void()> OnPlayerSetupFinished;
     // Progress reactions: each unlocks its achievements.

@@ -61,7 +61,9 @@ public:
     bool IsEntryHostile(const FPopulationAreaEntry& Entry) const;
 
     // Gives a stub spawned now (by the definition it spawns with) its level, from the settings of the phase at the
-    // moment this is asked and the area's root location (the origin without a root), and answers it.
+    // moment this is asked and the area's root location (the origin without a root), and answers it. No spawn step of
+    // the population asks an area for it (which one would is not given); a spawned agent's level comes from its
+    // row's settings at its own place (UOstraAIStub::GetDefinitionLevel).
     using FSpawnLevelFunction = std::function<uint8(UActorStub& Stub, const UCommunityNPCDefinitionBase& Definition)>;
     FSpawnLevelFunction MakeSpawnLevelFunction() const;
 

@@ -1,7 +1,9 @@
 #include "Regions/VantrelNPCLevelService.h"
 #include "Interfaces/CharacterStateProvider.h"
 #include "Regions/RegionsSubsystem.h"
+#include "Framework/GameInstance.h"
 #include "Framework/World.h"
+#include "NewGamePlus/NewGamePlusSystemInterface.h"
 #include "Object/ClassRegistration.h"
 
 QS_IMPLEMENT_CLASS(UVantrelNPCLevelService, "VantrelSystem")
@@ -14,3 +16,11 @@ uint8 UVantrelNPCLevelService::GetLevelForPosition(int32 Kind, const FVector& Po
 }
 
 uint8 UVantrelNPCLevelService::GetMaxCharacterLevel() const { return GetPlayerMaxLevel(this); }
+
+bool UVantrelNPCLevelService::IsNewGamePlusActive() const
+{
+    const UWorld* World = GetWorld();
+    const UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
+    const auto* NewGamePlus = GameInstance ? GameInstance->GetSubsystem<UNewGamePlusSystemInterface>() : nullptr;
+    return NewGamePlus && NewGamePlus->IsNewGamePlus();
+}

@@ -11,4 +11,6 @@ public:
     uint8 GetLevelForPosition(int32 Kind, const FVector& Position) const override;
     // The player character's cap (50 without one).
     uint8 GetMaxCharacterLevel() const override;
+    // The New Game+ service's answer; false without one.
+    bool IsNewGamePlusActive() const override;
 };

@@ -12,4 +12,6 @@ public:
     virtual uint8 GetLevelForPosition(int32 Kind, const FVector& Position) const = 0;
     // The player's level cap: no NPC is spawned above it.
     virtual uint8 GetMaxCharacterLevel() const = 0;
+    // A New Game+ is being played: an NPC's maximum level no longer holds.
+    virtual bool IsNewGamePlusActive() const = 0;
 };

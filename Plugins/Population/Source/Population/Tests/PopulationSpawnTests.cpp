@@ -519,8 +519,8 @@ TEST(SpawnLevelSettings, ContentSetsTheBoundsOrLeavesThemUnsetAndTheirTextComesB
         EXPECT_TRUE(Property->GetType().Identical(Property->ContainerPtrToValuePtr(&Settings), Property->ContainerPtrToValuePtr(&Copy))) << Property->GetName();
     }
 }
-// The regions' level as the game's level service would give it: 12 at any place, the kind asked recorded, and a cap of
-// 14.
+// The regions' level as the game's level service would give it: 12 at any place, the kind asked recorded, a cap of 14,
+// and New Game+ as the test sets it.
 class UNPCLevelTestService : public UNPCLevelServiceInterface
 {
     QS_CLASS(UNPCLevelTestService, UNPCLevelServiceInterface)
@@ -532,7 +532,9 @@ public:
         return 12;
     }
     uint8 GetMaxCharacterLevel() const override { return 14; }
+    bool IsNewGamePlusActive() const override { return bNewGamePlus; }
     mutable std::vector<int32> Kinds;
+    bool bNewGamePlus = false;
 };
 QS_IMPLEMENT_CLASS(UNPCLevelTestService, "PopulationTests", [](auto& C) { C.TestDouble(); })
 
@@ -558,21 +560,28 @@ TEST_F(FPopulationLevelTest, TheLevelServicesLevelOfThePlaceIsTheBaseAndItsCapTh
         ESpawnLevelModifier Modifier;
         std::optional<float> Max;
         uint8 Level;
+        bool bNewGamePlus = false;
     };
     using enum ESpawnLevelModifier;
-    const FCase Cases[] = {{Normal, {}, 12}, {Easy, {}, 11}, {Hard, {}, 14}, {VeryHard, {}, 14}, {Overpowered, 13.0f, 13}};
+    // New Game+ lifts the authored maximum, never the cap.
+    const FCase Cases[] = {{Normal, {}, 12},        {Easy, {}, 11},          {Hard, {}, 14},
+                           {VeryHard, {}, 14},      {Overpowered, 13.0f, 13}, {Normal, 10.0f, 10},
+                           {Normal, 10.0f, 12, true}, {Overpowered, 10.0f, 14, true}};
     UTestActorStub* Npc = Stub(3);
+    auto* Levels = Cast<UNPCLevelTestService>(World()->GetSubsystem<UNPCLevelServiceInterface>());
+    ASSERT_NE(Levels, nullptr);
     for (const FCase& Case : Cases)
     {
         FSpawnLevelSettings Settings;
         Settings.LevelModifier = Case.Modifier;
         Settings.MaxLevel = Case.Max;
-        EXPECT_EQ(GetDefault<USpawnTestDefinition>()->ComputeNPCLevelForStub(*Npc, FVector(), Settings), Case.Level) << int32(Case.Modifier);
+        Levels->bNewGamePlus = Case.bNewGamePlus;
+        EXPECT_EQ(GetDefault<USpawnTestDefinition>()->ComputeNPCLevelForStub(*Npc, FVector(), Settings), Case.Level)
+            << int32(Case.Modifier) << (Case.bNewGamePlus ? " in New Game+" : "");
     }
+    Levels->bNewGamePlus = false;
     auto* Boss = NewObject<USpawnTestDefinition>(World());
     Boss->bIsBoss = true;
-    auto* Levels = Cast<UNPCLevelTestService>(World()->GetSubsystem<UNPCLevelServiceInterface>());
-    ASSERT_NE(Levels, nullptr);
     Levels->Kinds.clear();
     Boss->ComputeNPCLevelForStub(*Npc, FVector(), FSpawnLevelSettings());
     GetDefault<USpawnTestDefinition>()->ComputeNPCLevelForStub(*Npc, FVector(), FSpawnLevelSettings());

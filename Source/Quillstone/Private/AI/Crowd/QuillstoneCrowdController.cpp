@@ -1,6 +1,7 @@
 #include "AI/Crowd/QuillstoneCrowdController.h"
 #include "AI/PathFollowingComponent.h"
 #include "AI/QuillstoneAIControllerBase.h"
+#include "AI/Reactions/QuillstoneAIReactionConditions.h"
 #include "ActorStub.h"
 #include "Characters/HumanoidNPCBase.h"
 #include "Cinematic/CinematicSubsystem.h"
@@ -34,6 +35,20 @@ void UQuillstoneCrowdController::OnWorldBeginPlay()
 {
     CombatSubsystem = World ? World->GetSubsystem<UCombatSubsystem>() : nullptr;
     RoadsSubsystem = World ? World->GetSubsystem<UOstraRoadsSubsystemInterface>() : nullptr;
+    if (auto* Crowd = World ? World->GetSubsystem<UOstraCrowdSubsystem>() : nullptr)
+    {
+        Crowd->SetRainSource(this);
+    }
+}
+
+bool UQuillstoneCrowdController::IsRainSourceValid() const
+{
+    return QuillstoneRainAmount(World ? World->GetGameInstance() : nullptr).has_value();
+}
+
+float UQuillstoneCrowdController::GetRainIntensity() const
+{
+    return QuillstoneRainAmount(World ? World->GetGameInstance() : nullptr).value_or(0.0f);
 }
 
 bool UQuillstoneCrowdController::IsCrowdActive()

@@ -131,7 +131,8 @@ uint8 UCommunityNPCDefinitionBase::ComputeNPCLevelForStub(const UActorStub& Stub
     {
         Level = std::max(Level, AsLevel(*Settings.MinLevel));
     }
-    if (Settings.MaxLevel)
+    // A New Game+ outgrows the authored maximum; the cap below still holds.
+    if (Settings.MaxLevel && !(Levels && Levels->IsNewGamePlusActive()))
     {
         Level = std::min(Level, AsLevel(*Settings.MaxLevel));
     }

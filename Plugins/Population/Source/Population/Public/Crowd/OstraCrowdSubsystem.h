@@ -10,7 +10,8 @@
 class UActorStub;
 class UOstraCrowdController;
 
-// Whatever reports the rain to the crowd (the weather, until the weather exists nothing does).
+// Whatever reports the rain to the crowd: the game's crowd controller, from the weather, sets itself; without a source
+// the crowd is dry.
 class IOstraCrowdRainSource
 {
 public:
