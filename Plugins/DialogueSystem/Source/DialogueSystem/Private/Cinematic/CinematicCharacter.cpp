@@ -14,6 +14,9 @@
 #include "Cinematic/VoiceSet.h"
 #include "Cinematic/CharacterStateOverrideInterface.h"
 #include "Components/OVAudioComponent.h"
+#include "Subsystem/OstraAudioExternalSourceEngineSubsystem.h"
+#include "Audio/AkAudioType.h"
+#include "Framework/Engine.h"
 #include "Core/Log.h"
 #include "Framework/CapsuleComponent.h"
 #include "Framework/CharacterMovementComponent.h"
@@ -469,6 +472,12 @@ FTransform ACinematicCharacter::GetCinematicTransform(bool& bOutUse) const
 }
 
 bool ACinematicCharacter::IsASequencerActor() const { return ActorHasTag(NAME_SequencerActor); }
+
+TWeakObjectPtr<UObject> ACinematicCharacter::GetVoiceAudioResource(uint8 Kind) const
+{
+    auto* External = GEngine ? GEngine->GetEngineSubsystem<UOstraAudioExternalSourceEngineSubsystem>() : nullptr;
+    return External ? External->GetVoiceoverEvent(Kind) : nullptr;
+}
 
 UAkAudioEvent* ACinematicCharacter::GetVoiceEvent(uint8 Kind, int32) const
 {

@@ -179,8 +179,9 @@ public:
     virtual UAnimSequence* GetDefaultFaceIdle() const { return nullptr; }
     virtual UAnimSequence* GetDefaultFaceIdleOverlay() const { return nullptr; }
     virtual UAnimSequence* GetDefaultEyeIdle() const { return nullptr; }
-    // The voice resource the audio subsystem keeps for the kind; null until the audio external sources exist.
-    virtual TWeakObjectPtr<UObject> GetVoiceAudioResource(uint8 Kind) const { return nullptr; }
+    // The voice resource the audio external-source subsystem keeps for the kind (loaded on first request from the
+    // audio settings); null without the subsystem or when it keeps none.
+    virtual TWeakObjectPtr<UObject> GetVoiceAudioResource(uint8 Kind) const;
 
     // --- further operations ---
     // The actor carries the tag "SequencerActor".
