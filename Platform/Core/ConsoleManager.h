@@ -173,25 +173,20 @@ private:
     std::atomic<IConsoleVariable*> Variable{nullptr};
 };
 
-// A variable that owns its value, registered at static initialisation.
+// A variable that owns its value, registered at static initialisation. A float declares the range its meaning allows
+// (a float without one would take any finite value, 1e30 among them); a set outside it is refused, naming it.
 template <typename T>
 class TAutoConsoleVariable
 {
 public:
     TAutoConsoleVariable(std::string_view Name, T Default, std::string_view Help, uint32 Flags = 0)
+        requires(!std::is_same_v<T, float>)
+        : Variable(Register(Name, Default, Help, Flags))
     {
-        if constexpr (std::is_same_v<T, bool>)
-            Variable = FConsoleManager::Get().RegisterBool(Name, Default, Help, Flags);
-        else if constexpr (std::is_same_v<T, int32>)
-            Variable = FConsoleManager::Get().RegisterInt(Name, Default, Help, Flags);
-        else if constexpr (std::is_same_v<T, float>)
-            Variable = FConsoleManager::Get().RegisterFloat(Name, Default, Help, Flags);
-        else
-            Variable = FConsoleManager::Get().RegisterString(Name, Default, Help, Flags);
     }
     // A numeric variable whose sets outside the range are refused.
     TAutoConsoleVariable(std::string_view Name, T Default, FConsoleVariableRange Range, std::string_view Help, uint32 Flags = 0)
-        : TAutoConsoleVariable(Name, Default, Help, Flags)
+        : Variable(Register(Name, Default, Help, Flags))
     {
         static_assert(std::is_same_v<T, int32> || std::is_same_v<T, float>, "only numbers have a range");
         Variable->SetRange(Range);
@@ -214,6 +209,18 @@ public:
     IConsoleVariable* operator->() const { return Variable; }
 
 private:
+    static IConsoleVariable* Register(std::string_view Name, T Default, std::string_view Help, uint32 Flags)
+    {
+        if constexpr (std::is_same_v<T, bool>)
+            return FConsoleManager::Get().RegisterBool(Name, Default, Help, Flags);
+        else if constexpr (std::is_same_v<T, int32>)
+            return FConsoleManager::Get().RegisterInt(Name, Default, Help, Flags);
+        else if constexpr (std::is_same_v<T, float>)
+            return FConsoleManager::Get().RegisterFloat(Name, Default, Help, Flags);
+        else
+            return FConsoleManager::Get().RegisterString(Name, Default, Help, Flags);
+    }
+
     IConsoleVariable* Variable = nullptr;
 };
 
@@ -222,9 +229,16 @@ class FAutoConsoleVariableRef
 {
 public:
     template <typename T>
+        requires(!std::is_same_v<T, float>)
     FAutoConsoleVariableRef(std::string_view Name, T& Ref, std::string_view Help, uint32 Flags = 0)
         : Variable(FConsoleManager::Get().RegisterRef(Name, Ref, Help, Flags))
     {
+    }
+    // A float declares its range, as an owned float variable does.
+    FAutoConsoleVariableRef(std::string_view Name, float& Ref, FConsoleVariableRange Range, std::string_view Help, uint32 Flags = 0)
+        : Variable(FConsoleManager::Get().RegisterRef(Name, Ref, Help, Flags))
+    {
+        Variable->SetRange(Range);
     }
     QS_NONCOPYABLE(FAutoConsoleVariableRef)
     IConsoleVariable* AsVariable() const { return Variable; }

@@ -92,7 +92,7 @@ USaveGame* FSaveGameStatics::LoadGameFromMemory(const std::vector<uint8>& Bytes,
             continue;
         }
         FPropertyImportContext Context;
-        if (!Property->GetType().ImportJson(Value, Property->ContainerPtrToValuePtr(SaveGame), Context))
+        if (!Property->ImportJson(Value, SaveGame, Context))
         {
             OutError = Class->GetName() + "." + Key + ": " + Context.Error;
             SaveGame->MarkAsGarbage();

@@ -63,6 +63,7 @@
 #include "InvestigationLog.h"
 #include "NavigationTestLog.h"
 #include "RoadPathLog.h"
+#include "LogicTreeLog.h"
 #include "QuestLog.h"
 #include "GameClock.h"
 #include "PlayerStatPresentationSystem.h"
@@ -358,6 +359,7 @@ int main(int Argc, char** Argv)
     QS_LOG(LogQuillstoneProgram, Display, "Quillstone starting (project %s, saved %s)", FPaths::ProjectDir().c_str(), FPaths::ProjectSavedDir().c_str());
     QuillstoneUsage::WarnUnknownSwitches(Argc, Argv);
 
+    QuillstoneLogicTreeLog::Watch();
     FEngineLoop Loop;
     // The game's tasks never wait for a later frame, and the demo runs are compared line by line with their logs.
     Loop.bFramesWaitForTasks = true;
@@ -479,6 +481,8 @@ int main(int Argc, char** Argv)
     Engine->OnPostLoadMap.AddLambda(&QuillstoneCrowdLog::Watch);
     QuillstoneQuestLog::Watch(World);
     Engine->OnPostLoadMap.AddLambda(&QuillstoneQuestLog::Watch);
+    QuillstoneDialogueLog::Watch(World);
+    Engine->OnPostLoadMap.AddLambda(&QuillstoneDialogueLog::Watch);
     QuillstonePerceptionLog::Watch(World);
     Engine->OnPostLoadMap.AddLambda(&QuillstonePerceptionLog::Watch);
     QuillstoneNavigationTestLog::Watch(World);
@@ -493,10 +497,7 @@ int main(int Argc, char** Argv)
         Loop.Exit();
         return 1;
     }
-    FString InputFile;
-    QuillstoneDialogueLog::StartDemoGreeting(Engine->GetGameWorld(), FParse::Value(CommandLine, "input=", InputFile));
     Loop.TickFrames(Frames);
-    QuillstoneDialogueLog::StopDemoGreeting();
     QuillstoneScriptedInput::Report(Loop);
     ReportCamera(GameInstance);
     // The player's inventory after the frames: one line per stack, the equipped slots and the coins.

@@ -2,8 +2,13 @@
 #include "Core/ConsoleManager.h"
 #include "Core/ConsoleVariablesConfig.h"
 #include "Core/Log.h"
+#include "Core/Paths.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
 
 namespace
 {
@@ -12,7 +17,9 @@ TAutoConsoleVariable<float> CVarTestRanged("qs.test.RangedFloat", 0.5f, FConsole
 TAutoConsoleVariable<int32> CVarTestRangedInt("qs.test.RangedInt", 1, FConsoleVariableRange{0, 3}, "0 - 3, a ranged integer for the console tests.");
 TAutoConsoleVariable<bool> CVarTestBool("qs.test.Bool", false, "A switch for the console tests.", uint32(EConsoleVariableFlags::Cheat));
 float GTestRefFloat = -1.0f;
-FAutoConsoleVariableRef CVarTestRef("qs.test.RefFloat", GTestRefFloat, "A reference variable.");
+// Every float a float holds, so that the tests can read huge ones.
+FAutoConsoleVariableRef CVarTestRef("qs.test.RefFloat", GTestRefFloat, FConsoleVariableRange{-3.4028234663852886e38, 3.4028234663852886e38},
+                                    "A reference variable.");
 int32 GCommandRuns = 0;
 std::vector<FString> GCommandArgs;
 FAutoConsoleCommand CmdTest("qs.test.Command", "Counts its runs.",
@@ -193,6 +200,32 @@ TEST(ConsoleVariables, AHandleHoldsItsVariableWhicheverCameFirstAndReadsItWithou
     FConsoleManager::Get().Unregister(Variable);
     EXPECT_EQ(Early.Get(), nullptr);
     EXPECT_EQ(Late.GetInt(9), 9);
+}
+
+TEST(ConsoleVariables, AValueTheUsersFileGivesThatIsRefusedLeavesTheProjectsValue)
+{
+    const std::filesystem::path Root = std::filesystem::temp_directory_path() / ("qs-console-layers-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(Root / "Project/Config");
+    std::filesystem::create_directories(Root / "Saved/Config");
+    std::ofstream(Root / "Project/Config/DefaultTestLayers.ini") << "[ConsoleVariables]\nqs.test.Int=12\nqs.test.Bool=1\n";
+    std::ofstream(Root / "Saved/Config/TestLayers.ini") << "[ConsoleVariables]\nqs.test.Int=1e30\nqs.test.Bool=maybe\n";
+    const FString ProjectDir = FPaths::ProjectDir();
+    const FString SavedDir = FPaths::ProjectSavedDir();
+    FPaths::SetProjectDir((Root / "Project").string());
+    FPaths::SetProjectSavedDir((Root / "Saved").string());
+    CVarTestInt->ResetToDefault();
+    CVarTestBool->ResetToDefault();
+    FLogCapture Capture;
+    EXPECT_EQ(ApplyConsoleVariablesFromConfig(FConfigCache::Get(), "TestLayers"), 2);
+    EXPECT_EQ(CVarTestInt.GetValueOnGameThread(), 12) << "not the code's default of 5";
+    EXPECT_TRUE(CVarTestBool.GetValueOnGameThread());
+    EXPECT_TRUE(Capture.Contains("[ConsoleVariables] of TestLayers: console variable 'qs.test.Int' refuses the value '1e30': keeps the project's '12'."));
+    FPaths::SetProjectDir(ProjectDir);
+    FPaths::SetProjectSavedDir(SavedDir);
+    FConfigCache::Get().LoadFile("TestLayers");
+    CVarTestInt->ResetToDefault();
+    CVarTestBool->ResetToDefault();
+    std::filesystem::remove_all(Root);
 }
 
 TEST(ConsoleVariables, TheStartUpSectionSetsKnownVariablesBelowTheCommandLineAndSkipsTheRestWithAWarning)

@@ -10,6 +10,17 @@
 #include "WwiseExtensionsBlueprintLibrary.h"
 #include "Cinematic/CinematicDialogue.h"
 #include "Cinematic/CinematicSubsystem.h"
+#include "Cinematic/Nodes/CinematicNode_Choice.h"
+#include "Core/StringUtils.h"
+#include "Input/ScriptedInput.h"
+#include "Core/ScriptDelegate.h"
+#include "Object/ClassRegistration.h"
+#include "Settings/CinematicSettings.h"
+#include "Quest.h"
+#include "UISystem/Dialogue/CinematicDialogueWidget.h"
+#include "UISystem/Dialogue/DialogueUIManager.h"
+#include "UISystem/UIManagerSubsystem.h"
+#include "Framework/LocalPlayer.h"
 #include "Content/ContentLoader.h"
 #include "DamagedSaveCounters.h"
 #include "Content/AssetRegistry.h"
@@ -630,3 +641,147 @@ TEST_F(FBundledGameTest, AnOldSavesHelperRecordsAreKeyedByTheWaitingNodesThatThe
     EXPECT_EQ(And.InputMask, 0x5u);
     EXPECT_TRUE(And.bFired);
 }
+
+// --- the demo errand's dialogue with the villager ---------------------------------------------------------------
+
+namespace
+{
+// The bundled game at the errand's dialogue: the gate counted as passed, the villager's choice shown on the player's
+// dialogue screen; choices are then pressed through the player's own input.
+class FBundledErrandTest : public FBundledGameTest
+{
+protected:
+    // The bundled lines' sequences are the English ones, whatever voice an earlier test left chosen.
+    void SetUp() override
+    {
+        SavedVoiceLanguage = UCinematicSettings::Get()->CurrentVoiceLanguage;
+        UCinematicSettings::Get()->CurrentVoiceLanguage = FName("en");
+        FBundledGameTest::SetUp();
+    }
+    void TearDown() override
+    {
+        FBundledGameTest::TearDown();
+        UCinematicSettings::Get()->CurrentVoiceLanguage = SavedVoiceLanguage;
+    }
+    UGameInstance* Game() const { return Loop.GetEngine()->GameInstance; }
+    UQuestSystemInterface* Quests() const { return Game()->GetSubsystem<UQuestSystemInterface>(); }
+    static FGameplayTag Tag(const char* Name) { return UGameplayTagsManager::Get().RequestGameplayTag(FName(Name), false); }
+    UCinematicNode_Choice* ShownChoice() const
+    {
+        const ULocalPlayer* Player = Game()->GetFirstGamePlayer();
+        const auto* UI = Player ? Player->GetSubsystem<UUIManagerSubsystem>() : nullptr;
+        const UCinematicDialogueWidget* Screen = UI && UI->DialogueUIManager ? UI->DialogueUIManager->ActiveDialogueWidget : nullptr;
+        return Screen ? Screen->DisplayedChoice : nullptr;
+    }
+    const UQuest* FinishedErrand() const
+    {
+        for (const auto& [Key, Quest] : Quests()->GetJournal()->FinishedQuests.GetEntries())
+        {
+            if (Quest && Quest->QuestAssetPtr && Quest->QuestAssetPtr->GetName() == "Q_DemoErrand")
+            {
+                return Quest;
+            }
+        }
+        return nullptr;
+    }
+    // Walks the errand to its second objective (the gate's fact) and on until the villager's choice is shown.
+    void ReachTheChoice()
+    {
+        ASSERT_TRUE(TickUntil([this] { return Quests()->GetJournal()->OpenedQuests.Num() == 1; })) << "the errand never began";
+        Quests()->GetFactsDB()->FactSetInt(Tag("Demo.Quest.GatePassed"), 1);
+        ASSERT_TRUE(TickUntil([this] { return ShownChoice() != nullptr; })) << "the villager's choice is never shown";
+    }
+    // The choice inputs pressed one after another, a few frames apart, through the player's enhanced input.
+    void Press(std::initializer_list<int32> Choices)
+    {
+        FString Script;
+        int32 Frame = 0;
+        for (const int32 Choice : Choices)
+        {
+            Script += QS::Printf("%d /Game/Input/IA_DialogueChoice%d true\n%d /Game/Input/IA_DialogueChoice%d false\n", Frame, Choice, Frame + 2, Choice);
+            Frame += 10;
+        }
+        FString Error;
+        ASSERT_TRUE(Input.Parse(Script, Loop.FixedDeltaSeconds, Error)) << Error;
+        Input.Start(*Game()->GetFirstGamePlayer());
+    }
+    FScriptedInput Input;
+    FName SavedVoiceLanguage;
+};
+
+struct FErrandEnding
+{
+    int32 Choice;
+    EQuestState State;
+    int32 ReportedFact;
+};
+
+class FBundledErrandEndings : public FBundledErrandTest, public testing::WithParamInterface<FErrandEnding>
+{
+};
+
+// The first shown line reports the gate: its fact node sets the fact the errand's pause reads, and the errand ends in
+// success. The second turns the errand down: it fails, with no fact. The third
+// input first carries no shown line (the night watch's line is held back by its fact): nothing is taken and the
+// choice stays.
+TEST_P(FBundledErrandEndings, TheLineTakenAtTheVillagersChoiceEndsTheErrandItsWay)
+{
+    ReachTheChoice();
+    FLogCapture Capture;
+    Press({3});
+    ASSERT_TRUE(TickUntil([&] { return Capture.Contains("No choice line is shown for IA_DialogueChoice3: nothing taken"); }, 30));
+    ASSERT_NE(ShownChoice(), nullptr) << "the dialogue must go on at its choice";
+    Press({GetParam().Choice});
+    ASSERT_TRUE(TickUntil([this] { return FinishedErrand() != nullptr; })) << "the errand never ends";
+    EXPECT_EQ(FinishedErrand()->State, GetParam().State);
+    EXPECT_EQ(Quests()->GetFactsDB()->FactGetInt(Tag("Demo.Quest.Reported")), GetParam().ReportedFact);
+    EXPECT_EQ(Quests()->GetJournal()->OpenedQuests.Num(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Choices, FBundledErrandEndings,
+                         testing::Values(FErrandEnding{1, EQuestState::EQS_Success, 1}, FErrandEnding{2, EQuestState::EQS_Failure, 0}));
+
+// Counts the journal's quest ends (a script event, heard by name).
+class UErrandEndCounter : public UObject
+{
+    QS_CLASS(UErrandEndCounter, UObject)
+public:
+    void OnQuestEnded(UQuest*, bool) { ++Ended; }
+    int32 Ended = 0;
+};
+} // namespace
+
+QS_IMPLEMENT_CLASS(UErrandEndCounter, "QuillstoneTests")
+
+namespace
+{
+// A save made while the villager's choice is shown: the loaded errand plays its dialogue again from the stored line
+// (the one the quest helper's record names) and ends once.
+TEST_F(FBundledErrandTest, AnErrandSavedAtTheVillagersChoiceResumesItsDialogueAndEndsOnce)
+{
+    ReachTheChoice();
+    Save("Errand");
+    ASSERT_TRUE(Saves()->LoadGame("Errand"));
+    ASSERT_TRUE(TickUntil([this] { return !Saves()->IsLoadingGame(); }));
+    UCinematicSubsystem* Cinematics = World()->GetSubsystem<UCinematicSubsystem>();
+    ASSERT_NE(Cinematics, nullptr);
+    std::vector<FGuid> Lines;
+    Cinematics->OnGameplayDialogueStarted.AddLambda([&Lines](UCinematicDialogue* Dialogue) {
+        Dialogue->OnLineStarted.AddLambda([&Lines](const FGuid& Line) { Lines.push_back(Line); });
+    });
+    ASSERT_TRUE(TickUntil([this] { return ShownChoice() != nullptr; })) << "the loaded errand's dialogue never reaches its choice";
+    EXPECT_EQ(Lines, std::vector<FGuid>{FGuid(0, 0, 0, 0xE0101)}) << "the dialogue resumes at the villager's stored line";
+    auto* Ends = NewObject<UErrandEndCounter>(World());
+    Quests()->GetJournal()->OnQuestEnded.AddUnique(
+        TScriptDelegate<void(UQuest*, bool)>::Create(Ends, FName("OnQuestEnded"), &UErrandEndCounter::OnQuestEnded));
+    Press({1});
+    ASSERT_TRUE(TickUntil([this] { return FinishedErrand() != nullptr; }));
+    for (int32 Frame = 0; Frame < 120; ++Frame)
+    {
+        this->Frame();
+    }
+    EXPECT_EQ(FinishedErrand()->State, EQuestState::EQS_Success);
+    EXPECT_EQ(Ends->Ended, 1);
+    EXPECT_EQ(Quests()->GetJournal()->FinishedQuests.Num(), 1u);
+}
+} // namespace

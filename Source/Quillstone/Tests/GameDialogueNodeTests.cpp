@@ -5,6 +5,10 @@
 #include "Audio/AkSoundEngine.h"
 #include "Cinematic/CinematicCharacter.h"
 #include "Cinematic/CinematicDialogue.h"
+#include "Cinematic/CinematicSubsystem.h"
+#include "Cinematic/Nodes/CinematicNode.h"
+#include "Flow/FlowNode_InteractiveScene.h"
+#include "FlowTestGraphs.h"
 #include "Components/OVAudioComponent.h"
 #include "Actors/ActorStateAppearance.h"
 #include "ActorStubDoubles.h"
@@ -341,12 +345,15 @@ TEST_F(GameDialogueNodes, ALaunchShopNodeOpensTheSavedMerchantsShopAndWaitsForTh
     auto* HUD = Controller->GetHUD<ATestShopHUD>();
     ASSERT_NE(HUD, nullptr);
     Hub->PendingShopChoiceData = FOpenShopDialogueChoiceData{TAG_TestGameNode_Plain};
+    int32 Notices = 0;
+    Dialogue->OnNodePlaybackStarted.AddLambda([&Notices](UCinematicNode*) { ++Notices; });
     auto* Node = ExecuteInDialogueNode<UDialogueNodeLaunchShop>(Dialogue, [](UDialogueNodeLaunchShop& Shop) {
         Shop.bUseSavedChoiceData = true;
         Shop.MerchantTag = TAG_TestGameNode_Music;
     });
     EXPECT_EQ(HUD->Launched, std::vector<UInventoryComponent*>{Inventory});
     EXPECT_FALSE(Hub->PendingShopChoiceData.has_value()) << "taken once";
+    EXPECT_EQ(Notices, 1) << "the dialogue hears of the node as the shop opens";
     EXPECT_NE(Node->ActivationState, EFlowNodeState::Completed);
 
     auto* OtherShop = Cast<UInventoryComponent>(World()->SpawnActor<AActor>()->AddComponentByClass(UInventoryComponent::StaticClass()));
@@ -354,6 +361,7 @@ TEST_F(GameDialogueNodes, ALaunchShopNodeOpensTheSavedMerchantsShopAndWaitsForTh
     EXPECT_NE(Node->ActivationState, EFlowNodeState::Completed) << "another merchant's shop";
     HUD->NotifyShopLeft(Inventory);
     EXPECT_EQ(Node->ActivationState, EFlowNodeState::Completed);
+    EXPECT_EQ(Notices, 2) << "and again as it closes";
     EXPECT_FALSE(HUD->OnShopLeftNative.IsBound()) << "unbound from the HUD";
 }
 TEST_F(GameDialogueNodes, AChangeAppearanceNodeAppliesToTheStubThenTheCharacterAndReportsWhatIsMissing)
@@ -524,8 +532,54 @@ TEST_F(GameDialogueNodes, APlayLevelSequenceNodeIsSkippedInAStoppingDialogueAndR
         EXPECT_FALSE(Dialogue->FindBoundCharacter(TAG_TestGameNode_Plain)->IsHidden());
     }
 }
+// A dialogue node that holds its dialogue where it is.
+class UGameNodeTestHold : public UFlowNode
+{
+    QS_CLASS(UGameNodeTestHold, UFlowNode)
+public:
+    void ExecuteInput(const FName&) override {}
+};
+
+// A game node in a dialogue that the cinematic subsystem runs raises the dialogue's node-change notice and goes on;
+// in one the subsystem no longer runs (removed from its gameplay dialogues, without a stop asked of it) it is skipped
+// with its report. The subsystem answers, not the dialogue's own stop request.
+TEST_F(GameDialogueNodes, GameNodesAskTheCinematicSubsystemWhetherTheirDialogueWasCancelled)
+{
+    UCinematicSubsystem* Cinematics = World()->GetSubsystem<UCinematicSubsystem>();
+    ASSERT_NE(Cinematics, nullptr);
+    for (const bool bRunning : {true, false})
+    {
+        auto* Package = NewObject<UPackage>(nullptr, UPackage::StaticClass(), FName("/Game/Dialogues/DLG_GameNodeCancel" + std::to_string(++Graphs)));
+        auto* Asset = NewObject<UCinematicDialogue>(Package, nullptr, FName("DLG_GameNodeCancel"));
+        Asset->PlaybackMode = EDialoguePlaybackMode::Gameplay;
+        FlowTestGraphs::AddStartHoldFinish<UGameNodeTestHold>(*Asset);
+        FDialoguePlaybackParams Params;
+        Params.WorldContext = World();
+        UCinematicDialogue* Dialogue = Asset->CreateDialogueInstance(Params);
+        ASSERT_NE(Dialogue, nullptr);
+        Dialogue->StartDialogue(Params);
+        ASSERT_FALSE(Cinematics->IsDialogueCancelled(Dialogue));
+        if (!bRunning)
+        {
+            Cinematics->UnregisterGameplayDialogue(Dialogue);
+        }
+        std::vector<UCinematicNode*> Notices;
+        Dialogue->OnNodePlaybackStarted.AddLambda([&Notices](UCinematicNode* Node) { Notices.push_back(Node); });
+        FLogCapture Log;
+        auto* Sequence = ExecuteInDialogueNode<UDialogueNodePlayLevelSequence>(Dialogue, [](UDialogueNodePlayLevelSequence&) {});
+        auto* Scene = NewObject<UFlowNode_InteractiveScene>(Dialogue);
+        Scene->InitializeInstance();
+        Scene->ExecuteInput(FName("Start"));
+        EXPECT_EQ(Log.Contains("Dialogue cancelled, skipping dialogue level sequence node."), !bRunning) << bRunning;
+        EXPECT_EQ(Log.Contains("Dialogue cancelled, skipping interactive scene node."), !bRunning) << bRunning;
+        EXPECT_EQ(Sequence->ActivationState, EFlowNodeState::Completed) << "without a sequence the node finishes either way";
+        EXPECT_EQ(Notices.size(), bRunning ? 1u : 0u) << "the level-sequence node's notice, before its sequence";
+        Dialogue->StopDialogue(true);
+    }
+}
 } // namespace
 
+QS_IMPLEMENT_CLASS(UGameNodeTestHold, "QuillstoneTests")
 QS_IMPLEMENT_CLASS(UTestAppearanceState, "QuillstoneTests")
 QS_IMPLEMENT_CLASS(ATestShopHUD, "QuillstoneTests")
 QS_IMPLEMENT_CLASS(UGameNodeTestRecorder, "QuillstoneTests", [](auto& C) { QS_PROPERTY(C, Output); })

@@ -579,8 +579,8 @@ TEST_F(GameDialogueSubsystems, ABoolFactBranchIsTrueOnlyAtOneAndPlayersBeyondThe
 
 namespace
 {
-TAutoConsoleVariable<float> CVarTestCinematicGrain("qs.test.CinematicGrain", 0.5f, "A console variable that cinematics override in the tests");
-TAutoConsoleVariable<float> CVarTestDialogueGrain("qs.test.DialogueGrain", 0.5f, "A console variable that a dialogue's settings task overrides in the tests");
+TAutoConsoleVariable<float> CVarTestCinematicGrain("qs.test.CinematicGrain", 0.5f, FConsoleVariableRange{0.0, 10.0}, "A console variable that cinematics override in the tests");
+TAutoConsoleVariable<float> CVarTestDialogueGrain("qs.test.DialogueGrain", 0.5f, FConsoleVariableRange{0.0, 10.0}, "A console variable that a dialogue's settings task overrides in the tests");
 
 TEST_F(GameDialogueSubsystems, ACinematicHidesPopupsAndOverridesItsConsoleVariablesUntilItEnds)
 {

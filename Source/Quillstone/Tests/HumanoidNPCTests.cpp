@@ -2,6 +2,11 @@
 // obstacle while it stands near the player, the belt meshes, its view-target camera, its road-following hooks and
 // the bindings of its begin and end play.
 #include "AI/AIController.h"
+#include "Audio/AkAudioType.h"
+#include "Framework/Engine.h"
+#include "PopulationTags.h"
+#include "Subsystem/OstraAudioExternalSourceEngineSubsystem.h"
+#include "VantrelCharacterTags.h"
 #include "AI/PathFollowingComponent.h"
 #include "AI/QuillstoneAIControllerBase.h"
 #include "Cinematic/CinematicSubsystem.h"
@@ -1021,5 +1026,43 @@ TEST_F(HumanoidNPC, TheInteractionSightTestKeepsATrueAnswerAndTheAnswerForALivin
             UTestStubComponent::AddTo(*NPC, Stub);
         }
         EXPECT_EQ(CreaturePetting::TestLineOfSight(*NPC, Case.bIncoming, FVector(0, 0, 100)), Case.bExpected) << Case.Name;
+    }
+}
+
+// The NPC's voice for a gameplay dialogue (kind 1) and a cinematic gameplay one (kind 2) is the external-source
+// service's event of that playback mode; any other kind, or a mode without one, is the event the service keeps for
+// the kind.
+TEST_F(HumanoidNPC, TakesItsGameplayDialogueVoiceFromTheExternalSourceService)
+{
+    AHumanoidNPCBase* NPC = SpawnNPC();
+    auto* External = GEngine->GetEngineSubsystem<UOstraAudioExternalSourceEngineSubsystem>();
+    ASSERT_NE(External, nullptr);
+    auto* Gameplay = NewObject<UAkAudioEvent>(World());
+    auto* Kept = NewObject<UAkAudioEvent>(World());
+    External->AkEventsByDialoguePlaybackMode[1] = Gameplay;
+    External->VoiceoverEventsCache[2] = Kept;
+    External->VoiceoverEventsCache[3] = Kept;
+    EXPECT_EQ(NPC->GetVoiceAudioResource(1).Get(), Gameplay);
+    EXPECT_EQ(NPC->GetVoiceAudioResource(2).Get(), Kept) << "no event for the mode: the kept one";
+    EXPECT_EQ(NPC->GetVoiceAudioResource(3).Get(), Kept);
+    EXPECT_EQ(NPC->GetVoiceAudioResource(4).Get(), nullptr);
+    External->AkEventsByDialoguePlaybackMode.clear();
+    External->VoiceoverEventsCache.clear();
+}
+
+// Busy for ambient chats from its own state: at an action point, casting, in a cinematic, or dead.
+TEST_F(HumanoidNPC, IsBusyForChatsWhileItsStateSaysSo)
+{
+    AHumanoidNPCBase* NPC = SpawnNPC();
+    UAbilitySystemComponent* Abilities = NPC->GetAbilitySystemComponent();
+    ASSERT_NE(Abilities, nullptr);
+    EXPECT_FALSE(NPC->IsBusy());
+    for (const FGameplayTag& State : {FGameplayTag(TAG_Character_State_ActionPoint), FGameplayTag(TAG_Character_State_AbilityCasting),
+                                      FGameplayTag(TAG_Character_State_IsInCinematic), FGameplayTag(TAG_Character_State_Dead)})
+    {
+        Abilities->AddLooseGameplayTag(State);
+        EXPECT_TRUE(NPC->IsBusy()) << State.ToString();
+        Abilities->RemoveLooseGameplayTag(State);
+        EXPECT_FALSE(NPC->IsBusy()) << State.ToString();
     }
 }

@@ -13,8 +13,8 @@ using M = EOstraSettingChangeMode;
 using D = EOstraGameDifficulty;
 using Q = EOstraQuality;
 
-TAutoConsoleVariable<float> CVarTestOverridden("qs.test.settings.Overridden", 1.5f, "A console variable that the settings tests override.");
-TAutoConsoleVariable<float> CVarTestGoverned("qs.test.settings.Governed", 0.0f, "A console variable that the test's scalability sections hold.");
+TAutoConsoleVariable<float> CVarTestOverridden("qs.test.settings.Overridden", 1.5f, FConsoleVariableRange{0.0, 10.0}, "A console variable that the settings tests override.");
+TAutoConsoleVariable<float> CVarTestGoverned("qs.test.settings.Governed", 0.0f, FConsoleVariableRange{0.0, 100.0}, "A console variable that the test's scalability sections hold.");
 
 class SettingsOverrides : public FSettingsTest
 {

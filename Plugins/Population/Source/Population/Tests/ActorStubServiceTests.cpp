@@ -143,8 +143,9 @@ TEST(ActorStubRecord, WritesItsFirstThirtyNineBytesAsTheyLieAndReadsThemBackUnde
     Written.SlotIndex = 3;
     Written.PersistentState = 9;
     Written.Flags = EActorStubRecordFlags::ActionPointUseStarted | EActorStubRecordFlags::CreatedByCommunity;
-    const uint8 Tail[4] = {0xA1, 0xA2, 0xA3, 0xA4};
-    std::memcpy(Written.Unused, Tail, 4);
+    Written.QuestLevel = 0xA1;
+    const uint8 Tail[3] = {0xA2, 0xA3, 0xA4};
+    std::memcpy(Written.Unused, Tail, 3);
     // The record's layout by offset, as the save holds it.
     std::vector<uint8> Expected(39);
     const double Parts[3] = {1.5, -2.25, 300.0};
@@ -155,12 +156,13 @@ TEST(ActorStubRecord, WritesItsFirstThirtyNineBytesAsTheyLieAndReadsThemBackUnde
     Expected[33] = 9;
     const uint16 Flags = 0x280;
     std::memcpy(&Expected[34], &Flags, 2);
-    std::memcpy(&Expected[36], Tail, 3);
+    Expected[36] = 0xA1;
+    std::memcpy(&Expected[37], Tail, 2);
 
     for (ESaveVersion Version : AllSaveVersions())
     {
         FActorStubPS Read;
-        Read.Unused[3] = 0x55;
+        Read.Unused[2] = 0x55;
         ASSERT_TRUE(RoundTrip(
             Version,
             [&](SaveArchiveBase& Writer) {
@@ -178,7 +180,7 @@ TEST(ActorStubRecord, WritesItsFirstThirtyNineBytesAsTheyLieAndReadsThemBackUnde
             }))
             << int32(Version);
         EXPECT_EQ(std::memcmp(&Read, &Written, 39), 0) << int32(Version);
-        EXPECT_EQ(Read.Unused[3], 0) << "byte 39 is cleared on load";
+        EXPECT_EQ(Read.Unused[2], 0) << "byte 39 is cleared on load";
     }
 }
 

@@ -12,7 +12,7 @@ QS_IMPLEMENT_CLASS(UWwiseExtensionsSubsystem, "WwiseExtensions")
 
 // Registered as the listener's tuning switches; nothing reads them.
 TAutoConsoleVariable<float> CVarOVAcousticsForceListenerDamping(
-    "ov.Acoustics.ForceListenerDamping", -1.0f,
+    "ov.Acoustics.ForceListenerDamping", -1.0f, FConsoleVariableRange{-1.0, 60.0},
     "Force a listener motion damping time. Set to -1 to allow existing code to change it dynamically.-1: Allow automatic adjustment in code\n 0: off\n Any "
     "other value is the damping time in seconds.\n");
 TAutoConsoleVariable<int32> CVarOVAcousticsShowListenerPosition(

@@ -1,4 +1,7 @@
 #include "Cinematic/CinematicCharacter.h"
+#include "Subsystem/OstraAudioExternalSourceEngineSubsystem.h"
+#include "Audio/AkAudioType.h"
+#include "Framework/Engine.h"
 #include "AI/AIController.h"
 #include "AI/BlackboardComponent.h"
 #include "ActorStub.h"
@@ -14,9 +17,6 @@
 #include "Cinematic/VoiceSet.h"
 #include "Cinematic/CharacterStateOverrideInterface.h"
 #include "Components/OVAudioComponent.h"
-#include "Subsystem/OstraAudioExternalSourceEngineSubsystem.h"
-#include "Audio/AkAudioType.h"
-#include "Framework/Engine.h"
 #include "Core/Log.h"
 #include "Framework/CapsuleComponent.h"
 #include "Framework/CharacterMovementComponent.h"
@@ -473,12 +473,6 @@ FTransform ACinematicCharacter::GetCinematicTransform(bool& bOutUse) const
 
 bool ACinematicCharacter::IsASequencerActor() const { return ActorHasTag(NAME_SequencerActor); }
 
-TWeakObjectPtr<UObject> ACinematicCharacter::GetVoiceAudioResource(uint8 Kind) const
-{
-    auto* External = GEngine ? GEngine->GetEngineSubsystem<UOstraAudioExternalSourceEngineSubsystem>() : nullptr;
-    return External ? External->GetVoiceoverEvent(Kind) : nullptr;
-}
-
 UAkAudioEvent* ACinematicCharacter::GetVoiceEvent(uint8 Kind, int32) const
 {
     return Kind == 1 ? CombatGameplayVo : Kind == 2 ? CombatCinematicGameplayVo : nullptr;
@@ -614,4 +608,10 @@ void ACinematicCharacter::RemoveHeadIdle(ECinematicIdleType Type) const
     {
         Head->RemoveIdleParams(Type);
     }
+}
+
+TWeakObjectPtr<UObject> ACinematicCharacter::GetVoiceAudioResource(uint8 Kind) const
+{
+    auto* External = GEngine ? GEngine->GetEngineSubsystem<UOstraAudioExternalSourceEngineSubsystem>() : nullptr;
+    return External ? TWeakObjectPtr<UObject>(External->GetVoiceoverEvent(Kind)) : TWeakObjectPtr<UObject>();
 }
