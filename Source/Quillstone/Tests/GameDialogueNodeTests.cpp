@@ -1,6 +1,7 @@
 #include "EngineTestFixture.h"
 #include "GameFrameworkDoubles.h"
 #include "PresentationDoubles.h"
+#include "AudioMusicSubsystem.h"
 #include "Audio/AkAudioType.h"
 #include "Audio/AkSoundEngine.h"
 #include "Cinematic/CinematicCharacter.h"
