@@ -118,17 +118,16 @@ class EquipmentAudio : public FEngineTest
 protected:
     std::map<FString, FString> GetConfig() const override
     {
-        return {{"Game", ItemAssetScanConfig}};
+        // The cache loads the weapon data the settings name (an empty document of the test content); the test fills
+        // the loaded asset once the items exist.
+        return {{"Game", FString(ItemAssetScanConfig) + "\n[/Script/Quillstone.QuillstoneAudioSettings]\n"
+                                                        "AudioWeaponDataAsset=/Game/Audio/DA_EquipmentAudioTestWeapons.DA_EquipmentAudioTestWeapons\n"}};
     }
     void SetUp() override
     {
         // The real inventory service, not a double of another suite.
         FServiceDoubles::Install({UEquipmentAudioSaveSystem::StaticClass(), UInventorySubsystem::StaticClass()},
                                  {USaveSystemInterface::StaticClass(), UInventorySubsystem::StaticClass()});
-        // The cache loads the weapon data the settings name; the test fills it once the items exist, before the
-        // cache's loads complete.
-        Data = NewObject<UAudioWeaponDataAsset>(GetTransientPackage(), nullptr, FName("DA_EquipmentAudioTestWeapons"));
-        ChangeDefaults<UQuillstoneAudioSettings>()->AudioWeaponDataAsset = TSoftObjectPtr<UAudioWeaponDataAsset>(Data);
         // The item catalogue of the inventory's own tests: a long blade (a weapon) and a coat.
         FAssetRegistry::Get().SetContentRoot(FPaths::SourceRoot() + "/Source/VantrelInventory/Tests/Content");
         UAssetManager::Get().RescanPrimaryAssets();
@@ -136,6 +135,8 @@ protected:
         FAkAudioDevice::Get()->SetCallLogEnabled(true);
         Inventories()->ResetPersistentData();
 
+        Data = UQuillstoneAudioSettings::Get()->AudioWeaponDataAsset.LoadSynchronous();
+        ASSERT_NE(Data, nullptr);
         Data->Unequips = {Switch("Weapon", "Unarmed"), Switch("Stance", "Relaxed")};
         Data->MainCharacterTypeData = {{EItemWeaponSubtype::Short, Switch("Weapon", "Dagger")}, {EItemWeaponSubtype::Long, Switch("Weapon", "Blade")}};
         Data->MainCharacterItemOverrideData = {{Cast<UItemWeaponDataAsset>(Item("TestBlade")), Switch("Weapon", "HeroBlade")},
@@ -166,6 +167,7 @@ protected:
             FGameThreadQueue::Drain();
         }
         ASSERT_TRUE(Cache()->IsCacheReady());
+        ASSERT_EQ(Cache()->GetWeaponDataAsset(), Data);
     }
     UItemBaseDataAsset* Item(const char* Id) const { return Inventories()->GetItemDataById(FName(Id)); }
     FItemHandle Handle(const char* Id) const { return Inventories()->GetItemHandle(Item(Id), 0); }

@@ -87,7 +87,9 @@ uint32 PostVoiceoverLine(const FString& Args, const FString& EventName, const UO
     {
         Language = GetDefault<UCinematicSettings>()->GetGameVoiceLanguage().ToString();
     }
-    const bool bNoPostProcess = FParse::Param(Args, "nopostprocess");
+    // A word of the line's own arguments, not a switch of the program.
+    constexpr const char* NoPostProcessWord = "nopostprocess";
+    const bool bNoPostProcess = FParse::Param(Args, NoPostProcessWord);
     uint32 PlayingID = 0;
     const std::optional<FString> File = UOstraAudioExternalSourceEngineSubsystem::FindVoiceoverFile(FileName, Language, bNoPostProcess);
     auto Media = std::make_shared<std::vector<uint8>>();
