@@ -34,6 +34,12 @@ public:
     bool IsInfinite = false;
     // How far from the listener it can be heard (cm); 0 or less: everywhere.
     float MaxAttenuationRadius = 0.0f;
+
+    // While its sound data are loaded, the event can be found by its id (what posting an event by name needs).
+    void LoadData() override;
+    void UnloadData() override;
+    // The event of the id whose data are loaded (the first loaded of several), or null.
+    static UAkAudioEvent* FindLoadedEvent(uint32 EventID);
 };
 
 // One value of a switch group (a surface, a weapon kind); setting it on an emitter selects that variant of every

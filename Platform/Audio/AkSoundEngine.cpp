@@ -373,6 +373,7 @@ void FAkAudioDevice::EndPlayingLocked(AkPlayingID PlayingID)
     }
     const FPlaying Entry = It->second;
     Playing.erase(It);
+    Segments.erase(PlayingID);
     QueueCallbackLocked(AK_EndOfEvent, PlayingID, Entry, 0.0f);
     PostCallbacks.erase(PlayingID);
 }
@@ -459,6 +460,29 @@ bool FAkAudioDevice::SeekMsLocked(AkPlayingID PlayingID, AkTimeMs Position)
     return true;
 }
 
+AKRESULT FAkAudioDevice::GetPlayingSegmentInfo(AkPlayingID PlayingID, AkSegmentInfo& OutInfo, bool bExtrapolate) const
+{
+    std::lock_guard Guard(Lock);
+    const auto It = Playing.find(PlayingID);
+    const auto Segment = Segments.find(PlayingID);
+    if (It == Playing.end() || Segment == Segments.end() || !(Posts[It->second.PostIndex].CallbackMask & AK_EnableGetMusicPlayPosition))
+    {
+        return AK_Fail;
+    }
+    OutInfo = Segment->second.first;
+    if (bExtrapolate && !It->second.bPaused)
+    {
+        OutInfo.iCurrentPosition += AkTimeMs(GetSoundEngineTimeStamp() - Segment->second.second);
+    }
+    return AK_Success;
+}
+
+void FAkAudioDevice::SetPlayingSegmentInfoForTests(AkPlayingID PlayingID, const AkSegmentInfo& Info)
+{
+    std::lock_guard Guard(Lock);
+    Segments[PlayingID] = {Info, GetSoundEngineTimeStamp()};
+}
+
 bool FAkAudioDevice::SeekOnEventMs(AkPlayingID PlayingID, AkTimeMs Position)
 {
     std::lock_guard Guard(Lock);
@@ -492,13 +516,16 @@ AKRESULT FAkAudioDevice::SeekOnEvent(AkUniqueID EventID, AkGameObjectID Object, 
     return bAny ? AK_Success : AK_Fail;
 }
 
-void FAkAudioDevice::StopAll()
+void FAkAudioDevice::StopAll(AkGameObjectID Object)
 {
     std::lock_guard Guard(Lock);
     std::vector<AkPlayingID> All;
     for (const auto& [ID, Entry] : Playing)
     {
-        All.push_back(ID);
+        if (Object == AK_INVALID_GAME_OBJECT || Entry.GameObject == Object)
+        {
+            All.push_back(ID);
+        }
     }
     for (const AkPlayingID ID : All)
     {
@@ -548,6 +575,8 @@ void FAkAudioDevice::SetState(FName Group, FName State)
         QS_LOG(LogAkAudio, Display, "Sound state: %s = %s", Group.ToString().c_str(), State.ToString().c_str());
     }
 }
+
+void FAkAudioDevice::SetState(uint32 GroupID, uint32 StateID) { SetState(FName(GetNameOfID(GroupID)), FName(GetNameOfID(StateID))); }
 
 void FAkAudioDevice::SetState(const UAkStateValue* State)
 {
@@ -957,6 +986,7 @@ void FAkAudioDevice::ResetForTests()
     Playing.clear();
     PostCallbacks.clear();
     States.clear();
+    Segments.clear();
     Rtpcs.clear();
     Geometries.clear();
     GeometryInstances.clear();

@@ -60,6 +60,18 @@ enum AkCallbackType : uint32
     AK_Marker = 0x0004,
     AK_Duration = 0x0008,
     AK_MusicSyncBeat = 0x0100,
+    // Not a callback: a post with it can be asked where its music stands (GetPlayingSegmentInfo).
+    AK_EnableGetMusicPlayPosition = 0x200000,
+};
+
+// Where the music segment of a playing id stands, in milliseconds: the position in the segment (negative in its
+// pre-entry), the lengths of the pre-entry, the active part and the post-exit.
+struct AkSegmentInfo
+{
+    AkTimeMs iCurrentPosition = 0;
+    AkTimeMs iPreEntryDuration = 0;
+    AkTimeMs iActiveDuration = 0;
+    AkTimeMs iPostExitDuration = 0;
 };
 
 // What an action on a playing id does.
@@ -237,7 +249,13 @@ public:
     // The same for the event's instances on the game object (only PlayingID when not 0).
     AKRESULT SeekOnEvent(AkUniqueID EventID, AkGameObjectID Object, float Proportion, bool bSeekToNearestMarker,
                          AkPlayingID PlayingID = AK_INVALID_PLAYING_ID);
-    void StopAll();
+    // Stops what plays on the game object, or everything (AK_INVALID_GAME_OBJECT).
+    void StopAll(AkGameObjectID Object = AK_INVALID_GAME_OBJECT);
+    // The music segment of a playing id posted with AK_EnableGetMusicPlayPosition; with bExtrapolate the position moves
+    // on with the clock since it was last set. Fails for an id that does not play, was posted without the flag or has
+    // no segment (a test gives it one).
+    AKRESULT GetPlayingSegmentInfo(AkPlayingID PlayingID, AkSegmentInfo& OutInfo, bool bExtrapolate = true) const;
+    void SetPlayingSegmentInfoForTests(AkPlayingID PlayingID, const AkSegmentInfo& Info);
     // Forgets the callbacks of every post made with the cookie, pending ones included: the events play on, nothing
     // calls back for them (for a caller whose cookie is about to go). When it returns, no callback of the cookie
     // runs any more.
@@ -246,6 +264,8 @@ public:
     // --- states, switches, triggers, game parameters ---
     void SetState(FName Group, FName State);
     void SetState(const UAkStateValue* State);
+    // By the ids of the group and the state (the names they were made from, as far as they are known).
+    void SetState(uint32 GroupID, uint32 StateID);
     // None when the group was never set.
     FName GetState(FName Group) const;
     // On one game object, or on every one (AK_INVALID_GAME_OBJECT).
@@ -434,6 +454,8 @@ private:
     // Until the end of each playing id.
     std::map<AkPlayingID, FAkCallback> PostCallbacks;
     std::map<FName, FName> States;
+    // Music segments by playing id, with the clock time they were set at.
+    std::map<AkPlayingID, std::pair<AkSegmentInfo, int64>> Segments;
     struct FRtpc
     {
         AkRtpcValue Value = 0.0f;

@@ -4,6 +4,7 @@
 #include "Object/ClassRegistration.h"
 
 #include <algorithm>
+#include <cmath>
 
 QS_IMPLEMENT_CLASS(USoundBase, "Engine", [](auto& C) { QS_PROPERTY(C, Duration); })
 QS_IMPLEMENT_CLASS(UAudioComponent, "Engine", [](auto& C) { QS_PROPERTY(C, Sound); })
@@ -42,6 +43,17 @@ void UAudioComponent::Stop()
     }
     bPlaying = false;
     Calls.push_back("Stop");
+}
+
+void UAudioComponent::SetVolumeMultiplier(float NewVolumeMultiplier)
+{
+    const float Volume = std::isfinite(NewVolumeMultiplier) ? std::max(0.0f, NewVolumeMultiplier) : 1.0f;
+    if (Volume == VolumeMultiplier)
+    {
+        return;
+    }
+    VolumeMultiplier = Volume;
+    Calls.push_back(QS::Printf("Volume %.2f", double(VolumeMultiplier)));
 }
 
 float UAudioComponent::GetPlaybackTime() const

@@ -25,17 +25,22 @@ public:
     // Plays the sound from the seconds into it (again from there when it plays already).
     void Play(float StartTime = 0.0f);
     void Stop();
+    // How loud it plays, a factor of the sound's own volume (0 and above; a value below 0 counts as 0). Recorded as
+    // "Volume 0.50"; the sound playing changes at once.
+    void SetVolumeMultiplier(float NewVolumeMultiplier);
+    float GetVolumeMultiplier() const { return VolumeMultiplier; }
     // While it plays: until stopped, or (for a sound of known length) until its end has passed on the world's clock.
     bool IsPlaying() const;
     // Where the last Play started, in seconds into the sound.
     float GetPlayStartTime() const { return PlayStartTime; }
     // Seconds into the sound now: where it started plus the world's time since.
     float GetPlaybackTime() const;
-    // "Play 0.50", "Stop": every call that changed what plays.
+    // "Play 0.50", "Stop", "Volume 0.50": every call that changed what plays or how loud.
     const std::vector<FString>& GetCalls() const { return Calls; }
 
 private:
     bool bPlaying = false;
+    float VolumeMultiplier = 1.0f;
     float PlayStartTime = 0.0f;
     // World seconds when the last Play started.
     double PlayedAtWorldTime = 0.0;

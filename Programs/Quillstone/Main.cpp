@@ -9,6 +9,7 @@
 // -dumpwidgets prints what the viewport shows at the end of the run, one line per widget (UI/WidgetDump.h).
 // A map that cannot be loaded, or a numeric switch whose value is not a number of its type, ends with the error and
 // exit status 1. -help prints the switches (Usage.h); an unknown switch is named in a warning and the run goes on.
+#include "Audio/AudioCacheSubsystem.h"
 #include "Settings/CombatConfig.h"
 #include "Subsystems/CombatSubsystem.h"
 #include "Appearance/AppearanceBase.h"
@@ -570,6 +571,12 @@ int main(int Argc, char** Argv)
     {
         QS_LOG(LogQuillstoneProgram, Display, "Sound engine: %d game objects, %zu events posted, %d playing", Sound->GetNumRegisteredGameObjects(),
                Sound->GetPosts().size(), Sound->GetNumPlaying());
+    }
+    // Only the open world's map has an audio cache.
+    if (const UAudioCacheSubsystem* Cache = UAudioCacheSubsystem::Get(Engine->GetGameWorld()))
+    {
+        QS_LOG(LogQuillstoneProgram, Display, "Audio cache: %s, %d events, %d RTPCs, %d switches", Cache->IsCacheReady() ? "ready" : "not ready",
+               Cache->GetNumLoadedEvents(), Cache->GetNumLoadedRtpcs(), Cache->GetNumLoadedSwitches());
     }
     if (FParse::Param(CommandLine, "dumpwidgets") && Engine->GameViewport)
     {

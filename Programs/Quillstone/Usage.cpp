@@ -40,6 +40,7 @@ constexpr FUsageSwitch UsageSwitches[] = {
      "-roadpath=-600,0,10,600,0,10"},
     {"savedir", "DIR", "The user's saved directory: user configuration, save slots, kept navigation tiles (default Saved/).",
      "-savedir=/tmp/qs-saved"},
+    {"Culture", "CODE", "A culture given at start: the audio language option then leaves the voice-over language as it is.", "-Culture=fr"},
     {"dumpwidgets", nullptr, "After the frames, prints what the game viewport shows: its size and scale, then each widget with its place.",
      "-dumpwidgets"},
     {"ClearOstraSettings", nullptr, "Starts the user settings as at a first launch, from their defaults, whatever the settings save holds.",

@@ -2,9 +2,11 @@
 // section the way the game loads it (the regions, the inventories, the playthrough settings, the facts and New Game+
 // counter that the New Game+ checks read, the persistent effects, the saved attributes, the character development and
 // its quick slots, the crafting record, the barber record, the inventory's quick slots, the older quick-slot block, the New Game+
-// record with its carried progress, the picked-up lootables, the loot bags, speaking with the dead, the chapels, the glossary's name lists, the actor ids and stub records, the communities (with the areas' packed entries) and their respawns, a formation's pawn positions, a transport's state and the transports waiting to be enabled, the quest helper's records, the AI's controller blocks), and the facts database's, the game clock's and the world state's records, read by
+// record with its carried progress, the picked-up lootables, the loot bags, speaking with the dead, the chapels, the glossary's name lists, the actor ids and stub records, the communities (with the areas' packed entries) and their respawns, a formation's pawn positions, a transport's state and the transports waiting to be enabled, the quest helper's records, the AI's controller blocks, the music's states and the audio persistency's), and the facts database's, the game clock's and the world state's records, read by
 // the services themselves.
 #include "ActorIdCounters.h"
+#include "AudioMusicSaveRecord.h"
+#include "Subsystem/OstraAudioPersistencySaveRecord.h"
 #include "AI/Transport/QuillstoneTransportActorPS.h"
 #include "AI/Transport/QuillstoneTransportGroupPS.h"
 #include "ActorStubPS.h"
@@ -147,6 +149,8 @@ extern "C" void QSFuzzGameSaveRecords(SaveArchiveBase& Reader)
     });
     ReadSection<FQuestHelperSaveRecord>(Reader, "QuestHelperImpl", [&](auto& Record) { Record.Read(Reader); });
     ReadSection<FGlossarySaveRecord>(Reader, "GlossarySubsystem", [&](auto& Record) { Record.Read(Reader); });
+    ReadSection<FAudioMusicSaveRecord>(Reader, "AudioMusicSubsystem", [&](auto& Record) { Record.Read(Reader); });
+    ReadSection<FOstraAudioPersistencySaveRecord>(Reader, "OstraAudioPersistencySubsystem", [&](auto& Record) { Record.Read(Reader); });
     if (SaveSection Section(Reader, UOstraAISubsystem::StaticClass()->GetFName()); Section)
     {
         // The AI service's section holds its controllers' blocks, read as its load reads them.

@@ -28,6 +28,8 @@
 #include "SaveGame/SaveGameStatics.h"
 #include "JournalSaveRecord.h"
 #include "UISystem/Glossary/GlossarySaveRecord.h"
+#include "AudioMusicSaveRecord.h"
+#include "Subsystem/OstraAudioPersistencySaveRecord.h"
 #include "_New/QuestSystemSaveRecord.h"
 #include "QuestHelperSaveRecord.h"
 #include "GameSystem/WorldStateSystemImpl.h"
@@ -241,6 +243,17 @@ std::vector<uint8> WriteSeed(FName Format, ESaveVersion Version, int32 Savables,
             Record.ViewedReadables = {FName("RD_Letter")};
             Record.ViewedEntries = Record.UnlockedEntries;
             Record.UnlockedReadables = Record.ViewedReadables;
+            Record.Write(Writer);
+        }
+        {
+            SaveSection Music(Writer, "AudioMusicSubsystem");
+            FAudioMusicSaveRecord{{FName("Music.Explicit.Combat")}, FName("Music.Macro.Night")}.Write(Writer);
+        }
+        {
+            SaveSection Persistency(Writer, "OstraAudioPersistencySubsystem");
+            FOstraAudioPersistencySaveRecord Record;
+            Record.States = {{"/Game/Audio/States/Weather_Storm.Weather_Storm", 0x9000'0001u, 7}};
+            Record.Events = {{"/Game/Audio/Events/Play_Bell.Play_Bell", 42, 1001}};
             Record.Write(Writer);
         }
         {

@@ -2,7 +2,6 @@
 #include "Object/ClassRegistration.h"
 
 QS_IMPLEMENT_CLASS(UTestInputDisplay, "QSTestDoubles", [](auto& C) { C.TestDouble(); })
-QS_IMPLEMENT_CLASS(UTestMusic, "QSTestDoubles", [](auto& C) { C.TestDouble(); })
 QS_IMPLEMENT_CLASS(UTestToasts, "QSTestDoubles", [](auto& C) { C.TestDouble(); })
 QS_IMPLEMENT_CLASS(UTestCredits, "QSTestDoubles", [](auto& C) { C.TestDouble(); })
 QS_IMPLEMENT_CLASS(UTestHUDManager, "QSTestDoubles", [](auto& C) { C.TestDouble(); })

@@ -4,7 +4,6 @@
 // front end that records its layer pushes, whose stages tests report themselves; credits that start when told to and
 // end when a test ends them.
 #include "Achievements/VantrelAchievementsSubsystem.h"
-#include "AudioMusicSubsystem.h"
 #include "AudioSystemInterface.h"
 #include "Cinematic/CinematicSubsystem.h"
 #include "Framework/Character.h"
@@ -35,45 +34,13 @@ public:
     std::map<std::pair<FName, uint8>, FSlateBrush> Icons;
 };
 
-// The music service: the room states it answers; the macro states and refreshes it was asked for.
-class UTestMusic : public UAudioMusicSubsystem
-{
-    QS_CLASS(UTestMusic, UAudioMusicSubsystem)
-    QS_SERVICE_DOUBLE()
-public:
-    FName FindRoomMusicState(FName RoomTag) const override
-    {
-        const auto It = RoomStates.find(RoomTag);
-        return It == RoomStates.end() ? NAME_None : It->second;
-    }
-    void SetMacroMusicState(FName State) override { MacroStates.push_back(State); }
-    // Counts the refreshes, keeping the explicit top each one saw.
-    void RefreshMusicState() override
-    {
-        ++Refreshes;
-        RefreshedTops.push_back(PeekExplicitMusicState());
-    }
-    std::map<FName, FName> RoomStates;
-    std::vector<FName> MacroStates;
-    int32 Refreshes = 0;
-    std::vector<FGameplayTag> RefreshedTops;
-    void OnSaveLoaded() override { ++SaveLoadedCalls; }
-    void OnDialogueStarted(UCinematicDialogue*, bool) override { ++DialogueStartedCalls; }
-    bool Save(SaveArchiveBase&) override { return true; }
-    bool Load(SaveArchiveBase&) override { return true; }
-    void PerformMusicJump(double) override {}
-    void PauseMusic() override {}
-    void ResumeMusic() override {}
-    int32 SaveLoadedCalls = 0;
-    int32 DialogueStartedCalls = 0;
-};
-
 class UTestAudioSystem : public UAudioSystemInterface
 {
     QS_CLASS(UTestAudioSystem, UAudioSystemInterface)
     QS_SERVICE_DOUBLE()
 public:
-    void ApplyVoiceOverLanguage() override { ++VoiceOverApplications; }
+    void PlaySound(EAudioType, USoundBase*, float) override {}
+    void OnVoiceOverLanguageChanged() override { ++VoiceOverApplications; }
     int32 VoiceOverApplications = 0;
 };
 

@@ -83,9 +83,12 @@ grep -qE "Pawn at X=19[0-9]{2}\.[0-9] Y=-[0-9.]+ Z=-92\.0, facing yaw -?[0-9.]+,
 # The demo walk's sounds: the ambience starts by itself, then the listener walks into the terrace room and out again,
 # each posted with the game's own playing id; the run ends with the sound engine's count.
 sounds=$(grep -oE "Sound: [A-Za-z_]+ posted on [A-Za-z.]+ \(id [0-9]+\)" <<<"$out" | sed -E 's/ \(id [0-9]+\)//' | tr '\n' ';')
-[ "$sounds" = "Sound: Play_Amb_Demo_Wind posted on DemoAmbience.OVAmbientSound;Sound: Play_Room_Terrace_Enter posted on OVAudioListener.OVListenerComponent;Sound: Play_Room_Terrace_Exit posted on OVAudioListener.OVListenerComponent;" ] \
+[ "$sounds" = "Sound: Play_Amb_Demo_Wind posted on DemoAmbience.OVAmbientSound;Sound: Play_Music_Demo posted on UAudioMusicSubsystem;Sound: Play_Room_Terrace_Enter posted on OVAudioListener.OVListenerComponent;Sound: Play_Room_Terrace_Exit posted on OVAudioListener.OVListenerComponent;" ] \
   || fail "the demo walk's sounds were '$sounds': $out"
 grep -qE "^LogQuillstoneProgram: Sound engine: [0-9]+ game objects, [0-9]+ events posted, [0-9]+ playing$" <<<"$out" || fail "no sound engine summary: $out"
+# The music starts once on its own emitter and takes the day's macro state; no map of the walk has the audio cache.
+grep -qxF "LogAkAudio: Sound state: MusicMacro = Day" <<<"$out" || fail "the demo walk's music took no day state: $out"
+! grep -qF "Audio cache:" <<<"$out" || fail "the demo map has an audio cache: $out"
 # The demo map's walker crosses the field on its path while the player walks.
 grep -qE "Walker move: DemoWalker, request RequestSuccessful, [0-9]+ path points, finished Success" <<<"$out" || fail "the walker did not reach its goal: $out"
 # The same walk with the player stepping on its movement record, a frame behind (mode 0) and within the frame (mode 3).
@@ -596,6 +599,16 @@ police=$(grep -oE "(Theft|Chase): .*|Caught: the caught dialogue .*|Caught dialo
 out=$("$GAME" /Game/Maps/StealDemo -frames=600 -savedir="$SAVED" -input="$STEAL" 2>&1) || fail "inactive steal demo run exited $?: $out"
 grep -qF "Lootable taken: DemoStallPouch" <<<"$out" || fail "the pouch was not taken without active volumes: $out"
 ! grep -qE "Theft: |Caught: " <<<"$out" || fail "a take outside active volumes was a theft: $out"
+
+# The audio demo map alone has the audio cache: it is ready after the frames, and the music turns to combat as soon
+# as the player's fight starts; with the clock skipped to night the demo map's music takes the night's macro state.
+out=$("$GAME" /Game/Maps/Rivoruze_Dadivu_AudioDemo -frames=420 -input="$(dirname "$0")/../DemoCombat.input" -savedir="$SAVED" 2>&1) ||
+  fail "the audio demo's fight exited $?: $out"
+grep -A1 -xF "LogQuillstoneCombat: Combat started" <<<"$out" | grep -qxF "LogAkAudio: Sound state: MusicState = Combat" ||
+  fail "the music did not turn to combat as the fight started: $out"
+grep -qE "^LogQuillstoneProgram: Audio cache: ready, [0-9]+ events, [0-9]+ RTPCs, [0-9]+ switches$" <<<"$out" || fail "no ready audio cache: $out"
+out=$("$GAME" -frames=60 -skiptime=12 -savedir="$SAVED" 2>&1) || fail "the night run exited $?: $out"
+grep -qxF "LogAkAudio: Sound state: MusicMacro = Night" <<<"$out" || fail "the music took no night state: $out"
 
 out=$("$GAME" /Game/Maps/DoesNotExist -frames=1 -savedir="$SAVED" 2>&1); status=$?
 [ "$status" -eq 1 ] || fail "missing map exited $status"

@@ -148,7 +148,7 @@ void UQSBlueprintFunctionLibrary::SetVoiceOverLanguage(const FString& Culture, c
     const UWorld* World = UEngine::GetWorldFromContextObject(WorldContextObject, EGetWorldErrorMode::LogAndReturnNull);
     if (auto* Audio = World ? World->GetSubsystem<UAudioSystemInterface>() : nullptr)
     {
-        Audio->ApplyVoiceOverLanguage();
+        Audio->OnVoiceOverLanguageChanged();
     }
 }
 

@@ -323,13 +323,15 @@ TEST_F(FBundledGameTest, ASaveOlderThanASavablesSectionLoadsWithoutItAndANewerOn
         {"QuillstoneNewGamePlusSubsystem", ESaveVersion::NewGamePlus},
         {"BarberSubsystem", ESaveVersion::SavingBarberHairStyles},
         {"LootableSubsystem", ESaveVersion::SavingLootables},
-        {"LootBagSubsystem", ESaveVersion::SavingLootBags, false},
+        {"LootBagSubsystem", ESaveVersion::SavingLootBags},
         {"NecrospeakSubsystem", ESaveVersion::SavingNecrospeakState},
         {"HarvestableSubsystem", ESaveVersion::SavingHarvestables},
         {"ChapelSystem", ESaveVersion::SavingChapelStates},
         {"CinematicSubsystem", ESaveVersion::SavingCinematicDialogueChoices},
         {"OstraAISubsystem", ESaveVersion::SavingAIReactionFilters},
         {"QuillstoneTransportSubsystem", ESaveVersion::SavingTransportEnabledInfo},
+        {"AudioMusicSubsystem", ESaveVersion::AudioMusicStateSaves, false},
+        {"OstraAudioPersistencySubsystem", ESaveVersion::AudioPersistencySaves},
     };
     std::vector<std::pair<FName, ESaveVersion>> Savables;
     for (const ISaveGameInterface* Savable : RegisteredSavables())

@@ -8,6 +8,7 @@
 #include "Core/ConsoleManager.h"
 #include "Core/Paths.h"
 #include "Framework/Engine.h"
+#include "Framework/GameUserSettings.h"
 #include "Framework/EngineLoop.h"
 #include "Framework/GameUserSettings.h"
 #include "Framework/Pawn.h"

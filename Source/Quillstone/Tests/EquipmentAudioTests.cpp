@@ -7,6 +7,7 @@
 #include "Audio/AudioCacheSubsystem.h"
 #include "Audio/AudioInventoryComponent.h"
 #include "Audio/AudioWeaponDataAsset.h"
+#include "Audio/QuillstoneAudioSettings.h"
 #include "Components/OVAudioComponent.h"
 #include "Definitions/DefinedNPCInterface.h"
 #include "Definitions/VantrelGenericCharacterDefinition.h"
@@ -20,6 +21,7 @@
 #include "ServiceDoubles.h"
 #include "Content/AssetManager.h"
 #include "Content/AssetRegistry.h"
+#include "Core/Tasks.h"
 #include "Core/Paths.h"
 #include "Framework/Actor.h"
 #include "Object/ClassRegistration.h"
@@ -39,14 +41,6 @@ class UEquipmentAudioSaveSystem : public UTestSaveSystem
 {
     QS_CLASS(UEquipmentAudioSaveSystem, UTestSaveSystem)
     QS_SERVICE_DOUBLE()
-};
-
-class UEquipmentAudioCache : public UAudioCacheSubsystem
-{
-    QS_CLASS(UEquipmentAudioCache, UAudioCacheSubsystem)
-    QS_SERVICE_DOUBLE()
-public:
-    using UAudioCacheSubsystem::CompleteLoad;
 };
 
 class UEquipmentAudioPersistency : public UPersistencyComponent
@@ -113,7 +107,6 @@ public:
 
 QS_IMPLEMENT_CLASS(AEquipmentAudioDoll, "QuillstoneTests", [](auto& C) { C.template Interface<IAppearanceReceiver>(); })
 QS_IMPLEMENT_CLASS(UEquipmentAudioSaveSystem, "QuillstoneTests")
-QS_IMPLEMENT_CLASS(UEquipmentAudioCache, "QuillstoneTests")
 QS_IMPLEMENT_CLASS(UEquipmentAudioPersistency, "QuillstoneTests")
 QS_IMPLEMENT_CLASS(UEquipmentAudioDefinition, "QuillstoneTests")
 QS_IMPLEMENT_CLASS(AEquipmentAudioActor, "QuillstoneTests", [](auto& C) { C.template Interface<IDefinedNPCInterface>(); })
@@ -125,13 +118,16 @@ class EquipmentAudio : public FEngineTest
 protected:
     std::map<FString, FString> GetConfig() const override
     {
-        return {{"Game", ItemAssetScanConfig}};
+        // The cache loads the weapon data the settings name (an empty document of the test content); the test fills
+        // the loaded asset once the items exist.
+        return {{"Game", FString(ItemAssetScanConfig) + "\n[/Script/Quillstone.QuillstoneAudioSettings]\n"
+                                                        "AudioWeaponDataAsset=/Game/Audio/DA_EquipmentAudioTestWeapons.DA_EquipmentAudioTestWeapons\n"}};
     }
     void SetUp() override
     {
         // The real inventory service, not a double of another suite.
-        FServiceDoubles::Install({UEquipmentAudioSaveSystem::StaticClass(), UEquipmentAudioCache::StaticClass(), UInventorySubsystem::StaticClass()},
-                                 {USaveSystemInterface::StaticClass(), UAudioCacheSubsystem::StaticClass(), UInventorySubsystem::StaticClass()});
+        FServiceDoubles::Install({UEquipmentAudioSaveSystem::StaticClass(), UInventorySubsystem::StaticClass()},
+                                 {USaveSystemInterface::StaticClass(), UInventorySubsystem::StaticClass()});
         // The item catalogue of the inventory's own tests: a long blade (a weapon) and a coat.
         FAssetRegistry::Get().SetContentRoot(FPaths::SourceRoot() + "/Source/VantrelInventory/Tests/Content");
         UAssetManager::Get().RescanPrimaryAssets();
@@ -139,7 +135,8 @@ protected:
         FAkAudioDevice::Get()->SetCallLogEnabled(true);
         Inventories()->ResetPersistentData();
 
-        Data = NewObject<UAudioWeaponDataAsset>(GameInstance());
+        Data = UQuillstoneAudioSettings::Get()->AudioWeaponDataAsset.LoadSynchronous();
+        ASSERT_NE(Data, nullptr);
         Data->Unequips = {Switch("Weapon", "Unarmed"), Switch("Stance", "Relaxed")};
         Data->MainCharacterTypeData = {{EItemWeaponSubtype::Short, Switch("Weapon", "Dagger")}, {EItemWeaponSubtype::Long, Switch("Weapon", "Blade")}};
         Data->MainCharacterItemOverrideData = {{Cast<UItemWeaponDataAsset>(Item("TestBlade")), Switch("Weapon", "HeroBlade")},
@@ -158,8 +155,20 @@ protected:
         FAssetRegistry::Get().ClearContentRoot();
         UAssetManager::Get().RescanPrimaryAssets();
     }
+    // The cache exists only on a map whose name holds its filter.
+    FString GetMapUrl() const override { return "/Game/Maps/Rivoruze_Dadivu_Test"; }
     UInventorySubsystem* Inventories() const { return GameInstance()->GetSubsystem<UInventorySubsystem>(); }
-    UEquipmentAudioCache* Cache() const { return World()->GetSubsystem<UEquipmentAudioCache>(); }
+    UAudioCacheSubsystem* Cache() const { return UAudioCacheSubsystem::Get(World()); }
+    // Runs the cache's two loads to their end.
+    void CompleteCacheLoads()
+    {
+        for (int32 Drain = 0; Drain < 4 && !Cache()->IsCacheReady(); ++Drain)
+        {
+            FGameThreadQueue::Drain();
+        }
+        ASSERT_TRUE(Cache()->IsCacheReady());
+        ASSERT_EQ(Cache()->GetWeaponDataAsset(), Data);
+    }
     UItemBaseDataAsset* Item(const char* Id) const { return Inventories()->GetItemDataById(FName(Id)); }
     FItemHandle Handle(const char* Id) const { return Inventories()->GetItemHandle(Item(Id), 0); }
     UAkSwitchValue* Switch(const char* Group, const char* Value)
@@ -179,7 +188,7 @@ protected:
     void Ready()
     {
         Cast<UEquipmentAudioSaveSystem>(GetSaveSystem())->RaiseSaveSystemReady();
-        Cache()->CompleteLoad(Data);
+        CompleteCacheLoads();
     }
     // The switch calls the sound engine received for the emitter, as "Group=Value".
     template <typename TActor>
@@ -224,7 +233,7 @@ TEST_F(EquipmentAudio, OnlyTheWeaponHandsUpdateAndTheFirstUpdateWaitsForTheLater
     Cast<UEquipmentAudioSaveSystem>(GetSaveSystem())->RaiseSaveSystemReady();
     EXPECT_EQ(Player->Inventory->TryAddAndEquipItem(Handle("TestBlade"), true, false), EInventoryResult::Success);
     EXPECT_TRUE(Calls(*Player).empty()); // the audio data are not loaded yet
-    Cache()->CompleteLoad(Data);
+    CompleteCacheLoads();
     EXPECT_TRUE(Player->Audio->AreSwitchesApplied());
     const size_t AfterFirst = Calls(*Player).size();
     EXPECT_EQ(AfterFirst, 4u);
@@ -256,5 +265,22 @@ TEST_F(EquipmentAudio, AnActorWithoutAnInventoryFollowsTheOneItsAppearanceShows)
     EXPECT_EQ(Doll->Audio->InventoryComponent.Get(), Player->Inventory);
     EXPECT_EQ(Player->Inventory->TryAddAndEquipItem(Handle("TestBlade"), true, false), EInventoryResult::Success);
     EXPECT_THAT(Calls(*Doll), ElementsAre("Weapon=Unarmed", "Stance=Relaxed", "Weapon=Blade", "Weapon=HeroBlade"));
+}
+
+class EquipmentAudioWithoutCache : public EquipmentAudio
+{
+protected:
+    FString GetMapUrl() const override { return "/Game/Maps/Empty"; }
+};
+
+TEST_F(EquipmentAudioWithoutCache, AMapWithoutTheCacheNeverAppliesWeaponSwitches)
+{
+    EXPECT_EQ(Cache(), nullptr);
+    AEquipmentAudioActor* Player = Spawn();
+    Cast<UEquipmentAudioSaveSystem>(GetSaveSystem())->RaiseSaveSystemReady();
+    EXPECT_EQ(Player->Inventory->TryAddAndEquipItem(Handle("TestBlade"), true, false), EInventoryResult::Success);
+    Loop.TickFrames(3);
+    EXPECT_FALSE(Player->Audio->AreSwitchesApplied());
+    EXPECT_TRUE(Calls(*Player).empty());
 }
 } // namespace

@@ -1,6 +1,7 @@
 #include "EngineTestFixture.h"
 #include "GameFrameworkDoubles.h"
 #include "PresentationDoubles.h"
+#include "AudioMusicSubsystem.h"
 #include "Audio/AkAudioType.h"
 #include "Audio/AkSoundEngine.h"
 #include "Cinematic/CinematicCharacter.h"
@@ -111,7 +112,7 @@ class GameDialogueNodes : public FEngineTest
 protected:
     void SetUp() override
     {
-        InstallGameFrameworkDoubles({}, {UTestMusic::StaticClass()}, {UAudioMusicSubsystem::StaticClass()});
+        InstallGameFrameworkDoubles();
         FEngineTest::SetUp();
         Hub = World()->GetSubsystem<UVantrelDialogueSubsystem>();
         Time = Cast<UTestTimeSystem>(GameInstance()->GetSubsystem<UTimeSystemInterface>());
@@ -243,19 +244,19 @@ TEST_F(GameDialogueNodes, AProgressTimeNodeTakesTheDelayedChoiceOnceAndReportsWi
 
 TEST_F(GameDialogueNodes, MusicNodesPushPopAndSetTheMacroStateAndGoOn)
 {
-    auto* Music = GameInstance()->GetSubsystem<UTestMusic>();
+    auto* Music = GameInstance()->GetSubsystem<UAudioMusicSubsystem>();
     ASSERT_NE(Music, nullptr);
     const auto Push = [this] {
         return Run<UDialogueNodeAudioPushMusicState>([](UDialogueNodeAudioPushMusicState& Node) { Node.MusicTag = TAG_TestGameNode_Music; });
     };
     EXPECT_THAT(Push(), testing::ElementsAre(FName("Out")));
     Push();
-    EXPECT_EQ(Music->ExplicitStack, std::vector<FGameplayTag>{TAG_TestGameNode_Music}) << "the service ignores a repeated top";
+    EXPECT_EQ(Music->GetExplicitStack(), std::vector<FGameplayTag>{TAG_TestGameNode_Music}) << "the service ignores a repeated top";
     EXPECT_THAT(Run<UDialogueNodeAudioPopMusicState>(), testing::ElementsAre(FName("Out")));
-    EXPECT_TRUE(Music->ExplicitStack.empty());
+    EXPECT_TRUE(Music->GetExplicitStack().empty());
     EXPECT_THAT(Run<UDialogueNodeAudioSetMusicMacroState>([](UDialogueNodeAudioSetMusicMacroState& Node) { Node.MacroStateTag = TAG_TestGameNode_Music; }),
                 testing::ElementsAre(FName("Out")));
-    EXPECT_EQ(Music->MacroStates, std::vector<FName>{FName("Test.GameNode.Music")});
+    EXPECT_EQ(Music->GetMacroMusicState(), TAG_TestGameNode_Music.GetTag());
 }
 
 TEST_F(GameDialogueNodes, AStatesNodeSetsEveryStateThatLoads)
@@ -473,7 +474,7 @@ TEST_F(GameDialogueNodes, APlayLevelSequenceNodeHidesTheUnboundParticipantsForTh
 
 TEST_F(GameDialogueNodes, ADrinkBloodNodeSetsItsRowsStartAndFinishAudioAroundThePlayback)
 {
-    auto* Music = GameInstance()->GetSubsystem<UTestMusic>();
+    auto* Music = GameInstance()->GetSubsystem<UAudioMusicSubsystem>();
     ASSERT_NE(Music, nullptr);
     auto* Sequence = NewObject<ULevelSequence>(World());
     Sequence->MovieScene = NewObject<UMovieScene>(Sequence);
@@ -507,14 +508,14 @@ TEST_F(GameDialogueNodes, ADrinkBloodNodeSetsItsRowsStartAndFinishAudioAroundThe
         Drink.DrinkBloodSequence.RowName = "Neck";
     });
     EXPECT_EQ(FAkAudioDevice::Get()->GetState("Feeding"), FName("On"));
-    EXPECT_EQ(Music->MacroStates, std::vector<FName>{FName("Test.GameNode.Voiced")});
+    EXPECT_EQ(Music->GetMacroMusicState(), TAG_TestGameNode_Voiced.GetTag());
     EXPECT_EQ(Reported, std::vector<FGameplayTag>{TAG_OstraAI_Event_Cutscene_DrinkBlood.GetTag()}) << "the AI hears of the feeding once, as it starts";
     AI->OnEventReported.Remove(Heard);
     FConsoleManager::Get().ProcessLine("ov.ai.Subsystem 0");
     Loop.TickFrames(150);
     EXPECT_EQ(Node->ActivationState, EFlowNodeState::Completed);
     EXPECT_EQ(FAkAudioDevice::Get()->GetState("Feeding"), FName("Off"));
-    EXPECT_EQ(Music->MacroStates, (std::vector<FName>{FName("Test.GameNode.Voiced"), FName("Test.GameNode.Plain")}));
+    EXPECT_EQ(Music->GetMacroMusicState(), TAG_TestGameNode_Plain.GetTag());
     Settings->DrinkBloodSequenceTable = TSoftObjectPtr<UDataTable>();
 }
 

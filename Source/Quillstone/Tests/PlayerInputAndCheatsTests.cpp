@@ -249,8 +249,8 @@ TEST_F(PlayerInputTest, VoiceEventsComeFromTheExternalSourceCacheBeforeTheBasesC
     auto* CombatVoice = NewObject<UAkAudioEvent>(World());
     auto* CinematicCombatVoice = NewObject<UAkAudioEvent>(World());
     UOstraAudioSettings* AudioSettings = ChangeDefaults<UOstraAudioSettings>();
-    AudioSettings->MainCharacterCombatGameplayVo = TSoftObjectPtr<UObject>(CombatVoice);
-    AudioSettings->MainCharacterCombatCinematicGameplayVo = TSoftObjectPtr<UObject>(CinematicCombatVoice);
+    AudioSettings->MainCharacterCombatGameplayVo = TSoftObjectPtr<UAkAudioEvent>(CombatVoice);
+    AudioSettings->MainCharacterCombatCinematicGameplayVo = TSoftObjectPtr<UAkAudioEvent>(CinematicCombatVoice);
     auto* Stub = NewObject<UTestActorStub>(World());
     Stub->Pawn = Player;
     UTestStubComponent::AddTo(*Player, Stub);

@@ -49,6 +49,7 @@
 #include <memory>
 
 using testing::ElementsAre;
+using testing::IsEmpty;
 
 namespace
 {

@@ -7,6 +7,7 @@
 #include "QuestBlockSystemInterface.h"
 #include "QuestSystemDouble.h"
 #include "QuestSystemInterface.h"
+#include "SaveSystemDouble.h"
 #include "TimeSystem/GameTimeSystemInterface.h"
 #include "TimeSystem/RealTimeSystemInterface.h"
 #include "TimeSystem/TimeSystemInterface.h"
@@ -141,31 +142,32 @@ public:
     void OnEndPlay() override { OrderLog().push_back("area manager end"); }
 };
 
-class UOrderMusic : public UAudioMusicSubsystem
+// The save system's double, watched for the music service joining and leaving the game (its savable).
+class UOrderSaveSystem : public UTestSaveSystem
 {
-    QS_CLASS(UOrderMusic, UAudioMusicSubsystem)
-    QS_ORDER_DOUBLE()
+    QS_CLASS(UOrderSaveSystem, UTestSaveSystem)
 public:
-    void RegisterWithGame() override
+    bool ShouldCreateSubsystem(UObject* Outer) const override
     {
-        Super::RegisterWithGame();
-        OrderLog().push_back("music begin");
+        const auto& Installed = InstalledDoubles();
+        return std::find(Installed.begin(), Installed.end(), GetClass()) != Installed.end() && USaveSystemInterface::ShouldCreateSubsystem(Outer);
     }
-    void UnregisterFromGame() override
+    void RegisterSavable(ISaveGameInterface* Savable) override
     {
-        Super::UnregisterFromGame();
-        OrderLog().push_back("music end");
+        Super::RegisterSavable(Savable);
+        if (Cast<UAudioMusicSubsystem>(Savable->_getUObject()))
+        {
+            OrderLog().push_back("music begin");
+        }
     }
-    FName FindRoomMusicState(FName) const override { return NAME_None; }
-    void SetMacroMusicState(FName) override {}
-    void RefreshMusicState() override {}
-    void OnSaveLoaded() override {}
-    void OnDialogueStarted(UCinematicDialogue*, bool) override {}
-    bool Save(SaveArchiveBase&) override { return true; }
-    bool Load(SaveArchiveBase&) override { return true; }
-    void PerformMusicJump(double) override {}
-    void PauseMusic() override {}
-    void ResumeMusic() override {}
+    void UnregisterSavable(ISaveGameInterface* Savable) override
+    {
+        Super::UnregisterSavable(Savable);
+        if (Savable && Cast<UAudioMusicSubsystem>(Savable->_getUObject()))
+        {
+            OrderLog().push_back("music end");
+        }
+    }
 };
 
 class AOrderRecordingActor : public AActor
@@ -197,11 +199,11 @@ protected:
     {
         InstalledDoubles() = {UOrderTime::StaticClass(),     UOrderRealTime::StaticClass(),   UOrderGameTime::StaticClass(),
                               UOrderQuests::StaticClass(),   UOrderWorldState::StaticClass(), UOrderQuestBlocks::StaticClass(),
-                              UOrderMusic::StaticClass(),    UOrderAreaManager::StaticClass(), UOrderJournal::StaticClass()};
+                              UOrderSaveSystem::StaticClass(), UOrderAreaManager::StaticClass(), UOrderJournal::StaticClass()};
         const std::vector<const UClass*> Replaced = {UTimeSystemInterface::StaticClass(),       URealTimeSystemInterface::StaticClass(),
                                                      UGameTimeSystemInterface::StaticClass(),   UQuestSystemInterface::StaticClass(),
                                                      UWorldStateSystemInterface::StaticClass(), UQuestBlockSystemInterface::StaticClass(),
-                                                     UAudioMusicSubsystem::StaticClass(),       UPopulationAreaManagerInterface::StaticClass(),
+                                                     USaveSystemInterface::StaticClass(),       UPopulationAreaManagerInterface::StaticClass(),
                                                      UQuestJournalInterface::StaticClass()};
         FSubsystemCollectionBase::SetCreationFilter([Replaced](const UClass* Class) {
             const auto& Installed = InstalledDoubles();
@@ -230,7 +232,7 @@ QS_IMPLEMENT_CLASS(UOrderQuests, "QuillstoneTests", [](auto& C) { C.TestDouble()
 QS_IMPLEMENT_CLASS(UOrderJournal, "QuillstoneTests", [](auto& C) { C.TestDouble(); })
 QS_IMPLEMENT_CLASS(UOrderWorldState, "QuillstoneTests", [](auto& C) { C.TestDouble(); })
 QS_IMPLEMENT_CLASS(UOrderQuestBlocks, "QuillstoneTests", [](auto& C) { C.TestDouble(); })
-QS_IMPLEMENT_CLASS(UOrderMusic, "QuillstoneTests", [](auto& C) { C.TestDouble(); })
+QS_IMPLEMENT_CLASS(UOrderSaveSystem, "QuillstoneTests", [](auto& C) { C.TestDouble(); })
 QS_IMPLEMENT_CLASS(UOrderAreaManager, "QuillstoneTests", [](auto& C) { C.TestDouble(); })
 QS_IMPLEMENT_CLASS(AOrderRecordingActor, "QuillstoneTests")
 QS_IMPLEMENT_CLASS(USketchA, "QuillstoneTests")

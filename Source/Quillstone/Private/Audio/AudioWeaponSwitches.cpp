@@ -35,8 +35,13 @@ QS_IMPLEMENT_CLASS(UAudioWeaponDataAsset, "Quillstone", [](auto& C) {
     QS_PROPERTY(C, MainCharacterItemOverrideData);
     QS_PROPERTY(C, NPCDefaultData);
     QS_PROPERTY(C, NPCTypeTaggedData);
+    QS_PROPERTY(C, WhooshWeaponSwitches);
+    QS_PROPERTY(C, NPCWhooshEvents);
+    QS_PROPERTY(C, NPCWhooshEvent);
+    QS_PROPERTY(C, MainCharacterWhooshEvent);
+    QS_PROPERTY(C, NPCWhooshResetSwitch);
+    QS_PROPERTY(C, MainCharacterWhooshResetSwitch);
 })
-QS_IMPLEMENT_CLASS(UAudioCacheSubsystem, "Quillstone")
 QS_IMPLEMENT_CLASS(UAudioInventoryComponent, "Quillstone", [](auto& C) { QS_PROPERTY(C, InventoryComponent); })
 QS_IMPLEMENT_CLASS(UAudioCharacterCombatComponentBase, "Quillstone", [](auto& C) { QS_PROPERTY(C, InventoryComponent); })
 
@@ -109,7 +114,7 @@ void ReleaseSubscriptions(const UObject& Component, UInventoryComponent* Invento
 }
 } // namespace
 
-// --- data and cache ------------------------------------------------------------------------------------------------
+// --- data ------------------------------------------------------------------------------------------------
 
 void UAudioWeaponDataAsset::SetFirstWeaponTypeSwitch(const std::vector<FAudioWeaponTypeData>& Entries, EItemWeaponSubtype WeaponType, UOVAudioComponent* AudioComponent)
 {
@@ -123,22 +128,6 @@ void UAudioWeaponDataAsset::SetFirstWeaponTypeSwitch(const std::vector<FAudioWea
     }
 }
 
-UAudioCacheSubsystem* UAudioCacheSubsystem::Get(const UObject* WorldContextObject)
-{
-    UWorld* World = WorldContextObject ? WorldContextObject->GetWorld() : nullptr;
-    return World ? World->GetSubsystem<UAudioCacheSubsystem>() : nullptr;
-}
-
-void UAudioCacheSubsystem::CompleteLoad(UAudioWeaponDataAsset* InWeaponDataAsset)
-{
-    if (bCacheReady)
-    {
-        return;
-    }
-    WeaponDataAsset = InWeaponDataAsset;
-    bCacheReady = true;
-    OnCacheReady.Broadcast();
-}
 
 // --- inventory audio ------------------------------------------------------------------------------------------------
 

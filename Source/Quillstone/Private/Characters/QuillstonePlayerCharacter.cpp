@@ -553,7 +553,7 @@ void AQuillstonePlayerCharacter::HandleOverlap(AActor* Other, bool bBegin)
     }
     if (UAudioMusicSubsystem* Music = IsMusicRoom(Other) ? MusicOf(World) : nullptr)
     {
-        bBegin ? Music->EnterMusicRoom(Other->Tags) : Music->LeaveMusicRoom(Other->Tags);
+        bBegin ? Music->OnMusicVolumeEntered(Other->Tags) : Music->OnMusicVolumeLeft(Other->Tags);
     }
     for (FPlayerOverlapTracker* Tracker : {&VinesOverlapTracker, &FireOverlapTracker})
     {
@@ -1266,7 +1266,7 @@ UAkAudioEvent* AQuillstonePlayerCharacter::GetVoiceEvent(uint8 Kind, int32 Flag)
         UAkAudioEvent* Event = Flag == 0 ? External->GetMainCharacterVoice(EOstraMainCharacterVoice::InternalDialogue) : nullptr;
         if (!Event)
         {
-            Event = External->FindVoiceoverEvent(Kind);
+            Event = External->GetVoiceoverEvent(Kind);
         }
         if (Event)
         {

@@ -92,8 +92,7 @@ void UDialogueNodeAudioSetMusicMacroState::ExecuteInput(const FName& PinName)
     UDialogueNodeBase::ExecuteInput(PinName);
     if (UAudioMusicSubsystem* Music = MusicOf(*this))
     {
-        // The music service names its states by the tag's name.
-        Music->SetMacroMusicState(MacroStateTag.GetTagName());
+        Music->SetMacroMusicState(MacroStateTag);
     }
     TriggerFirstOutput(false);
 }

@@ -43,7 +43,7 @@ void SetMacroState(const UObject& Node, const FGameplayTag& State)
     UGameInstance* Game = World ? World->GetGameInstance() : nullptr;
     if (UAudioMusicSubsystem* Music = State.IsValid() && Game ? Game->GetSubsystem<UAudioMusicSubsystem>() : nullptr)
     {
-        Music->SetMacroMusicState(State.GetTagName());
+        Music->SetMacroMusicState(State);
     }
 }
 } // namespace

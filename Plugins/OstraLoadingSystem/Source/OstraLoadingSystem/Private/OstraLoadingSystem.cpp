@@ -102,7 +102,7 @@ bool UOstraLoadingSystem::IsScreenUp() const
 
 bool UOstraLoadingSystem::ShouldShowLoadingScreen() const
 {
-    return bForceThisTick || (IsScreenUp() && FShaderPipelineCache::NumPrecompilesRemaining() > 0) || IsAnyProviderLoading();
+    return bForceThisTick || (IsScreenUp() && FShaderPipelineCache::NumPrecompilesRemaining() > 0) || IsAnyProviderLoading(IsScreenUp());
 }
 
 void UOstraLoadingSystem::AddLoadingProvider(UObject* Object, ILoadingProviderInterface* Provider)
@@ -120,11 +120,11 @@ int32 UOstraLoadingSystem::RemoveLoadingProvider(ILoadingProviderInterface* Prov
     return int32(Before - Providers.size());
 }
 
-bool UOstraLoadingSystem::IsAnyProviderLoading() const
+bool UOstraLoadingSystem::IsAnyProviderLoading(bool bWithHolding) const
 {
     for (const FProviderEntry& Entry : Providers)
     {
-        if (Entry.Object.IsValid() && Entry.Provider->IsLoading())
+        if (Entry.Object.IsValid() && (bWithHolding || !Entry.Provider->OnlyHoldsLoadingScreen()) && Entry.Provider->IsLoading())
         {
             return true;
         }

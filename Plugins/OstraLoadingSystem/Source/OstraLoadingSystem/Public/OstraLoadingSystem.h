@@ -38,8 +38,7 @@ public:
     virtual ~ILoadingProviderInterface() = default;
     // Game thread; may be asked every frame.
     virtual bool IsLoading() const = 0;
-    // A provider that only holds a screen already up and never brings one up. Asked by no one until the
-    // loading-screen widget exists.
+    // A provider that only holds a screen already up (requested, loading or held) and never brings one up.
     virtual bool OnlyHoldsLoadingScreen() const { return false; }
 };
 
@@ -98,8 +97,9 @@ public:
     void AddLoadingProvider(UObject* Object, ILoadingProviderInterface* Provider);
     // Removes every entry of the provider; answers how many were removed.
     int32 RemoveLoadingProvider(ILoadingProviderInterface* Provider);
-    // Whether a live provider answers that it is loading.
-    bool IsAnyProviderLoading() const;
+    // Whether a live provider answers that it is loading; with bWithHolding false, leaving out those that only hold
+    // a screen already up.
+    bool IsAnyProviderLoading(bool bWithHolding = true) const;
     int32 GetNumLoadingProviders() const { return int32(Providers.size()); }
 
     // Appends an object that implements the blocker interface (others are ignored), held weakly; removing takes

@@ -612,6 +612,6 @@ void ACinematicCharacter::RemoveHeadIdle(ECinematicIdleType Type) const
 
 TWeakObjectPtr<UObject> ACinematicCharacter::GetVoiceAudioResource(uint8 Kind) const
 {
-    const auto* External = GEngine ? GEngine->GetEngineSubsystem<UOstraAudioExternalSourceEngineSubsystem>() : nullptr;
-    return External ? TWeakObjectPtr<UObject>(External->FindVoiceoverEvent(Kind)) : TWeakObjectPtr<UObject>();
+    auto* External = GEngine ? GEngine->GetEngineSubsystem<UOstraAudioExternalSourceEngineSubsystem>() : nullptr;
+    return External ? TWeakObjectPtr<UObject>(External->GetVoiceoverEvent(Kind)) : TWeakObjectPtr<UObject>();
 }

@@ -184,8 +184,8 @@ public:
     virtual UAnimSequence* GetDefaultFaceIdle() const { return nullptr; }
     virtual UAnimSequence* GetDefaultFaceIdleOverlay() const { return nullptr; }
     virtual UAnimSequence* GetDefaultEyeIdle() const { return nullptr; }
-    // The voice resource the audio's external-source service keeps for the kind (its voice-over event of that kind);
-    // null without the service or without such an event.
+    // The voice resource the audio's external-source service keeps for the kind (its voice-over event of that kind,
+    // loaded on first request); null without the service or without such an event.
     virtual TWeakObjectPtr<UObject> GetVoiceAudioResource(uint8 Kind) const;
 
     // --- further operations ---

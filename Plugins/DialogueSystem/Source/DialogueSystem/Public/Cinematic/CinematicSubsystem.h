@@ -235,6 +235,10 @@ public:
     // The active dialogue began executing its graph; bWasStateKept when the screen was still frozen from the
     // previous dialogue.
     TScriptMulticastDelegate<void(UCinematicDialogue* Dialogue, bool bWasStateKept)> OnPlaybackStarted;
+    // Shows a text as a subtitle outside any dialogue line (a voice-over line played on its own): whoever draws
+    // subtitles hears OnSubtitleShown.
+    void ShowSubtitle(const FText& Text) { OnSubtitleShown.Broadcast(Text); }
+    TMulticastDelegate<void(const FText& Text)> OnSubtitleShown;
     // Stops at once, last first, the gameplay dialogues that bind the character, leaving out non-interruptible ones
     // when bOnlyInterruptable, those above PriorityThreshold (-1: any priority) and voice sets of an excluded type
     // (or a type under one).
