@@ -5,7 +5,10 @@
 QS_IMPLEMENT_CLASS(UCommonInputSubsystem, "CommonInput")
 QS_IMPLEMENT_CLASS(UCommonUIActionRouterBase, "CommonUI")
 
-ECommonInputType GetInputTypeOfKey(const FKey& Key) { return Key.IsGamepadKey() ? ECommonInputType::Gamepad : ECommonInputType::MouseAndKeyboard; }
+ECommonInputType GetInputTypeOfKey(const FKey& Key)
+{
+    return Key.IsGamepadKey() ? ECommonInputType::Gamepad : Key.IsTouch() ? ECommonInputType::Touch : ECommonInputType::MouseAndKeyboard;
+}
 
 void UCommonInputSubsystem::Initialize(FSubsystemCollectionBase& Collection)
 {
