@@ -1,6 +1,7 @@
 #include "Framework/InputCoreTypes.h"
 #include "Core/Log.h"
 #include "Core/StringUtils.h"
+#include "Core/Text.h"
 #include "Object/Property.h"
 
 #include <unordered_map>

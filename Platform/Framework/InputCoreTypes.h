@@ -5,11 +5,11 @@
 // kind of key each is and the name it shows. Content and configuration write a key by its name; a name that names
 // no key reads as the invalid key (named None), with a warning.
 #include "Core/Name.h"
-#include "Core/Text.h"
 #include "Object/ObjectMacros.h"
 
 QS_ENUM(EInputEvent, uint8, IE_Pressed, IE_Released, IE_Repeat, IE_DoubleClick, IE_Axis)
 
+class FText;
 struct FKeyDetails;
 
 // What a key reports: a press and release (Button, also for buttons made from an axis, as a stick pushed up), or a

@@ -1,6 +1,5 @@
 #include "Framework/PlayerInput.h"
 #include "Framework/InputComponent.h"
-#include "Framework/LocalPlayer.h"
 #include "Framework/PlayerController.h"
 #include "Object/ClassRegistration.h"
 
@@ -36,7 +35,6 @@ bool UPlayerInput::InputKey(const FKey& Key, EInputEvent Event, float Amount)
         State.bDown = false;
         State.Value = 0.0f;
     }
-    NotifyRawInput(Key, Event, Amount);
     return true;
 }
 
@@ -51,17 +49,7 @@ bool UPlayerInput::InputAxis(const FKey& Key, float Value)
     State.Value = Value;
     State.bDown = Value != 0.0f;
     ++State.EventCounts[size_t(EInputEvent::IE_Axis)];
-    NotifyRawInput(Key, EInputEvent::IE_Axis, Value);
     return true;
-}
-
-void UPlayerInput::NotifyRawInput(const FKey& Key, EInputEvent Event, float Value) const
-{
-    APlayerController* PC = GetOuterAPlayerController();
-    if (ULocalPlayer* Player = PC ? PC->GetLocalPlayer() : nullptr)
-    {
-        Player->OnRawInput.Broadcast(Key, Event, Value);
-    }
 }
 
 const UPlayerInput::FKeyState* UPlayerInput::FindKeyState(const FKey& Key) const

@@ -68,3 +68,21 @@ bool UEnhancedInputLocalPlayerSubsystem::InjectInputForAction(const UInputAction
     }
     return Input->InjectInputForAction(Action, RawValue, Modifiers, Triggers);
 }
+
+std::vector<FKey> UEnhancedInputLocalPlayerSubsystem::QueryKeysMappedToAction(const UInputAction* Action) const
+{
+    UEnhancedPlayerInput* Input = GetPlayerInput();
+    return Input ? Input->QueryKeysMappedToAction(Action) : std::vector<FKey>();
+}
+
+bool UEnhancedInputLocalPlayerSubsystem::RequestRebuildControlMappings(const FModifyContextOptions& Options)
+{
+    UEnhancedPlayerInput* Input = GetPlayerInput();
+    if (!Input)
+    {
+        return false;
+    }
+    Input->RequestRebuildControlMappings();
+    LastContextOptions = Options;
+    return true;
+}

@@ -2,10 +2,12 @@
 // The local player's enhanced-input service: applies mapping contexts to the player's input and injects
 // simulated input. The contexts live in the player input of the player's current controller, so a new map
 // (a new controller) starts without any.
+#include "Framework/InputCoreTypes.h"
 #include "Framework/Subsystems.h"
 #include "Input/InputActionValue.h"
 
 #include <optional>
+#include <vector>
 
 class UEnhancedPlayerInput;
 class UInputAction;
@@ -38,6 +40,11 @@ public:
     const FModifyContextOptions& GetLastContextOptions() const { return LastContextOptions; }
     void ClearAllMappings();
     bool HasMappingContext(const UInputMappingContext* Context, int32* OutFoundPriority = nullptr) const;
+    // The keys the player's mappings give the action now; empty without an enhanced player input.
+    std::vector<FKey> QueryKeysMappedToAction(const UInputAction* Action) const;
+    // The mappings are rebuilt at the next input pass (the player's remapped keys take effect then); false without an
+    // enhanced player input.
+    bool RequestRebuildControlMappings(const FModifyContextOptions& Options = {});
     // The action receives the value in the next frame, through the real processing of the player input.
     bool InjectInputForAction(const UInputAction* Action, const FInputActionValue& RawValue, const std::vector<UInputModifier*>& Modifiers = {},
                               const std::vector<UInputTrigger*>& Triggers = {});

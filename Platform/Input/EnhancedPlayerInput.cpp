@@ -136,9 +136,24 @@ const std::vector<FEnhancedActionKeyMapping>& UEnhancedPlayerInput::GetEnhancedA
     return EnhancedActionMappings;
 }
 
+std::vector<FKey> UEnhancedPlayerInput::QueryKeysMappedToAction(const UInputAction* Action)
+{
+    std::vector<FKey> Keys;
+    for (const FEnhancedActionKeyMapping& Mapping : GetEnhancedActionMappings())
+    {
+        if (Action && Mapping.Action == Action && std::find(Keys.begin(), Keys.end(), Mapping.Key) == Keys.end())
+        {
+            Keys.push_back(Mapping.Key);
+        }
+    }
+    return Keys;
+}
+
 void UEnhancedPlayerInput::RebuildMappings()
 {
     bMappingsDirty = false;
+    bRebuildRequested = false;
+    ++MappingGeneration;
     std::erase_if(AppliedInputContexts, [](const FAppliedContext& A) { return !A.Context.IsValid(); });
     std::vector<FAppliedContext> Ordered = AppliedInputContexts;
     std::stable_sort(Ordered.begin(), Ordered.end(), [](const FAppliedContext& A, const FAppliedContext& B) { return A.Priority > B.Priority; });
@@ -150,20 +165,29 @@ void UEnhancedPlayerInput::RebuildMappings()
             Modifier->MarkAsGarbage();
     }
     EnhancedActionMappings.clear();
+    // Keys that a higher context's consuming actions took.
+    std::vector<FKey> Consumed;
     for (const FAppliedContext& Applied : Ordered)
     {
+        std::vector<FKey> ConsumedHere;
         for (const FEnhancedActionKeyMapping& Mapping : Applied.Context.Get()->GetMappings())
         {
-            if (!IsValid(Mapping.Action) || !Mapping.Key.IsValid())
+            if (!IsValid(Mapping.Action) || !Mapping.Key.IsValid() || std::find(Consumed.begin(), Consumed.end(), Mapping.Key) != Consumed.end())
             {
                 continue;
+            }
+            if (Mapping.Action->bConsumeInput)
+            {
+                ConsumedHere.push_back(Mapping.Key);
             }
             FEnhancedActionKeyMapping& Copy = EnhancedActionMappings.emplace_back();
             Copy.Action = Mapping.Action;
             Copy.Key = Mapping.Key;
             Copy.Triggers = CopyInstanced(this, Mapping.Triggers);
             Copy.Modifiers = CopyInstanced(this, Mapping.Modifiers);
+            Copy.PlayerMappableKeySettings = Mapping.PlayerMappableKeySettings;
         }
+        Consumed.insert(Consumed.end(), ConsumedHere.begin(), ConsumedHere.end());
     }
 }
 
@@ -286,7 +310,7 @@ void UEnhancedPlayerInput::EvaluateAction(FActionState& State, float DeltaTime)
 
 void UEnhancedPlayerInput::ProcessInputStack(const std::vector<UInputComponent*>& Stack, float DeltaTime, bool bGamePaused)
 {
-    if (bMappingsDirty)
+    if (bMappingsDirty || bRebuildRequested)
     {
         RebuildMappings();
     }

@@ -2,8 +2,9 @@
 // The player input of enhanced input: maps the player's keys through the applied mapping contexts to input
 // actions, runs modifiers and triggers, and fires the action bindings of the controller's input stack.
 //
-// A frame, in order: the mappings are rebuilt when contexts changed (highest priority first); every action
-// with a mapping, injected input or a running state is evaluated (each mapping's key value through its
+// A frame, in order: the mappings are rebuilt when contexts changed or a rebuild was requested (highest priority
+// first; a key that a context maps to an action that consumes input is not seen by lower contexts' mappings); every
+// action with a mapping, injected input or a running state is evaluated (each mapping's key value through its
 // modifiers and triggers, the largest value per axis taken, then the action's own modifiers and triggers);
 // the action bindings of the stack fire from the top down until a component that blocks input; then the
 // key bindings; then the frame's key events and injections are forgotten.
@@ -25,8 +26,15 @@ public:
     void ClearAllMappings();
     // The priority of an applied context.
     std::optional<int32> GetMappingContextPriority(const UInputMappingContext* Context) const;
-    // The mappings of this player, highest-priority context first (rebuilt lazily).
+    // The mappings of this player, highest-priority context first (rebuilt lazily after a change of the contexts).
     const std::vector<FEnhancedActionKeyMapping>& GetEnhancedActionMappings();
+    // The keys the mappings give the action, in mapping order, each once.
+    std::vector<FKey> QueryKeysMappedToAction(const UInputAction* Action);
+    // The mappings are rebuilt at the next input pass (ProcessInputStack), not before: the player's remapped keys then
+    // take effect.
+    void RequestRebuildControlMappings() { bRebuildRequested = true; }
+    // Moves on every rebuild of the mappings, so that their users know to look again.
+    uint64 GetMappingGeneration() const { return MappingGeneration; }
 
     // Input simulation: the action receives this raw value in the next frame's evaluation (through the given
     // modifiers and triggers, then the action's own), as if a key mapped to it had it. Null action: refused.
@@ -82,6 +90,8 @@ private:
     std::vector<FAppliedContext> AppliedInputContexts;
     std::vector<FEnhancedActionKeyMapping> EnhancedActionMappings;
     bool bMappingsDirty = true;
+    bool bRebuildRequested = false;
+    uint64 MappingGeneration = 0;
     // A deque: instances keep their address while new actions are added.
     std::deque<FActionState> ActionStates;
     std::vector<FInjectedInput> InjectedInputs;

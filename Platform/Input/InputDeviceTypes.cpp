@@ -10,7 +10,7 @@ QS_IMPLEMENT_STRUCT(FHardwareDeviceIdentifier, "InputCore", [](auto& S) {
 
 namespace
 {
-constexpr int32 FeatureMask(std::initializer_list<EHardwareDeviceSupportedFeatures> Features)
+constexpr int32 HardwareFeatureMask(std::initializer_list<EHardwareDeviceSupportedFeatures> Features)
 {
     int32 Mask = 0;
     for (EHardwareDeviceSupportedFeatures Feature : Features)
@@ -24,10 +24,10 @@ constexpr int32 FeatureMask(std::initializer_list<EHardwareDeviceSupportedFeatur
 const FHardwareDeviceIdentifier FHardwareDeviceIdentifier::Invalid{};
 const FHardwareDeviceIdentifier FHardwareDeviceIdentifier::DefaultKeyboardAndMouse{
     FName("KBM"), FName("KBM"), EHardwareDevicePrimaryType::KeyboardAndMouse,
-    FeatureMask({EHardwareDeviceSupportedFeatures::Keypress, EHardwareDeviceSupportedFeatures::Pointer})};
+    HardwareFeatureMask({EHardwareDeviceSupportedFeatures::Keypress, EHardwareDeviceSupportedFeatures::Pointer})};
 const FHardwareDeviceIdentifier FHardwareDeviceIdentifier::DefaultGamepad{
     FName("GamepadInput"), FName("Gamepad"), EHardwareDevicePrimaryType::Gamepad,
-    FeatureMask({EHardwareDeviceSupportedFeatures::Gamepad, EHardwareDeviceSupportedFeatures::Lights, EHardwareDeviceSupportedFeatures::Vibration})};
+    HardwareFeatureMask({EHardwareDeviceSupportedFeatures::Gamepad, EHardwareDeviceSupportedFeatures::Lights, EHardwareDeviceSupportedFeatures::Vibration})};
 const FHardwareDeviceIdentifier FHardwareDeviceIdentifier::DefaultTouch{FName("TouchInput"), FName("Touch"), EHardwareDevicePrimaryType::Touch,
-                                                                        FeatureMask({EHardwareDeviceSupportedFeatures::Touch})};
+                                                                        HardwareFeatureMask({EHardwareDeviceSupportedFeatures::Touch})};
 
