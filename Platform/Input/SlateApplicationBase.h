@@ -32,6 +32,8 @@ public:
     virtual bool ProcessMouseButtonUpEvent(const FPointerEvent& MouseEvent) = 0;
     virtual bool ProcessMouseWheelOrGestureEvent(const FPointerEvent& WheelEvent) = 0;
     virtual bool ProcessMotionDetectedEvent(const FMotionEvent& MotionEvent) = 0;
+    // Where the pointer is, in the viewport's pixels.
+    virtual FVector2D GetCursorPos() const = 0;
 
     // False (with a warning) for no pre-processor, and for one already held (it stays where it was).
     bool RegisterInputPreProcessor(std::shared_ptr<IInputProcessor> InputProcessor, FInputPreprocessorRegistrationKey Key = {});

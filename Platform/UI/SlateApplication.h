@@ -74,7 +74,7 @@ public:
     bool NavigateFocus(EUINavigation Direction, uint32 UserIndex = 0);
 
     // --- the pointer and the keys ---
-    FVector2D GetCursorPos() const { return CursorPosition; }
+    FVector2D GetCursorPos() const override { return CursorPosition; }
     // Sets where the pointer is, without an event (a window gaining the pointer).
     void SetCursorPos(FVector2D Position) { CursorPosition = Position; }
     bool IsKeyDown(const FKey& Key) const;

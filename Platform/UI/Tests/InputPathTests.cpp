@@ -10,6 +10,9 @@
 #include "UI/SlateWidget.h"
 #include "UI/Spacer.h"
 #include "UI/VerticalBox.h"
+#include "Input/ScriptedInput.h"
+
+#include <cstring>
 
 #include <gmock/gmock.h>
 
@@ -351,4 +354,154 @@ TEST_F(InputPathTest, AFlushTakesEffectAtTheNextFrameAndTheActivationIsAnnounced
     EXPECT_TRUE(FSlateApplication::IsGlobalInvalidationEnabled());
     FSlateApplication::SetGlobalInvalidationEnabled(false);
     EXPECT_FALSE(FSlateApplication::IsGlobalInvalidationEnabled());
+}
+
+// --- the whole path, stage by stage, from scripted key lines ---
+
+namespace
+{
+// A pre-processor of the stage table: writes its name, swallows or unregisters itself when told.
+struct FStageProcessor : IInputProcessor
+{
+    FStageProcessor(const char* InName, bool bInSwallow, bool bInRemoveSelf) : Name(InName), bSwallow(bInSwallow), bRemoveSelf(bInRemoveSelf) {}
+    bool HandleKeyDownEvent(const FKeyEvent&) override
+    {
+        UIJournal().push_back(Name);
+        if (bRemoveSelf)
+        {
+            FSlateApplication::Get().UnregisterInputPreProcessor(Self.lock());
+        }
+        return bSwallow;
+    }
+    const char* Name;
+    bool bSwallow;
+    bool bRemoveSelf;
+    std::weak_ptr<IInputProcessor> Self;
+};
+
+struct FStageCase
+{
+    const char* What;
+    bool bPreASwallows = false;
+    bool bPreBSwallows = false;
+    bool bPreARemovesItself = false;
+    bool bWidgetHandles = false;
+    bool bBindingConsumes = false;
+    std::optional<ECommonInputMode> Mode;
+    bool bHighComponentBlocks = false;
+    bool bHighActionConsumes = true;
+    bool bKeyboardFiltered = false;
+    const char* FirstPress;
+    const char* SecondPress;
+};
+} // namespace
+
+TEST_F(InputPathTest, EachStageOfThePathCutsOffTheStagesAfterIt)
+{
+    const char* All = "PreA PreB Widget.KeyDown(K) binding action:High key:high key:low";
+    const FStageCase Cases[] = {
+        {.What = "nothing stops the key", .FirstPress = All, .SecondPress = All},
+        {.What = "the first pre-processor swallows", .bPreASwallows = true, .FirstPress = "PreA", .SecondPress = "PreA"},
+        {.What = "the second pre-processor swallows", .bPreBSwallows = true, .FirstPress = "PreA PreB", .SecondPress = "PreA PreB"},
+        {.What = "a pre-processor unregisters itself in its handler",
+         .bPreARemovesItself = true,
+         .FirstPress = All,
+         .SecondPress = "PreB Widget.KeyDown(K) binding action:High key:high key:low"},
+        {.What = "the focused widget handles it", .bWidgetHandles = true, .FirstPress = "PreA PreB Widget.KeyDown(K)", .SecondPress = "PreA PreB Widget.KeyDown(K)"},
+        {.What = "the UI binding consumes it", .bBindingConsumes = true, .FirstPress = "PreA PreB Widget.KeyDown(K) binding",
+         .SecondPress = "PreA PreB Widget.KeyDown(K) binding"},
+        {.What = "a menu holds the input", .Mode = ECommonInputMode::Menu, .FirstPress = "PreA PreB Widget.KeyDown(K) binding",
+         .SecondPress = "PreA PreB Widget.KeyDown(K) binding"},
+        {.What = "the game holds the input", .Mode = ECommonInputMode::Game, .FirstPress = "PreA PreB action:High key:high key:low",
+         .SecondPress = "PreA PreB action:High key:high key:low"},
+        {.What = "a component that blocks input", .bHighComponentBlocks = true, .FirstPress = "PreA PreB Widget.KeyDown(K) binding key:high",
+         .SecondPress = "PreA PreB Widget.KeyDown(K) binding key:high"},
+        {.What = "the higher context lets the key through", .bHighActionConsumes = false,
+         .FirstPress = "PreA PreB Widget.KeyDown(K) binding action:High action:Low key:high key:low",
+         .SecondPress = "PreA PreB Widget.KeyDown(K) binding action:High action:Low key:high key:low"},
+        {.What = "the keyboard is filtered", .bKeyboardFiltered = true, .FirstPress = "PreA PreB", .SecondPress = "PreA PreB"},
+    };
+    for (const FStageCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.What);
+        TearDown();
+        SetUp();
+        // Pre-processors.
+        auto PreA = std::make_shared<FStageProcessor>("PreA", Case.bPreASwallows, Case.bPreARemovesItself);
+        PreA->Self = PreA;
+        auto PreB = std::make_shared<FStageProcessor>("PreB", Case.bPreBSwallows, false);
+        App().RegisterInputPreProcessor(PreB, {EInputPreProcessorType::Game, 0});
+        App().RegisterInputPreProcessor(PreA, {EInputPreProcessorType::Game, 10});
+        // The UI: a screen whose root widget has the focus, with a binding of K.
+        auto* Actions = NewObject<UDataTable>(World());
+        Actions->SetRowStruct(FCommonInputActionDataBase::StaticStruct());
+        FCommonInputActionDataBase Row;
+        Row.KeyboardInputTypeInfo.Key = EKeys::K;
+        Actions->AddRow(FName("Act"), Row);
+        UKeyJournalWidget* Widget = nullptr;
+        UConfigScreen* Screen = Push(*AddLayer(0), "Screen", Case.Mode, [&](UConfigScreen& Made) {
+            Made.WidgetTree = NewObject<UWidgetTree>(&Made);
+            Widget = CreateWidget<UKeyJournalWidget>(PC());
+            Widget->Rename("Widget");
+            Widget->bHandlesKeys = Case.bWidgetHandles;
+            Made.WidgetTree->RootWidget = Widget;
+        });
+        FBindUIActionArgs Binding(FDataTableRowHandle{Actions, FName("Act")}, TDelegate<void()>::CreateLambda([] { UIJournal().push_back("binding"); }));
+        Binding.bConsumeInput = Case.bBindingConsumes;
+        Screen->RegisterUIActionBinding(Binding);
+        // The player controller's stack, and enhanced input.
+        auto* High = NewObject<UEnhancedInputComponent>(PC());
+        High->Priority = 5;
+        High->bBlockInput = Case.bHighComponentBlocks;
+        High->BindKey(FInputChord(EKeys::K), EInputEvent::IE_Pressed, TDelegate<void()>::CreateLambda([] { UIJournal().push_back("key:high"); }))
+            .bConsumeInput = false;
+        auto* Low = NewObject<UEnhancedInputComponent>(PC());
+        Low->Priority = 1;
+        Low->BindKey(FInputChord(EKeys::K), EInputEvent::IE_Pressed, TDelegate<void()>::CreateLambda([] { UIJournal().push_back("key:low"); }));
+        PC()->PushInputComponent(High);
+        PC()->PushInputComponent(Low);
+        auto* HighAction = NewObject<UInputAction>(World());
+        HighAction->bConsumeInput = Case.bHighActionConsumes;
+        auto* LowAction = NewObject<UInputAction>(World());
+        for (auto [Action, Label] : {std::pair{HighAction, "action:High"}, std::pair{LowAction, "action:Low"}})
+        {
+            Low->BindAction(Action, ETriggerEvent::Started,
+                            TDelegate<void(const FInputActionInstance&)>::CreateLambda([Label](const FInputActionInstance&) { UIJournal().push_back(Label); }));
+        }
+        auto* HighContext = NewObject<UInputMappingContext>(World());
+        HighContext->MapKey(HighAction, EKeys::K);
+        auto* LowContext = NewObject<UInputMappingContext>(World());
+        LowContext->MapKey(LowAction, EKeys::K);
+        EnhancedInput()->AddMappingContext(HighContext, 2);
+        EnhancedInput()->AddMappingContext(LowContext, 1);
+        if (Case.bKeyboardFiltered)
+        {
+            Common()->SetInputTypeFilter(ECommonInputType::MouseAndKeyboard, "Test", true);
+        }
+        Frame();
+        Widget->SetKeyboardFocus();
+        UIJournal().clear();
+
+        FScriptedInput Script;
+        FString Error;
+        ASSERT_TRUE(Script.Parse("0 K press\n1 K release\n2 K press\n3 K release\n", Loop.FixedDeltaSeconds, Error)) << Error;
+        Script.Start(*Player());
+        std::vector<FString> Frames;
+        for (int32 Index = 0; Index < 4; ++Index)
+        {
+            Frame();
+            FString Seen = TakeJournal();
+            // Key ups are not what the table is about.
+            for (const char* Up : {"Widget.KeyUp(K) ", "Widget.KeyUp(K)"})
+            {
+                for (size_t At = Seen.find(Up); At != FString::npos; At = Seen.find(Up))
+                {
+                    Seen.erase(At, strlen(Up));
+                }
+            }
+            Frames.push_back(Seen);
+        }
+        Script.Stop();
+        EXPECT_EQ(Frames, (std::vector<FString>{Case.FirstPress, "", Case.SecondPress, ""}));
+    }
 }

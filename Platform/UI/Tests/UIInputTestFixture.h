@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 class FUIInputTest : public FEngineTest
 {
 protected:
@@ -80,9 +82,11 @@ protected:
     // The user widget on the viewport that holds the layer.
     static UUserWidget* LayerRoot(UCommonActivatableWidgetStack& Stack) { return Cast<UUserWidget>(Stack.GetOuter()->GetOuter()); }
     // A screen labelled Label pushed on the stack, asking for Mode (none: no configuration); its events go to the journal.
-    UConfigScreen* Push(UCommonActivatableWidgetStack& Stack, const char* Label, std::optional<ECommonInputMode> Mode = std::nullopt)
+    // More runs last in the init callback (a tree built before the screen goes live).
+    UConfigScreen* Push(UCommonActivatableWidgetStack& Stack, const char* Label, std::optional<ECommonInputMode> Mode = std::nullopt,
+                        std::function<void(UConfigScreen&)> More = {})
     {
-        return Stack.AddWidget<UConfigScreen>(UConfigScreen::StaticClass(), [Label, Mode](UConfigScreen& Screen) {
+        return Stack.AddWidget<UConfigScreen>(UConfigScreen::StaticClass(), [Label, Mode, More](UConfigScreen& Screen) {
             Screen.Rename(Label);
             Screen.Label = Label;
             if (Mode)
@@ -91,6 +95,10 @@ protected:
             }
             Screen.OnActivated().AddLambda([Label] { UIJournal().push_back(FString(Label) + ".OnActivated"); });
             Screen.OnDeactivated().AddLambda([Label] { UIJournal().push_back(FString(Label) + ".OnDeactivated"); });
+            if (More)
+            {
+                More(Screen);
+            }
         });
     }
 };
