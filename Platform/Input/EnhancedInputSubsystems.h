@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+class UEnhancedInputUserSettings;
 class UEnhancedPlayerInput;
 class UInputAction;
 class UInputMappingContext;
@@ -30,6 +31,10 @@ class UEnhancedInputLocalPlayerSubsystem : public ULocalPlayerSubsystem
 {
     QS_CLASS(UEnhancedInputLocalPlayerSubsystem, ULocalPlayerSubsystem)
 public:
+    void Initialize(FSubsystemCollectionBase& Collection) override;
+    // The player's key profiles and rebindable contexts (EnhancedInputUserSettings.h); made with the subsystem.
+    UEnhancedInputUserSettings* GetUserSettings() const { return UserSettings; }
+
     // The player input of the player's controller when it is an enhanced one; null without a controller.
     UEnhancedPlayerInput* GetPlayerInput() const;
 
@@ -51,4 +56,5 @@ public:
 
 private:
     FModifyContextOptions LastContextOptions;
+    UEnhancedInputUserSettings* UserSettings = nullptr;
 };

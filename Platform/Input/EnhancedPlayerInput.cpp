@@ -1,4 +1,8 @@
 #include "Input/EnhancedPlayerInput.h"
+#include "Framework/LocalPlayer.h"
+#include "Framework/PlayerController.h"
+#include "Input/EnhancedInputSubsystems.h"
+#include "Input/EnhancedInputUserSettings.h"
 #include "Input/InputAction.h"
 #include "Input/InputLog.h"
 #include "Input/InputModifiers.h"
@@ -165,27 +169,52 @@ void UEnhancedPlayerInput::RebuildMappings()
             Modifier->MarkAsGarbage();
     }
     EnhancedActionMappings.clear();
+    // The player's own keys stand for the player-mappable mappings of the contexts the user settings know.
+    const APlayerController* PC = GetOuterAPlayerController();
+    const ULocalPlayer* Player = PC ? PC->GetLocalPlayer() : nullptr;
+    const auto* Subsystem = Player ? Player->GetSubsystem<UEnhancedInputLocalPlayerSubsystem>() : nullptr;
+    const UEnhancedInputUserSettings* Settings = Subsystem ? Subsystem->GetUserSettings() : nullptr;
+    const UEnhancedPlayerMappableKeyProfile* Profile = Settings ? Settings->GetCurrentKeyProfile() : nullptr;
     // Keys that a higher context's consuming actions took.
     std::vector<FKey> Consumed;
+    std::vector<FKey> Keys;
     for (const FAppliedContext& Applied : Ordered)
     {
+        const UInputMappingContext* Context = Applied.Context.Get();
+        const bool bPlayerMapped = Profile && Settings->IsMappingContextRegistered(Context);
         std::vector<FKey> ConsumedHere;
-        for (const FEnhancedActionKeyMapping& Mapping : Applied.Context.Get()->GetMappings())
+        for (const FEnhancedActionKeyMapping& Mapping : Context->GetMappings())
         {
-            if (!IsValid(Mapping.Action) || !Mapping.Key.IsValid() || std::find(Consumed.begin(), Consumed.end(), Mapping.Key) != Consumed.end())
+            if (!IsValid(Mapping.Action) || !Mapping.Key.IsValid())
             {
                 continue;
             }
-            if (Mapping.Action->bConsumeInput)
+            Keys.clear();
+            if (bPlayerMapped && Mapping.IsPlayerMappable())
             {
-                ConsumedHere.push_back(Mapping.Key);
+                Profile->GetPlayerMappedKeysForRebuildControlMappings(Mapping, Keys);
             }
-            FEnhancedActionKeyMapping& Copy = EnhancedActionMappings.emplace_back();
-            Copy.Action = Mapping.Action;
-            Copy.Key = Mapping.Key;
-            Copy.Triggers = CopyInstanced(this, Mapping.Triggers);
-            Copy.Modifiers = CopyInstanced(this, Mapping.Modifiers);
-            Copy.PlayerMappableKeySettings = Mapping.PlayerMappableKeySettings;
+            else
+            {
+                Keys.push_back(Mapping.Key);
+            }
+            for (const FKey& Key : Keys)
+            {
+                if (!Key.IsValid() || std::find(Consumed.begin(), Consumed.end(), Key) != Consumed.end())
+                {
+                    continue;
+                }
+                if (Mapping.Action->bConsumeInput)
+                {
+                    ConsumedHere.push_back(Key);
+                }
+                FEnhancedActionKeyMapping& Copy = EnhancedActionMappings.emplace_back();
+                Copy.Action = Mapping.Action;
+                Copy.Key = Key;
+                Copy.Triggers = CopyInstanced(this, Mapping.Triggers);
+                Copy.Modifiers = CopyInstanced(this, Mapping.Modifiers);
+                Copy.PlayerMappableKeySettings = Mapping.PlayerMappableKeySettings;
+            }
         }
         Consumed.insert(Consumed.end(), ConsumedHere.begin(), ConsumedHere.end());
     }

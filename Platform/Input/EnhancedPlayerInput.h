@@ -3,7 +3,9 @@
 // actions, runs modifiers and triggers, and fires the action bindings of the controller's input stack.
 //
 // A frame, in order: the mappings are rebuilt when contexts changed or a rebuild was requested (highest priority
-// first; a key that a context maps to an action that consumes input is not seen by lower contexts' mappings); every
+// first; a player-mappable mapping of a context the player's user settings know takes the keys of the player's
+// current key profile, EnhancedInputUserSettings.h; a key that a context maps to an action that consumes input is not
+// seen by lower contexts' mappings); every
 // action with a mapping, injected input or a running state is evaluated (each mapping's key value through its
 // modifiers and triggers, the largest value per axis taken, then the action's own modifiers and triggers);
 // the action bindings of the stack fire from the top down until a component that blocks input; then the
