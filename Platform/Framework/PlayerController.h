@@ -12,6 +12,7 @@
 #include "Core/SpinLock.h"
 #include "Framework/CameraTypes.h"
 #include "Framework/Controller.h"
+#include "Framework/ForceFeedbackEffect.h"
 #include "Framework/InputCoreTypes.h"
 #include "Object/SubclassOf.h"
 
@@ -46,6 +47,26 @@ public:
     void ClientSetHUD(TSubclassOf<AHUD> HUDClass);
     APlayerCameraManager* PlayerCameraManager = nullptr;
     TSubclassOf<APlayerCameraManager> PlayerCameraManagerClass;
+
+    // --- gamepad vibration, recorded (nothing vibrates) ---
+    // One play of the effect; a play with a tag replaces the one of that tag. A play ends after the effect's duration
+    // (of world time, or real time when it ignores dilation; its time stands while the game is paused unless it plays
+    // while paused), a looping one when stopped. Nothing for no effect.
+    void ClientPlayForceFeedback(UForceFeedbackEffect* Effect, FForceFeedbackParameters Parameters = FForceFeedbackParameters());
+    // Stops the plays of the effect with the tag; no effect: of any effect; no tag: with any tag (neither: all).
+    void ClientStopForceFeedback(UForceFeedbackEffect* Effect = nullptr, FName Tag = NAME_None);
+    struct FActiveForceFeedbackEffect
+    {
+        TWeakObjectPtr<UForceFeedbackEffect> Effect;
+        FForceFeedbackParameters Parameters;
+        // Seconds played.
+        float PlayTime = 0.0f;
+    };
+    const std::vector<FActiveForceFeedbackEffect>& GetActiveForceFeedbackEffects() const { return ActiveForceFeedbackEffects; }
+    // How strongly every play vibrates (1: as authored).
+    float ForceFeedbackScale = 1.0f;
+    // The player's switch: while off, plays are recorded but vibrate nothing.
+    bool bForceFeedbackEnabled = true;
 
     // The colour of the gamepad's light, where the pad has one; reset gives the light back to the system.
     void SetControllerLightColor(FColor Color) { ControllerLightColor = Color; }
@@ -134,6 +155,8 @@ protected:
     void OnPossess(APawn* InPawn) override;
     void OnUnPossess() override;
     void SpawnPlayerCameraManager();
+    // The frame's step of the vibration plays.
+    void UpdateForceFeedback(bool bGamePaused);
 
     ULocalPlayer* Player = nullptr;
     AHUD* MyHUD = nullptr;
@@ -147,6 +170,7 @@ protected:
     bool bHidePawnInCinematicMode = false;
     int32 FlushPressedKeysCount = 0;
     std::optional<FColor> ControllerLightColor;
+    std::vector<FActiveForceFeedbackEffect> ActiveForceFeedbackEffects;
     std::vector<TWeakObjectPtr<AActor>> CameraHiddenActors;
     mutable FSpinLock CameraHiddenActorsLock;
 };
