@@ -166,9 +166,12 @@ void APlayerController::BuildInputStack(std::vector<UInputComponent*>& InputStac
     {
         InputStack.push_back(InputComponent);
     }
-    for (UInputComponent* Component : GetPushedInputComponents())
+    for (const TWeakObjectPtr<UInputComponent>& Entry : CurrentInputStack)
     {
-        InputStack.push_back(Component);
+        if (UInputComponent* Component = Entry.Get())
+        {
+            InputStack.push_back(Component);
+        }
     }
 }
 

@@ -107,8 +107,13 @@ void UPlayerInput::ProcessKeyBindings(const std::vector<UInputComponent*>& Stack
     const bool bCtrl = IsCtrlPressed();
     const bool bAlt = IsAltPressed();
     const bool bCmd = IsCmdPressed();
-    // Gathered first and run after the walk: a binding may change the stack it came from.
+    // Gathered first and run after the walk: a binding may change the stack it came from. Kept between frames (taken
+    // out while in use, for a binding that processes input again).
     std::vector<TDelegate<void()>> ToRun;
+    ToRun.swap(KeyRunScratch);
+    ToRun.clear();
+    std::vector<FKey> ConsumedHere;
+    ConsumedHere.swap(KeyConsumedScratch);
     for (size_t Index = Stack.size(); Index-- > 0;)
     {
         UInputComponent* Component = Stack[Index];
@@ -116,7 +121,7 @@ void UPlayerInput::ProcessKeyBindings(const std::vector<UInputComponent*>& Stack
         {
             continue;
         }
-        std::vector<FKey> ConsumedHere;
+        ConsumedHere.clear();
         for (const FInputKeyBinding& Binding : Component->GetKeyBindings())
         {
             if (bGamePaused && !Binding.bExecuteWhenPaused)
@@ -159,6 +164,9 @@ void UPlayerInput::ProcessKeyBindings(const std::vector<UInputComponent*>& Stack
             Delegate.Execute();
         }
     }
+    ToRun.clear();
+    KeyRunScratch.swap(ToRun);
+    KeyConsumedScratch.swap(ConsumedHere);
 }
 
 void UPlayerInput::FinishFrame()

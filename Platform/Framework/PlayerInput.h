@@ -7,10 +7,12 @@
 // ProcessInputStack, once per frame from the controller's tick, fires
 // the bindings that the frame's events match and then forgets the events. Mouse axes carry the movement of
 // one frame and fall back to 0 after it; gamepad axes keep their position until the next value.
+#include "Core/Delegate.h"
 #include "Framework/InputCoreTypes.h"
 #include "Object/Object.h"
 
 #include <map>
+#include <vector>
 
 class APlayerController;
 class UInputComponent;
@@ -58,4 +60,8 @@ protected:
     void FinishFrame();
 
     std::map<FKey, FKeyState> KeyStates;
+
+private:
+    std::vector<TDelegate<void()>> KeyRunScratch;
+    std::vector<FKey> KeyConsumedScratch;
 };

@@ -305,13 +305,11 @@ void UEnhancedPlayerInput::EvaluateAction(FActionState& State, float DeltaTime)
             AccumulateHighestAbsolute(Combined, Result.Value.GetAxis3D());
         }
     };
-    for (const FEnhancedActionKeyMapping& Mapping : EnhancedActionMappings)
+    for (const size_t Index : State.MappingIndices)
     {
-        if (Mapping.Action == Action)
-        {
-            const FInputActionValue Raw(Action->ValueType, FVector(GetKeyValue(Mapping.Key), 0, 0));
-            Take(EvaluateSource(this, Raw, Mapping.Modifiers, Mapping.Triggers, DeltaTime));
-        }
+        const FEnhancedActionKeyMapping& Mapping = EnhancedActionMappings[Index];
+        const FInputActionValue Raw(Action->ValueType, FVector(GetKeyValue(Mapping.Key), 0, 0));
+        Take(EvaluateSource(this, Raw, Mapping.Modifiers, Mapping.Triggers, DeltaTime));
     }
     for (const FInjectedInput& Injected : InjectedInputs)
     {
@@ -343,9 +341,18 @@ void UEnhancedPlayerInput::ProcessInputStack(const std::vector<UInputComponent*>
     {
         RebuildMappings();
     }
-    for (const FEnhancedActionKeyMapping& Mapping : EnhancedActionMappings)
+    // Each action knows its mappings, worked out once per rebuild rather than searched every frame.
+    if (IndexedGeneration != MappingGeneration)
     {
-        FindOrAddState(Mapping.Action);
+        IndexedGeneration = MappingGeneration;
+        for (FActionState& State : ActionStates)
+        {
+            State.MappingIndices.clear();
+        }
+        for (size_t Index = 0; Index < EnhancedActionMappings.size(); ++Index)
+        {
+            FindOrAddState(EnhancedActionMappings[Index].Action).MappingIndices.push_back(Index);
+        }
     }
     for (const FInjectedInput& Injected : InjectedInputs)
     {
@@ -354,7 +361,10 @@ void UEnhancedPlayerInput::ProcessInputStack(const std::vector<UInputComponent*>
             FindOrAddState(Injected.Action);
         }
     }
+    // Kept between frames (taken out while in use, for a handler that processes input again).
     std::vector<FActionState*> ToDispatch;
+    ToDispatch.swap(DispatchScratch);
+    ToDispatch.clear();
     for (FActionState& State : ActionStates)
     {
         FInputActionInstance& Instance = State.Instance;
@@ -372,6 +382,8 @@ void UEnhancedPlayerInput::ProcessInputStack(const std::vector<UInputComponent*>
     }
     // Gathered first and run after the walk: a handler may change the stack it came from.
     std::vector<std::pair<TDelegate<void(const FInputActionInstance&)>, const FInputActionInstance*>> ToRun;
+    ToRun.swap(RunScratch);
+    ToRun.clear();
     for (size_t Index = Stack.size(); Index-- > 0;)
     {
         auto* Component = Cast<UEnhancedInputComponent>(Stack[Index]);
@@ -405,6 +417,10 @@ void UEnhancedPlayerInput::ProcessInputStack(const std::vector<UInputComponent*>
             Delegate.Execute(*Instance);
         }
     }
+    ToRun.clear();
+    RunScratch.swap(ToRun);
+    ToDispatch.clear();
+    DispatchScratch.swap(ToDispatch);
     ProcessKeyBindings(Stack, bGamePaused);
     FinishFrame();
     InjectedInputs.clear();

@@ -79,6 +79,8 @@ private:
     {
         TWeakObjectPtr<const UInputAction> Action;
         FInputActionInstance Instance;
+        // Where its mappings stand in EnhancedActionMappings, as of the rebuild IndexedGeneration names.
+        std::vector<size_t> MappingIndices;
     };
 
     FActionState* FindState(const UInputAction* Action);
@@ -94,7 +96,10 @@ private:
     bool bMappingsDirty = true;
     bool bRebuildRequested = false;
     uint64 MappingGeneration = 0;
+    uint64 IndexedGeneration = ~uint64(0);
     // A deque: instances keep their address while new actions are added.
     std::deque<FActionState> ActionStates;
     std::vector<FInjectedInput> InjectedInputs;
+    std::vector<FActionState*> DispatchScratch;
+    std::vector<std::pair<TDelegate<void(const FInputActionInstance&)>, const FInputActionInstance*>> RunScratch;
 };

@@ -2,6 +2,8 @@
 // navigation and navigation configs, buttons driven by keys, the pointer and their triggering action, the wheel, the
 // frame's flush and active timers, and the application's activation.
 #include "UIInputTestFixture.h"
+#include "AllocationCounter.h"
+#include "Input/InputModifiers.h"
 #include "Core/PlatformTime.h"
 #include "Framework/WorldSettings.h"
 #include "UI/CommonUI/CommonInputActionDataBase.h"
@@ -504,4 +506,68 @@ TEST_F(InputPathTest, EachStageOfThePathCutsOffTheStagesAfterIt)
         Script.Stop();
         EXPECT_EQ(Frames, (std::vector<FString>{Case.FirstPress, "", Case.SecondPress, ""}));
     }
+}
+
+TEST_F(InputPathTest, OnceWarmAFramesInputPathAllocatesNothing)
+{
+    // Two pre-processors, a stack of two screens with bindings, two contexts with a modifier each: the benchmark's path
+    // in small (Benchmarks/UIInputPathBenchmark.cpp).
+    for (int32 Priority = 0; Priority < 2; ++Priority)
+    {
+        App().RegisterInputPreProcessor(std::make_shared<FNamedProcessor>("Counting"), {EInputPreProcessorType::Game, Priority});
+    }
+    auto* Rows = NewObject<UDataTable>(World());
+    Rows->SetRowStruct(FCommonInputActionDataBase::StaticStruct());
+    const FKey Keys[] = {EKeys::A, EKeys::B, EKeys::C, EKeys::D};
+    UCommonActivatableWidgetStack* Layer = AddLayer(0);
+    int64 Handled = 0;
+    for (const char* Label : {"Lower", "Upper"})
+    {
+        UConfigScreen* Screen = Push(*Layer, Label);
+        for (const FKey& Key : Keys)
+        {
+            FCommonInputActionDataBase Row;
+            Row.KeyboardInputTypeInfo.Key = Key;
+            const FName Name((FString(Label) + Key.ToString()).c_str());
+            Rows->AddRow(Name, Row);
+            FBindUIActionArgs Args(FDataTableRowHandle{Rows, Name}, TDelegate<void()>::CreateLambda([&Handled] { ++Handled; }));
+            Args.bConsumeInput = false;
+            Screen->RegisterUIActionBinding(Args);
+        }
+    }
+    auto* Component = NewObject<UEnhancedInputComponent>(PC());
+    PC()->PushInputComponent(Component);
+    int64 Started = 0;
+    for (int32 Priority = 0; Priority < 2; ++Priority)
+    {
+        auto* Context = NewObject<UInputMappingContext>(World());
+        for (const FKey& Key : Keys)
+        {
+            auto* Action = NewObject<UInputAction>(World());
+            Component->BindAction(Action, ETriggerEvent::Started,
+                                  TDelegate<void(const FInputActionInstance&)>::CreateLambda([&Started](const FInputActionInstance&) { ++Started; }));
+            Context->MapKey(Action, Key).Modifiers.push_back(NewObject<UInputModifierScalar>(Context));
+        }
+        EnhancedInput()->AddMappingContext(Context, Priority);
+    }
+    Frame();
+    uint64 Allocations = 0;
+    for (int32 Pass = 0; Pass < 8; ++Pass)
+    {
+        const QSAllocationCounter::FScope Scope;
+        for (const FKey& Key : Keys)
+        {
+            KeyDown(Key);
+        }
+        PC()->ProcessPlayerInput(1.0f / 60.0f, false);
+        for (const FKey& Key : Keys)
+        {
+            KeyUp(Key);
+        }
+        PC()->ProcessPlayerInput(1.0f / 60.0f, false);
+        Allocations += Pass > 1 ? Scope.ThisThread() : 0;
+    }
+    EXPECT_EQ(Allocations, 0u);
+    EXPECT_EQ(Handled, 8 * 4) << "the upper screen's bindings";
+    EXPECT_EQ(Started, 8 * 4) << "the higher context's actions";
 }
