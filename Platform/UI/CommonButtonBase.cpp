@@ -49,7 +49,8 @@ void UCommonButtonBase::BindTriggeringInputAction()
             InputActionWidget->SetInputAction(TriggeringInputActionRow);
         }
     }
-    if (!IsLive() || (!TriggeringInputAction && TriggeringInputActionRow.IsNull()))
+    // A button of no player's screen (outside a running game) has no router to bind with.
+    if (!IsLive() || (!TriggeringInputAction && TriggeringInputActionRow.IsNull()) || !UCommonUIActionRouterBase::Get(*this))
     {
         return;
     }

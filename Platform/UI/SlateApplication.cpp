@@ -78,16 +78,20 @@ ULocalPlayer* FSlateApplication::FindPlayer(uint32 UserIndex) const
 
 UCommonUIActionRouterBase* FSlateApplication::FindRouter(ULocalPlayer* Player) const { return Player ? Player->GetSubsystem<UCommonUIActionRouterBase>() : nullptr; }
 
-bool FSlateApplication::ReachesPlayer(ULocalPlayer* Player, const FKey& Key, EInputEvent Event, float Value, FInputDeviceId DeviceId) const
+FSlateApplication::FPlayerRoute FSlateApplication::RouteToPlayer(uint32 UserIndex, const FKey& Key, EInputEvent Event, float Value, FInputDeviceId DeviceId) const
 {
+    FPlayerRoute Route;
+    ULocalPlayer* Player = FindPlayer(UserIndex);
     if (!Player)
     {
-        return true;
+        return Route;
     }
     if (const auto* Common = Player->GetSubsystem<UCommonInputSubsystem>(); Common && Common->GetInputTypeFilter(GetInputTypeOfKey(Key)))
     {
-        return false;
+        Route.bReachesPlayer = false;
+        return Route;
     }
+    Route.Player = Player;
     Player->OnRawInput.Broadcast(Key, Event, Value);
     // A stick resting near its centre is no use of the gamepad.
     const bool bResting = Event == EInputEvent::IE_Axis && Key.IsGamepadKey() && std::abs(Value) < UCommonInputSubsystem::RestingStickThreshold;
@@ -95,7 +99,10 @@ bool FSlateApplication::ReachesPlayer(ULocalPlayer* Player, const FKey& Key, EIn
     {
         Devices->NotifyInput(Player->GetPlatformUserId(), DeviceId, Key);
     }
-    return true;
+    Route.Router = FindRouter(Player);
+    Route.Mode = Route.Router ? Route.Router->GetActiveInputMode() : ECommonInputMode::All;
+    Route.PC = Player->PlayerController;
+    return Route;
 }
 
 template <typename F>
@@ -109,6 +116,20 @@ bool FSlateApplication::Bubble(UWidget* Widget, F&& Handler)
         }
     }
     return false;
+}
+
+template <typename F>
+bool FSlateApplication::BubbleFromFocus(F&& Handler)
+{
+    UWidget* Focused = UWidget::GetKeyboardFocusedWidget();
+    return Focused && Focused->IsLive() && Bubble(Focused, Handler);
+}
+
+template <typename F>
+bool FSlateApplication::BubbleUnderCursor(F&& Handler)
+{
+    UWidget* Under = FindWidgetUnderPosition(CursorPosition);
+    return Under && Bubble(Under, Handler);
 }
 
 bool FSlateApplication::IsKeyDown(const FKey& Key) const { return std::find(KeysDown.begin(), KeysDown.end(), Key) != KeysDown.end(); }
@@ -144,26 +165,17 @@ bool FSlateApplication::ProcessKeyDownEvent(const FKeyEvent& InKeyEvent)
         return true;
     }
     const EInputEvent Event = InKeyEvent.IsRepeat() ? EInputEvent::IE_Repeat : EInputEvent::IE_Pressed;
-    ULocalPlayer* Player = FindPlayer(InKeyEvent.GetUserIndex());
-    if (!ReachesPlayer(Player, Key, Event, 1.0f, InKeyEvent.GetInputDeviceId()))
+    const FPlayerRoute Route = RouteToPlayer(InKeyEvent.GetUserIndex(), Key, Event, 1.0f, InKeyEvent.GetInputDeviceId());
+    if (!Route.bReachesPlayer || (Route.ToUI() && RouteKeyDownToUI(Route.Router, InKeyEvent)))
     {
         return true;
     }
-    UCommonUIActionRouterBase* Router = FindRouter(Player);
-    const ECommonInputMode Mode = Router ? Router->GetActiveInputMode() : ECommonInputMode::All;
-    if (Mode != ECommonInputMode::Game && RouteKeyDownToUI(Router, InKeyEvent))
-    {
-        return true;
-    }
-    APlayerController* PC = Player ? Player->PlayerController : nullptr;
-    return Mode != ECommonInputMode::Menu && PC && PC->InputKey(Key, Event, 1.0f);
+    return Route.ToGame() && Route.PC->InputKey(Key, Event, 1.0f);
 }
 
 bool FSlateApplication::RouteKeyDownToUI(UCommonUIActionRouterBase* Router, const FKeyEvent& InKeyEvent)
 {
-    UWidget* Focused = UWidget::GetKeyboardFocusedWidget();
-    if (Focused && Focused->IsLive() &&
-        Bubble(Focused, [&](UWidget& Widget) { return Widget.NativeOnKeyDown(Widget.GetCachedGeometry(), InKeyEvent).IsEventHandled(); }))
+    if (BubbleFromFocus([&](UWidget& Widget) { return Widget.NativeOnKeyDown(Widget.GetCachedGeometry(), InKeyEvent).IsEventHandled(); }))
     {
         return true;
     }
@@ -200,28 +212,14 @@ bool FSlateApplication::ProcessKeyUpEvent(const FKeyEvent& InKeyEvent)
     {
         return true;
     }
-    ULocalPlayer* Player = FindPlayer(InKeyEvent.GetUserIndex());
-    if (!ReachesPlayer(Player, Key, EInputEvent::IE_Released, 0.0f, InKeyEvent.GetInputDeviceId()))
+    const FPlayerRoute Route = RouteToPlayer(InKeyEvent.GetUserIndex(), Key, EInputEvent::IE_Released, 0.0f, InKeyEvent.GetInputDeviceId());
+    if (!Route.bReachesPlayer ||
+        (Route.ToUI() && (BubbleFromFocus([&](UWidget& Widget) { return Widget.NativeOnKeyUp(Widget.GetCachedGeometry(), InKeyEvent).IsEventHandled(); }) ||
+                          (Route.Router && Route.Router->ProcessKeyUp(InKeyEvent)))))
     {
         return true;
     }
-    UCommonUIActionRouterBase* Router = FindRouter(Player);
-    const ECommonInputMode Mode = Router ? Router->GetActiveInputMode() : ECommonInputMode::All;
-    if (Mode != ECommonInputMode::Game)
-    {
-        UWidget* Focused = UWidget::GetKeyboardFocusedWidget();
-        if (Focused && Focused->IsLive() &&
-            Bubble(Focused, [&](UWidget& Widget) { return Widget.NativeOnKeyUp(Widget.GetCachedGeometry(), InKeyEvent).IsEventHandled(); }))
-        {
-            return true;
-        }
-        if (Router && Router->ProcessKeyUp(InKeyEvent))
-        {
-            return true;
-        }
-    }
-    APlayerController* PC = Player ? Player->PlayerController : nullptr;
-    return Mode != ECommonInputMode::Menu && PC && PC->InputKey(Key, EInputEvent::IE_Released, 0.0f);
+    return Route.ToGame() && Route.PC->InputKey(Key, EInputEvent::IE_Released, 0.0f);
 }
 
 bool FSlateApplication::ProcessAnalogInputEvent(const FAnalogInputEvent& InAnalogInputEvent)
@@ -237,30 +235,24 @@ bool FSlateApplication::ProcessAnalogInputEvent(const FAnalogInputEvent& InAnalo
     {
         return true;
     }
-    ULocalPlayer* Player = FindPlayer(InAnalogInputEvent.GetUserIndex());
-    if (!ReachesPlayer(Player, Key, EInputEvent::IE_Axis, Value, InAnalogInputEvent.GetInputDeviceId()))
+    const FPlayerRoute Route = RouteToPlayer(InAnalogInputEvent.GetUserIndex(), Key, EInputEvent::IE_Axis, Value, InAnalogInputEvent.GetInputDeviceId());
+    if (!Route.bReachesPlayer)
     {
         return true;
     }
-    UCommonUIActionRouterBase* Router = FindRouter(Player);
-    const ECommonInputMode Mode = Router ? Router->GetActiveInputMode() : ECommonInputMode::All;
-    if (Mode != ECommonInputMode::Game)
+    if (Route.ToUI())
     {
-        UWidget* Focused = UWidget::GetKeyboardFocusedWidget();
-        if (Focused && Focused->IsLive() && Bubble(Focused, [&](UWidget& Widget) {
-                return Widget.NativeOnAnalogValueChanged(Widget.GetCachedGeometry(), InAnalogInputEvent).IsEventHandled();
-            }))
+        if (BubbleFromFocus([&](UWidget& Widget) { return Widget.NativeOnAnalogValueChanged(Widget.GetCachedGeometry(), InAnalogInputEvent).IsEventHandled(); }))
         {
             return true;
         }
-        if (Router)
+        if (Route.Router)
         {
-            Router->ProcessAnalog(InAnalogInputEvent);
+            Route.Router->ProcessAnalog(InAnalogInputEvent);
         }
         RouteAnalogNavigation(InAnalogInputEvent);
     }
-    APlayerController* PC = Player ? Player->PlayerController : nullptr;
-    return Mode != ECommonInputMode::Menu && PC && PC->InputAxis(Key, Value);
+    return Route.ToGame() && Route.PC->InputAxis(Key, Value);
 }
 
 void FSlateApplication::RouteAnalogNavigation(const FAnalogInputEvent& InAnalogEvent)
@@ -358,111 +350,77 @@ bool FSlateApplication::ProcessMouseMoveEvent(const FPointerEvent& MouseEvent)
         return true;
     }
     const FVector2D Delta = MouseEvent.GetCursorDelta();
-    ULocalPlayer* Player = FindPlayer(MouseEvent.GetUserIndex());
-    if (!ReachesPlayer(Player, EKeys::MouseX, EInputEvent::IE_Axis, float(Delta.X), MouseEvent.GetInputDeviceId()))
+    const FPlayerRoute Route = RouteToPlayer(MouseEvent.GetUserIndex(), EKeys::MouseX, EInputEvent::IE_Axis, float(Delta.X), MouseEvent.GetInputDeviceId());
+    if (!Route.bReachesPlayer)
     {
         return true;
     }
-    if (Player && Delta.Y != 0.0)
+    if (Route.Player && Delta.Y != 0.0)
     {
-        Player->OnRawInput.Broadcast(EKeys::MouseY, EInputEvent::IE_Axis, float(-Delta.Y));
+        Route.Player->OnRawInput.Broadcast(EKeys::MouseY, EInputEvent::IE_Axis, float(-Delta.Y));
     }
-    UCommonUIActionRouterBase* Router = FindRouter(Player);
-    const ECommonInputMode Mode = Router ? Router->GetActiveInputMode() : ECommonInputMode::All;
-    if (Mode != ECommonInputMode::Game)
+    if (Route.ToUI())
     {
         UpdateHover(MouseEvent);
     }
-    APlayerController* PC = Player ? Player->PlayerController : nullptr;
-    if (Mode == ECommonInputMode::Menu || !PC)
+    if (!Route.ToGame())
     {
         return false;
     }
     // Screen y grows downwards; the mouse's y axis grows upwards.
-    const bool bX = PC->InputAxis(EKeys::MouseX, float(Delta.X));
-    const bool bY = PC->InputAxis(EKeys::MouseY, float(-Delta.Y));
+    const bool bX = Route.PC->InputAxis(EKeys::MouseX, float(Delta.X));
+    const bool bY = Route.PC->InputAxis(EKeys::MouseY, float(-Delta.Y));
     return bX || bY;
 }
 
-bool FSlateApplication::ProcessMouseButtonDownEvent(const FPointerEvent& MouseEvent)
+bool FSlateApplication::ProcessMouseButtonEvent(const FPointerEvent& MouseEvent, bool bDown)
 {
     const FKey& Button = MouseEvent.GetEffectingButton();
     if (!Button.IsMouseButton())
     {
-        QS_LOG(LogUMG, Warning, "ProcessMouseButtonDownEvent: %s is no mouse button", Button.ToString().c_str());
+        QS_LOG(LogUMG, Warning, "ProcessMouseButton%sEvent: %s is no mouse button", bDown ? "Down" : "Up", Button.ToString().c_str());
         return false;
     }
     CursorPosition = MouseEvent.GetScreenSpacePosition();
-    if (!IsKeyDown(Button))
+    bool bDoubleClick = false;
+    if (bDown)
     {
-        KeysDown.push_back(Button);
+        if (!IsKeyDown(Button))
+        {
+            KeysDown.push_back(Button);
+        }
+        const double Now = FPlatformTime::Seconds();
+        bDoubleClick = Button == LastDownButton && Now - LastDownTime <= DoubleClickSeconds;
+        LastDownButton = Button;
+        // A third press starts counting again.
+        LastDownTime = bDoubleClick ? -1.0e9 : Now;
     }
-    const double Now = FPlatformTime::Seconds();
-    const bool bDoubleClick = Button == LastDownButton && Now - LastDownTime <= DoubleClickSeconds;
-    LastDownButton = Button;
-    // A third press starts counting again.
-    LastDownTime = bDoubleClick ? -1.0e9 : Now;
+    else
+    {
+        std::erase(KeysDown, Button);
+    }
     if (RunPreProcessors([&](IInputProcessor& Processor) {
-            return bDoubleClick ? Processor.HandleMouseButtonDoubleClickEvent(MouseEvent) : Processor.HandleMouseButtonDownEvent(MouseEvent);
+            return !bDown       ? Processor.HandleMouseButtonUpEvent(MouseEvent)
+                   : bDoubleClick ? Processor.HandleMouseButtonDoubleClickEvent(MouseEvent)
+                                  : Processor.HandleMouseButtonDownEvent(MouseEvent);
         }))
     {
         return true;
     }
-    ULocalPlayer* Player = FindPlayer(MouseEvent.GetUserIndex());
-    if (!ReachesPlayer(Player, Button, EInputEvent::IE_Pressed, 1.0f, MouseEvent.GetInputDeviceId()))
+    const EInputEvent Event = bDown ? EInputEvent::IE_Pressed : EInputEvent::IE_Released;
+    const float Amount = bDown ? 1.0f : 0.0f;
+    const FPlayerRoute Route = RouteToPlayer(MouseEvent.GetUserIndex(), Button, Event, Amount, MouseEvent.GetInputDeviceId());
+    if (!Route.bReachesPlayer || (Route.ToUI() && BubbleUnderCursor([&](UWidget& Widget) {
+                                      const FGeometry Geometry = Widget.GetCachedGeometry();
+                                      return (!bDown         ? Widget.NativeOnMouseButtonUp(Geometry, MouseEvent)
+                                              : bDoubleClick ? Widget.NativeOnMouseButtonDoubleClick(Geometry, MouseEvent)
+                                                             : Widget.NativeOnMouseButtonDown(Geometry, MouseEvent))
+                                          .IsEventHandled();
+                                  })))
     {
         return true;
     }
-    UCommonUIActionRouterBase* Router = FindRouter(Player);
-    const ECommonInputMode Mode = Router ? Router->GetActiveInputMode() : ECommonInputMode::All;
-    if (Mode != ECommonInputMode::Game)
-    {
-        UWidget* Under = FindWidgetUnderPosition(CursorPosition);
-        if (Under && Bubble(Under, [&](UWidget& Widget) {
-                const FGeometry Geometry = Widget.GetCachedGeometry();
-                return (bDoubleClick ? Widget.NativeOnMouseButtonDoubleClick(Geometry, MouseEvent) : Widget.NativeOnMouseButtonDown(Geometry, MouseEvent))
-                    .IsEventHandled();
-            }))
-        {
-            return true;
-        }
-    }
-    APlayerController* PC = Player ? Player->PlayerController : nullptr;
-    return Mode != ECommonInputMode::Menu && PC && PC->InputKey(Button, EInputEvent::IE_Pressed, 1.0f);
-}
-
-bool FSlateApplication::ProcessMouseButtonUpEvent(const FPointerEvent& MouseEvent)
-{
-    const FKey& Button = MouseEvent.GetEffectingButton();
-    if (!Button.IsMouseButton())
-    {
-        QS_LOG(LogUMG, Warning, "ProcessMouseButtonUpEvent: %s is no mouse button", Button.ToString().c_str());
-        return false;
-    }
-    CursorPosition = MouseEvent.GetScreenSpacePosition();
-    std::erase(KeysDown, Button);
-    if (RunPreProcessors([&](IInputProcessor& Processor) { return Processor.HandleMouseButtonUpEvent(MouseEvent); }))
-    {
-        return true;
-    }
-    ULocalPlayer* Player = FindPlayer(MouseEvent.GetUserIndex());
-    if (!ReachesPlayer(Player, Button, EInputEvent::IE_Released, 0.0f, MouseEvent.GetInputDeviceId()))
-    {
-        return true;
-    }
-    UCommonUIActionRouterBase* Router = FindRouter(Player);
-    const ECommonInputMode Mode = Router ? Router->GetActiveInputMode() : ECommonInputMode::All;
-    if (Mode != ECommonInputMode::Game)
-    {
-        UWidget* Under = FindWidgetUnderPosition(CursorPosition);
-        if (Under &&
-            Bubble(Under, [&](UWidget& Widget) { return Widget.NativeOnMouseButtonUp(Widget.GetCachedGeometry(), MouseEvent).IsEventHandled(); }))
-        {
-            return true;
-        }
-    }
-    APlayerController* PC = Player ? Player->PlayerController : nullptr;
-    return Mode != ECommonInputMode::Menu && PC && PC->InputKey(Button, EInputEvent::IE_Released, 0.0f);
+    return Route.ToGame() && Route.PC->InputKey(Button, Event, Amount);
 }
 
 bool FSlateApplication::ProcessMouseWheelOrGestureEvent(const FPointerEvent& WheelEvent)
@@ -478,33 +436,23 @@ bool FSlateApplication::ProcessMouseWheelOrGestureEvent(const FPointerEvent& Whe
     {
         return true;
     }
-    ULocalPlayer* Player = FindPlayer(WheelEvent.GetUserIndex());
-    if (!ReachesPlayer(Player, EKeys::MouseWheelAxis, EInputEvent::IE_Axis, Delta, WheelEvent.GetInputDeviceId()))
+    const FPlayerRoute Route = RouteToPlayer(WheelEvent.GetUserIndex(), EKeys::MouseWheelAxis, EInputEvent::IE_Axis, Delta, WheelEvent.GetInputDeviceId());
+    if (!Route.bReachesPlayer ||
+        (Route.ToUI() && BubbleUnderCursor([&](UWidget& Widget) { return Widget.NativeOnMouseWheel(Widget.GetCachedGeometry(), WheelEvent).IsEventHandled(); })))
     {
         return true;
     }
-    UCommonUIActionRouterBase* Router = FindRouter(Player);
-    const ECommonInputMode Mode = Router ? Router->GetActiveInputMode() : ECommonInputMode::All;
-    if (Mode != ECommonInputMode::Game)
-    {
-        UWidget* Under = FindWidgetUnderPosition(CursorPosition);
-        if (Under && Bubble(Under, [&](UWidget& Widget) { return Widget.NativeOnMouseWheel(Widget.GetCachedGeometry(), WheelEvent).IsEventHandled(); }))
-        {
-            return true;
-        }
-    }
-    APlayerController* PC = Player ? Player->PlayerController : nullptr;
-    if (Mode == ECommonInputMode::Menu || !PC)
+    if (!Route.ToGame())
     {
         return false;
     }
-    PC->InputAxis(EKeys::MouseWheelAxis, Delta);
+    Route.PC->InputAxis(EKeys::MouseWheelAxis, Delta);
     if (Delta != 0.0f)
     {
         // A notch is a press and release of its direction's key within the frame.
         const FKey& Direction = Delta > 0.0f ? EKeys::MouseScrollUp : EKeys::MouseScrollDown;
-        PC->InputKey(Direction, EInputEvent::IE_Pressed, 1.0f);
-        PC->InputKey(Direction, EInputEvent::IE_Released, 0.0f);
+        Route.PC->InputKey(Direction, EInputEvent::IE_Pressed, 1.0f);
+        Route.PC->InputKey(Direction, EInputEvent::IE_Released, 0.0f);
     }
     return true;
 }

@@ -24,6 +24,7 @@
 // Also here: the navigation config in use, the application's activation (the game window's focus), and the
 // global-invalidation switch (console variable "Slate.EnableGlobalInvalidation") with its toggled event.
 #include "Core/Delegate.h"
+#include "Input/CommonInputTypes.h"
 #include "Input/SlateApplicationBase.h"
 #include "UI/ActiveTimerHandle.h"
 #include "UI/NavigationConfig.h"
@@ -54,8 +55,8 @@ public:
     bool ProcessKeyUpEvent(const FKeyEvent& InKeyEvent) override;
     bool ProcessAnalogInputEvent(const FAnalogInputEvent& InAnalogInputEvent) override;
     bool ProcessMouseMoveEvent(const FPointerEvent& MouseEvent) override;
-    bool ProcessMouseButtonDownEvent(const FPointerEvent& MouseEvent) override;
-    bool ProcessMouseButtonUpEvent(const FPointerEvent& MouseEvent) override;
+    bool ProcessMouseButtonDownEvent(const FPointerEvent& MouseEvent) override { return ProcessMouseButtonEvent(MouseEvent, true); }
+    bool ProcessMouseButtonUpEvent(const FPointerEvent& MouseEvent) override { return ProcessMouseButtonEvent(MouseEvent, false); }
     bool ProcessMouseWheelOrGestureEvent(const FPointerEvent& WheelEvent) override;
     bool ProcessMotionDetectedEvent(const FMotionEvent& MotionEvent) override;
 
@@ -108,13 +109,30 @@ private:
     FSlateApplication();
     ~FSlateApplication() override;
 
+    // Where an event goes after the pre-processors (step 2 and the input mode); bReachesPlayer false when the player
+    // filters the input's type (the event then ends there).
+    struct FPlayerRoute
+    {
+        bool bReachesPlayer = true;
+        ULocalPlayer* Player = nullptr;
+        UCommonUIActionRouterBase* Router = nullptr;
+        APlayerController* PC = nullptr;
+        ECommonInputMode Mode = ECommonInputMode::All;
+        bool ToUI() const { return Mode != ECommonInputMode::Game; }
+        bool ToGame() const { return Mode != ECommonInputMode::Menu && PC; }
+    };
+    FPlayerRoute RouteToPlayer(uint32 UserIndex, const FKey& Key, EInputEvent Event, float Value, FInputDeviceId DeviceId) const;
     ULocalPlayer* FindPlayer(uint32 UserIndex) const;
     UCommonUIActionRouterBase* FindRouter(ULocalPlayer* Player) const;
-    // Step 2: false when the player filters the input's type (the event then ends there).
-    bool ReachesPlayer(ULocalPlayer* Player, const FKey& Key, EInputEvent Event, float Value, FInputDeviceId DeviceId) const;
+    bool ProcessMouseButtonEvent(const FPointerEvent& MouseEvent, bool bDown);
     // The widget and those it is laid out in, innermost first, until Handler answers handled.
     template <typename F>
     bool Bubble(UWidget* Widget, F&& Handler);
+    // The same from the focused widget (when live), and from the widget under the pointer.
+    template <typename F>
+    bool BubbleFromFocus(F&& Handler);
+    template <typename F>
+    bool BubbleUnderCursor(F&& Handler);
     bool RouteKeyDownToUI(UCommonUIActionRouterBase* Router, const FKeyEvent& InKeyEvent);
     void RouteAnalogNavigation(const FAnalogInputEvent& InAnalogEvent);
     void UpdateHover(const FPointerEvent& MouseEvent);

@@ -593,10 +593,11 @@ void UCommonUIActionRouterBase::SetHoldProgress(FBinding& Binding, float Progres
     }
 }
 
-bool UCommonUIActionRouterBase::ProcessKeyDown(const FKeyEvent& InKeyEvent)
+template <typename F>
+bool UCommonUIActionRouterBase::RouteKey(const FKey& Key, F&& Act)
 {
     RefreshIfNeeded();
-    const auto Found = RoutesByKey.find(InKeyEvent.GetKey());
+    const auto Found = RoutesByKey.find(Key);
     if (Found == RoutesByKey.end())
     {
         return false;
@@ -610,23 +611,7 @@ bool UCommonUIActionRouterBase::ProcessKeyDown(const FKeyEvent& InKeyEvent)
         {
             continue;
         }
-        if (Binding->Args.KeyEvent == EInputEvent::IE_Pressed && !InKeyEvent.IsRepeat())
-        {
-            if (Binding->HoldTime > 0.0f)
-            {
-                if (!Binding->bHolding)
-                {
-                    Binding->bHolding = true;
-                    Binding->HoldStart = FPlatformTime::Seconds();
-                    Binding->HoldKey = InKeyEvent.GetKey();
-                    SetHoldProgress(*Binding, 0.0f);
-                }
-            }
-            else
-            {
-                Execute(*Binding);
-            }
-        }
+        Act(*Binding);
         if (Binding->Args.bConsumeInput)
         {
             bConsumed = true;
@@ -642,45 +627,41 @@ bool UCommonUIActionRouterBase::ProcessKeyDown(const FKeyEvent& InKeyEvent)
     return bConsumed;
 }
 
+bool UCommonUIActionRouterBase::ProcessKeyDown(const FKeyEvent& InKeyEvent)
+{
+    return RouteKey(InKeyEvent.GetKey(), [&](FBinding& Binding) {
+        if (Binding.Args.KeyEvent != EInputEvent::IE_Pressed || InKeyEvent.IsRepeat())
+        {
+            return;
+        }
+        if (Binding.HoldTime <= 0.0f)
+        {
+            Execute(Binding);
+        }
+        else if (!Binding.bHolding)
+        {
+            Binding.bHolding = true;
+            Binding.HoldStart = FPlatformTime::Seconds();
+            Binding.HoldKey = InKeyEvent.GetKey();
+            SetHoldProgress(Binding, 0.0f);
+        }
+    });
+}
+
 bool UCommonUIActionRouterBase::ProcessKeyUp(const FKeyEvent& InKeyEvent)
 {
-    RefreshIfNeeded();
-    const auto Found = RoutesByKey.find(InKeyEvent.GetKey());
-    if (Found == RoutesByKey.end())
-    {
-        return false;
-    }
-    const uint64 Generation = RouteGeneration;
-    bool bConsumed = false;
-    ++DispatchDepth;
-    for (FBinding* Binding : Found->second)
-    {
-        if (Binding->bRemoved || !Binding->Widget.IsValid())
+    return RouteKey(InKeyEvent.GetKey(), [&](FBinding& Binding) {
+        if (Binding.bHolding && Binding.HoldKey == InKeyEvent.GetKey())
         {
-            continue;
+            // Let go early.
+            Binding.bHolding = false;
+            SetHoldProgress(Binding, 0.0f);
         }
-        if (Binding->bHolding && Binding->HoldKey == InKeyEvent.GetKey())
+        else if (Binding.Args.KeyEvent == EInputEvent::IE_Released)
         {
-            Binding->bHolding = false;
-            SetHoldProgress(*Binding, 0.0f);
+            Execute(Binding);
         }
-        else if (Binding->Args.KeyEvent == EInputEvent::IE_Released)
-        {
-            Execute(*Binding);
-        }
-        if (Binding->Args.bConsumeInput)
-        {
-            bConsumed = true;
-            break;
-        }
-        if (RouteGeneration != Generation)
-        {
-            break;
-        }
-    }
-    --DispatchDepth;
-    RefreshIfNeeded();
-    return bConsumed;
+    });
 }
 
 void UCommonUIActionRouterBase::ProcessAnalog(const FAnalogInputEvent& InAnalogEvent)

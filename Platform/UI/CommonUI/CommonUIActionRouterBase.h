@@ -129,6 +129,10 @@ private:
     void RebuildRoutes();
     void ResolveKeys(FBinding& Binding) const;
     void Execute(FBinding& Binding);
+    // Runs Act on each routed binding of the key in order, until one consumes it or the tree changes; answers whether
+    // one consumed it.
+    template <typename F>
+    bool RouteKey(const FKey& Key, F&& Act);
     void SetHoldProgress(FBinding& Binding, float Progress);
     UGameViewportClient* GetViewport() const;
     static std::vector<UCommonUIActionRouterBase*>& AllRouters();
