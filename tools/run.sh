@@ -3,7 +3,5 @@
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
 
-BUILD_DIR="${QS_BUILD_DIR:-$QS_ROOT/build/run}"
-qs_setup "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQS_BUILD_TESTS=OFF -DQS_BUILD_BENCHMARKS=OFF >/dev/null
-cmake --build "$BUILD_DIR" --target QuillstoneGame -j "$(qs_jobs)"
-exec "$BUILD_DIR/Programs/Quillstone/Quillstone" "$@"
+GAME="$(qs_run_tree_game)"
+exec "$GAME" "$@"

@@ -39,6 +39,19 @@ qs_setup() {
   cmake -S "$QS_ROOT" -B "$build_dir" -G Ninja "$@"
 }
 
+# Prints the executable to run: $1 when given, else the run tree's game (tools/run.sh's: RelWithDebInfo, no tests),
+# configured and built first, with the build's own output on stderr.
+qs_run_tree_game() {
+  if [ -n "${1:-}" ]; then
+    echo "$1"
+    return
+  fi
+  local build_dir="${QS_BUILD_DIR:-$QS_ROOT/build/run}"
+  qs_setup "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQS_BUILD_TESTS=OFF -DQS_BUILD_BENCHMARKS=OFF >/dev/null
+  cmake --build "$build_dir" --target QuillstoneGame -j "$(qs_jobs)" >&2
+  echo "$build_dir/Programs/Quillstone/Quillstone"
+}
+
 # Builds a tree (extra arguments go to cmake --build) and prints its wall time and build report.
 qs_build_reported() {
   local build_dir="$1" started=$SECONDS

@@ -19,7 +19,8 @@
 # while the game thread changes its waiting list, and the bypassing detectors on workers while the game thread's tick
 # adds, releases and publishes pairs, and the high-level tree's shared instance-data cache read from workers while the
 # game thread resets it, and the road followers' steering tasks while the game thread swaps the road graphs under their
-# lock; any report fails.
+# lock, and the sound engine's callback thread handing its callbacks to the voice manager's queue while the game thread
+# posts and stops; any report fails.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
 
@@ -29,11 +30,13 @@ if [ "${1:-}" = "--tsan" ]; then
   qs_setup "$TSAN_DIR" -DCMAKE_BUILD_TYPE=Debug -DQS_TSAN=ON -DQS_BUILD_BENCHMARKS=OFF -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
     "${QS_TREE_OPTIONS[@]}" -DQS_PCH=OFF >/dev/null
   qs_build_reported "$TSAN_DIR" --target PlatformCoreTests PlatformPhysicsTests PlatformFrameworkTests PlatformNavigationTests \
-    OstraCameraTests OstraLocomotionTests PlatformAnimationTests VantrelAnimTests VantrelCombatThreadTests QuillstoneThreadTests PlatformAITests QuestTests OstraBypassingTests OstraRoadsTests OstraHLTreeTests OstraFoliageTests
+    OstraCameraTests OstraLocomotionTests PlatformAnimationTests VantrelAnimTests VantrelCombatThreadTests QuillstoneThreadTests PlatformAITests QuestTests OstraBypassingTests OstraRoadsTests OstraHLTreeTests OstraFoliageTests \
+    PlatformAudioTests WwiseExtensionsTests
   export TSAN_OPTIONS="halt_on_error=1:exitcode=66:second_deadlock_stack=1"
   for tests in "$TSAN_DIR"/Platform/PlatformCoreTests "$TSAN_DIR"/Platform/PlatformPhysicsTests "$TSAN_DIR"/Platform/PlatformFrameworkTests "$TSAN_DIR"/Platform/PlatformNavigationTests \
     "$TSAN_DIR"/Plugins/OstraLocomotion/Source/OstraLocomotion/OstraLocomotionTests "$TSAN_DIR"/Platform/PlatformAnimationTests \
-    "$TSAN_DIR"/Source/VantrelAnim/VantrelAnimTests "$TSAN_DIR"/Platform/PlatformAITests "$TSAN_DIR"/Plugins/OstraFoliage/Source/OstraFoliage/OstraFoliageTests; do
+    "$TSAN_DIR"/Source/VantrelAnim/VantrelAnimTests "$TSAN_DIR"/Platform/PlatformAITests "$TSAN_DIR"/Plugins/OstraFoliage/Source/OstraFoliage/OstraFoliageTests \
+    "$TSAN_DIR"/Platform/PlatformAudioTests "$TSAN_DIR"/Plugins/WwiseExtensions/Source/WwiseExtensions/WwiseExtensionsTests; do
     "$tests" --gtest_brief=1
   done
   "$TSAN_DIR"/Source/VantrelCombat/VantrelCombatThreadTests --gtest_brief=1 --gtest_filter='CombatComponentTest.TheGuardSnapshot*'

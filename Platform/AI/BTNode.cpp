@@ -14,10 +14,11 @@ QS_DEFINE_LOG_CATEGORY(LogBehaviorTree, Log);
 
 QS_IMPLEMENT_ABSTRACT_CLASS(UBTNode, "AIModule", [](auto& C) {
     QS_PROPERTY(C, NodeName);
-    QS_PROPERTY(C, Decorators, EPropertyFlags::Instanced);
-    QS_PROPERTY(C, Services, EPropertyFlags::Instanced);
+    QS_PROPERTY(C, Decorators, EPropertyFlags::Instanced).MaxElements(UBTNode::MaxDecorators);
+    QS_PROPERTY(C, Services, EPropertyFlags::Instanced).MaxElements(UBTNode::MaxServices);
 })
-QS_IMPLEMENT_CLASS(UBTCompositeNode, "AIModule", [](auto& C) { QS_PROPERTY(C, Children, EPropertyFlags::Instanced); })
+QS_IMPLEMENT_CLASS(UBTCompositeNode, "AIModule",
+                   [](auto& C) { QS_PROPERTY(C, Children, EPropertyFlags::Instanced).MaxElements(UBTCompositeNode::MaxChildren); })
 QS_IMPLEMENT_CLASS(UBTComposite_Selector, "AIModule")
 QS_IMPLEMENT_CLASS(UBTComposite_Sequence, "AIModule")
 QS_IMPLEMENT_ABSTRACT_CLASS(UBTTaskNode, "AIModule")

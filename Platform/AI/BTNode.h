@@ -61,6 +61,9 @@ public:
     // The child index of this node in its parent composite; INDEX_NONE for the root.
     int32 GetChildIndex() const { return ChildIndex; }
 
+    // The most guards and services content may give one node (refused beyond, naming the limit).
+    static constexpr int32 MaxDecorators = 64;
+    static constexpr int32 MaxServices = 64;
     // Guards of this node's branch, all of which must pass for the branch to be entered.
     std::vector<UBTDecorator*> Decorators;
     // Work while this node's branch runs (composites and tasks).
@@ -145,6 +148,8 @@ public:
     static int8 TakeChildOverride(uint8* NodeMemory) { return std::exchange(*reinterpret_cast<int8*>(NodeMemory), static_cast<int8>(INDEX_NONE)); }
     static bool HasChildOverride(const uint8* NodeMemory) { return *reinterpret_cast<const int8*>(NodeMemory) != INDEX_NONE; }
 
+    // The most children content may give one composite (a run counts them in 16 bits).
+    static constexpr int32 MaxChildren = 4096;
     std::vector<UBTNode*> Children;
 
 private:

@@ -1,9 +1,11 @@
 #include "AI/BehaviorTree.h"
 #include "AI/BTNode.h"
+#include "Content/ContentLoader.h"
 #include "Core/Log.h"
 #include "Object/ClassRegistration.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 QS_DECLARE_LOG_CATEGORY(LogBehaviorTreeAsset);
 QS_DEFINE_LOG_CATEGORY(LogBehaviorTreeAsset, Log);
@@ -15,12 +17,68 @@ QS_IMPLEMENT_CLASS(UBehaviorTree, "AIModule", [](auto& C) {
 
 void UBehaviorTree::PostLoad() { InitializeTree(); }
 
+int32 UBehaviorTree::CountAuxiliaryNodes() const
+{
+    int32 Count = 0;
+    std::unordered_set<const UBTNode*> Seen;
+    std::vector<const UBTNode*> Pending;
+    if (RootNode)
+    {
+        Pending.push_back(RootNode);
+    }
+    while (!Pending.empty())
+    {
+        const UBTNode* Node = Pending.back();
+        Pending.pop_back();
+        if (!Seen.insert(Node).second)
+        {
+            continue;
+        }
+        Count += int32(std::count_if(Node->Decorators.begin(), Node->Decorators.end(), [](const UBTDecorator* D) { return D != nullptr; }));
+        Count += int32(std::count_if(Node->Services.begin(), Node->Services.end(), [](const UBTService* S) { return S != nullptr; }));
+        if (const auto* Composite = Cast<UBTCompositeNode>(Node))
+        {
+            for (const UBTNode* Child : Composite->Children)
+            {
+                if (Child)
+                {
+                    Pending.push_back(Child);
+                }
+            }
+        }
+    }
+    return Count;
+}
+
+namespace
+{
+bool ImportBehaviorTreeDocument(UObject* Asset, const FJson& Document, FPropertyImportContext& Context)
+{
+    if (!FContentLoader::ImportDocumentProperties(Asset, Document, Context))
+    {
+        return false;
+    }
+    const int32 Auxiliary = static_cast<const UBehaviorTree*>(Asset)->CountAuxiliaryNodes();
+    if (Auxiliary > UBehaviorTree::MaxAuxiliaryNodes)
+    {
+        Context.Error = "BehaviorTree.RootNode: " + QS::FormatGrouped(Auxiliary) + " decorators and services, beyond the limit of " +
+                        QS::FormatGrouped(UBehaviorTree::MaxAuxiliaryNodes) + " a tree holds";
+        return false;
+    }
+    return true;
+}
+
+[[maybe_unused]] const bool GBehaviorTreeDocuments =
+    (FContentLoader::RegisterDocumentImporter(UBehaviorTree::StaticClass(), &ImportBehaviorTreeDocument), true);
+} // namespace
+
 void UBehaviorTree::InitializeTree()
 {
     AllNodes.clear();
     bInitialized = true;
-    const auto Place = [this](UBTNode& Node, UBTCompositeNode* Parent, int32 ChildIndex) {
-        if (std::find(AllNodes.begin(), AllNodes.end(), &Node) != AllNodes.end())
+    std::unordered_set<const UBTNode*> Placed;
+    const auto Place = [this, &Placed](UBTNode& Node, UBTCompositeNode* Parent, int32 ChildIndex) {
+        if (!Placed.insert(&Node).second)
         {
             QS_LOG(LogBehaviorTreeAsset, Error, "UBehaviorTree::InitializeTree: %s: %s is placed twice", GetPathName().c_str(), Node.GetName().c_str());
             return false;
@@ -57,7 +115,7 @@ void UBehaviorTree::InitializeTree()
             std::vector<UBTNode*> Kept;
             for (UBTNode* Child : Composite->Children)
             {
-                if (Child && std::find(AllNodes.begin(), AllNodes.end(), Child) == AllNodes.end())
+                if (Child && !Placed.contains(Child))
                 {
                     Kept.push_back(Child);
                     Self(Self, *Child, Composite, int32(Kept.size()) - 1);

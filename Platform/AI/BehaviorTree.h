@@ -27,6 +27,12 @@ public:
     // Every node, decorators and services among them, in depth-first order; empty before InitializeTree.
     const std::vector<UBTNode*>& GetAllNodes() const { return AllNodes; }
 
+    // The most decorators and services a tree's document may hold together: a run lists every one that may watch
+    // its branch, earlier siblings' guards among them, in 16 bits (trees nested through subtree tasks share them).
+    static constexpr int32 MaxAuxiliaryNodes = 4096;
+    // The decorators and services reached from the root, each counted once.
+    int32 CountAuxiliaryNodes() const;
+
     void PostLoad() override;
 
 private:

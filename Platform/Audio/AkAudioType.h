@@ -14,6 +14,9 @@ public:
     bool IsDataLoaded() const { return bDataLoaded; }
     // How many loads were requested (for tools and tests).
     int32 GetLoadRequestCount() const { return LoadRequestCount; }
+    // The sound engine's id of the asset: the document's ShortID, else the hash of its name (GetIDFromString).
+    uint32 GetShortID() const;
+    uint32 ShortID = 0;
 
 private:
     bool bDataLoaded = false;
@@ -29,9 +32,8 @@ public:
     float MaximumDuration = 0.0f;
     float MinimumDuration = 0.0f;
     bool IsInfinite = false;
-    // The sound engine's id of the event (a hash of its name unless the document gives one).
-    uint32 GetShortID() const;
-    uint32 ShortID = 0;
+    // How far from the listener it can be heard (cm); 0 or less: everywhere.
+    float MaxAttenuationRadius = 0.0f;
 };
 
 // One value of a switch group (a surface, a weapon kind); setting it on an emitter selects that variant of every
@@ -42,6 +44,9 @@ class UAkSwitchValue : public UAkAudioType
 public:
     FName GroupName;
     FName ValueName;
+    // The sound engine's ids of the group and of the value (hashes of their names).
+    uint32 GetGroupShortID() const;
+    uint32 GetValueShortID() const;
 };
 
 // One state of a state group (the world's music mood, the player's health band): set globally.
@@ -51,6 +56,24 @@ class UAkStateValue : public UAkAudioType
 public:
     FName GroupName;
     FName ValueName;
+};
+
+// A trigger: a one-off cue posted on an emitter that the music playing there answers (a stinger).
+class UAkTrigger : public UAkAudioType
+{
+    QS_CLASS(UAkTrigger, UAkAudioType)
+};
+
+// An auxiliary bus: where an emitter's sends go (a room's or a space's reverb).
+class UAkAuxBus : public UAkAudioType
+{
+    QS_CLASS(UAkAuxBus, UAkAudioType)
+};
+
+// A shared set of effect settings that an output device can be given (a master effect).
+class UAkEffectShareSet : public UAkAudioType
+{
+    QS_CLASS(UAkEffectShareSet, UAkAudioType)
 };
 
 // A game parameter of the sound engine (a fear intensity, a speed): its asset's name is the parameter's.

@@ -1,4 +1,6 @@
 #include "Audio/AkComponent.h"
+#include "Audio/AkAudioType.h"
+#include "Audio/AkRoomComponent.h"
 #include "Audio/AkSoundEngine.h"
 #include "Core/Log.h"
 #include "Core/Tasks.h"
@@ -7,34 +9,79 @@
 
 #include <cmath>
 
-QS_IMPLEMENT_CLASS(UAkComponent, "AkAudio")
+QS_IMPLEMENT_CLASS(UAkComponent, "AkAudio", [](auto& C) {
+    QS_PROPERTY(C, AkAudioEvent);
+    QS_PROPERTY(C, outerRadius);
+    QS_PROPERTY(C, innerRadius);
+    QS_PROPERTY(C, OcclusionCollisionChannel);
+    QS_PROPERTY(C, StopWhenOwnerDestroyed);
+    QS_PROPERTY(C, bUseReverbVolumes);
+    QS_PROPERTY(C, AttenuationScalingFactor);
+})
 
-void UAkComponent::OnRegister()
+uint64 UAkComponent::GameObjectIDOf(const UObject& Object)
 {
-    Super::OnRegister();
-    if (FAkAudioDevice* Device = FAkAudioDevice::Get())
-    {
-        Device->RegisterComponent(*this);
-    }
+    // The object's slot and its serial: unique among live objects, the same in every run of the same game, and above
+    // the small ids the sound engine keeps for itself.
+    return ((uint64(Object.GetUniqueID()) + 1) << 32) | uint32(Object.GetSerialNumber());
 }
 
-void UAkComponent::OnUnregister()
+uint64 UAkComponent::GetAkGameObjectID() const { return GameObjectIDOf(*this); }
+
+int32 UAkComponent::RegisterGameObject()
+{
+    FAkAudioDevice* Device = FAkAudioDevice::Get();
+    if (!Device)
+    {
+        return AK_Fail;
+    }
+    Device->RegisterComponent(*this);
+    return AK_Success;
+}
+
+void UAkComponent::UnregisterGameObject()
 {
     if (FAkAudioDevice* Device = FAkAudioDevice::Get())
     {
         Device->UnregisterComponent(*this);
     }
+}
+
+bool UAkComponent::IsGameObjectRegistered() const
+{
+    const FAkAudioDevice* Device = FAkAudioDevice::Get();
+    return Device && Device->IsRegistered(*this);
+}
+
+void UAkComponent::OnRegister()
+{
+    Super::OnRegister();
+    RegisterGameObject();
+}
+
+void UAkComponent::OnUnregister()
+{
+    UnregisterGameObject();
     Super::OnUnregister();
 }
 
 void UAkComponent::BeginDestroy()
 {
-    if (FAkAudioDevice* Device = FAkAudioDevice::Get())
-    {
-        Device->UnregisterComponent(*this);
-    }
+    UnregisterGameObject();
     Super::BeginDestroy();
 }
+
+UWorld* UAkComponent::GetWorld() const { return GetOwner() ? Super::GetWorld() : UObject::GetWorld(); }
+
+UAkRoomComponent* UAkComponent::GetSpatialAudioRoom() const { return SpatialAudioRoom.Get(); }
+
+void UAkComponent::UpdateSpatialAudioRoom(const FVector& Location)
+{
+    const FAkAudioDevice* Device = FAkAudioDevice::Get();
+    SpatialAudioRoom = Device ? Device->FindRoomAt(GetWorld(), Location) : nullptr;
+}
+
+void UAkComponent::UpdateAkLateReverbComponentList(const FVector&) { ++ReverbVolumeUpdateCount; }
 
 uint32 UAkComponent::PostAkEvent(const UAkAudioEvent* Event)
 {
@@ -112,6 +159,20 @@ void UAkComponent::SetParameter(FName Parameter, float Value)
     FParameterRecord& Record = Parameters[Parameter];
     Record.Value = Value;
     ++Record.SetCount;
+    if (FAkAudioDevice* Device = FAkAudioDevice::Get())
+    {
+        Device->SetRTPCValue(Parameter, Value, 0, this);
+    }
+}
+
+void UAkComponent::SetSwitch(FName Group, FName Value)
+{
+    Switches[Group] = Value;
+    SwitchCalls.emplace_back(Group, Value);
+    if (FAkAudioDevice* Device = FAkAudioDevice::Get())
+    {
+        Device->SetSwitch(FAkAudioDevice::GetIDFromString(Group.ToString()), FAkAudioDevice::GetIDFromString(Value.ToString()), GetAkGameObjectID());
+    }
 }
 
 float UAkComponent::GetParameter(FName Parameter, float Default) const

@@ -35,8 +35,19 @@ struct FFrameTime
     // The whole frame at or below the time, and at or above it.
     FFrameNumber FloorToFrame() const { return FrameNumber; }
     FFrameNumber CeilToFrame() const { return SubFrame > 0.0f ? FFrameNumber(FrameNumber.Value + 1) : FrameNumber; }
+    // Times beyond the frame numbers stop at the first or last of them (no time: frame 0).
     static FFrameTime FromDecimal(double Frames)
     {
+        constexpr double Lowest = double(std::numeric_limits<int32>::lowest());
+        constexpr double Highest = double(std::numeric_limits<int32>::max());
+        if (!(Frames >= Lowest))
+        {
+            return FFrameTime(FFrameNumber(Frames < 0.0 ? std::numeric_limits<int32>::lowest() : 0));
+        }
+        if (Frames >= Highest)
+        {
+            return FFrameTime(FFrameNumber(std::numeric_limits<int32>::max()));
+        }
         const double Whole = std::floor(Frames);
         return FFrameTime(FFrameNumber(int32(Whole)), std::min(float(Frames - Whole), 0.99999994f));
     }

@@ -21,6 +21,7 @@ QS_IMPLEMENT_STRUCT(FMovieScenePossessable, "MovieScene", [](auto& S) {
     QS_PROPERTY(S, Guid);
     QS_PROPERTY(S, Name);
     QS_PROPERTY(S, PossessedObjectClass);
+    QS_PROPERTY(S, BindingReference);
 })
 QS_IMPLEMENT_STRUCT(FMovieSceneSpawnable, "MovieScene", [](auto& S) {
     QS_PROPERTY(S, Guid);
@@ -32,7 +33,7 @@ QS_IMPLEMENT_STRUCT(FMovieSceneSpawnable, "MovieScene", [](auto& S) {
 QS_IMPLEMENT_STRUCT(FMovieSceneBinding, "MovieScene", [](auto& S) {
     QS_PROPERTY(S, ObjectGuid);
     QS_PROPERTY(S, BindingName);
-    QS_PROPERTY(S, Tracks, EPropertyFlags::Instanced);
+    QS_PROPERTY(S, Tracks, EPropertyFlags::Instanced).MaxElements(UMovieScene::MaxTracks);
     QS_PROPERTY(S, CustomBinding, EPropertyFlags::Instanced);
 })
 QS_IMPLEMENT_STRUCT(FMovieSceneMarkedFrame, "MovieScene", [](auto& S) {
@@ -53,14 +54,14 @@ QS_IMPLEMENT_STRUCT(FLevelSequenceCameraSettings, "LevelSequence", [](auto& S) {
     QS_PROPERTY(S, AspectRatioAxisConstraint);
 })
 QS_IMPLEMENT_CLASS(UMovieScene, "MovieScene", [](auto& C) {
-    QS_PROPERTY(C, Tracks, EPropertyFlags::Instanced);
+    QS_PROPERTY(C, Tracks, EPropertyFlags::Instanced).MaxElements(UMovieScene::MaxTracks);
     QS_PROPERTY(C, PlaybackStart);
     QS_PROPERTY(C, PlaybackEnd);
-    QS_PROPERTY(C, Possessables);
-    QS_PROPERTY(C, Spawnables);
-    QS_PROPERTY(C, ObjectBindings);
-    QS_PROPERTY(C, MarkedFrames);
-    QS_PROPERTY(C, BindingGroups);
+    QS_PROPERTY(C, Possessables).MaxElements(UMovieScene::MaxBindings);
+    QS_PROPERTY(C, Spawnables).MaxElements(UMovieScene::MaxBindings);
+    QS_PROPERTY(C, ObjectBindings).MaxElements(UMovieScene::MaxBindings);
+    QS_PROPERTY(C, MarkedFrames).MaxElements(UMovieScene::MaxMarkedFrames);
+    QS_PROPERTY(C, BindingGroups).MaxElements(UMovieScene::MaxBindings);
     QS_PROPERTY(C, ClockSource);
     QS_PROPERTY(C, bEvaluateLockedToDisplayRate);
     QS_PROPERTY(C, bForceFixedFrameIntervalPlayback);
@@ -78,7 +79,7 @@ QS_IMPLEMENT_CLASS(UMovieSceneSection, "MovieScene", [](auto& C) {
 })
 QS_IMPLEMENT_CLASS(UMovieSceneTrack, "MovieScene", [](auto& C) {
     QS_PROPERTY(C, bIsEvalDisabled);
-    QS_PROPERTY(C, Sections, EPropertyFlags::Instanced);
+    QS_PROPERTY(C, Sections, EPropertyFlags::Instanced).MaxElements(UMovieSceneTrack::MaxSections);
     QS_PROPERTY(C, EvalOptions);
     QS_PROPERTY(C, EvaluationGroup);
     QS_PROPERTY(C, EvaluationPriority);
@@ -1168,7 +1169,14 @@ std::vector<UObject*> ULevelSequencePlayer::FindBoundObjects(const FGuid& Bindin
         }
         else if (const FMovieScenePossessable* Possessable = Scene->FindPossessable(BindingID))
         {
-            if (UWorld* World = PlaybackContext ? PlaybackContext->GetWorld() : nullptr)
+            UWorld* World = PlaybackContext ? PlaybackContext->GetWorld() : nullptr;
+            auto* Referenced = World && !Possessable->BindingReference.IsNull() ? Cast<AActor>(Possessable->BindingReference.ResolveObject()) : nullptr;
+            if (Referenced && IsValid(Referenced) && Referenced->GetWorld() == World &&
+                (!Possessable->PossessedObjectClass || Referenced->IsA(Possessable->PossessedObjectClass)))
+            {
+                Resolved = Referenced;
+            }
+            else if (World)
             {
                 World->ForEachActor<AActor>([&](AActor* Candidate) {
                     if (!Resolved && Candidate->GetName() == Possessable->Name &&

@@ -11,12 +11,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <type_traits>
 #include <vector>
 #include <limits>
 #include <set>
+#include <utility>
 
 namespace
 {
@@ -260,15 +262,32 @@ bool ReadChannel(const FJson& Document, TChannel& Channel, FString& OutError)
         OutError = "Keys: not an array";
         return false;
     }
+    if (Document["Keys"].size() > size_t(UMovieScene::MaxChannelKeys))
+    {
+        OutError = "Keys: " + QS::FormatGrouped(int64(Document["Keys"].size())) + " values, beyond the limit of " +
+                   QS::FormatGrouped(UMovieScene::MaxChannelKeys);
+        return false;
+    }
+    std::vector<std::pair<int32, TValue>> Keys;
+    Keys.reserve(Document["Keys"].size());
     for (size_t Index = 0; Index < Document["Keys"].size(); ++Index)
     {
         const FJson& Key = Document["Keys"][Index];
-        if (!Key.is_array() || Key.size() != 2 || !Key[0].is_number_integer() || !IsValue(Key[1]))
+        const bool bFrame = Key.is_array() && Key.size() == 2 && Key[0].is_number_integer() && Key[0].get<int64>() >= std::numeric_limits<int32>::lowest() &&
+                            Key[0].get<int64>() <= std::numeric_limits<int32>::max();
+        if (!bFrame || !IsValue(Key[1]))
         {
             OutError = QS::Printf("Keys[%d]: not [frame, value]: ", int32(Index)) + Key.dump();
             return false;
         }
-        Channel.AddKey(FFrameNumber(Key[0].get<int32>()), Key[1].get<TValue>());
+        Keys.emplace_back(int32(Key[0].get<int64>()), Key[1].get<TValue>());
+    }
+    // In frame order, each key then lands at the end of the channel; of two at one frame the later stays, as
+    // adding them one by one gives.
+    std::stable_sort(Keys.begin(), Keys.end(), [](const auto& A, const auto& B) { return A.first < B.first; });
+    for (const auto& [Frame, Value] : Keys)
+    {
+        Channel.AddKey(FFrameNumber(Frame), Value);
     }
     return true;
 }
@@ -311,6 +330,46 @@ bool ApplyChannels(UMovieScene& Scene, const std::vector<FChannelDocument>& Chan
     return true;
 }
 
+// Whether a time in ticks is a frame number (players turn such times into whole frames).
+bool IsWithinFrameNumbers(double Ticks)
+{
+    return Ticks >= double(std::numeric_limits<int32>::lowest()) && Ticks <= double(std::numeric_limits<int32>::max());
+}
+
+// A sub-section plays its sequence at frames of that sequence's ticks, and the sequence's playback maps back onto
+// this scene's: both ways the frames must be frame numbers. Sections that play nothing (no forward time) are left
+// out when played, not refused here.
+FString ValidateSubSection(const UMovieScene& Scene, const UMovieSceneSubSection& Sub, const FString& Where)
+{
+    const UMovieScene* Inner = Sub.SubSequence ? Sub.SubSequence->GetMovieScene() : nullptr;
+    if (!Inner || !(Sub.Parameters.TimeScale > 0.0f) || !Scene.GetTickResolution().IsValid() || !Inner->GetTickResolution().IsValid())
+    {
+        return FString();
+    }
+    if (!std::isfinite(Sub.Parameters.TimeScale))
+    {
+        return Where + ".Parameters.TimeScale: not a finite number";
+    }
+    // As the player maps them: Inner = Outer * Scale + Offset.
+    const double Scale = double(Sub.Parameters.TimeScale) * Inner->GetTickResolution().AsDecimal() / Scene.GetTickResolution().AsDecimal();
+    const double SectionStart = Sub.HasStartFrame() ? double(Sub.GetInclusiveStartFrame().Value) : 0.0;
+    const double Offset = double(Inner->GetPlaybackStart().Value) + Sub.Parameters.StartFrameOffset - SectionStart * Scale;
+    const double OuterFrom = Sub.HasStartFrame() ? SectionStart : double(Scene.GetPlaybackStart().Value);
+    const double OuterTo = Sub.HasEndFrame() ? double(Sub.GetExclusiveEndFrame().Value) : double(Scene.GetPlaybackEnd().Value);
+    const double InnerTimes[] = {OuterFrom * Scale + Offset, OuterTo * Scale + Offset};
+    const double OuterTimes[] = {(double(Inner->GetPlaybackStart().Value) - Offset) / Scale, (double(Inner->GetPlaybackEnd().Value) - Offset) / Scale};
+    for (const double Ticks : {InnerTimes[0], InnerTimes[1], OuterTimes[0], OuterTimes[1]})
+    {
+        if (!IsWithinFrameNumbers(Ticks))
+        {
+            return Where + ".Parameters: " + Sub.SubSequence->GetPathName() + QS::Printf(" plays at %g ticks", Ticks) +
+                   ", beyond the frame numbers' range of " + QS::FormatGrouped(std::numeric_limits<int32>::lowest()) + " to " +
+                   QS::FormatGrouped(std::numeric_limits<int32>::max());
+        }
+    }
+    return FString();
+}
+
 // Every binding stands for a possessable, a spawnable (with its template) or a custom binding, once.
 FString ValidateMovieScene(const UMovieScene& Scene)
 {
@@ -337,6 +396,22 @@ FString ValidateMovieScene(const UMovieScene& Scene)
         if (!Scene.Spawnables[Index].ObjectTemplate)
         {
             return QS::Printf("MovieScene.Spawnables[%d].ObjectTemplate: missing", int32(Index));
+        }
+    }
+    for (size_t TrackIndex = 0; TrackIndex < Scene.Tracks.size(); ++TrackIndex)
+    {
+        const UMovieSceneTrack* Track = Scene.Tracks[TrackIndex];
+        for (size_t SectionIndex = 0; Track && SectionIndex < Track->Sections.size(); ++SectionIndex)
+        {
+            if (const auto* Sub = Cast<UMovieSceneSubSection>(Track->Sections[SectionIndex]))
+            {
+                const FString Problem =
+                    ValidateSubSection(Scene, *Sub, QS::Printf("MovieScene.Tracks[%d].Sections[%d]", int32(TrackIndex), int32(SectionIndex)));
+                if (!Problem.empty())
+                {
+                    return Problem;
+                }
+            }
         }
     }
     return FString();

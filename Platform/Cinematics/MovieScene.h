@@ -3,6 +3,7 @@
 // possessable binding names an object the world already has, a spawnable binding makes its own from a template.
 // Bindings can be grouped under tags so that code can bind the world's actors to them by tag. Its tracks hold
 // what it animates, in frames of its tick resolution: master tracks of its own, and tracks under each binding.
+#include "Object/SoftObjectPtr.h"
 #include "Cinematics/FrameTime.h"
 #include "Cinematics/MovieSceneSequenceID.h"
 #include "Cinematics/MovieSceneTrack.h"
@@ -21,6 +22,9 @@ struct FMovieScenePossessable
     FString Name;
     // The class the bound object is expected to have (none: any).
     UClass* PossessedObjectClass = nullptr;
+    // The object the sequence was made against, by its path in its level ("/Game/Maps/M.M.PersistentLevel.Actor"):
+    // the binding takes it when it is there; unset, or not in the playback's world, the actor of Name is taken.
+    FSoftObjectPath BindingReference;
 };
 
 // Who destroys a spawned object: the sequence that spawned it (or a sub-sequence of it), the root sequence, or no one
@@ -70,6 +74,12 @@ class UMovieScene : public UObject
 {
     QS_CLASS(UMovieScene, UObject)
 public:
+    // What content may give one scene (refused beyond, naming the limit): its tracks, and a binding's; its
+    // possessables, spawnables, bindings and binding groups; its marked frames; the keys of one channel of a section.
+    static constexpr int32 MaxTracks = 1024;
+    static constexpr int32 MaxBindings = 1024;
+    static constexpr int32 MaxMarkedFrames = 4096;
+    static constexpr int32 MaxChannelKeys = 65536;
     // Null when the scene has no spawnable, possessable or binding of the guid.
     FMovieSceneSpawnable* FindSpawnable(const FGuid& Guid);
     const FMovieSceneSpawnable* FindSpawnable(const FGuid& Guid) const;

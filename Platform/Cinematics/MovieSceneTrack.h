@@ -118,6 +118,8 @@ public:
 
     // The sequence no longer applies this track itself (someone else evaluates it).
     bool bIsEvalDisabled = false;
+    // The most sections content may give a track.
+    static constexpr int32 MaxSections = 4096;
     std::vector<UMovieSceneSection*> Sections;
     FMovieSceneBlendTypeField SupportedBlendTypes;
     FMovieSceneTrackEvalOptions EvalOptions;

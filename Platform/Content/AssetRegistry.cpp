@@ -208,7 +208,8 @@ const FAssetData& FAssetRegistry::Describe(FEntry& Entry)
     {
         return Entry.Data;
     }
-    const FJson Document = FJson::parse(Text, nullptr, false);
+    // Too deep to load, so nothing to describe (loading it gives the reason).
+    const FJson Document = FindJsonTextTooDeep(Text) ? FJson() : FJson::parse(Text, nullptr, false);
     if (!Document.is_object())
     {
         return Entry.Data;

@@ -175,6 +175,12 @@ bool FContentLoader::ReadDocument(std::string_view PackageName, FJson& OutDocume
         OutError = File + ": cannot be read";
         return false;
     }
+    if (const std::optional<size_t> TooDeep = FindJsonTextTooDeep(Text))
+    {
+        OutDocument = FJson();
+        OutError = File + ": " + DescribeJsonTextTooDeep(*TooDeep);
+        return false;
+    }
     OutDocument = FJson::parse(Text, nullptr, false);
     if (OutDocument.is_discarded())
     {
@@ -184,12 +190,6 @@ bool FContentLoader::ReadDocument(std::string_view PackageName, FJson& OutDocume
     if (!OutDocument.is_object())
     {
         OutError = File + ": a document is a JSON object";
-        return false;
-    }
-    if (IsJsonTooDeep(OutDocument))
-    {
-        OutDocument = FJson();
-        OutError = File + QS::Printf(": values nest deeper than %d levels", MaxJsonDepth);
         return false;
     }
     return true;

@@ -250,6 +250,7 @@ FConfigFile& FConfigCache::GetFile(std::string_view Base)
     {
         File.Combine(Text);
     }
+    ProjectLayers[FString(Base)] = File;
     FConfigFile User;
     if (FFileHelper::LoadFileToString(Text, FPaths::Combine(FPaths::UserConfigDir(), FString(Base) + ".ini")))
     {
@@ -271,6 +272,10 @@ FConfigFile& FConfigCache::LoadFile(std::string_view Base)
     {
         UserLayers.erase(It);
     }
+    if (auto It = ProjectLayers.find(Base); It != ProjectLayers.end())
+    {
+        ProjectLayers.erase(It);
+    }
     return GetFile(Base);
 }
 
@@ -279,6 +284,7 @@ void FConfigCache::Reset()
     std::lock_guard Lock(ConfigMutex());
     Files.clear();
     UserLayers.clear();
+    ProjectLayers.clear();
 }
 
 void FConfigCache::SetFileText(std::string_view Base, std::string_view Text)
@@ -286,8 +292,19 @@ void FConfigCache::SetFileText(std::string_view Base, std::string_view Text)
     std::lock_guard Lock(ConfigMutex());
     FConfigFile File;
     File.Combine(Text);
+    ProjectLayers[FString(Base)] = File;
     Files[FString(Base)] = std::move(File);
     UserLayers[FString(Base)] = FConfigFile();
+}
+
+std::optional<FString> FConfigCache::GetProjectString(std::string_view Section, std::string_view Key, std::string_view Base)
+{
+    std::lock_guard Lock(ConfigMutex());
+    GetFile(Base);
+    const auto It = ProjectLayers.find(Base);
+    const FConfigSection* S = It != ProjectLayers.end() ? It->second.FindSection(Section) : nullptr;
+    const FString* Value = S ? S->Find(Key) : nullptr;
+    return Value ? std::optional<FString>(*Value) : std::nullopt;
 }
 
 std::optional<FString> FConfigCache::GetString(std::string_view Section, std::string_view Key, std::string_view Base)

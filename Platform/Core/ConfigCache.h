@@ -77,6 +77,8 @@ public:
     std::optional<int32> GetInt(std::string_view Section, std::string_view Key, std::string_view Base);
     std::optional<float> GetFloat(std::string_view Section, std::string_view Key, std::string_view Base);
     std::vector<FString> GetArray(std::string_view Section, std::string_view Key, std::string_view Base);
+    // The value the project's own file gives, without the user's file over it (what a refused user value falls back to).
+    std::optional<FString> GetProjectString(std::string_view Section, std::string_view Key, std::string_view Base);
     // Sets a value in memory; WriteUserFile saves the file's user layer.
     void SetString(std::string_view Section, std::string_view Key, std::string_view Value, std::string_view Base);
     bool WriteUserFile(std::string_view Base);
@@ -85,6 +87,7 @@ private:
     FConfigCache() = default;
     std::map<FString, FConfigFile, FConfigLessIgnoreCase> Files;
     std::map<FString, FConfigFile, FConfigLessIgnoreCase> UserLayers;
+    std::map<FString, FConfigFile, FConfigLessIgnoreCase> ProjectLayers;
 };
 
 // Removes one level of surrounding double quotes and the escapes inside them.

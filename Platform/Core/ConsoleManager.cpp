@@ -40,6 +40,7 @@ public:
     uint32 GetFlags() const override { return Flags; }
     EConsoleVariableType GetType() const override { return Type; }
     EConsoleSetBy GetSetBy() const override { return SetBy; }
+    void SetSetBy(EConsoleSetBy InSetBy) override { SetBy = InSetBy; }
     FConsoleVariableChanged& OnChanged() override { return Changed; }
     void ResetToDefault() override
     {

@@ -5,6 +5,7 @@
 // whoever set it last: a set from a lower priority than the current one is ignored. A variable either
 // owns its value or writes into a module-level variable (a reference variable).
 #include "Core/Delegate.h"
+#include "Core/Log.h"
 
 #include <atomic>
 #include <vector>
@@ -30,6 +31,9 @@ enum class EConsoleSetBy : uint8
     SystemSettingsIni,
     DeviceProfile,
     GameUserSettings,
+    // A game's temporary override of a value (a cinematic's, a console profile's): above the user's settings,
+    // below what the command line, code and the console set.
+    GameOverride,
     Commandline,
     Code,
     Console,
@@ -42,6 +46,8 @@ enum class EConsoleVariableType : uint8
     Float,
     String,
 };
+
+QS_DECLARE_LOG_CATEGORY(LogConsole);
 
 class IConsoleVariable;
 using FConsoleVariableChanged = TMulticastDelegate<void(IConsoleVariable*)>;
@@ -69,6 +75,9 @@ class IConsoleVariable : public IConsoleObject
 public:
     virtual EConsoleVariableType GetType() const = 0;
     virtual EConsoleSetBy GetSetBy() const = 0;
+    // Gives the value the priority as if that source had set it (an override putting back the priority it found);
+    // the value stays.
+    virtual void SetSetBy(EConsoleSetBy SetBy) = 0;
     // Sets from text; answers false when refused (lower priority, unparsable, read-only, outside the integer's type
     // or the variable's range, a float that is not finite), with a warning naming the variable.
     virtual bool Set(std::string_view Value, EConsoleSetBy SetBy = EConsoleSetBy::Code) = 0;
@@ -164,25 +173,20 @@ private:
     std::atomic<IConsoleVariable*> Variable{nullptr};
 };
 
-// A variable that owns its value, registered at static initialisation.
+// A variable that owns its value, registered at static initialisation. A float declares the range its meaning allows
+// (a float without one would take any finite value, 1e30 among them); a set outside it is refused, naming it.
 template <typename T>
 class TAutoConsoleVariable
 {
 public:
     TAutoConsoleVariable(std::string_view Name, T Default, std::string_view Help, uint32 Flags = 0)
+        requires(!std::is_same_v<T, float>)
+        : Variable(Register(Name, Default, Help, Flags))
     {
-        if constexpr (std::is_same_v<T, bool>)
-            Variable = FConsoleManager::Get().RegisterBool(Name, Default, Help, Flags);
-        else if constexpr (std::is_same_v<T, int32>)
-            Variable = FConsoleManager::Get().RegisterInt(Name, Default, Help, Flags);
-        else if constexpr (std::is_same_v<T, float>)
-            Variable = FConsoleManager::Get().RegisterFloat(Name, Default, Help, Flags);
-        else
-            Variable = FConsoleManager::Get().RegisterString(Name, Default, Help, Flags);
     }
     // A numeric variable whose sets outside the range are refused.
     TAutoConsoleVariable(std::string_view Name, T Default, FConsoleVariableRange Range, std::string_view Help, uint32 Flags = 0)
-        : TAutoConsoleVariable(Name, Default, Help, Flags)
+        : Variable(Register(Name, Default, Help, Flags))
     {
         static_assert(std::is_same_v<T, int32> || std::is_same_v<T, float>, "only numbers have a range");
         Variable->SetRange(Range);
@@ -205,6 +209,18 @@ public:
     IConsoleVariable* operator->() const { return Variable; }
 
 private:
+    static IConsoleVariable* Register(std::string_view Name, T Default, std::string_view Help, uint32 Flags)
+    {
+        if constexpr (std::is_same_v<T, bool>)
+            return FConsoleManager::Get().RegisterBool(Name, Default, Help, Flags);
+        else if constexpr (std::is_same_v<T, int32>)
+            return FConsoleManager::Get().RegisterInt(Name, Default, Help, Flags);
+        else if constexpr (std::is_same_v<T, float>)
+            return FConsoleManager::Get().RegisterFloat(Name, Default, Help, Flags);
+        else
+            return FConsoleManager::Get().RegisterString(Name, Default, Help, Flags);
+    }
+
     IConsoleVariable* Variable = nullptr;
 };
 
@@ -213,9 +229,16 @@ class FAutoConsoleVariableRef
 {
 public:
     template <typename T>
+        requires(!std::is_same_v<T, float>)
     FAutoConsoleVariableRef(std::string_view Name, T& Ref, std::string_view Help, uint32 Flags = 0)
         : Variable(FConsoleManager::Get().RegisterRef(Name, Ref, Help, Flags))
     {
+    }
+    // A float declares its range, as an owned float variable does.
+    FAutoConsoleVariableRef(std::string_view Name, float& Ref, FConsoleVariableRange Range, std::string_view Help, uint32 Flags = 0)
+        : Variable(FConsoleManager::Get().RegisterRef(Name, Ref, Help, Flags))
+    {
+        Variable->SetRange(Range);
     }
     QS_NONCOPYABLE(FAutoConsoleVariableRef)
     IConsoleVariable* AsVariable() const { return Variable; }

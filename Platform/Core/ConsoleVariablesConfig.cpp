@@ -4,6 +4,8 @@
 #include "Core/Log.h"
 #include "Core/StringUtils.h"
 
+#include <optional>
+
 QS_DEFINE_LOG_CATEGORY(LogConsoleVariablesConfig, Log);
 
 int32 ApplyConsoleVariablesFromConfig(FConfigCache& Config, std::string_view Base)
@@ -25,13 +27,23 @@ int32 ApplyConsoleVariablesFromConfig(FConfigCache& Config, std::string_view Bas
             continue;
         }
         const FString Value = ConfigUnquote(QS::Trim(RawValue));
-        if (!Variable->Set(Value, EConsoleSetBy::SystemSettingsIni))
+        if (Variable->Set(Value, EConsoleSetBy::SystemSettingsIni))
         {
-            QS_LOG(LogConsoleVariablesConfig, Warning, "[ConsoleVariables] of %.*s: console variable '%s' refuses the value '%s': skipped.",
-                   int(Base.size()), Base.data(), Name.c_str(), Value.c_str());
+            ++Applied;
             continue;
         }
-        ++Applied;
+        // The user's file refused: the project's own value stands, as if the user's line were not there.
+        const std::optional<FString> Project = Config.GetProjectString("ConsoleVariables", Key, Base);
+        const FString ProjectValue = Project ? ConfigUnquote(QS::Trim(*Project)) : FString();
+        if (Project && ProjectValue != Value && Variable->Set(ProjectValue, EConsoleSetBy::SystemSettingsIni))
+        {
+            QS_LOG(LogConsoleVariablesConfig, Warning, "[ConsoleVariables] of %.*s: console variable '%s' refuses the value '%s': keeps the project's '%s'.",
+                   int(Base.size()), Base.data(), Name.c_str(), Value.c_str(), ProjectValue.c_str());
+            ++Applied;
+            continue;
+        }
+        QS_LOG(LogConsoleVariablesConfig, Warning, "[ConsoleVariables] of %.*s: console variable '%s' refuses the value '%s': skipped.",
+               int(Base.size()), Base.data(), Name.c_str(), Value.c_str());
     }
     return Applied;
 }

@@ -6,6 +6,7 @@ class FConfigCache;
 
 // Sets every variable that the section of the file (base "Engine" at start-up, the user's file over the default
 // one) names, with the priority SystemSettingsIni, so that a command line set later still wins. A name that no
-// variable has, or a value that its variable refuses, is logged as a warning naming it and skipped. Answers how
-// many variables took their value.
+// variable has, or a value that its variable refuses, is logged as a warning naming it and skipped; a value of the
+// user's file that is refused leaves the project's file's value, which the warning names. Answers how many variables
+// took a value.
 int32 ApplyConsoleVariablesFromConfig(FConfigCache& Config, std::string_view Base = "Engine");

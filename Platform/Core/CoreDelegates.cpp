@@ -12,6 +12,12 @@ TMulticastDelegate<void()>& FCoreDelegates::OnEngineStartupComplete()
     return *Delegate;
 }
 
+TMulticastDelegate<void()>& FCoreDelegates::OnEndFrame()
+{
+    static auto* Delegate = new TMulticastDelegate<void()>;
+    return *Delegate;
+}
+
 FString& FCoreDelegates::ProjectName()
 {
     static auto* Name = new FString();

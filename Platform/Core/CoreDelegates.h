@@ -14,4 +14,7 @@ FString& ProjectName();
 // Raised when an engine loop has started its engine (after every module's start-up); bindings made at module
 // start-up run once for that start.
 TMulticastDelegate<void()>& OnEngineStartupComplete();
+// Raised at the end of every frame of the engine loop, after the engine ticked (its world, tickable objects and
+// viewports) and before the frame's destroyed objects are collected. Game thread.
+TMulticastDelegate<void()>& OnEndFrame();
 } // namespace FCoreDelegates

@@ -14,6 +14,12 @@ FString& Culture()
 
 const FString& FInternationalization::GetCurrentCulture() { return Culture(); }
 
+TMulticastDelegate<void()>& FInternationalization::OnCultureChanged()
+{
+    static auto* Event = new TMulticastDelegate<void()>;
+    return *Event;
+}
+
 bool FInternationalization::SetCurrentCulture(std::string_view Name)
 {
     if (Name.empty())
@@ -24,6 +30,7 @@ bool FInternationalization::SetCurrentCulture(std::string_view Name)
     {
         Culture() = FString(Name);
         FTextLocalizationManager::Get().OnLocalizationDataChanged();
+        OnCultureChanged().Broadcast();
     }
     return true;
 }

@@ -59,7 +59,18 @@ int32 AddSink(FSink Sink);
 void RemoveSink(int32 Id);
 // Whether the default sink prints to the terminal (tests capture and silence it).
 void SetConsoleOutput(bool bEnabled);
+// The repeat bound, so that no content can fill a disk through the log: within one window of the platform clock,
+// the same message (text, category and verbosity) goes out at most LogRepeatLimit times; later copies are dropped and
+// counted, and when the window ends (at the next message after it, at FlushRepeats, or at exit) one line follows
+// in their stead, in the message's category and verbosity:
+//     <message> … repeated 12,345 more times
+// Only the first LogRepeatTrackedMessages distinct messages of a window are counted; the rest pass unbounded.
+inline constexpr int32 LogRepeatLimit = 100;
+inline constexpr double LogRepeatWindowSeconds = 1.0;
+inline constexpr int32 LogRepeatTrackedMessages = 4096;
 void Write(const FLogCategory& Category, ELogVerbosity Verbosity, FString Message);
+// Ends the repeat window now: the summaries of what it dropped go out, and counting starts again.
+void FlushRepeats();
 } // namespace FLog
 
 // Stops the process with the message (on standard error and through the log). Never returns.

@@ -11,6 +11,11 @@ namespace FMath
 constexpr double Pi = 3.14159265358979323846;
 constexpr double SmallNumber = 1.e-8;
 constexpr double KindaSmallNumber = 1.e-4;
+// The world's bounds: what is placed, built or asked about lies within ±WorldMax on each axis (centimetres, 2^21:
+// about 21 km from the origin, where a float still keeps a quarter of a centimetre). Beyond it collision and
+// navigation lose the precision they work in and their conversions to cells and tiles overflow, so content and
+// queries beyond it are refused where they enter.
+constexpr double WorldMax = 2097152.0;
 
 template <typename T>
 constexpr T Clamp(T Value, T Low, T High)
@@ -123,6 +128,15 @@ struct FVector
     struct FRotator Rotation() const;
 };
 inline constexpr FVector operator*(double S, const FVector& V) { return V * S; }
+
+namespace FMath
+{
+// Within the world's bounds on every axis (NaN is not).
+constexpr bool IsWithinWorld(double Coordinate) { return Coordinate >= -WorldMax && Coordinate <= WorldMax; }
+constexpr bool IsWithinWorld(const FVector& Point) { return IsWithinWorld(Point.X) && IsWithinWorld(Point.Y) && IsWithinWorld(Point.Z); }
+// Every component a finite number.
+inline bool IsFinite(const FVector& V) { return std::isfinite(V.X) && std::isfinite(V.Y) && std::isfinite(V.Z); }
+} // namespace FMath
 
 // A plane n.p = W; for a view frustum the normals point out of the volume.
 struct FPlane
@@ -238,6 +252,11 @@ struct FQuat
     // The spherical interpolation from A (Alpha 0) to B (Alpha 1) the shorter way round, normalised.
     static FQuat Slerp(const FQuat& A, const FQuat& B, double Alpha);
 };
+
+namespace FMath
+{
+inline bool IsFinite(const FQuat& Q) { return std::isfinite(Q.X) && std::isfinite(Q.Y) && std::isfinite(Q.Z) && std::isfinite(Q.W); }
+} // namespace FMath
 
 struct FTransform
 {

@@ -182,6 +182,27 @@ FString Join(const std::vector<FString>& Parts, std::string_view Separator)
     return Result;
 }
 
+FString GroupDigits(std::string_view Digits)
+{
+    FString Grouped;
+    Grouped.reserve(Digits.size() + Digits.size() / 3);
+    for (size_t I = 0; I < Digits.size(); ++I)
+    {
+        if (I > 0 && (Digits.size() - I) % 3 == 0)
+        {
+            Grouped += ',';
+        }
+        Grouped += Digits[I];
+    }
+    return Grouped;
+}
+
+FString FormatGrouped(int64 Value)
+{
+    const FString Digits = std::to_string(Value < 0 ? 0 - uint64(Value) : uint64(Value));
+    return (Value < 0 ? "-" : "") + GroupDigits(Digits);
+}
+
 FString ReplaceAll(std::string_view Text, std::string_view From, std::string_view To)
 {
     if (From.empty())

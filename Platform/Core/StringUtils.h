@@ -44,6 +44,9 @@ std::optional<bool> ParseBool(std::string_view Text);
 FString SanitizeFloat(double Value);
 FString SanitizeFloat(float Value);
 FString BoolToString(bool bValue); // "True" / "False"
+// Digits with a comma between groups of three ("12345" is "12,345"); a count for a log line ("12,345 times").
+FString GroupDigits(std::string_view Digits);
+FString FormatGrouped(int64 Value);
 
 // The code of the character that starts at Text[Pos] and its length in bytes. A byte that does not start a
 // whole UTF-8 sequence is a character of its own, whose code is the byte.

@@ -1,5 +1,6 @@
 #include "Core/Text.h"
 #include "Core/Math.h"
+#include "Core/StringUtils.h"
 
 #include <atomic>
 #include <charconv>
@@ -237,18 +238,9 @@ FString FormatDecimal(bool bNegative, FDecimal Decimal, const FNumberFormattingO
     {
         Integral.insert(0, size_t(MinInt) - Integral.size(), '0');
     }
-    if (Options.UseGrouping && Integral.size() > 3)
+    if (Options.UseGrouping)
     {
-        FString Grouped;
-        for (size_t I = 0; I < Integral.size(); ++I)
-        {
-            if (I > 0 && (Integral.size() - I) % 3 == 0)
-            {
-                Grouped += ',';
-            }
-            Grouped += Integral[I];
-        }
-        Integral = std::move(Grouped);
+        Integral = QS::GroupDigits(Integral);
     }
 
     FString Out;

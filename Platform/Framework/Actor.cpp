@@ -214,6 +214,10 @@ void AActor::FinishSpawning(const FTransform& Transform)
     {
         DispatchBeginPlay();
     }
+    if (World && !bActorIsBeingDestroyed)
+    {
+        World->BroadcastActorSpawned(this);
+    }
 }
 
 bool AActor::Destroy()

@@ -32,7 +32,7 @@ void RunAsyncTrace(const UWorld& World, FTraceDatum& Datum)
 }
 } // namespace
 
-FTraceHandle FAsyncTraceQueue::Start(const UWorld& World, FTraceDatum Request)
+FTraceHandle FAsyncTraceQueue::Start(const UWorld& World, FTraceDatum Request, const FTraceDelegate* OnDone)
 {
     std::unique_ptr<FEntry> Entry;
     if (Free.empty())
@@ -51,6 +51,14 @@ FTraceHandle FAsyncTraceQueue::Start(const UWorld& World, FTraceDatum Request)
     Entry->Datum.OutHits = std::move(Hits);
     Entry->Datum.OutHits.clear();
     Entry->World = &World;
+    if (OnDone)
+    {
+        Entry->OnDone = *OnDone;
+    }
+    else
+    {
+        Entry->OnDone.Unbind();
+    }
     const FTraceHandle Handle{Entry->Id};
     Asked.push_back(std::move(Entry));
     return Handle;
@@ -86,4 +94,13 @@ void FAsyncTraceQueue::EndFrame()
     }
     Readable.clear();
     std::swap(Readable, Asked);
+    // By index: a delegate may ask for traces of the next frame, which go to Asked, not here.
+    for (size_t Index = 0; Index < Readable.size(); ++Index)
+    {
+        FEntry& Entry = *Readable[Index];
+        if (Entry.OnDone.IsBound())
+        {
+            Entry.OnDone.Execute(FTraceHandle{Entry.Id}, Entry.Datum);
+        }
+    }
 }

@@ -3,7 +3,10 @@
 // at the end of that frame's world tick, where the frame's traces run together (the game thread takes part and
 // waits): they see the world as the frame leaves it, never half-way through a change the game thread makes. Its data
 // can then be read through the next frame, after which its handle no longer answers (as an unknown or empty one
-// never does). Game thread only; the workers only trace.
+// never does). A trace may name a delegate that is handed its handle and data on the game thread at that end of
+// the world tick, once the frame's traces are done (the delegate may ask for new traces). Game thread only; the
+// workers only trace.
+#include "Core/Delegate.h"
 #include "Core/Tasks.h"
 #include "Framework/CollisionQueries.h"
 
@@ -36,7 +39,12 @@ struct FTraceDatum
     std::vector<FHitResult> OutHits;
     // The world's frame counter when it was asked for.
     uint64 FrameNumber = 0;
+    // The caller's own number for the trace (which of its rays it is), handed back with the data.
+    uint32 UserData = 0;
 };
+
+// Told that a trace is done, with its handle and data (hits in OutHits).
+using FTraceDelegate = TDelegate<void(const FTraceHandle& Handle, FTraceDatum& Data)>;
 
 class FAsyncTraceQueue
 {
@@ -45,8 +53,8 @@ public:
     FAsyncTraceQueue(const FAsyncTraceQueue&) = delete;
     FAsyncTraceQueue& operator=(const FAsyncTraceQueue&) = delete;
 
-    // Asks for a trace of the world, run at the world's next EndFrame.
-    FTraceHandle Start(const UWorld& World, FTraceDatum Request);
+    // Asks for a trace of the world, run at the world's next EndFrame (which then tells OnDone, when bound).
+    FTraceHandle Start(const UWorld& World, FTraceDatum Request, const FTraceDelegate* OnDone = nullptr);
     // The done trace's data; false while it runs, after its frame of reading, or for a handle it never gave.
     bool Query(const FTraceHandle& Handle, FTraceDatum& OutData) const;
     // Asked for or readable.
@@ -60,6 +68,7 @@ private:
         uint64 Id = 0;
         FTraceDatum Datum;
         const UWorld* World = nullptr;
+        FTraceDelegate OnDone;
     };
     std::vector<std::unique_ptr<FEntry>> Asked;
     std::vector<std::unique_ptr<FEntry>> Readable;

@@ -22,7 +22,7 @@ QS_IMPLEMENT_STRUCT(FKSphylElem, "Engine", [](auto& S) {
     QS_PROPERTY(S, Length);
 })
 QS_IMPLEMENT_STRUCT(FKConvexElem, "Engine", [](auto& S) {
-    QS_PROPERTY(S, VertexData);
+    QS_PROPERTY(S, VertexData).WithinWorld();
     QS_PROPERTY(S, IndexData);
 })
 QS_IMPLEMENT_STRUCT(FKPlaneElem, "Engine", [](auto& S) {
@@ -37,13 +37,13 @@ QS_IMPLEMENT_STRUCT(FKAggregateGeom, "Engine", [](auto& S) {
     QS_PROPERTY(S, PlaneElems);
 })
 QS_IMPLEMENT_STRUCT(FCollisionTriangles, "Engine", [](auto& S) {
-    QS_PROPERTY(S, Vertices);
+    QS_PROPERTY(S, Vertices).WithinWorld();
     QS_PROPERTY(S, Indices);
 })
 
 namespace
 {
-bool IsFinite(const FVector& V) { return std::isfinite(V.X) && std::isfinite(V.Y) && std::isfinite(V.Z); }
+using FMath::IsFinite;
 
 FPhysShape MakeShape(FPhysShape::EType Type, const FString& Field, const FVector& Center, const FRotator& Rotation)
 {

@@ -14,6 +14,7 @@
 #include "Content/ContentLoader.h"
 #include "Core/ConfigCache.h"
 #include "Core/ConsoleManager.h"
+#include "Core/CoreDelegates.h"
 #include "Object/ClassRegistration.h"
 
 QS_DECLARE_LOG_CATEGORY(LogEngine);
@@ -24,7 +25,7 @@ QS_IMPLEMENT_CLASS(UEngine, "Engine")
 UEngine* GEngine = nullptr;
 
 // The renderer's variables that game code sets; nothing renders here, so they only hold what was set.
-TAutoConsoleVariable<float> CVarShadowDistanceScaleMultiplierEnable("r.Shadow.ov.DistanceScaleMultiplier.Enable", 0.0f,
+TAutoConsoleVariable<float> CVarShadowDistanceScaleMultiplierEnable("r.Shadow.ov.DistanceScaleMultiplier.Enable", 0.0f, FConsoleVariableRange{-1.0, 1.0},
                                                                     "Shorten the shadow range in dense areas with multiple local lights heavily dragging performance down",
                                                                     uint32(EConsoleVariableFlags::RenderThreadSafe));
 
@@ -100,6 +101,12 @@ bool UEngine::Start(FString& OutError)
         return false;
     }
     return true;
+}
+
+void UEngine::NotifyStartupComplete()
+{
+    bStartupCompleted = true;
+    FCoreDelegates::OnEngineStartupComplete().Broadcast();
 }
 
 FString UEngine::GetDefaultMap() const

@@ -93,6 +93,12 @@ public:
     // The gamma the display is corrected with (kept: nothing is drawn).
     float DisplayGamma = 2.2f;
     float GetDisplayGamma() const { return DisplayGamma; }
+    // The frame-rate cap the user settings ask for (0: none); frames here run at the fixed delta whatever it says.
+    float MaxFPS = 0.0f;
+    // Whether the engine loop has finished its start-up (OnEngineStartupComplete has been raised for this engine).
+    bool HasStartupCompleted() const { return bStartupCompleted; }
+    // The engine loop's end of start-up: marks it and raises FCoreDelegates::OnEngineStartupComplete.
+    void NotifyStartupComplete();
 
     // Raised when a map starts loading, before the current one ends, with the map URL.
     TMulticastDelegate<void(const FString& URL)> OnPreLoadMap;
@@ -108,6 +114,7 @@ private:
     void DrawViewports();
 
     FString PendingTravelURL;
+    bool bStartupCompleted = false;
     bool bGarbageCollectionRequested = false;
     int32 NumForcedGarbageCollections = 0;
 

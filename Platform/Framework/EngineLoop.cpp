@@ -2,9 +2,9 @@
 #include "Framework/Engine.h"
 #include "Framework/Ticker.h"
 #include "Core/CommandLine.h"
+#include "Core/CoreDelegates.h"
 #include "Core/ConfigCache.h"
 #include "Core/ConsoleVariablesConfig.h"
-#include "Core/CoreDelegates.h"
 #include "Core/ModuleManager.h"
 #include "Core/PlatformTime.h"
 #include "Core/Tasks.h"
@@ -33,7 +33,7 @@ bool FEngineLoop::Init(std::string_view CommandLine, FString& OutError)
         Exit();
         return false;
     }
-    FCoreDelegates::OnEngineStartupComplete().Broadcast();
+    Engine->NotifyStartupComplete();
     return true;
 }
 
@@ -71,6 +71,7 @@ void FEngineLoop::Tick()
     {
         FTasks::WaitUntilIdle();
     }
+    FCoreDelegates::OnEndFrame().Broadcast();
     CollectGarbage();
     ++Frames;
 }

@@ -4,8 +4,8 @@
 // Init sets the command line, loads the linked modules, applies the Engine configuration's [ConsoleVariables]
 // and starts the engine; each Tick is one frame of
 // FixedDeltaSeconds: completions queued for the game thread, the core ticker (also while paused), the
-// engine (world, tickable objects, timers, viewport), the wait for its tasks when asked, then the end-of-frame
-// collection of destroyed objects.
+// engine (world, tickable objects, timers, viewport), the wait for its tasks when asked, the end-of-frame event
+// (FCoreDelegates::OnEndFrame), then the collection of destroyed objects.
 // The platform clock advances by the same delta, so runs are repeatable.
 #include "Core/CoreTypes.h"
 

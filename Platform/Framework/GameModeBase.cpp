@@ -1,4 +1,5 @@
 #include "Framework/GameModeBase.h"
+#include "Core/StringUtils.h"
 #include "Framework/DefaultPawn.h"
 #include "Framework/GameplayStatics.h"
 #include "Framework/GameStateBase.h"
@@ -88,6 +89,10 @@ APlayerController* AGameModeBase::Login(ULocalPlayer* NewPlayer, const FString& 
         FActorSpawnParameters Params;
         Params.Owner = PC;
         PC->PlayerState = Cast<APlayerState>(World->SpawnActor(PlayerStateClass ? PlayerStateClass.Get() : APlayerState::StaticClass(), FTransform(), Params));
+        if (PC->PlayerState && NewPlayer)
+        {
+            PC->PlayerState->SetUniqueId(QS::Printf("LocalUser%d", NewPlayer->GetIndexInGameInstance()));
+        }
         if (GameState && PC->PlayerState)
         {
             GameState->AddPlayerState(PC->PlayerState);

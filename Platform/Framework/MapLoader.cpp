@@ -1,5 +1,7 @@
 #include "Framework/MapLoader.h"
 #include "Framework/Actor.h"
+#include "Framework/PrimitiveComponent.h"
+#include "Core/Box.h"
 #include "Framework/World.h"
 #include "Framework/WorldSettings.h"
 #include "Content/AssetRegistry.h"
@@ -9,6 +11,7 @@
 #include "Core/StringUtils.h"
 #include "Object/Property.h"
 
+#include <algorithm>
 #include <cmath>
 #include <nlohmann/json.hpp>
 #include <vector>
@@ -35,7 +38,70 @@ bool ReadVector(const FJson& Json, FVector& Out)
     Out = FVector(Json[0].get<double>(), Json[1].get<double>(), Json[2].get<double>());
     return true;
 }
+
+std::vector<FMapLoader::FPlacedActorCheck>& PlacedActorChecks()
+{
+    static std::vector<FMapLoader::FPlacedActorCheck> Checks;
+    return Checks;
+}
+
+// The actor's place and its primitive components' shapes within the world's bounds, then the added checks.
+FString CheckPlacedActor(const AActor& Actor)
+{
+    const FVector Location = Actor.GetActorLocation();
+    if (!FMath::IsWithinWorld(Location))
+    {
+        return FMapLoader::DescribeBeyondWorld("its place", FBox(Location, Location));
+    }
+    for (const UActorComponent* Component : Actor.GetComponents())
+    {
+        if (const auto* Primitive = Cast<UPrimitiveComponent>(Component))
+        {
+            const FBox Bounds = Primitive->CalcWorldBounds();
+            if (Bounds.bIsValid && (!FMath::IsWithinWorld(Bounds.Min) || !FMath::IsWithinWorld(Bounds.Max)))
+            {
+                return FMapLoader::DescribeBeyondWorld("the shapes of " + Primitive->GetName(), Bounds);
+            }
+        }
+    }
+    for (const FMapLoader::FPlacedActorCheck Check : PlacedActorChecks())
+    {
+        FString Problem = Check(Actor);
+        if (!Problem.empty())
+        {
+            return Problem;
+        }
+    }
+    return FString();
+}
 } // namespace
+
+void FMapLoader::AddPlacedActorCheck(FPlacedActorCheck Check)
+{
+    if (Check && std::find(PlacedActorChecks().begin(), PlacedActorChecks().end(), Check) == PlacedActorChecks().end())
+    {
+        PlacedActorChecks().push_back(Check);
+    }
+}
+
+FString FMapLoader::DescribeBeyondWorld(std::string_view What, const FBox& Bounds)
+{
+    double Farthest = 0.0;
+    for (const double Coordinate : {Bounds.Min.X, Bounds.Min.Y, Bounds.Min.Z, Bounds.Max.X, Bounds.Max.Y, Bounds.Max.Z})
+    {
+        // NaN is beyond any bound: it is the answer once met.
+        if (!(std::abs(Coordinate) <= std::abs(Farthest)))
+        {
+            Farthest = Coordinate;
+        }
+        if (std::isnan(Coordinate))
+        {
+            break;
+        }
+    }
+    return QS::Printf("%.*s reaches %g, beyond the world's bounds of \xC2\xB1%s", int(What.size()), What.data(), Farthest,
+                      QS::FormatGrouped(int64(FMath::WorldMax)).c_str());
+}
 
 FString FMapLoader::MapPathToFile(std::string_view MapPath)
 {
@@ -308,6 +374,11 @@ bool FMapLoader::PopulateWorld(const FMapDocument& Map, UWorld& World, FString& 
         // A placed actor is loaded content: it and its components see their map values in PostLoad, before it
         // initialises with the world.
         FContentLoader::PostLoadObjects(Actor);
+        if (const FString Problem = CheckPlacedActor(*Actor); !Problem.empty())
+        {
+            OutError = Where + " (" + Actor->GetName() + "): " + Problem;
+            return false;
+        }
     }
     return true;
 }

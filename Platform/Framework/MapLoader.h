@@ -14,8 +14,10 @@
 
 #include <memory>
 
+class AActor;
 class UClass;
 class AWorldSettings;
+struct FBox;
 class UWorld;
 
 struct FMapDocument
@@ -36,5 +38,14 @@ bool Read(std::string_view MapPath, FMapDocument& OutMap, FString& OutError);
 // Applies the world settings' properties and places the actors.
 // Gives the world settings the map's values (before the world's services start).
 bool ImportWorldSettings(const FMapDocument& Map, AWorldSettings& Settings, FString& OutError);
+// Refuses the map, naming the actor, when a placed actor lies beyond the world's bounds (FMath::WorldMax): its
+// place, its primitive components' shapes, and what the checks added here find, all before anything is built from
+// them (navigation tiles, collision).
 bool PopulateWorld(const FMapDocument& Map, UWorld& World, FString& OutError);
+// A check of each placed actor once it has its map values: why it cannot be in the world, or empty. Areas that build
+// from placed actors add theirs at start (the navigation: the bounds of what an actor gives its build).
+using FPlacedActorCheck = FString (*)(const AActor& Actor);
+void AddPlacedActorCheck(FPlacedActorCheck Check);
+// "lies beyond the world's bounds of ±2,097,152" after what reaches where ("its geometry reaches 5e+08").
+FString DescribeBeyondWorld(std::string_view What, const FBox& Bounds);
 } // namespace FMapLoader

@@ -2,11 +2,14 @@
 #include "Framework/Actor.h"
 #include "Framework/PrimitiveComponent.h"
 #include "Framework/World.h"
+#include "Core/Log.h"
 #include "Object/ClassRegistration.h"
 
 #include <algorithm>
 
 QS_IMPLEMENT_CLASS(UMovementComponent, "Engine")
+
+QS_DEFINE_LOG_CATEGORY(LogMovementComponent, Log);
 
 namespace
 {
@@ -85,9 +88,30 @@ FVector UMovementComponent::GetUpdatedLocation() const { return UpdatedComponent
 
 FQuat UMovementComponent::GetUpdatedQuat() const { return UpdatedComponent ? UpdatedComponent->GetComponentQuat() : FQuat(); }
 
+bool UMovementComponent::RefuseNonFiniteMove(const FVector& Delta, const FQuat& NewRotation)
+{
+    if (FMath::IsFinite(Delta) && FMath::IsFinite(NewRotation))
+    {
+        return false;
+    }
+    if (!FMath::IsFinite(Velocity))
+    {
+        Velocity = FVector();
+    }
+    // An input that keeps overflowing is refused every frame: the first says so.
+    if (!bReportedNonFiniteMove)
+    {
+        bReportedNonFiniteMove = true;
+        const AActor* Owner = GetOwner();
+        QS_LOG(LogMovementComponent, Warning, "%s: a move of no finite size refused; %s stays where it was (later ones are refused without a line)",
+               GetName().c_str(), Owner ? Owner->GetName().c_str() : "the component");
+    }
+    return true;
+}
+
 bool UMovementComponent::MoveUpdatedComponent(const FVector& Delta, const FQuat& NewRotation, bool bSweep, FHitResult* OutHit, ETeleportType Teleport)
 {
-    if (!UpdatedComponent)
+    if (!UpdatedComponent || RefuseNonFiniteMove(Delta, NewRotation))
     {
         if (OutHit)
         {

@@ -72,8 +72,13 @@ protected:
     virtual bool HasValidUpdatedComponent() const;
     // Set when a move was a teleport (penetration resolution): the velocity is not taken from that move.
     bool bJustTeleported = false;
+    // A step or rotation that is no finite number (a move input of 3.4e38 overflows the velocity) would put the
+    // component nowhere: it is refused, the component stays where it was, and a velocity of no number stops. The
+    // component's first refusal is logged. Answers whether the move is refused.
+    bool RefuseNonFiniteMove(const FVector& Delta, const FQuat& NewRotation);
 
 private:
+    bool bReportedNonFiniteMove = false;
     FVector GravityDirection = FVector(0, 0, -1);
     // Kept with the direction: movement asks for it many times a frame.
     FQuat WorldToGravity;

@@ -8,7 +8,10 @@
 #include <cmath>
 #include <mutex>
 
-QS_IMPLEMENT_CLASS(APlayerCameraManager, "Engine", [](auto& C) { QS_PROPERTY(C, DefaultFOV); })
+QS_IMPLEMENT_CLASS(APlayerCameraManager, "Engine", [](auto& C) {
+    QS_PROPERTY(C, DefaultFOV);
+    QS_PROPERTY(C, TransformComponent);
+})
 QS_IMPLEMENT_CLASS(UCameraShakePattern, "Engine")
 QS_IMPLEMENT_CLASS(USimpleCameraShakePattern, "Engine", [](auto& C) {
     QS_PROPERTY(C, Duration);
@@ -42,6 +45,11 @@ TMulticastDelegate<void(APlayerController*, AActor*, AActor*)>& GetViewTargetCha
 {
     static TMulticastDelegate<void(APlayerController*, AActor*, AActor*)> Delegate;
     return Delegate;
+}
+
+APlayerCameraManager::APlayerCameraManager() : TransformComponent(CreateDefaultSubobject<USceneComponent>(FName("TransformComponent")))
+{
+    SetRootComponent(TransformComponent);
 }
 
 APlayerController* APlayerCameraManager::GetOwningPlayerController() const { return Cast<APlayerController>(GetOwner()); }
@@ -239,6 +247,12 @@ void APlayerCameraManager::UpdateCamera(float DeltaTime)
     {
         CameraCache.Rotation = PC->GetControlRotation();
     }
+    BlendViewTargets(DeltaTime);
+    TransformComponent->SetWorldLocationAndRotation(CameraCache.Location, CameraCache.Rotation);
+}
+
+void APlayerCameraManager::BlendViewTargets(float DeltaTime)
+{
     if (!ActiveBlend)
     {
         return;

@@ -28,6 +28,9 @@ class APlayerCameraManager : public AActor
 {
     QS_CLASS(APlayerCameraManager, AActor)
 public:
+    APlayerCameraManager();
+    // The manager's root, moved to the point of view at every update: what is attached to it follows the camera.
+    USceneComponent* TransformComponent = nullptr;
     APlayerController* GetOwningPlayerController() const;
     AActor* GetViewTarget() const { return ViewTarget.Get(); }
     // Raises the game-wide view-target-changed event when the target changes. The new target is the view target
@@ -35,8 +38,8 @@ public:
     // (its outgoing target's, held still when the blend locks it) to the new target's.
     void SetViewTarget(AActor* NewTarget, const FViewTargetTransitionParams& TransitionParams = FViewTargetTransitionParams());
     // Recomputes the point of view from the view target's CalcCamera (on the game thread), blended while a view
-    // blend runs (DeltaTime advances it); a pending control rotation is applied first. Safe to call while the
-    // world is paused.
+    // blend runs (DeltaTime advances it), and moves the manager's root there; a pending control rotation is applied
+    // first. Safe to call while the world is paused.
     virtual void UpdateCamera(float DeltaTime);
 
     // A running blend between view targets.
@@ -118,6 +121,8 @@ private:
     std::vector<UCameraShakeBase*> ActiveShakes;
 
     void AdvanceFade(float DeltaTime);
+    // Moves a running view blend on and blends the point of view.
+    void BlendViewTargets(float DeltaTime);
     // Raises the fade-state event when the state is no longer the one last told.
     void NotifyFadeState();
     bool bEnableFading = false;

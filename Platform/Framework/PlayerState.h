@@ -16,6 +16,10 @@ public:
     TMulticastDelegate<void(APlayerState*, APawn*, APawn*)> OnPawnSet;
     const FString& GetPlayerName() const { return PlayerName; }
     void SetPlayerName(const FString& Name) { PlayerName = Name; }
+    // The player's identity on the platform's online services ("LocalUser0" for the first local player); empty for a
+    // player without one.
+    const FString& GetUniqueId() const { return UniqueId; }
+    void SetUniqueId(const FString& Id) { UniqueId = Id; }
 
 protected:
     void BeginPlay() override;
@@ -24,4 +28,5 @@ protected:
 private:
     TWeakObjectPtr<APawn> PawnPrivate;
     FString PlayerName;
+    FString UniqueId;
 };

@@ -1,4 +1,5 @@
 #include "Framework/PrimitiveComponent.h"
+#include "Framework/PhysicalMaterial.h"
 
 #include <cstring>
 #include "Framework/Actor.h"
@@ -25,6 +26,7 @@ QS_IMPLEMENT_CLASS(UPrimitiveComponent, "Engine", [](auto& C) {
     QS_PROPERTY(C, AssetUserData);
     QS_PROPERTY(C, bGenerateOverlapEvents);
     QS_PROPERTY(C, CollisionProfileName);
+    QS_PROPERTY(C, PhysMaterialOverride);
     QS_PROPERTY(C, ObjectType);
     QS_PROPERTY(C, CollisionEnabled);
     QS_PROPERTY(C, bRenderCustomDepth);

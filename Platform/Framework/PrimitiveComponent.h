@@ -46,6 +46,8 @@ struct FOverlapInfo
     int32 Item = -1;
 };
 
+class UPhysicalMaterial;
+
 class UPrimitiveComponent : public USceneComponent
 {
     QS_CLASS(UPrimitiveComponent, USceneComponent)
@@ -92,6 +94,8 @@ public:
     // Takes the named profile's object type, enabled state and responses. An unknown name logs a line naming the
     // component and the profile and keeps the settings as they were.
     void SetCollisionProfileName(FName ProfileName);
+    // What the component's surface is made of, handed with the hits on it that ask for it; none by default.
+    UPhysicalMaterial* PhysMaterialOverride = nullptr;
     FName GetCollisionProfileName() const { return CollisionProfileName; }
     // Takes a whole collision setup as read earlier from a component (the profile name as it was, which may be none).
     void SetCollisionSetup(FName ProfileName, ECollisionEnabled Enabled, ECollisionChannel InObjectType, const FCollisionResponseContainer& Responses);

@@ -1,6 +1,7 @@
 #include "Framework/RenderRecords.h"
 
 uint8 ActiveFrameGenerationProvider = 0;
+uint32 GRHIVendorId = 0;
 
 FRenderRecords::FFrameTimes& FRenderRecords::FrameTimes()
 {
@@ -20,4 +21,10 @@ void FRenderRecords::PrefetchNaniteResource(const UStaticMesh* Mesh, int32 NumFr
     {
         NanitePrefetchRequests().push_back({Mesh, NumFramesUntilRender});
     }
+}
+
+FRenderRecords::FDisplayMode& FRenderRecords::DesktopDisplay()
+{
+    static FDisplayMode Mode;
+    return Mode;
 }

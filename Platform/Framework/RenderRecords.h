@@ -2,6 +2,7 @@
 // What the renderer would measure and be asked for, kept as records: there is no renderer here. Tests set the
 // frame times and read the requests; the game code reads and writes them as it would the renderer's.
 #include "Core/CoreTypes.h"
+#include "Core/Math.h"
 
 #include <vector>
 
@@ -10,6 +11,9 @@ class UStaticMesh;
 // The frame-generation back end the window code may create its swap chain with: 0 none, 1 Streamline frame
 // generation, 2 FidelityFX frame interpolation. Written once at start-up.
 extern uint8 ActiveFrameGenerationProvider;
+// The graphics adapter's PCI vendor id (0x8086 Intel, 0x10DE NVIDIA, 0x1002 AMD); 0 while unknown, as here. Tests
+// set it to play a machine.
+extern uint32 GRHIVendorId;
 
 namespace FRenderRecords
 {
@@ -34,5 +38,15 @@ struct FNanitePrefetchRequest
     int32 NumFramesUntilRender = 0;
 };
 std::vector<FNanitePrefetchRequest>& NanitePrefetchRequests();
+
+// The desktop's display mode as the window code would read it: there is no screen, so this is what a desktop of
+// the platform reports unless a test sets another.
+struct FDisplayMode
+{
+    FIntPoint Resolution{1920, 1080};
+    // Hertz; 0 when the display does not say.
+    int32 RefreshRate = 60;
+};
+FDisplayMode& DesktopDisplay();
 void PrefetchNaniteResource(const UStaticMesh* Mesh, int32 NumFramesUntilRender);
 } // namespace FRenderRecords

@@ -7,4 +7,8 @@ namespace FShaderPipelineCache
 {
 uint32 NumPrecompilesRemaining();
 void SetNumPrecompilesRemaining(uint32 Count);
+// The game's usage mask: which of its usage groups (a bit each, the game decides them) the cache precompiles for.
+// 0 until the game sets one.
+uint64 GetGameUsageMask();
+void SetGameUsageMask(uint64 Mask);
 } // namespace FShaderPipelineCache

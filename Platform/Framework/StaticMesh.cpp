@@ -9,12 +9,12 @@ QS_IMPLEMENT_STRUCT(FStaticMaterial, "Engine", [](auto& S) {
     QS_PROPERTY(S, MaterialSlotName);
 })
 QS_IMPLEMENT_STRUCT(FStaticMeshNavCollision, "Engine", [](auto& S) {
-    QS_PROPERTY(S, ConvexVertices);
+    QS_PROPERTY(S, ConvexVertices).WithinWorld();
     QS_PROPERTY(S, ConvexIndices);
     QS_PROPERTY(S, TriMesh);
 })
 QS_IMPLEMENT_STRUCT(FStaticMeshLODRenderData, "Engine", [](auto& S) {
-    QS_PROPERTY(S, Positions);
+    QS_PROPERTY(S, Positions).WithinWorld();
     QS_PROPERTY(S, Indices16);
     QS_PROPERTY(S, Indices32);
 })

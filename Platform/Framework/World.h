@@ -187,6 +187,11 @@ public:
     // The persistent level's actors, walked in place: for (AActor* Actor : World->GetActors()).
     FActorWalk GetActors() const { return FActorWalk(PersistentLevel); }
     AActor* FindActorByName(FName Name) const;
+    // Raised with each actor of the world once it is spawned and initialised (after its begin play when the world
+    // plays). Handlers are removed by the handle they were added with.
+    FDelegateHandle AddOnActorSpawnedHandler(TDelegate<void(AActor*)> Handler) { return OnActorSpawned.Add(std::move(Handler)); }
+    void RemoveOnActorSpawnedHandler(FDelegateHandle Handle) { OnActorSpawned.Remove(Handle); }
+    void BroadcastActorSpawned(AActor* Actor) const { OnActorSpawned.Broadcast(Actor); }
 
     // --- framework objects ---
     AWorldSettings* GetWorldSettings() const;
@@ -235,6 +240,8 @@ public:
     float GetDeltaRealTimeSeconds() const { return DeltaRealTimeSeconds; }
     double GetUnpausedTimeSeconds() const { return UnpausedTimeSeconds; }
     float GetDeltaSeconds() const { return DeltaTimeSeconds; }
+    // A world where the game is played (Game, PIE, GamePreview), not an editor's.
+    bool IsGameWorld() const { return WorldType == EWorldType::Game || WorldType == EWorldType::PIE || WorldType == EWorldType::GamePreview; }
     // The world is paused when a pauser is set (see the game mode's SetPause).
     bool IsPaused() const;
     void SetPaused(bool bInPaused) { bPaused = bInPaused; }
@@ -269,10 +276,12 @@ public:
     bool OverlapMultiByChannel(std::vector<FOverlapResult>& OutOverlaps, const FVector& Position, const FQuat& Rotation, ECollisionChannel Channel,
                                const FCollisionShape& Shape, const FCollisionQueryParams& Params = FCollisionQueryParams());
     // A line trace run on a worker against the collision scene; its data are read with QueryTraceData from the next
-    // frame on (AsyncTrace.h).
+    // frame on, and handed to OnDone (with UserData) at the end of this frame's world tick when it is given
+    // (AsyncTrace.h).
     FTraceHandle AsyncLineTraceByChannel(EAsyncTraceType TraceType, const FVector& Start, const FVector& End, ECollisionChannel Channel,
                                          const FCollisionQueryParams& Params = FCollisionQueryParams(),
-                                         const FCollisionResponseParams& Responses = FCollisionResponseParams());
+                                         const FCollisionResponseParams& Responses = FCollisionResponseParams(), const FTraceDelegate* OnDone = nullptr,
+                                         uint32 UserData = 0);
     bool QueryTraceData(const FTraceHandle& Handle, FTraceDatum& OutData) const { return AsyncTraces.Query(Handle, OutData); }
     // An overlap of the shape on the channel whose overlaps reach the delegate on the game thread at the end of a
     // later frame (never inside this call). Answers its handle; AbortAsyncOverlap drops it undelivered.
@@ -378,6 +387,7 @@ public:
     void UnregisterTickFunction(FTickFunction* Function);
 
 private:
+    TMulticastDelegate<void(AActor*)> OnActorSpawned;
     void RunTickGroup(ETickingGroup Group, float DeltaSeconds, bool bGamePaused);
     bool AreTickBucketsCurrent() const;
     void SortTicksIntoBuckets();

@@ -1,5 +1,7 @@
 // The world's collision queries by the engine's names, each one form of the scene's two queries.
 #include "Framework/World.h"
+#include "Framework/PhysicalMaterial.h"
+#include "Framework/PrimitiveComponent.h"
 
 namespace
 {
@@ -13,7 +15,16 @@ bool Sweep(const ICollisionScene* Scene, std::vector<FHitResult>& OutHits, const
         OutHits.clear();
         return false;
     }
-    return Scene->SweepQuery(OutHits, Start, End, Rotation, Shape, Filter, Params, Mode);
+    const bool bBlocked = Scene->SweepQuery(OutHits, Start, End, Rotation, Shape, Filter, Params, Mode);
+    if (Params.bReturnPhysicalMaterial)
+    {
+        for (FHitResult& Hit : OutHits)
+        {
+            const UPrimitiveComponent* Component = Hit.GetComponent();
+            Hit.PhysMaterial = Component ? Component->PhysMaterialOverride : nullptr;
+        }
+    }
+    return bBlocked;
 }
 
 // A single hit into its own result; this thread's buffer carries it, so no call allocates once it has grown.
@@ -48,7 +59,8 @@ const FCollisionShape Line;
 } // namespace
 
 FTraceHandle UWorld::AsyncLineTraceByChannel(EAsyncTraceType TraceType, const FVector& Start, const FVector& End, ECollisionChannel Channel,
-                                             const FCollisionQueryParams& Params, const FCollisionResponseParams& Responses)
+                                             const FCollisionQueryParams& Params, const FCollisionResponseParams& Responses, const FTraceDelegate* OnDone,
+                                             uint32 UserData)
 {
     FTraceDatum Request;
     Request.Start = Start;
@@ -58,7 +70,8 @@ FTraceHandle UWorld::AsyncLineTraceByChannel(EAsyncTraceType TraceType, const FV
     Request.CollisionParams = Params;
     Request.ResponseParams = Responses;
     Request.FrameNumber = FrameCounter;
-    return AsyncTraces.Start(*this, std::move(Request));
+    Request.UserData = UserData;
+    return AsyncTraces.Start(*this, std::move(Request), OnDone);
 }
 
 bool UWorld::LineTraceSingleByChannel(FHitResult& OutHit, const FVector& Start, const FVector& End, ECollisionChannel Channel, const FCollisionQueryParams& Params,

@@ -3,6 +3,7 @@
 #include "Core/Log.h"
 #include "Framework/Actor.h"
 #include "Framework/Controller.h"
+#include "Framework/MapLoader.h"
 #include "Framework/Pawn.h"
 #include "Framework/PrimitiveComponent.h"
 #include "Framework/StaticMeshComponent.h"
@@ -61,6 +62,37 @@ INavRelevantInterface* NavRelevantOf(UObject* Object)
                ? static_cast<INavRelevantInterface*>(Object->GetClass()->GetInterfaceAddress(Object, UNavRelevantInterface::StaticClass()))
                : nullptr;
 }
+
+// What a placed actor and its components give the navigation build lies within the world's bounds, or the map is
+// refused before any tile is built from it (a conversion to tile and cell numbers would overflow).
+FString CheckNavigationWithinWorld(const AActor& Actor)
+{
+    const auto Check = [](const UObject& Object) -> FString {
+        const INavRelevantInterface* Relevant = NavRelevantOf(const_cast<UObject*>(&Object));
+        if (!Relevant)
+        {
+            return FString();
+        }
+        FBox Bounds = Relevant->GetNavigationBounds();
+        if (!Bounds.bIsValid)
+        {
+            Bounds = GetNavigationDataBounds(*Relevant);
+        }
+        return !Bounds.bIsValid || (FMath::IsWithinWorld(Bounds.Min) && FMath::IsWithinWorld(Bounds.Max))
+                   ? FString()
+                   : FMapLoader::DescribeBeyondWorld("what " + Object.GetName() + " gives the navigation", Bounds);
+    };
+    FString Problem = Check(Actor);
+    for (const UActorComponent* Component : Actor.GetComponents())
+    {
+        if (Problem.empty() && Component)
+        {
+            Problem = Check(*Component);
+        }
+    }
+    return Problem;
+}
+const bool RegisteredNavigationPlacementCheck = (FMapLoader::AddPlacedActorCheck(&CheckNavigationWithinWorld), true);
 
 bool IsOwnersRoot(const UActorComponent& Component)
 {

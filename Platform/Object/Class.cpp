@@ -430,6 +430,11 @@ UClass::UClass(FName InName, FName InModule, UClass* InSuper, FFactory InFactory
     if (InSuper)
     {
         InterfaceTable = InSuper->InterfaceTable;
+        // A configured class's subclasses are configured too: each reads its base's section, then its own.
+        if (InSuper->HasAnyClassFlags(EClassFlags::Config))
+        {
+            Flags = Flags | EClassFlags::Config;
+        }
     }
 }
 

@@ -51,6 +51,24 @@ public:
         Target->AddProperty(std::make_unique<FProperty>(FName(Name), MemberOffset(InT), Flags, PropertyTypeOf<V>()));
         return *this;
     }
+    // The most values content may give the property registered last (an array, map or set): more are refused with
+    // the limit named. QS_PROPERTY(C, Children, EPropertyFlags::Instanced).MaxElements(MaxChildren);
+    TPropertyBuilder& MaxElements(int32 Limit)
+    {
+        QS_CHECKF(!Target->GetOwnProperties().empty(), "MaxElements follows the property it limits");
+        const EPropertyKind Kind = Target->GetOwnProperties().back()->GetType().GetKind();
+        QS_CHECKF(Kind == EPropertyKind::DynamicArray || Kind == EPropertyKind::Map || Kind == EPropertyKind::Set,
+                  "MaxElements limits an array, a map or a set");
+        Target->GetOwnProperties().back()->SetMaxElements(Limit);
+        return *this;
+    }
+    // Every number content gives the property registered last lies within the world's bounds (coordinates, vertices).
+    TPropertyBuilder& WithinWorld()
+    {
+        QS_CHECKF(!Target->GetOwnProperties().empty(), "WithinWorld follows the property it bounds");
+        Target->GetOwnProperties().back()->SetWithinWorld();
+        return *this;
+    }
     // A property read from the class's configuration section.
     template <typename Owner, typename V>
     TPropertyBuilder& ConfigProperty(const char* Name, V Owner::*Member)

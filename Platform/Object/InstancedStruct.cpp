@@ -217,15 +217,15 @@ bool TPropertyTypeTraits<FInstancedStruct>::ImportText(std::string_view Text, FI
         Value.Reset();
         return true;
     }
+    if (const std::optional<size_t> TooDeep = FindJsonTextTooDeep(Trimmed))
+    {
+        Context.Error = "FInstancedStruct: " + DescribeJsonTextTooDeep(*TooDeep);
+        return false;
+    }
     const FJson Json = FJson::parse(Trimmed, nullptr, false);
     if (Json.is_discarded())
     {
         Context.Error = "FInstancedStruct: not JSON: " + FString(Trimmed);
-        return false;
-    }
-    if (IsJsonTooDeep(Json))
-    {
-        Context.Error = QS::Printf("FInstancedStruct: values nest deeper than %d levels", MaxJsonDepth);
         return false;
     }
     return ImportJson(Json, Value, Context);

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <unordered_map>
 #include <unordered_set>
+#include <mutex>
 
 QS_DECLARE_LOG_CATEGORY(LogObject);
 QS_DEFINE_LOG_CATEGORY(LogObject, Log);
@@ -360,6 +361,34 @@ FDelegateOwner UObject::GetDelegateOwner() const
     return Owner;
 }
 
+namespace
+{
+// A key of a read section that names no configured property of the section's class, logged once a process.
+void ReportUnknownConfigKeys(const FString& File, const UClass& SectionClass, const FConfigSection& Section)
+{
+    static std::mutex Mutex;
+    static std::unordered_set<FString> Reported;
+    for (const auto& [Key, Value] : Section.GetPairs())
+    {
+        const FProperty* Property = SectionClass.FindPropertyByName(FName::Find(Key));
+        if (Property && Property->HasAnyFlags(EPropertyFlags::Config))
+        {
+            continue;
+        }
+        const FString Section = SectionClass.GetConfigSection();
+        {
+            std::lock_guard Lock(Mutex);
+            if (!Reported.insert(QS::ToLower(File + "\n" + Section + "\n" + Key)).second)
+            {
+                continue;
+            }
+        }
+        QS_LOG(LogObject, Warning, "[%s] of %s: %s names no configured property of %s: ignored", Section.c_str(), File.c_str(), Key.c_str(),
+               SectionClass.GetName().c_str());
+    }
+}
+} // namespace
+
 void UObject::LoadConfig()
 {
     const FString File = Class->GetConfigName();
@@ -367,31 +396,47 @@ void UObject::LoadConfig()
     {
         return;
     }
-    const FConfigSection* Section = FConfigCache::Get().GetFile(File).FindSection(Class->GetConfigSection());
-    if (!Section)
+    // The engine's order: the class defaults (in place already), then the section of each configured class from the
+    // topmost base down to the object's own, each over the ones before.
+    std::vector<const UClass*> Chain;
+    for (const UClass* Current = Class; Current && Current->HasAnyClassFlags(EClassFlags::Config); Current = Current->GetSuperClass())
     {
-        return;
+        Chain.push_back(Current);
     }
-    for (const FProperty* Property : Class->GetAllProperties())
+    const FConfigFile& Config = FConfigCache::Get().GetFile(File);
+    bool bAnySection = false;
+    for (auto ChainIt = Chain.rbegin(); ChainIt != Chain.rend(); ++ChainIt)
     {
-        if (!Property->HasAnyFlags(EPropertyFlags::Config))
+        const UClass& SectionClass = **ChainIt;
+        const FConfigSection* Section = Config.FindSection(SectionClass.GetConfigSection());
+        if (!Section)
         {
             continue;
         }
-        const std::vector<FString> Values = Section->FindAll(Property->GetName());
-        if (Values.empty())
+        bAnySection = true;
+        ReportUnknownConfigKeys(File, SectionClass, *Section);
+        for (const FProperty* Property : Class->GetAllProperties())
         {
-            continue;
-        }
-        FPropertyImportContext Context;
-        Context.Outer = this;
-        if (!QSPrivate::ImportConfigValues(*Property, Values, this, Context))
-        {
-            QS_LOG(LogObject, Warning, "%s: config value of %s in [%s] not understood: %s", GetName().c_str(), Property->GetName().c_str(),
-                   Class->GetConfigSection().c_str(), Context.Error.c_str());
+            if (!Property->HasAnyFlags(EPropertyFlags::Config))
+            {
+                continue;
+            }
+            const std::vector<FString> Values = Section->FindAll(Property->GetName());
+            if (Values.empty())
+            {
+                continue;
+            }
+            FPropertyImportContext Context;
+            Context.Outer = this;
+            if (!QSPrivate::ImportConfigValues(*Property, Values, this, Context))
+            {
+                QS_LOG(LogObject, Warning, "%s: config value of %s in [%s] not understood: %s", GetName().c_str(), Property->GetName().c_str(),
+                       SectionClass.GetConfigSection().c_str(), Context.Error.c_str());
+            }
         }
     }
-    if (IsTemplate())
+    // Without a section the default object holds what its constructor gives, which instances get themselves.
+    if (bAnySection && IsTemplate())
     {
         Class->SetInstancesCopyDefaults();
     }
@@ -519,7 +564,10 @@ UObject* StaticConstructObject(const FObjectCreateParams& Params)
         Template = Class->GetDefaultObject();
     }
     const UObject* ParentDefault = nullptr;
-    if (bDefault && !Params.bConstructorValuesOnly && Class->GetSuperClass() && Class->GetSuperClass()->InstancesCopyDefaults())
+    // A content class starts from its parent's default object; a configured native class from its own constructor,
+    // then reads its base's sections itself.
+    const bool bReadsItsOwnConfig = Class->HasAnyClassFlags(EClassFlags::Native) && Class->HasAnyClassFlags(EClassFlags::Config);
+    if (bDefault && !Params.bConstructorValuesOnly && !bReadsItsOwnConfig && Class->GetSuperClass() && Class->GetSuperClass()->InstancesCopyDefaults())
     {
         ParentDefault = Class->GetSuperClass()->GetDefaultObject();
     }

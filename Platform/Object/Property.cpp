@@ -595,7 +595,7 @@ bool ImportStructFromJson(const UScriptStruct* Struct, const FJson& Json, void* 
             return Fail(Context, "F" + Struct->GetName() + ": too many values", Json.dump());
         for (size_t I = 0; I < Json.size(); ++I)
         {
-            if (!Properties[I]->GetType().ImportJson(Json[I], Properties[I]->ContainerPtrToValuePtr(Value), Context))
+            if (!Properties[I]->ImportJson(Json[I], Value, Context))
                 return false;
         }
         return true;
@@ -1291,27 +1291,71 @@ QSPrivate::FImportNesting::FImportNesting() : bTooDeep(++GImportNesting > MaxImp
 
 QSPrivate::FImportNesting::~FImportNesting() { --GImportNesting; }
 
-bool IsJsonTooDeep(const FJson& Json)
+std::optional<size_t> FindJsonTextTooDeep(std::string_view Text)
 {
-    std::vector<std::pair<const FJson*, int32>> Pending{{&Json, 1}};
-    while (!Pending.empty())
+    int32 Depth = 0;
+    bool bInString = false;
+    for (size_t I = 0; I < Text.size(); ++I)
     {
-        const auto [Value, Depth] = Pending.back();
-        Pending.pop_back();
-        if (!Value->is_structured())
+        const char C = Text[I];
+        if (bInString)
         {
+            if (C == '\\')
+                ++I; // the escaped character, a quote among them
+            else if (C == '"')
+                bInString = false;
             continue;
         }
-        if (Depth > MaxJsonDepth)
+        switch (C)
         {
-            return true;
-        }
-        for (const FJson& Inner : *Value)
-        {
-            Pending.emplace_back(&Inner, Depth + 1);
+        case '"': bInString = true; break;
+        case '[':
+        case '{':
+            if (++Depth > MaxJsonDepth)
+                return I;
+            break;
+        case ']':
+        case '}': --Depth; break;
+        default: break;
         }
     }
-    return false;
+    return std::nullopt;
+}
+
+FString DescribeJsonTextTooDeep(size_t Offset)
+{
+    return QS::Printf("values nest deeper than %d levels (at byte %s)", MaxJsonDepth, QS::FormatGrouped(int64(Offset)).c_str());
+}
+
+bool FProperty::ImportJson(const FJson& Json, void* Container, FPropertyImportContext& Context) const
+{
+    if (MaxElements > 0 && Json.is_structured() && Json.size() > size_t(MaxElements))
+    {
+        Context.Error = QS::FormatGrouped(int64(Json.size())) + " values, beyond the limit of " + QS::FormatGrouped(MaxElements);
+        return false;
+    }
+    if (bWithinWorld)
+    {
+        std::vector<const FJson*> Pending{&Json};
+        while (!Pending.empty())
+        {
+            const FJson& Value = *Pending.back();
+            Pending.pop_back();
+            if (Value.is_number() && !FMath::IsWithinWorld(Value.get<double>()))
+            {
+                Context.Error = QS::Printf("%g lies beyond the world's bounds of \xC2\xB1%s", Value.get<double>(), QS::FormatGrouped(int64(FMath::WorldMax)).c_str());
+                return false;
+            }
+            if (Value.is_structured())
+            {
+                for (const FJson& Inner : Value)
+                {
+                    Pending.push_back(&Inner);
+                }
+            }
+        }
+    }
+    return Type->ImportJson(Json, ContainerPtrToValuePtr(Container), Context);
 }
 
 bool ImportPropertiesFromJson(const UStruct* Struct, void* Container, const FJson& Object, FPropertyImportContext& Context)
@@ -1331,7 +1375,7 @@ bool ImportPropertiesFromJson(const UStruct* Struct, void* Container, const FJso
             Context.Error = Struct->GetName() + ": no property " + Key;
             return false;
         }
-        if (!Property->GetType().ImportJson(Member, Property->ContainerPtrToValuePtr(Container), Context))
+        if (!Property->ImportJson(Member, Container, Context))
         {
             Context.Error = Struct->GetName() + "." + Key + ": " + Context.Error;
             return false;
@@ -1344,6 +1388,11 @@ namespace
 {
 bool ParseJsonText(std::string_view Text, FJson& Out, FPropertyImportContext& Context)
 {
+    if (const std::optional<size_t> TooDeep = FindJsonTextTooDeep(Text))
+    {
+        Context.Error = DescribeJsonTextTooDeep(*TooDeep);
+        return false;
+    }
     Out = FJson::parse(Text, nullptr, false);
     if (Out.is_discarded())
     {

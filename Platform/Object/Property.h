@@ -144,6 +144,17 @@ public:
     {
         return Type->ImportText(Text, ContainerPtrToValuePtr(Container), Context);
     }
+    // The value from content; an array, map or set of more values than GetMaxElements is refused before any is read
+    // ("100,000 values, beyond the limit of 4,096").
+    bool ImportJson(const FJson& Json, void* Container, FPropertyImportContext& Context) const;
+    // The most values content may give this array, map or set (0: no limit of its own), named where it is
+    // registered from what the game can hold.
+    int32 GetMaxElements() const { return MaxElements; }
+    void SetMaxElements(int32 InMaxElements) { MaxElements = InMaxElements; }
+    // Every number content gives the property (a coordinate, a vertex, a distance) lies within the world's bounds
+    // (FMath::WorldMax); one beyond refuses the value.
+    bool IsWithinWorld() const { return bWithinWorld; }
+    void SetWithinWorld() { bWithinWorld = true; }
     FString ExportText(const void* Container) const
     {
         FString Out;
@@ -156,6 +167,8 @@ private:
     size_t Offset;
     EPropertyFlags Flags;
     const FPropertyType* Type;
+    int32 MaxElements = 0;
+    bool bWithinWorld = false;
 };
 
 // --- text helpers shared by the value types ------------------------------------------------------------------
@@ -658,8 +671,12 @@ inline constexpr int32 MaxJsonDepth = 128;
 // Inline objects and instanced structures inside each other, and documents loading documents while they
 // import, counted together on the importing thread.
 inline constexpr int32 MaxImportNesting = 64;
-// Whether a parsed value nests deeper than MaxJsonDepth (found without recursion).
-bool IsJsonTooDeep(const FJson& Json);
+// Where JSON text first opens a value deeper than MaxJsonDepth (the byte offset of that bracket; brackets inside
+// strings do not count), or nullopt. Checked before parsing, so that text of a million brackets is refused at its
+// 129th instead of being built and walked.
+std::optional<size_t> FindJsonTextTooDeep(std::string_view Text);
+// "values nest deeper than 128 levels (at byte 1,234)", for the refusal of such text.
+FString DescribeJsonTextTooDeep(size_t Offset);
 
 namespace QSPrivate
 {

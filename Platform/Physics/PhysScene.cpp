@@ -15,7 +15,7 @@ namespace
 const FDelegateHandle InstallScene =
     FWorldDelegates::OnPreWorldInitialization().AddLambda([](UWorld* World) { World->SetCollisionScene(std::make_shared<FPhysScene>()); });
 
-bool IsFinite(const FVector& V) { return std::isfinite(V.X) && std::isfinite(V.Y) && std::isfinite(V.Z); }
+using FMath::IsFinite;
 
 ECollisionResponse Lower(ECollisionResponse A, ECollisionResponse B) { return std::min(A, B); }
 

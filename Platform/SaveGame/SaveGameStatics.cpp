@@ -51,23 +51,35 @@ bool FSaveGameStatics::SaveGameToMemory(const USaveGame* SaveGame, std::vector<u
 
 USaveGame* FSaveGameStatics::LoadGameFromMemory(const std::vector<uint8>& Bytes)
 {
+    FString Error;
+    USaveGame* SaveGame = LoadGameFromMemory(Bytes, Error);
+    if (!SaveGame)
+    {
+        QS_LOG(LogSaveGameStatics, Error, "LoadGameFromMemory: %s", Error.c_str());
+    }
+    return SaveGame;
+}
+
+USaveGame* FSaveGameStatics::LoadGameFromMemory(const std::vector<uint8>& Bytes, FString& OutError)
+{
+    OutError.clear();
     const FJson Document = FJson::parse(Bytes.begin(), Bytes.end(), nullptr, false);
     if (Document.is_discarded() || !Document.is_object())
     {
-        QS_LOG(LogSaveGameStatics, Error, "LoadGameFromMemory: the record does not parse");
+        OutError = "the record does not parse";
         return nullptr;
     }
     const auto ClassIt = Document.find(ClassKey);
     const auto PropertiesIt = Document.find(PropertiesKey);
     if (ClassIt == Document.end() || !ClassIt->is_string() || PropertiesIt == Document.end() || !PropertiesIt->is_object())
     {
-        QS_LOG(LogSaveGameStatics, Error, "LoadGameFromMemory: the record has no class or no properties");
+        OutError = "the record has no class or no properties";
         return nullptr;
     }
     UClass* Class = UClass::FindClass(ClassIt->get<std::string>());
     if (!Class || !Class->IsChildOf<USaveGame>() || Class->HasAnyClassFlags(EClassFlags::Abstract))
     {
-        QS_LOG(LogSaveGameStatics, Error, "LoadGameFromMemory: %s is not a save-game class", ClassIt->get<std::string>().c_str());
+        OutError = ClassIt->get<std::string>() + " is not a save-game class";
         return nullptr;
     }
     USaveGame* SaveGame = NewObject<USaveGame>(nullptr, Class);
@@ -80,9 +92,9 @@ USaveGame* FSaveGameStatics::LoadGameFromMemory(const std::vector<uint8>& Bytes)
             continue;
         }
         FPropertyImportContext Context;
-        if (!Property->GetType().ImportJson(Value, Property->ContainerPtrToValuePtr(SaveGame), Context))
+        if (!Property->ImportJson(Value, SaveGame, Context))
         {
-            QS_LOG(LogSaveGameStatics, Error, "LoadGameFromMemory: %s.%s: %s", Class->GetName().c_str(), Key.c_str(), Context.Error.c_str());
+            OutError = Class->GetName() + "." + Key + ": " + Context.Error;
             SaveGame->MarkAsGarbage();
             return nullptr;
         }

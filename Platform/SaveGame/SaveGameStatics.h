@@ -29,6 +29,8 @@ T* CreateSaveGameObject()
 bool SaveGameToMemory(const USaveGame* SaveGame, std::vector<uint8>& OutBytes);
 // A new record made from the bytes, or null (with an error logged) when they are refused.
 USaveGame* LoadGameFromMemory(const std::vector<uint8>& Bytes);
+// The same without the log: null with why in OutError, for a caller that reports the refusal itself.
+USaveGame* LoadGameFromMemory(const std::vector<uint8>& Bytes, FString& OutError);
 
 bool SaveGameToSlot(const USaveGame* SaveGame, std::string_view SlotName, int32 UserIndex);
 USaveGame* LoadGameFromSlot(std::string_view SlotName, int32 UserIndex);

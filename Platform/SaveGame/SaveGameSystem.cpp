@@ -659,6 +659,30 @@ protected:
         });
     }
 
+    bool SetSlotFileAside(const FString& Directory, std::string_view SlotName, ESaveFileKind Kind, FString& OutFrom, FString& OutTo) override
+    {
+        OutFrom = SlotPath(Directory, SlotName, Kind);
+        OutTo = OutFrom + DamagedSuffix;
+        return WithSlot(Directory, SlotName, true, [&] {
+            struct stat Info{};
+            if (::lstat(OutFrom.c_str(), &Info) != 0 || !S_ISREG(Info.st_mode))
+                return false;
+            // What is at the name aside is replaced only when it is a file: never a directory or through a link.
+            if (::lstat(OutTo.c_str(), &Info) == 0 && !S_ISREG(Info.st_mode))
+            {
+                QS_LOG(LogSaveGame, Warning, "Cannot set %s aside: %s is %s", OutFrom.c_str(), OutTo.c_str(), FFileHelper::DescribeFileType(Info.st_mode));
+                return false;
+            }
+            if (!RenameFile(OutFrom, OutTo))
+            {
+                QS_LOG(LogSaveGame, Warning, "Cannot set %s aside as %s: %s", OutFrom.c_str(), OutTo.c_str(), std::strerror(errno));
+                return false;
+            }
+            SyncDirectory(fs::path(Directory));
+            return true;
+        });
+    }
+
     bool ListSlots(const FString& Directory, FSlotListing& OutListing) override
     {
         OutListing.clear();
@@ -861,6 +885,14 @@ bool ISaveGameSystem::LoadGame(std::string_view SlotName, int32 UserIndex, FByte
     OutData.clear();
     return CheckSlotName(SlotName, "LoadGame") &&
            RunInOrder([&] { return ReadSlotFile(GetSaveDirectory(), SlotName, ESaveFileKind::Data, OutData); });
+}
+
+bool ISaveGameSystem::SetDataAside(std::string_view SlotName, int32 UserIndex, FString& OutFrom, FString& OutTo)
+{
+    OutFrom.clear();
+    OutTo.clear();
+    return CheckSlotName(SlotName, "SetDataAside") &&
+           RunInOrder([&] { return SetSlotFileAside(GetSaveDirectory(), SlotName, ESaveFileKind::Data, OutFrom, OutTo); });
 }
 
 bool ISaveGameSystem::DeleteGame(std::string_view SlotName, int32 UserIndex)

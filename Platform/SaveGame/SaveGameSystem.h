@@ -95,6 +95,11 @@ public:
     bool LoadThumbnail(std::string_view SlotName, int32 UserIndex, FBytes& OutPng);
     // Every slot with a data file, with its metadata text.
     bool ListSaves(int32 UserIndex, FSlotListing& OutListing);
+    // Moves the slot's data file aside, beside itself under its name with DamagedSuffix ("<Slot>.sav.damaged"; an
+    // older file of that name is replaced), so that a record its reader refused is kept while the slot is written
+    // afresh. OutFrom and OutTo name the two files. False when there is no data file or it cannot be moved.
+    bool SetDataAside(std::string_view SlotName, int32 UserIndex, FString& OutFrom, FString& OutTo);
+    static constexpr const char* DamagedSuffix = ".damaged";
     // Replaces the slot's data, metadata and thumbnail as one (see above); Data must be given. OutPending (when
     // given): for Unfinished, the kinds of the files that the slot's next use puts in place.
     ESlotWriteResult SaveSlot(std::string_view SlotName, int32 UserIndex, const FSlotContents& Contents,
@@ -124,6 +129,8 @@ protected:
     virtual bool ReadSlotFile(const FString& Directory, std::string_view SlotName, ESaveFileKind Kind, FBytes& OutBytes) = 0;
     virtual bool SlotFileExists(const FString& Directory, std::string_view SlotName, ESaveFileKind Kind) = 0;
     virtual bool DeleteSlotFiles(const FString& Directory, std::string_view SlotName) = 0;
+    // Renames the slot's file of the kind to its name with DamagedSuffix, replacing a file of that name.
+    virtual bool SetSlotFileAside(const FString& Directory, std::string_view SlotName, ESaveFileKind Kind, FString& OutFrom, FString& OutTo) = 0;
     virtual bool ListSlots(const FString& Directory, FSlotListing& OutListing) = 0;
     // Where the slots are; FPaths::SaveGameDir() unless a test storage says otherwise.
     virtual FString GetSaveDirectory() const;

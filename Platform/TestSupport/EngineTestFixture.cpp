@@ -2,8 +2,17 @@
 #include "Core/ConfigCache.h"
 #include "Core/Paths.h"
 
+#include <filesystem>
+#include <string>
+
 FEngineTest::FEngineTest()
 {
+    static int32 NumTests = 0;
+    ProcessSavedDir = FPaths::ProjectSavedDir();
+    OwnSavedDir = FPaths::Combine(ProcessSavedDir, "EngineTest-" + std::to_string(++NumTests));
+    std::error_code Ec;
+    std::filesystem::remove_all(OwnSavedDir, Ec);
+    FPaths::SetProjectSavedDir(OwnSavedDir);
     // Default objects made before this test read the process's own project files: they read the test project's, as
     // in a process that runs this test alone, before a derived fixture sets its own values on them.
     const FString ProcessProjectDir = FPaths::ProjectDir();
@@ -12,6 +21,13 @@ FEngineTest::FEngineTest()
     ReloadConfiguredDefaults();
     FPaths::SetProjectDir(ProcessProjectDir);
     FConfigCache::Get().Reset();
+}
+
+FEngineTest::~FEngineTest()
+{
+    FPaths::SetProjectSavedDir(ProcessSavedDir);
+    std::error_code Ec;
+    std::filesystem::remove_all(OwnSavedDir, Ec);
 }
 
 void FEngineTest::SetUp()

@@ -1,6 +1,8 @@
 #pragma once
 // A test fixture that boots the engine loop on a small test project (Platform/TestSupport/Project, an
-// empty map with a player start) with configuration given as ini text per file, and tears it down after.
+// empty map with a player start) with configuration given as ini text per file, and tears it down after. Each test
+// has a saved directory of its own (user configuration, save games), made empty and removed afterwards, so that what
+// one test's game writes there (its settings save, say) is never what the next one starts from.
 #include "Framework/Engine.h"
 #include "Framework/EngineLoop.h"
 #include "Framework/GameInstance.h"
@@ -22,6 +24,7 @@ class FEngineTest : public testing::Test
 {
 protected:
     FEngineTest();
+    ~FEngineTest() override;
 
     // Configuration files by base name ("Engine", "Game") that replace the test project's.
     virtual std::map<FString, FString> GetConfig() const { return {}; }
@@ -52,4 +55,6 @@ private:
     static void ReloadConfiguredDefaults();
 
     FString SavedProjectDir;
+    FString ProcessSavedDir;
+    FString OwnSavedDir;
 };

@@ -50,7 +50,6 @@ public:
     }
     double ActionStartTime = 0.0;
     int32 GuardAreaChanges = 0;
-    std::vector<TWeakObjectPtr<UOstraAIStub>> GetHostileStubs() const override { return HostileStubs; }
 
     bool HasAgentEntry(const UOstraAIStub* Agent) const override { return std::find(AgentEntries.begin(), AgentEntries.end(), Agent) != AgentEntries.end(); }
     void AddAgentEntry(UOstraAIStub* Agent) override { AgentEntries.push_back(Agent); }
@@ -58,14 +57,12 @@ public:
     bool DoesReactionObjectAcceptLocation(const FVector&) const override { return bReactionObjectAccepts; }
     bool bReactionObjectAccepts = false;
     const UScriptStruct* GetRunningReactionParamsType() const override { return RunningReactionParamsType; }
-    // A reaction runs while the flag is set; stopping it clears the flag and is counted.
-    bool HasActiveReaction() const override { return bReactionRunning; }
+    // A reaction runs while its parameters' type is set; stopping it clears the type and is counted.
     void StopReaction() override
     {
-        bReactionRunning = false;
+        RunningReactionParamsType = nullptr;
         ++ReactionStops;
     }
-    bool bReactionRunning = false;
     int32 ReactionStops = 0;
     UOstraAIStub* GetTicketHolder(const FGameplayTag& Ticket) const override
     {
@@ -87,7 +84,6 @@ public:
     FGameplayTagContainer ActionTags;
     int32 LiveHostileStubs = 0;
     int32 EngagedStubs = 0;
-    std::vector<TWeakObjectPtr<UOstraAIStub>> HostileStubs;
     std::vector<const UOstraAIStub*> AgentEntries;
     const UScriptStruct* RunningReactionParamsType = nullptr;
     std::map<FGameplayTag, TWeakObjectPtr<UOstraAIStub>> TicketHolders;

@@ -184,20 +184,18 @@ public:
     TWeakObjectPtr<const UOstraAIStub> TowardsPlayer;
     EOstraAIAttitude AttitudeTowardsPlayer = EOstraAIAttitude::Neutral;
     FGameplayTagContainer Tags;
-    // The services FindService answers by tag, the state value and the AI configuration class.
+    // The services FindService answers by tag and the AI configuration class.
     FOstraAIService* FindService(const FGameplayTag& Tag) const override
     {
         const auto Found = std::find_if(Services.begin(), Services.end(), [&Tag](const auto& Entry) { return Entry.first == Tag; });
         return Found != Services.end() ? Found->second : nullptr;
     }
-    int32 GetAgentStateValue() const override { return StateValue; }
     const UClass* GetAIConfigClass() const override { return AIConfigClass; }
     void PerformDynamicAction(const FGameplayTagContainer& ActionTags) override { DynamicActions.push_back(ActionTags); }
     void ReceiveEvent(const FOstraAIEvent& Event) override { ReceivedEvents.push_back(Event); }
     std::vector<FOstraAIEvent> ReceivedEvents;
     std::vector<FGameplayTagContainer> DynamicActions;
     std::vector<std::pair<FGameplayTag, FOstraAIService*>> Services;
-    int32 StateValue = 0;
     const UClass* AIConfigClass = nullptr;
     UOstraAIStubEquipmentProxy* BP_GetEquipmentProxy() const override { return EquipmentProxy; }
     bool IsBusy() const override { return bBusy; }

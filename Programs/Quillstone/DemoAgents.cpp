@@ -2,8 +2,6 @@
 #include "ActorStubComponent.h"
 #include "ActorStubSystemInterface.h"
 #include "NPCCombatComponent.h"
-#include "Data/EnemyConfig.h"
-#include "Weapons/WeaponBase.h"
 #include "OstraAIActionFragments.h"
 #include "OstraAIBoard.h"
 #include "OstraAIConsoleVariables.h"
@@ -18,7 +16,6 @@
 #include "LogicTree/OstraAILogicTreeExecutionContext.h"
 #include "LogicTree/OstraAILogicTreeProcessingInstance.h"
 #include "OstraAISubsystem.h"
-#include "OstraRoadsAgentInterface.h"
 #include "VantrelAIController.h"
 #include "VantrelAIStub.h"
 #include "AI/PathFollowingComponent.h"
@@ -35,7 +32,6 @@
 #include "Object/ClassRegistration.h"
 
 QS_IMPLEMENT_CLASS(UDemoAgentsSubsystem, "QuillstoneGame")
-QS_IMPLEMENT_CLASS(UDemoEquipmentProxy, "QuillstoneGame")
 
 QS_DECLARE_LOG_CATEGORY(LogQuillstoneAI);
 QS_DEFINE_LOG_CATEGORY(LogQuillstoneAI, Log);
@@ -178,30 +174,6 @@ void UDemoAgentsSubsystem::Tick(float DeltaTime)
     {
         QS_LOG(LogQuillstoneAI, Display, "%s", Line.c_str());
     }
-    // Each NPC's controller looks again for its follower when its agent enters or leaves a fight.
-    for (UOstraAIStub* Agent : AI->GetRegisteredStubs())
-    {
-        const APawn* Pawn = Agent->GetPawn();
-        const UNPCCombatComponent* Combat = Pawn ? Pawn->FindComponentByClass<UNPCCombatComponent>() : nullptr;
-        if (UOstraAIBoard* Board = Agent->GetAIBoard(); Combat && Board && !Agent->IsPlayer())
-        {
-            const auto Was = std::find_if(InCombat.begin(), InCombat.end(), [Agent](const auto& Entry) { return Entry.Get() == Agent; });
-            const bool bCombatChanged = Board->Combat.bInCombat == (Was == InCombat.end());
-            if (Board->Combat.bInCombat && Was == InCombat.end())
-            {
-                InCombat.emplace_back(Agent);
-            }
-            else if (!Board->Combat.bInCombat && Was != InCombat.end())
-            {
-                InCombat.erase(Was);
-            }
-            // The controller takes the follower of its pawn's combat state when asked to look again.
-            if (auto* RoadsAgent = bCombatChanged ? Cast<IOstraRoadsAgentInterface>(Pawn->GetController()) : nullptr)
-            {
-                RoadsAgent->RefreshRoadsFollowing();
-            }
-        }
-    }
     PrintSetChanges();
     PrintActionChanges();
     PrintTriggerStarts();
@@ -258,24 +230,6 @@ void UDemoAgentsSubsystem::PrintFollowerChanges()
             QS_LOG(LogQuillstoneAI, Display, "AI follower: %s %s", Pawn->GetName().c_str(), Active->GetName().c_str());
         }
     }
-}
-
-UEnemyConfig* UDemoEquipmentProxy::GetEnemyConfig() const
-{
-    const APawn* Pawn = GetAIStub() ? GetAIStub()->GetPawn() : nullptr;
-    const UNPCCombatComponent* Combat = Pawn ? Pawn->FindComponentByClass<UNPCCombatComponent>() : nullptr;
-    return Combat ? Combat->EnemyConfig : nullptr;
-}
-
-UClass* UDemoEquipmentProxy::BP_GetInventoryWeaponClass(const FGameplayTag& InventorySlotAlias) const
-{
-    const UEnemyConfig* Config = InventorySlotAlias == TAG_OstraAI_InventorySlotAlias_Primary ? GetEnemyConfig() : nullptr;
-    if (!Config)
-    {
-        return nullptr;
-    }
-    const auto Fist = Config->FistfightWeapons.find(EWeaponSlot::RightHand);
-    return Fist != Config->FistfightWeapons.end() ? Fist->second.LoadSynchronous() : nullptr;
 }
 
 void UDemoAgentsSubsystem::PrintActionChanges()

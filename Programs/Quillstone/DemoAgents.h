@@ -9,7 +9,6 @@
 // player's pawn there, until the game binds them itself.
 #include "CommunityRow.h"
 #include "Framework/Subsystems.h"
-#include "VantrelAIStubEquipmentProxy.h"
 #include "Tags/GameplayTagContainer.h"
 #include "Object/WeakObjectPtr.h"
 
@@ -24,16 +23,6 @@ class UOstraAIStub;
 class UWorld;
 enum class EOstraAIAttitude : uint8;
 struct FOstraAILogicTree_ExecutionContext;
-
-// The demo NPC's equipment, as a designer's proxy would answer it: the enemy configuration of the pawn's NPC combat
-// component, whose right-hand fist weapon the primary slot draws (the demo NPC has no inventory).
-class UDemoEquipmentProxy : public UVantrelAIStubEquipmentProxy
-{
-    QS_CLASS(UDemoEquipmentProxy, UVantrelAIStubEquipmentProxy)
-public:
-    UClass* BP_GetInventoryWeaponClass(const FGameplayTag& InventorySlotAlias) const override;
-    UEnemyConfig* GetEnemyConfig() const override;
-};
 
 class UDemoAgentsSubsystem : public UTickableWorldSubsystem
 {
@@ -71,8 +60,7 @@ private:
         std::vector<FName> TaskTreeStates;
     };
     std::vector<FSeen> Seen;
-    // The agents in combat at the last update, and the actions seen running then with their agent and tag.
-    std::vector<TWeakObjectPtr<UOstraAIStub>> InCombat;
+    // The actions seen running at the last update, with their agent and tag.
     struct FSeenAction
     {
         TWeakObjectPtr<UOstraAIActionExecutionContext> Action;

@@ -1,32 +1,30 @@
 #include "DialogueLog.h"
 #include "Animation/AnimSequence.h"
-#include "Characters/HumanoidNPCBase.h"
 #include "Cinematic/CinematicAnimInstanceBase.h"
 #include "Cinematic/CinematicCharacter.h"
+#include "Cinematic/CinematicDialogue.h"
 #include "Cinematic/CinematicSubsystem.h"
 #include "Cinematic/DialogueMovieSet.h"
 #include "Cinematic/MovieSetRestrictedArea.h"
-#include "AI/EnvironmentQuery/EnvQuery.h"
-#include "Core/StringUtils.h"
-#include "Framework/SphereComponent.h"
-#include "Settings/CinematicSettings.h"
 #include "Cinematic/Nodes/CinematicNode_Choice.h"
+#include "Cinematic/Nodes/FlowNode_AddIntValueToFact.h"
+#include "Cinematic/Nodes/FlowNode_SetFactInt.h"
 #include "Cinematic/StartupTasks/DialogueStartupTaskBase.h"
-#include "Content/ContentLoader.h"
 #include "Core/Log.h"
-#include "Definitions/VantrelNPCDefinition.h"
+#include "Core/ScriptDelegate.h"
+#include "Core/StringUtils.h"
 #include "FactsDB.h"
 #include "Framework/CharacterMovementComponent.h"
 #include "Framework/GameInstance.h"
-#include "Framework/PlayerController.h"
+#include "Framework/SphereComponent.h"
 #include "Framework/World.h"
+#include "Nodes/FlowNode.h"
 #include "Object/ClassRegistration.h"
 #include "Object/WeakObjectPtr.h"
-#include "QuestComponent.h"
 #include "QuestSystemInterface.h"
-#include "Tags/GameplayTagsManager.h"
 
-#include <memory>
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 QS_DECLARE_LOG_CATEGORY(LogQuillstoneDialogue);
@@ -34,14 +32,9 @@ QS_DEFINE_LOG_CATEGORY(LogQuillstoneDialogue, Log);
 
 namespace
 {
-constexpr const char* GreetingPath = "/Game/Dialogues/DLG_DemoGreeting";
-constexpr float GreetingDelay = 2.0f;
-FTimerHandle GreetingTimer;
-TWeakObjectPtr<UWorld> GreetingWorld;
-
 FString Vector(const FVector& V) { return QS::Printf("(%.1f, %.1f, %.1f)", V.X, V.Y, V.Z); }
 
-// The stage the greeting got: its class and place, and the slot each participant stands in.
+// The stage a cinematic dialogue got: its class and place, and the slot each participant stands in.
 void LogStage(const FString& Name, const UCinematicDialogue& Dialogue)
 {
     const ADialogueMovieSet* Stage = Dialogue.GetStagedMovieSet();
@@ -84,45 +77,29 @@ FString HeadIdles(const ACinematicCharacter& Character)
     return Idles.empty() ? FString("none") : Idles;
 }
 
-// The definition's face idles are read once loaded: the demo loads the villager's before its greeting.
-void LoadHeadIdles(AActor& Villager)
+FString ModeName(EDialoguePlaybackMode Mode) { return StaticEnum<EDialoguePlaybackMode>()->GetNameStringByValue(int64(Mode)); }
+
+UFactsDB* WorldFacts(const UWorld* World)
 {
-    const auto* NPC = Cast<AHumanoidNPCBase>(&Villager);
-    const UClass* Class = NPC ? NPC->GetDefinitionClass() : nullptr;
-    if (const auto* Definition = Class ? Cast<UVantrelNPCDefinition>(Class->GetDefaultObject()) : nullptr)
-    {
-        Definition->DefaultFaceIdle.LoadSynchronous();
-        Definition->DefaultEyeIdle.LoadSynchronous();
-        Definition->DefaultFaceIdleOverlay.LoadSynchronous();
-    }
+    UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
+    UQuestSystemInterface* Quests = GameInstance ? GameInstance->GetSubsystem<UQuestSystemInterface>() : nullptr;
+    return Quests ? Quests->GetFactsDB() : nullptr;
 }
 
-AActor* FindVillager(UWorld& World)
+// One running dialogue as the run shows it; an object, since the playback start and the facts' observers are script
+// events. It lives while the world does and lets go of everything when its dialogue ends.
+class UDialogueRunWatch : public UObject
 {
-    const FGameplayTag Villager = UGameplayTagsManager::Get().RequestGameplayTag(FName("Character.Demo.Villager"), false);
-    AActor* Found = nullptr;
-    World.ForEachActor(ACinematicCharacter::StaticClass(), [&](AActor* Actor) {
-        const auto* Quest = Actor->FindComponentByClass<UQuestComponent>();
-        if (!Found && Villager.IsValid() && Quest && Quest->IDTags.HasTagExact(Villager))
-        {
-            Found = Actor;
-        }
-    });
-    return Found;
-}
-
-// What the greeting's run shows while it goes: the participants it took into cinematic mode. An object, since the
-// playback start is a script event.
-class UDemoGreetingWatch : public UObject
-{
-    QS_CLASS(UDemoGreetingWatch, UObject)
+    QS_CLASS(UDialogueRunWatch, UObject)
 public:
+    TWeakObjectPtr<UCinematicDialogue> Dialogue;
     FString Name;
     std::vector<TWeakObjectPtr<ACinematicCharacter>> Participants;
-    // The choice node that presents, and its lines' texts by GUID (the node is gone once the run ends).
+    // The presenting choice node and its lines' texts by GUID (the node is gone once the run ends).
     FGuid ChoiceNodeGuid;
-    bool bAreaLogged = false;
     std::vector<std::pair<FGuid, FString>> ChoiceTexts;
+    std::vector<FGameplayTag> ObservedFacts;
+    bool bAreaLogged = false;
 
     FString ChoiceText(const FGuid& Guid) const
     {
@@ -135,29 +112,44 @@ public:
         }
         return Guid.ToString();
     }
-    // Each spoken line as it starts and ends, with its speaker.
-    void WatchLines(UCinematicDialogue& Dialogue)
+
+    void Begin(UCinematicDialogue& Running)
     {
-        auto LogLine = [this](UCinematicDialogue* Running, const FCinematicLine& Line, const FText& Text, const char* What) {
-            const AActor* Speaker = Running ? Running->FindBoundCharacter(Line.SpeakerTag) : nullptr;
+        Dialogue = &Running;
+        Name = Running.TemplateAsset ? Running.TemplateAsset->GetName() : Running.GetName();
+        FString Speakers;
+        Running.ForEachBoundSpeaker([&Speakers](const FGameplayTag& Tag, AActor* Actor) {
+            Speakers += QS::Printf("%s%s %s", Speakers.empty() ? "" : ", ", Tag.ToString().c_str(), Actor ? Actor->GetName().c_str() : "nobody");
+        });
+        QS_LOG(LogQuillstoneDialogue, Display, "Dialogue %s: started by the game (%s), phase %s, speakers %s", Name.c_str(),
+               ModeName(Running.PlaybackMode).c_str(), PhaseName(Running.Phase).c_str(), Speakers.empty() ? "none yet" : Speakers.c_str());
+        WatchLines(Running);
+        ObserveFacts(Running);
+    }
+
+    // Each spoken line as it starts and ends, with its speaker, and each choice node's lines.
+    void WatchLines(UCinematicDialogue& Running)
+    {
+        auto LogLine = [this](UCinematicDialogue* Source, const FCinematicLine& Line, const FText& Text, const char* What) {
+            const AActor* Speaker = Source ? Source->FindBoundCharacter(Line.SpeakerTag) : nullptr;
             QS_LOG(LogQuillstoneDialogue, Display, "Dialogue %s: line \"%s\" by %s (%s) %s", Name.c_str(), Text.ToString().c_str(),
                    Speaker ? Speaker->GetName().c_str() : "nobody", Line.SpeakerTag.ToString().c_str(), What);
         };
-        Dialogue.OnVoicePlaybackStarted.AddWeakLambda(this, [this, LogLine](UCinematicDialogue* Running, const FCinematicLine& Line, const FText& Text) {
+        Running.OnVoicePlaybackStarted.AddWeakLambda(this, [this, LogLine](UCinematicDialogue* Source, const FCinematicLine& Line, const FText& Text) {
             // The area fitted itself around the speakers as the line's node began.
-            const AMovieSetRestrictedArea* Area = Running ? Running->RestrictedArea.Get() : nullptr;
+            const AMovieSetRestrictedArea* Area = Source ? Source->RestrictedArea.Get() : nullptr;
             if (Area && !bAreaLogged)
             {
                 bAreaLogged = true;
                 QS_LOG(LogQuillstoneDialogue, Display, "Dialogue %s: restricted area at %s radius %.1f", Name.c_str(), Vector(Area->GetActorLocation()).c_str(),
                        Area->HardHideSphere->GetUnscaledSphereRadius());
             }
-            LogLine(Running, Line, Text, "starts");
+            LogLine(Source, Line, Text, "starts");
         });
-        Dialogue.OnVoicePlaybackFinished.AddWeakLambda(this, [LogLine](UCinematicDialogue* Running, const FCinematicLine& Line, const FText& Text) {
-            LogLine(Running, Line, Text, "ends");
+        Running.OnVoicePlaybackFinished.AddWeakLambda(this, [LogLine](UCinematicDialogue* Source, const FCinematicLine& Line, const FText& Text) {
+            LogLine(Source, Line, Text, "ends");
         });
-        Dialogue.OnChoiceNodeStarted.AddWeakLambda(this, [this](UCinematicNode_Choice* Node) {
+        Running.OnChoiceNodeStarted.AddWeakLambda(this, [this](UCinematicNode_Choice* Node) {
             ChoiceNodeGuid = Node->NodeGuid;
             ChoiceTexts.clear();
             FString Lines;
@@ -171,21 +163,56 @@ public:
         });
     }
 
-    void OnPlaybackStarted(UCinematicDialogue* Dialogue, bool)
+    // The facts the dialogue's fact nodes write, told as they are written.
+    void ObserveFacts(const UCinematicDialogue& Running)
     {
-        if (!Dialogue)
+        UFactsDB* Facts = WorldFacts(Running.GetWorld());
+        if (!Facts)
         {
             return;
         }
-        LogStage(Name, *Dialogue);
-        for (const UDialogueStartupTaskBase* Task : Dialogue->StartupTasks)
+        for (const auto& [Guid, Node] : Running.Nodes)
+        {
+            const FGameplayTag* Tag = nullptr;
+            if (const auto* Set = Cast<UFlowNode_SetFactInt>(Node))
+            {
+                Tag = &Set->FactTag;
+            }
+            else if (const auto* Add = Cast<UFlowNode_AddIntValueToFact>(Node))
+            {
+                Tag = &Add->FactToChange;
+            }
+            if (Tag && Tag->IsValid() && std::find(ObservedFacts.begin(), ObservedFacts.end(), *Tag) == ObservedFacts.end())
+            {
+                ObservedFacts.push_back(*Tag);
+                Facts->AddFactObserver(*Tag, FFactObserverDelegate::Create(this, FName("OnFactWritten"), &UDialogueRunWatch::OnFactWritten));
+            }
+        }
+    }
+
+    void OnFactWritten(FGameplayTag Fact)
+    {
+        const UCinematicDialogue* Running = Dialogue.Get(true);
+        const UFactsDB* Facts = WorldFacts(Running ? Running->GetWorld() : nullptr);
+        QS_LOG(LogQuillstoneDialogue, Display, "Dialogue %s: fact %s = %d", Name.c_str(), Fact.ToString().c_str(), Facts ? Facts->FactGetInt(Fact) : 0);
+    }
+
+    // A cinematic dialogue's playback: its stage, startup tasks and the participants it took into cinematic mode.
+    void OnPlaybackStarted(UCinematicDialogue* Running, bool)
+    {
+        if (!Running || Running != Dialogue.Get())
+        {
+            return;
+        }
+        LogStage(Name, *Running);
+        for (const UDialogueStartupTaskBase* Task : Running->StartupTasks)
         {
             if (Task)
             {
                 QS_LOG(LogQuillstoneDialogue, Display, "Dialogue %s: startup task %s started and finished", Name.c_str(), Task->GetClass()->GetName().c_str());
             }
         }
-        Dialogue->ForEachBoundSpeaker([this](const FGameplayTag& Tag, AActor* Actor) {
+        Running->ForEachBoundSpeaker([this](const FGameplayTag& Tag, AActor* Actor) {
             auto* Character = Cast<ACinematicCharacter>(Actor);
             if (Character && Character->IsInCinematicMode())
             {
@@ -203,121 +230,147 @@ public:
                 }
             }
         });
-        QS_LOG(LogQuillstoneDialogue, Display, "Dialogue %s: phase %s", Name.c_str(), PhaseName(Dialogue->Phase).c_str());
+        QS_LOG(LogQuillstoneDialogue, Display, "Dialogue %s: phase %s", Name.c_str(), PhaseName(Running->Phase).c_str());
     }
-};
 
-void LogFact(UWorld* World)
-{
-    UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
-    UQuestSystemInterface* Quests = GameInstance ? GameInstance->GetSubsystem<UQuestSystemInterface>() : nullptr;
-    const UFactsDB* Facts = Quests ? Quests->GetFactsDB() : nullptr;
-    const FGameplayTag Greeted = UGameplayTagsManager::Get().RequestGameplayTag(FName("Demo.Dialogue.Greeted"), false);
-    if (Facts && Greeted.IsValid())
+    void OnChoiceSelected(const FGuid& ChoiceGuid, bool bForced) const
     {
-        QS_LOG(LogQuillstoneDialogue, Display, "Fact %s = %d", Greeted.ToString().c_str(), Facts->FactGetInt(Greeted));
+        QS_LOG(LogQuillstoneDialogue, Display, "Dialogue %s: Choice selected: %s%s", Name.c_str(), ChoiceText(ChoiceGuid).c_str(), bForced ? " (forced)" : "");
     }
-}
 
-void Start(UWorld* World)
-{
-    UCinematicSubsystem* Cinematics = World ? World->GetSubsystem<UCinematicSubsystem>() : nullptr;
-    auto* Asset = FContentLoader::LoadObject<UCinematicDialogue>(FSoftObjectPath(GreetingPath));
-    const APlayerController* Controller = World ? World->GetFirstPlayerController() : nullptr;
-    AActor* Villager = World ? FindVillager(*World) : nullptr;
-    if (!Cinematics || !Asset || !Controller || !Controller->GetPawn() || !Villager)
+    void End(const UCinematicDialogue& Ended, const char* How)
     {
-        QS_LOG(LogQuillstoneDialogue, Display, "Dialogue %s: not started (no dialogue, player or villager)", GreetingPath);
-        return;
-    }
-    LoadHeadIdles(*Villager);
-    // The placement query is used only when in memory.
-    UCinematicSettings::Get()->DefaultMovieSetPositioningQuery.LoadSynchronous();
-    auto* Watch = NewObject<UDemoGreetingWatch>(World);
-    Watch->Name = Asset->GetName();
-    const TWeakObjectPtr<UWorld> WeakWorld(World);
-    Cinematics->OnDialogueStarted.AddWeakLambda(Watch, [Watch, WeakWorld] {
-        const UCinematicSubsystem* Subsystem = WeakWorld.IsValid() ? WeakWorld->GetSubsystem<UCinematicSubsystem>() : nullptr;
-        if (const UCinematicDialogue* Dialogue = Subsystem ? Subsystem->GetActiveDialogue() : nullptr)
-        {
-            QS_LOG(LogQuillstoneDialogue, Display, "Dialogue %s: phase %s", Watch->Name.c_str(), PhaseName(Dialogue->Phase).c_str());
-        }
-    });
-    Cinematics->OnPlaybackStarted.AddUnique(TScriptDelegate<void(UCinematicDialogue*, bool)>::Create(
-        Watch, FName("OnPlaybackStarted"), &UDemoGreetingWatch::OnPlaybackStarted));
-    Cinematics->OnPlaybackFinished.AddWeakLambda(Watch, [Watch, WeakWorld] {
-        const UCinematicSubsystem* Subsystem = WeakWorld.IsValid() ? WeakWorld->GetSubsystem<UCinematicSubsystem>() : nullptr;
-        if (const UCinematicDialogue* Dialogue = Subsystem ? Subsystem->GetActiveDialogue() : nullptr)
-        {
-            QS_LOG(LogQuillstoneDialogue, Display, "Dialogue %s: phase %s", Watch->Name.c_str(), PhaseName(Dialogue->Phase).c_str());
-        }
-    });
-    Cinematics->OnChoiceSelected.AddWeakLambda(Watch, [Watch, WeakWorld](const FGuid& ChoiceGuid, int32, bool bForced) {
-        QS_LOG(LogQuillstoneDialogue, Display, "Dialogue %s: Choice selected: %s%s", Watch->Name.c_str(), Watch->ChoiceText(ChoiceGuid).c_str(),
-               bForced ? " (forced)" : "");
-    });
-    Cinematics->OnDialogueFinished.AddWeakLambda(Watch, [Watch, WeakWorld](UCinematicDialogue*, bool bKeepState) {
-        QS_LOG(LogQuillstoneDialogue, Display, "Dialogue %s: finished (state kept: %s)", Watch->Name.c_str(), bKeepState ? "yes" : "no");
-        for (const TWeakObjectPtr<ACinematicCharacter>& Weak : Watch->Participants)
+        const FString Exit = Ended.bHasFinishInputName ? " at exit " + Ended.FinishInputName.ToString() : FString(", stopped before an exit");
+        QS_LOG(LogQuillstoneDialogue, Display, "Dialogue %s: finished (%s)%s", Name.c_str(), How, Exit.c_str());
+        for (const TWeakObjectPtr<ACinematicCharacter>& Weak : Participants)
         {
             if (const ACinematicCharacter* Character = Weak.Get(); Character && !Character->IsInCinematicMode())
             {
                 const UCharacterMovementComponent* Movement = Character->GetCharacterMovement();
                 const FString Mode = Movement ? MovementModeName(Movement->MovementMode) : FString("none");
-                QS_LOG(LogQuillstoneDialogue, Display, "Dialogue %s: %s left cinematic mode, %s (movement mode %s)", Watch->Name.c_str(),
-                       Character->GetName().c_str(), Character->GetStoredCharacterStates().empty() ? "states restored" : "states still stored",
-                       Mode.c_str());
+                QS_LOG(LogQuillstoneDialogue, Display, "Dialogue %s: %s left cinematic mode, %s (movement mode %s)", Name.c_str(), Character->GetName().c_str(),
+                       Character->GetStoredCharacterStates().empty() ? "states restored" : "states still stored", Mode.c_str());
                 if (Character->GetCinematicHeadAnimInstance())
                 {
-                    QS_LOG(LogQuillstoneDialogue, Display, "Dialogue %s: %s head keeps %s until its next dialogue", Watch->Name.c_str(),
-                           Character->GetName().c_str(), HeadIdles(*Character).c_str());
+                    QS_LOG(LogQuillstoneDialogue, Display, "Dialogue %s: %s head keeps %s until its next dialogue", Name.c_str(), Character->GetName().c_str(),
+                           HeadIdles(*Character).c_str());
                 }
             }
         }
-        Watch->Participants.clear();
-        const UCinematicSubsystem* Subsystem = WeakWorld.IsValid() ? WeakWorld->GetSubsystem<UCinematicSubsystem>() : nullptr;
-        for (const auto& [Line, Text] : Watch->ChoiceTexts)
+        Participants.clear();
+        const UCinematicSubsystem* Subsystem = Ended.GetWorld() ? Ended.GetWorld()->GetSubsystem<UCinematicSubsystem>() : nullptr;
+        for (const auto& [Line, Text] : ChoiceTexts)
         {
-            if (Subsystem && Subsystem->IsChoiceUsed(Watch->ChoiceNodeGuid, Line))
+            if (Subsystem && Subsystem->IsChoiceUsed(ChoiceNodeGuid, Line))
             {
-                QS_LOG(LogQuillstoneDialogue, Display, "Dialogue %s: used choice %s", Watch->Name.c_str(), Text.c_str());
+                QS_LOG(LogQuillstoneDialogue, Display, "Dialogue %s: used choice %s", Name.c_str(), Text.c_str());
             }
         }
-        LogFact(WeakWorld.Get());
-    });
-    FDialoguePlaybackParams Params;
-    Params.WorldContext = World;
-    Params.Participants = {Controller->GetPawn(), Villager};
-    UCinematicDialogue* Instance = Asset->CreateDialogueInstance(Params);
-    if (!Instance)
-    {
-        QS_LOG(LogQuillstoneDialogue, Display, "Dialogue %s: refused", Watch->Name.c_str());
-        return;
+        if (UFactsDB* Facts = WorldFacts(Ended.GetWorld()))
+        {
+            for (const FGameplayTag& Fact : ObservedFacts)
+            {
+                Facts->RemoveFactObserver(Fact, FFactObserverDelegate::Create(this, FName("OnFactWritten"), &UDialogueRunWatch::OnFactWritten));
+            }
+        }
+        ObservedFacts.clear();
+        Dialogue.Reset();
     }
-    QS_LOG(LogQuillstoneDialogue, Display, "Dialogue %s: phase %s, starting", Watch->Name.c_str(), PhaseName(Instance->Phase).c_str());
-    Watch->WatchLines(*Instance);
-    Instance->StartDialogue(Params);
-}
+};
+
+// The world's dialogues: a watch for each one the game starts, found again by its dialogue when it ends.
+class UDialogueWorldWatch : public UObject
+{
+    QS_CLASS(UDialogueWorldWatch, UObject)
+public:
+    TWeakObjectPtr<UCinematicSubsystem> Cinematics;
+    std::vector<UDialogueRunWatch*> Runs;
+
+    UDialogueRunWatch* Find(const UCinematicDialogue* Running) const
+    {
+        for (UDialogueRunWatch* Run : Runs)
+        {
+            if (Running && Run->Dialogue.Get(true) == Running)
+            {
+                return Run;
+            }
+        }
+        return nullptr;
+    }
+    void Start(UCinematicDialogue* Running)
+    {
+        if (!Running || Find(Running))
+        {
+            return;
+        }
+        auto* Run = NewObject<UDialogueRunWatch>(this);
+        Runs.push_back(Run);
+        Run->Begin(*Running);
+        if (UCinematicSubsystem* Subsystem = Cinematics.Get())
+        {
+            Subsystem->OnPlaybackStarted.AddUnique(TScriptDelegate<void(UCinematicDialogue*, bool)>::Create(Run, FName("OnPlaybackStarted"),
+                                                                                                           &UDialogueRunWatch::OnPlaybackStarted));
+        }
+    }
+    void Finish(UCinematicDialogue* Ended, const char* How)
+    {
+        UDialogueRunWatch* Run = Find(Ended);
+        if (!Run)
+        {
+            return;
+        }
+        if (UCinematicSubsystem* Subsystem = Cinematics.Get())
+        {
+            Subsystem->OnPlaybackStarted.Remove(Run, FName("OnPlaybackStarted"));
+        }
+        Run->End(*Ended, How);
+        std::erase(Runs, Run);
+    }
+    // The choice node tells its subsystem, which tells every listener: the running dialogue that shows the line.
+    void ChoiceSelected(const FGuid& ChoiceGuid, bool bForced) const
+    {
+        for (const UDialogueRunWatch* Run : Runs)
+        {
+            if (std::any_of(Run->ChoiceTexts.begin(), Run->ChoiceTexts.end(), [&](const auto& Entry) { return Entry.first == ChoiceGuid; }))
+            {
+                Run->OnChoiceSelected(ChoiceGuid, bForced);
+                return;
+            }
+        }
+    }
+};
 } // namespace
 
-QS_IMPLEMENT_CLASS(UDemoGreetingWatch, "QuillstoneGame")
+QS_IMPLEMENT_CLASS(UDialogueRunWatch, "QuillstoneGame")
+QS_IMPLEMENT_CLASS(UDialogueWorldWatch, "QuillstoneGame")
 
-void QuillstoneDialogueLog::StartDemoGreeting(UWorld* World, bool bScriptedInput)
+void QuillstoneDialogueLog::Watch(UWorld* World)
 {
-    // Only the demo map has the villager; a scripted run keeps its walks.
-    if (!World || bScriptedInput || !FindVillager(*World))
+    UCinematicSubsystem* Cinematics = World ? World->GetSubsystem<UCinematicSubsystem>() : nullptr;
+    if (!Cinematics)
     {
         return;
     }
-    GreetingWorld = World;
-    World->GetTimerManager().SetTimer(GreetingTimer, FTimerDelegate::CreateLambda([] { Start(GreetingWorld.Get()); }), GreetingDelay, false);
-}
-
-void QuillstoneDialogueLog::StopDemoGreeting()
-{
-    if (UWorld* World = GreetingWorld.Get())
-    {
-        World->GetTimerManager().ClearTimer(GreetingTimer);
-    }
-    GreetingWorld.Reset();
+    auto* Watch = NewObject<UDialogueWorldWatch>(World);
+    Watch->Cinematics = Cinematics;
+    Cinematics->OnDialogueStarted.AddWeakLambda(Watch, [Watch] {
+        const UCinematicSubsystem* Subsystem = Watch->Cinematics.Get();
+        Watch->Start(Subsystem ? Subsystem->ActiveDialogue.Get() : nullptr);
+    });
+    Cinematics->OnGameplayDialogueStarted.AddWeakLambda(Watch, [Watch](UCinematicDialogue* Dialogue) { Watch->Start(Dialogue); });
+    Cinematics->OnPlaybackFinished.AddWeakLambda(Watch, [Watch] {
+        const UCinematicSubsystem* Subsystem = Watch->Cinematics.Get();
+        if (const UCinematicDialogue* Dialogue = Subsystem ? Subsystem->ActiveDialogue.Get() : nullptr)
+        {
+            if (const UDialogueRunWatch* Run = Watch->Find(Dialogue))
+            {
+                QS_LOG(LogQuillstoneDialogue, Display, "Dialogue %s: phase %s", Run->Name.c_str(), PhaseName(Dialogue->Phase).c_str());
+            }
+        }
+    });
+    Cinematics->OnChoiceSelected.AddWeakLambda(Watch, [Watch](const FGuid& ChoiceGuid, int32, bool bForced) { Watch->ChoiceSelected(ChoiceGuid, bForced); });
+    Cinematics->OnDialogueFinished.AddWeakLambda(Watch, [Watch](UCinematicDialogue* Dialogue, bool bKeepState) {
+        Watch->Finish(Dialogue, bKeepState ? "state kept: yes" : "state kept: no");
+    });
+    Cinematics->OnGameplayDialogueFinished.AddWeakLambda(Watch, [Watch](UCinematicDialogue* Dialogue) { Watch->Finish(Dialogue, "gameplay dialogue"); });
 }

@@ -1,12 +1,12 @@
 #pragma once
-// The demo greeting: two seconds into a run without scripted input (a cinematic dialogue holds the player), the
-// demo map's villager greets the player with the bundled dialogue /Game/Dialogues/DLG_DemoGreeting; the run logs its
-// phases, its startup tasks, the participants entering and leaving cinematic mode, its end and the fact it sets.
+// The dialogues the game plays, as the cinematic subsystem reports them: each dialogue's start with its speakers,
+// for a cinematic one its phases, stage, startup tasks and the participants entering and leaving cinematic mode,
+// its lines as they start and end with their speaker, each choice node's lines with their availability, the line
+// taken, the facts its fact nodes set, and its end (the exit a gameplay dialogue ended at).
 class UWorld;
 
 namespace QuillstoneDialogueLog
 {
-void StartDemoGreeting(UWorld* World, bool bScriptedInput);
-// The run's frames are over: a greeting not started yet is not started (a save's own frames take real time).
-void StopDemoGreeting();
+// Follows the dialogues of the world (again after a map load, which makes a new world).
+void Watch(UWorld* World);
 } // namespace QuillstoneDialogueLog

@@ -8,7 +8,7 @@
 // -roadpath=X1,Y1,Z1,X2,Y2,Z2 prints the road path search between two locations after the frames (RoadPathLog.h).
 // -dumpwidgets prints what the viewport shows at the end of the run, one line per widget (UI/WidgetDump.h).
 // A map that cannot be loaded, or a numeric switch whose value is not a number of its type, ends with the error and
-// exit status 1. Unknown switches are ignored.
+// exit status 1. -help prints the switches (Usage.h); an unknown switch is named in a warning and the run goes on.
 #include "Settings/CombatConfig.h"
 #include "Subsystems/CombatSubsystem.h"
 #include "Appearance/AppearanceBase.h"
@@ -28,6 +28,7 @@
 #include "Characters/QuillstonePlayerCharacter.h"
 #include "Camera/OstraCameraComponent.h"
 #include "Camera/OstraCameraMode.h"
+#include "Audio/AkSoundEngine.h"
 #include "Core/CommandLine.h"
 #include "DemoAgents.h"
 #include "DialogueLog.h"
@@ -62,12 +63,15 @@
 #include "InvestigationLog.h"
 #include "NavigationTestLog.h"
 #include "RoadPathLog.h"
+#include "LogicTreeLog.h"
 #include "QuestLog.h"
 #include "GameClock.h"
 #include "PlayerStatPresentationSystem.h"
 #include "SaveSlots.h"
+#include "SettingsLog.h"
 #include "DoorLog.h"
 #include "TransportLog.h"
+#include "Usage.h"
 #include "PerceptionLog.h"
 #include "FoliageLog.h"
 #include "PickupLog.h"
@@ -327,6 +331,17 @@ bool CheckNumberSwitches(const FString& CommandLine)
 int main(int Argc, char** Argv)
 {
     const FString CommandLine = FCommandLine::FromArguments(Argc, Argv);
+    if (QuillstoneUsage::WantsHelp(CommandLine))
+    {
+        QuillstoneUsage::PrintUsage();
+        return 0;
+    }
+    // The registry as static initialisation left it, before any configuration or command sets a value.
+    if (QuillstoneUsage::WantsConsoleListing(CommandLine))
+    {
+        QuillstoneUsage::PrintConsoleListing();
+        return 0;
+    }
     if (!CheckNumberSwitches(CommandLine))
     {
         return 1;
@@ -342,10 +357,17 @@ int main(int Argc, char** Argv)
         Frames = 0;
     }
     QS_LOG(LogQuillstoneProgram, Display, "Quillstone starting (project %s, saved %s)", FPaths::ProjectDir().c_str(), FPaths::ProjectSavedDir().c_str());
+    QuillstoneUsage::WarnUnknownSwitches(Argc, Argv);
 
+    QuillstoneLogicTreeLog::Watch();
     FEngineLoop Loop;
     // The game's tasks never wait for a later frame, and the demo runs are compared line by line with their logs.
     Loop.bFramesWaitForTasks = true;
+    // Every post, change of a global state and switch the game makes, as it makes it.
+    if (FAkAudioDevice* Sound = FAkAudioDevice::Get())
+    {
+        Sound->SetLogSinkEnabled(true);
+    }
     FString Error;
     UGameplayTagsManager::Get().AddTagsFromConfig();
     if (!Loop.Init(CommandLine, Error))
@@ -364,6 +386,7 @@ int main(int Argc, char** Argv)
     QS_LOG(LogQuillstoneProgram, Display, "Game instance: %s", ClassName(GameInstance).c_str());
     QS_LOG(LogQuillstoneProgram, Display, "Local player: %s", ClassName(GameInstance->GetFirstGamePlayer()).c_str());
     QS_LOG(LogQuillstoneProgram, Display, "Viewport client: %s", ClassName(Engine->GameViewport).c_str());
+    QuillstoneSettingsLog::Watch(Engine);
     for (USubsystem* Service : GameInstance->GetSubsystemCollection()->GetSubsystems())
     {
         QS_LOG(LogQuillstoneProgram, Display, "Game-instance service started: %s", ClassName(Service).c_str());
@@ -458,6 +481,8 @@ int main(int Argc, char** Argv)
     Engine->OnPostLoadMap.AddLambda(&QuillstoneCrowdLog::Watch);
     QuillstoneQuestLog::Watch(World);
     Engine->OnPostLoadMap.AddLambda(&QuillstoneQuestLog::Watch);
+    QuillstoneDialogueLog::Watch(World);
+    Engine->OnPostLoadMap.AddLambda(&QuillstoneDialogueLog::Watch);
     QuillstonePerceptionLog::Watch(World);
     Engine->OnPostLoadMap.AddLambda(&QuillstonePerceptionLog::Watch);
     QuillstoneNavigationTestLog::Watch(World);
@@ -472,10 +497,7 @@ int main(int Argc, char** Argv)
         Loop.Exit();
         return 1;
     }
-    FString InputFile;
-    QuillstoneDialogueLog::StartDemoGreeting(Engine->GetGameWorld(), FParse::Value(CommandLine, "input=", InputFile));
     Loop.TickFrames(Frames);
-    QuillstoneDialogueLog::StopDemoGreeting();
     QuillstoneScriptedInput::Report(Loop);
     ReportCamera(GameInstance);
     // The player's inventory after the frames: one line per stack, the equipped slots and the coins.
@@ -544,6 +566,11 @@ int main(int Argc, char** Argv)
            World ? World->GetTimeSeconds() : 0.0, World ? World->GetRealTimeSeconds() : 0.0);
     QuillstoneRoadPathLog::Run(CommandLine, World);
     QuillstoneSaveSlots::Finish(CommandLine, Loop);
+    if (const FAkAudioDevice* Sound = FAkAudioDevice::Get())
+    {
+        QS_LOG(LogQuillstoneProgram, Display, "Sound engine: %d game objects, %zu events posted, %d playing", Sound->GetNumRegisteredGameObjects(),
+               Sound->GetPosts().size(), Sound->GetNumPlaying());
+    }
     if (FParse::Param(CommandLine, "dumpwidgets") && Engine->GameViewport)
     {
         PrintViewportWidgets(*Engine->GameViewport);

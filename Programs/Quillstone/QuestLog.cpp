@@ -16,10 +16,17 @@
 #include "Core/StringUtils.h"
 #include "Framework/Actor.h"
 #include "Framework/GameInstance.h"
+#include "Framework/PlayerController.h"
+#include "Framework/TimerManager.h"
 #include "Framework/World.h"
+#include "InventoryComponent.h"
+#include "InventorySubsystem.h"
 #include "Object/ClassRegistration.h"
 #include "Tags/GameplayTagsManager.h"
 #include "VantrelEffectTags.h"
+
+#include <algorithm>
+#include <vector>
 
 QS_DECLARE_LOG_CATEGORY(LogQuillstoneQuest);
 QS_DEFINE_LOG_CATEGORY(LogQuillstoneQuest, Log);
@@ -114,6 +121,34 @@ public:
     {
         QS_LOG(LogQuillstoneQuest, Display, "Journal: quest ended %s %s", QuestName(Quest).c_str(),
                StateName(Quest ? Quest->State : EQuestState::EQS_Init).c_str());
+        // The end node grants the quest's reward once the journal has told its end: on the next frame the player's
+        // inventory shows what came with it.
+        UWorld* World = Quest ? Quest->GetWorld() : nullptr;
+        if (!World)
+        {
+            return;
+        }
+        const FString Name = QuestName(Quest);
+        std::vector<FString> Before = PlayerInventoryLines(World);
+        const TWeakObjectPtr<UWorld> WeakWorld(World);
+        World->GetTimerManager().SetTimerForNextTick(FTimerDelegate::CreateLambda([WeakWorld, Name, Before] {
+            for (const FString& Line : PlayerInventoryLines(WeakWorld.Get()))
+            {
+                if (std::find(Before.begin(), Before.end(), Line) == Before.end())
+                {
+                    QS_LOG(LogQuillstoneQuest, Display, "Journal: after %s ended, player inventory: %s", Name.c_str(), Line.c_str());
+                }
+            }
+        }));
+    }
+
+private:
+    static std::vector<FString> PlayerInventoryLines(UWorld* World)
+    {
+        UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
+        UInventorySubsystem* Inventories = GameInstance ? GameInstance->GetSubsystem<UInventorySubsystem>() : nullptr;
+        const UInventoryComponent* Inventory = Inventories ? UInventorySubsystem::GetPlayerInventoryComponent(World->GetFirstPlayerController()) : nullptr;
+        return Inventory ? Inventories->DescribeInventory(*Inventory) : std::vector<FString>();
     }
 };
 

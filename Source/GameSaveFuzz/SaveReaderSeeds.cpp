@@ -21,6 +21,8 @@
 #include "OstraAITags.h"
 #include "Tags/GameplayTagsManager.h"
 #include "OstraFoliageChunk.h"
+#include "OstraSettingsSave.h"
+#include "SaveGame/SaveGameStatics.h"
 #include "JournalSaveRecord.h"
 #include "UISystem/Glossary/GlossarySaveRecord.h"
 #include "_New/QuestSystemSaveRecord.h"
@@ -244,6 +246,17 @@ int main(int Argc, char** Argv)
     const std::vector<uint8> Journal = MakeWholeSaveJournal("Slot");
     std::ofstream File(Directory / "seed-journal.journal", std::ios::binary);
     File.write(reinterpret_cast<const char*>(Journal.data()), std::streamsize(Journal.size()));
+    // A settings save, as the "OstraSettings" slot holds it: a few values, one scale the post-load step corrects.
+    {
+        auto* Settings = FSaveGameStatics::CreateSaveGameObject<UOstraSettingsSave>();
+        Settings->SavedDataVersion = Settings->GetLatestDataVersion();
+        Settings->SavedSettings = {{"Audio_Volume_Master", 40.0f}, {"game_userinterface_scale", 0.3f}, {"Video_Display_FPS", 144.0f},
+                                   {"Video_Upscaler_Technology", -1.0f}};
+        std::vector<uint8> Bytes;
+        FSaveGameStatics::SaveGameToMemory(Settings, Bytes);
+        std::ofstream SettingsFile(Directory / "seed-settings.sav", std::ios::binary);
+        SettingsFile.write(reinterpret_cast<const char*>(Bytes.data()), std::streamsize(Bytes.size()));
+    }
     // A foliage chunk file of each version, a few instances in two cells.
     for (const bool bWithThresholds : {false, true})
     {

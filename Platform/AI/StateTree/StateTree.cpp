@@ -26,13 +26,13 @@ QS_IMPLEMENT_STRUCT(FStateTreeTransition, "StateTreeModule", [](auto& S) {
     QS_PROPERTY(S, EventTag);
     QS_PROPERTY(S, Type);
     QS_PROPERTY(S, State);
-    QS_PROPERTY(S, Conditions);
+    QS_PROPERTY(S, Conditions).MaxElements(FStateTreeState::MaxNodes);
 })
 QS_IMPLEMENT_STRUCT(FStateTreeState, "StateTreeModule", [](auto& S) {
     QS_PROPERTY(S, Name);
-    QS_PROPERTY(S, EnterConditions);
-    QS_PROPERTY(S, Tasks);
-    QS_PROPERTY(S, Transitions);
+    QS_PROPERTY(S, EnterConditions).MaxElements(FStateTreeState::MaxNodes);
+    QS_PROPERTY(S, Tasks).MaxElements(FStateTreeState::MaxNodes);
+    QS_PROPERTY(S, Transitions).MaxElements(FStateTreeState::MaxNodes);
 })
 QS_IMPLEMENT_STRUCT(FStateTreeBindingSource, "StateTreeModule", [](auto& S) {
     QS_PROPERTY(S, Context);
@@ -50,8 +50,8 @@ QS_IMPLEMENT_STRUCT(FStateTreePropertyRef, "StateTreeModule")
 QS_IMPLEMENT_CLASS(UStateTree, "StateTreeModule", [](auto& C) {
     QS_PROPERTY(C, Schema, EPropertyFlags::Instanced);
     QS_PROPERTY(C, Parameters);
-    QS_PROPERTY(C, States);
-    QS_PROPERTY(C, Bindings);
+    QS_PROPERTY(C, States).MaxElements(UStateTree::MaxStates);
+    QS_PROPERTY(C, Bindings).MaxElements(UStateTree::MaxBindings);
 })
 
 using namespace QSPrivate;

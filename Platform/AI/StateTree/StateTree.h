@@ -68,6 +68,9 @@ struct FStateTreeTransition
 struct FStateTreeState
 {
     QS_STRUCT(FStateTreeState)
+    // The most conditions, tasks and transitions content may give one state, and conditions one transition:
+    // every one of them is linked, laid out in the run's memory and visited on the state's every tick.
+    static constexpr int32 MaxNodes = 256;
     FName Name;
     std::vector<FStateTreeEditorNode> EnterConditions;
     std::vector<FStateTreeEditorNode> Tasks;
@@ -370,6 +373,9 @@ class UStateTree : public UObject
     QS_CLASS(UStateTree, UObject)
 public:
     ~UStateTree() override;
+    // The most states and bindings content may give a tree.
+    static constexpr int32 MaxStates = 4096;
+    static constexpr int32 MaxBindings = 4096;
     UStateTreeSchema* Schema = nullptr;
     FInstancedPropertyBag Parameters;
     std::vector<FStateTreeState> States;

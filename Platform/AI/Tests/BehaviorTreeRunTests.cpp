@@ -14,6 +14,7 @@
 #include "Core/Paths.h"
 #include "Core/Random.h"
 #include "EngineTestFixture.h"
+#include "GeneratedContent.h"
 #include "Framework/Actor.h"
 #include "Framework/World.h"
 #include "Object/ClassRegistration.h"
@@ -1577,6 +1578,64 @@ TEST_F(BehaviorTreeRunTest, TreesAndBlackboardsLoadFromContentWithInheritedKeysA
     Board()->SetValueAsBool("Busy", false);
     TickTree(*Tree);
     EXPECT_EQ(Tree->GetActiveTask(), Loaded->RootNode->Children[1]);
+}
+
+TEST_F(BehaviorTreeRunTest, ATreeDocumentBeyondWhatARunHoldsIsRefusedNamingTheDocumentThePropertyAndTheLimit)
+{
+    using FJson = nlohmann::json;
+    FGeneratedContent Content;
+    Content.CopySourceDirectory("Platform/AI/Tests/Content/BehaviorTree", "/Game/BehaviorTree");
+    const FJson Good = FGeneratedContent::ReadSource("Platform/AI/Tests/Content/BehaviorTree/BT_Guarded.json");
+    const FJson Busy = Good["RootNode"]["Children"][0];
+    const FJson Idle = Good["RootNode"]["Children"][1];
+    const FJson Guard = Busy["Decorators"][0];
+    // Children of the root: Count copies of Child, each with Guards guards.
+    const auto WithChildren = [&](int32 Count, const FJson& Child, int32 Guards) {
+        FJson Tree = Good;
+        FJson& Children = Tree["RootNode"]["Children"] = FJson::array();
+        FJson Guarded = Child;
+        Guarded["Decorators"] = FJson(size_t(Guards), Guard);
+        for (int32 I = 0; I < Count; ++I)
+            Children.push_back(Guarded);
+        Children.push_back(Idle);
+        return Tree;
+    };
+    const struct
+    {
+        const char* Name;
+        FJson Document;
+        const char* Refusal;
+    } Cases[] = {
+        {"BT_ManyChildren", WithChildren(4096, Idle, 0), "BehaviorTree.RootNode: BTComposite_Selector.Children: 4,097 values, beyond the limit of 4,096"},
+        {"BT_ManyGuards", WithChildren(1, Busy, 65), "BTTask_Wait.Decorators: 65 values, beyond the limit of 64"},
+        {"BT_GuardsSpread", WithChildren(65, Busy, 64), "4,160 decorators and services, beyond the limit of 4,096 a tree holds"},
+    };
+    for (const auto& Case : Cases)
+    {
+        Content.Write(FString("/Game/BehaviorTree/") + Case.Name, Case.Document);
+        const FString Refusal = FGeneratedContent::LoadFails(FString("/Game/BehaviorTree/") + Case.Name);
+        EXPECT_THAT(Refusal, testing::HasSubstr(FString(Case.Name) + ".json: ")) << Case.Name;
+        EXPECT_THAT(Refusal, testing::HasSubstr(Case.Refusal)) << Case.Name;
+    }
+
+    // At the limits a tree loads, and its run lists every earlier guard that watches the last child.
+    Content.Write("/Game/BehaviorTree/BT_WideTree", WithChildren(4095, Idle, 0));
+    Content.Write("/Game/BehaviorTree/BT_GuardedTree", WithChildren(64, Busy, 63));
+    ASSERT_EQ(FGeneratedContent::LoadFails("/Game/BehaviorTree/BT_WideTree"), "");
+    ASSERT_EQ(FGeneratedContent::LoadFails("/Game/BehaviorTree/BT_GuardedTree"), "");
+    auto* Wide = FContentLoader::LoadObject<UBehaviorTree>(FSoftObjectPath(FString("/Game/BehaviorTree/BT_WideTree")));
+    ASSERT_NE(Wide, nullptr);
+    EXPECT_EQ(Wide->GetAllNodes().size(), 4097u);
+    auto* Guarded = FContentLoader::LoadObject<UBehaviorTree>(FSoftObjectPath(FString("/Game/BehaviorTree/BT_GuardedTree")));
+    ASSERT_NE(Guarded, nullptr);
+    EXPECT_EQ(Guarded->CountAuxiliaryNodes(), 4032);
+    ASSERT_TRUE(Controller->RunBehaviorTree(Guarded));
+    auto* Tree = Cast<UBehaviorTreeComponent>(Controller->GetBrainComponent());
+    TickTree(*Tree);
+    EXPECT_EQ(Tree->GetActiveTask(), Guarded->RootNode->Children.back());
+    Board()->SetValueAsBool("Busy", true);
+    TickTree(*Tree);
+    EXPECT_EQ(Tree->GetActiveTask(), Guarded->RootNode->Children[0]);
 }
 
 TEST_F(BehaviorTreeRunTest, AControllerRefusesATreeWhoseBlackboardItCannotUse)

@@ -10,6 +10,7 @@
 #include "Content/ContentLoader.h"
 #include "Core/Paths.h"
 #include "Core/Random.h"
+#include "GeneratedContent.h"
 #include "Object/ClassRegistration.h"
 #include "Object/WeakObjectPtr.h"
 #include "Tags/NativeGameplayTags.h"
@@ -894,6 +895,45 @@ TEST_F(StateTreeTest, LinkRefusesWhatCannotRunAndNamesStateNodeAndPath)
                             HasSubstr("state A, node Early, path Input: the source node \"Late\" does not live"),
                             HasSubstr("state A, node Early, path Board: types differ: the context datum is a StateTreeTestStub"),
                             HasSubstr("state A, node Late, path Input: the source does not resolve: node Early: Missing: PropertyNotFound")));
+}
+
+TEST_F(StateTreeTest, ATreeDocumentOfMoreStatesOrNodesThanItsLimitsIsRefusedNamingTheDocumentThePropertyAndTheLimit)
+{
+    using FJson = nlohmann::json;
+    FGeneratedContent Content;
+    const FJson Good = FGeneratedContent::ReadSource("Platform/AI/Tests/Content/StateTree/ST_Sequence.json");
+    const FJson Task = Good["States"][1]["Tasks"][0];
+    const auto Damaged = [&](const char* Where, size_t Count) {
+        FJson Tree = Good;
+        FJson& Work = Tree["States"][1];
+        if (FString(Where) == "States")
+            Tree["States"] = FJson(Count, Work);
+        else if (FString(Where) == "Transitions")
+            Work["Transitions"] = FJson(Count, Work["Transitions"][0]);
+        else
+            Work[Where] = FJson(Count, Task);
+        return Tree;
+    };
+    const struct
+    {
+        const char* Where;
+        size_t Count;
+        const char* Refusal;
+    } Cases[] = {
+        {"States", 4097, "StateTree.States: 4,097 values, beyond the limit of 4,096"},
+        {"Tasks", 257, "StateTree.States: StateTreeState.Tasks: 257 values, beyond the limit of 256"},
+        {"Transitions", 257, "StateTreeState.Transitions: 257 values, beyond the limit of 256"},
+    };
+    for (const auto& Case : Cases)
+    {
+        const FString Package = FString("/Game/StateTree/ST_Many") + Case.Where;
+        Content.Write(Package, Damaged(Case.Where, Case.Count));
+        const FString Refusal = FGeneratedContent::LoadFails(Package);
+        EXPECT_THAT(Refusal, HasSubstr(FString("ST_Many") + Case.Where + ".json: ")) << Case.Where;
+        EXPECT_THAT(Refusal, HasSubstr(Case.Refusal)) << Case.Where;
+    }
+    Content.Write("/Game/StateTree/ST_FullState", Damaged("Tasks", 256));
+    EXPECT_EQ(FGeneratedContent::LoadFails("/Game/StateTree/ST_FullState"), "");
 }
 
 TEST_F(StateTreeTest, PropertyReferencesResolveOnlyAsTheBoundType)

@@ -1,6 +1,9 @@
 #include "Audio/AkAudioType.h"
 #include "Audio/AkComponent.h"
 #include "Audio/AkGameplayStatics.h"
+#include "Audio/AkRoomComponent.h"
+#include "Audio/AkSpatialAudioVolume.h"
+#include "Framework/BoxComponent.h"
 #include "Audio/MovieSceneAudioTrack.h"
 #include "Audio/SoundBase.h"
 #include "Cinematics/LevelSequence.h"
@@ -97,7 +100,7 @@ TEST_F(AkSoundEngineTest, EndAndDurationCallbacksComeOnceOnALaterFrame)
     Device.AdvanceClock(0.001f);
     EXPECT_FALSE(Device.IsPlaying(Timed));
     EXPECT_TRUE(Calls.empty());
-    Device.DeliverPendingCallbacks();
+    Device.PumpCallbacks();
     EXPECT_EQ(Calls, std::vector<std::string>{"end " + T});
     Device.AdvanceClock(100.0f);
     this->Loop.Tick();
@@ -132,7 +135,7 @@ TEST_F(AkSoundEngineTest, CancellingACookiesCallbacksSilencesItsPostsOnlyAndThey
     EXPECT_TRUE(Device.IsPlaying(Cancelled));
     Device.StopPlayingID(Cancelled);
     Device.StopPlayingID(Other);
-    Device.DeliverPendingCallbacks();
+    Device.PumpCallbacks();
     EXPECT_EQ(Calls, std::vector<std::string>{"end " + std::to_string(Other)}) << "the pending duration and the end of the cancelled post never come";
 }
 
@@ -218,4 +221,98 @@ TEST_F(AkSoundEngineTest, AnAudioTrackPlaysItsSoundWithTheSequence)
     ASSERT_NE(Own, nullptr);
     EXPECT_EQ(Own->GetCalls().front(), "Play 0.60");
     EXPECT_EQ(Own->GetCalls().back(), "Stop");
+}
+
+TEST_F(AkSoundEngineTest, GameObjectsKeepWhatTheyWereLastToldWithACountAndTheCallLogRecordsOnlyWhileOn)
+{
+    const AkGameObjectID Object = 0x5000000001ull;
+    EXPECT_EQ(Device.RegisterGameObj(Object, "Emitter.Voice"), AK_Success);
+    EXPECT_EQ(Device.RegisterGameObj(AK_INVALID_GAME_OBJECT, "None"), AK_Fail);
+    Device.SetPosition(Object, FTransform(FVector(1, 2, 3)));
+    Device.SetPosition(Object, FTransform(FVector(4, 5, 6)));
+    Device.SetGameObjectRadius(Object, 300.0f, 50.0f);
+    Device.SetObjectObstructionAndOcclusion(Object, 77, 0.25f, 0.5f);
+    const AkAuxSendValue Sends[4] = {{77, 11, 0.5f}, {77, 12, 0.25f}, {77, 0, 0.0f}, {77, 0, 0.0f}};
+    EXPECT_EQ(Device.SetGameObjectAuxSendValues(Object, Sends, 4), AK_Success);
+    const AkAuxSendValue TooMany[5] = {};
+    EXPECT_EQ(Device.SetGameObjectAuxSendValues(Object, TooMany, 5), AK_Fail);
+    const AkGameObjectID Listener = 77;
+    Device.SetListeners(Object, &Listener, 1);
+    Device.SetSwitch(FAkAudioDevice::GetIDFromString("Surface"), FAkAudioDevice::GetIDFromString("Stone"), Object);
+    Device.SetSwitch(FAkAudioDevice::GetIDFromString("Mood"), FAkAudioDevice::GetIDFromString("Calm"), AK_INVALID_GAME_OBJECT);
+    Device.PostTrigger(9, Object);
+
+    const FAkAudioDevice::FGameObject* Record = Device.FindGameObject(Object);
+    ASSERT_NE(Record, nullptr);
+    EXPECT_EQ(Record->Name, "Emitter.Voice");
+    EXPECT_EQ(Record->Position.GetLocation(), FVector(4, 5, 6));
+    EXPECT_EQ(Record->PositionCount, 2);
+    EXPECT_EQ(Record->OuterRadius, 300.0f);
+    EXPECT_EQ(Record->InnerRadius, 50.0f);
+    EXPECT_EQ(Record->ObstructionListener, 77u);
+    EXPECT_EQ(Record->Occlusion, 0.5f);
+    EXPECT_EQ(Record->NumAuxSends, 4u);
+    EXPECT_EQ(Record->AuxSends[1], Sends[1]);
+    EXPECT_EQ(Record->AuxSendCount, 1) << "the refused call changed nothing";
+    EXPECT_EQ(Record->Listeners, std::vector<AkGameObjectID>{77});
+    EXPECT_EQ(Record->TriggerCount, 1);
+    EXPECT_EQ(Device.GetSwitch(FAkAudioDevice::GetIDFromString("Mood"), Object), FAkAudioDevice::GetIDFromString("Calm")) << "set on every object";
+    EXPECT_TRUE(Device.GetCallLog().empty()) << "off unless a test turns it on";
+
+    Device.SetCallLogEnabled(true);
+    Device.SetScalingFactor(Object, 2.0f);
+    Device.UnregisterGameObj(Object);
+    ASSERT_EQ(Device.GetCallLog().size(), 2u);
+    EXPECT_EQ(Device.GetCallLog()[0].Kind, EAkCall::SetScalingFactor);
+    EXPECT_EQ(Device.GetCallLog()[1].Kind, EAkCall::UnregisterGameObj);
+    EXPECT_FALSE(Device.IsRegistered(Object));
+    EXPECT_EQ(Device.FindGameObject(Object)->ScalingFactor, 2.0f) << "kept after it unregisters";
+    EXPECT_EQ(Device.PostEventOnGameObject(Event("Play_Gone", 1.0f), Object), AK_INVALID_PLAYING_ID);
+}
+
+TEST_F(AkSoundEngineTest, TheLogSinkPrintsPostsChangedStatesAndSwitchesByName)
+{
+    AActor* Actor = Emitter();
+    bool bCreated = false;
+    UAkComponent* Component = UAkGameplayStatics::GetAkComponent(Actor->GetRootComponent(), bCreated);
+    FLogCapture Log;
+    Device.SetLogSinkEnabled(true);
+    const AkPlayingID ID = Component->PostAkEvent(Event("Play_Bell", 1.0f));
+    Device.PostEventOnGameObject(Event("Play_Bell", 1.0f), Component->GetAkGameObjectID(), 0, nullptr, nullptr, {}, 41);
+    Device.SetState(FName("Music"), FName("Calm"));
+    Device.SetState(FName("Music"), FName("Calm"));
+    Component->SetSwitch(FName("Surface"), FName("Wood"));
+    Device.SetLogSinkEnabled(false);
+    const FString Name = Actor->GetName() + "." + Component->GetName();
+    EXPECT_TRUE(Log.Contains("Sound: Play_Bell posted on " + Name + " (id " + std::to_string(ID) + ")"));
+    EXPECT_TRUE(Log.Contains("Sound: Play_Bell posted on " + Name + " (id 41)")) << "the caller's own id where it gives one";
+    EXPECT_EQ(Log.Count("Sound state: Music = Calm"), 1) << "setting the value a group holds prints nothing";
+    EXPECT_TRUE(Log.Contains("Sound switch: Surface = Wood on " + Name));
+}
+
+TEST_F(AkSoundEngineTest, AbsentAndFailingSwitchesAndTheRoomOfALocation)
+{
+    FAkAudioDevice::SetAbsentForTests(true);
+    EXPECT_EQ(FAkAudioDevice::Get(), nullptr);
+    FAkAudioDevice::SetAbsentForTests(false);
+    Device.SetPostsFailForTests(true);
+    EXPECT_EQ(Device.PostEvent(Event("Play_Fail", 1.0f), nullptr), AK_INVALID_PLAYING_ID);
+    Device.SetPostsFailForTests(false);
+
+    const auto Room = [this](const FVector& Location, float Priority, const char* Name) {
+        FActorSpawnParameters Params;
+        Params.Name = FName(Name);
+        auto* Volume = World()->SpawnActor<AAkSpatialAudioVolume>(nullptr, FTransform(Location), Params);
+        Volume->BrushComponent->SetBoxExtent(FVector(100.0, 100.0, 100.0));
+        Volume->Room->Priority = Priority;
+        return Volume->Room;
+    };
+    UAkRoomComponent* Low = Room(FVector(0, 0, 0), 0.0f, "Low");
+    UAkRoomComponent* High = Room(FVector(150, 0, 0), 1.0f, "High");
+    EXPECT_EQ(Device.FindRoomAt(World(), FVector(-50, 0, 0)), Low);
+    EXPECT_EQ(Device.FindRoomAt(World(), FVector(75, 0, 0)), High) << "the higher priority where they overlap";
+    EXPECT_EQ(Device.FindRoomAt(World(), FVector(1000, 0, 0)), nullptr) << "outside every room";
+    EXPECT_EQ(Low->GetReverbAuxBusID(), 0u) << "no bus";
+    High->GetOwner()->Destroy();
+    EXPECT_EQ(Device.FindRoomAt(World(), FVector(75, 0, 0)), Low);
 }

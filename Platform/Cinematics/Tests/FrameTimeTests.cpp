@@ -68,3 +68,16 @@ TEST(FrameRate, TimesConvertBetweenRates)
     EXPECT_LT(FFrameTime(F(3), 0.5f), FFrameTime(4));
     EXPECT_GT(FFrameTime(F(3), 0.5f), FFrameTime(3));
 }
+
+TEST(FrameRate, TimesBeyondTheFrameNumbersStopAtTheirEnds)
+{
+    constexpr int32 Highest = std::numeric_limits<int32>::max();
+    constexpr int32 Lowest = std::numeric_limits<int32>::lowest();
+    EXPECT_EQ(FFrameTime::FromDecimal(1e30), FFrameTime(Highest));
+    EXPECT_EQ(FFrameTime::FromDecimal(double(Highest) + 0.5), FFrameTime(Highest));
+    EXPECT_EQ(FFrameTime::FromDecimal(-1e30), FFrameTime(Lowest));
+    EXPECT_EQ(FFrameTime::FromDecimal(-std::numeric_limits<double>::infinity()), FFrameTime(Lowest));
+    EXPECT_EQ(FFrameTime::FromDecimal(std::numeric_limits<double>::quiet_NaN()), FFrameTime());
+    EXPECT_EQ(FFrameTime::FromDecimal(double(Lowest)), FFrameTime(Lowest));
+    EXPECT_EQ(ConvertFrameTime(FFrameTime(Highest), FFrameRate(1, 1), FFrameRate(2000000000, 3)), FFrameTime(Highest));
+}

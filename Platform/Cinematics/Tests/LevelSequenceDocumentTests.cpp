@@ -9,8 +9,13 @@
 #include "Content/ContentLoader.h"
 #include "Core/Log.h"
 #include "Core/Paths.h"
+#include "GeneratedContent.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
 
 namespace
 {
@@ -110,4 +115,63 @@ TEST(LevelSequenceDocument, BrokenSequencesAreRefusedNamingTheField)
         EXPECT_EQ(FContentLoader::LoadObject(FSoftObjectPath(Case.Path)), nullptr) << Case.Path;
         EXPECT_TRUE(Log.Contains(Case.Error)) << Case.Path;
     }
+}
+
+TEST(LevelSequenceDocument, ASequenceBeyondItsCountsOrFramesIsRefusedNamingTheDocumentTheFieldAndTheLimit)
+{
+    using FJson = nlohmann::json;
+    FGeneratedContent Content;
+    Content.CopySourceDirectory("Platform/Cinematics/Tests/Content/Sequences", "/Game/Sequences");
+    Content.CopySourceDirectory("Platform/Cinematics/Tests/Content/Animation", "/Game/Animation");
+    const FJson Good = FGeneratedContent::ReadSource("Platform/Cinematics/Tests/Content/Sequences/LS_Ambush.json");
+    const struct
+    {
+        const char* Name;
+        std::function<void(FJson& Scene)> Damage;
+        const char* Refusal;
+    } Cases[] = {
+        {"LS_ManySections", [](FJson& Scene) { Scene["Tracks"][0]["Sections"] = FJson(4097, Scene["Tracks"][0]["Sections"][0]); },
+         "MovieSceneSlomoTrack.Sections: 4,097 values, beyond the limit of 4,096"},
+        {"LS_ManyKeys",
+         [](FJson& Scene) {
+             FJson& Keys = Scene["Tracks"][0]["Sections"][0]["FloatCurve"]["Keys"] = FJson::array();
+             for (int32 Frame = 65537; Frame > 0; --Frame)
+                 Keys.push_back({Frame, 1.0});
+         },
+         "MovieScene.Tracks[0].Sections[0].FloatCurve: Keys: 65,537 values, beyond the limit of 65,536"},
+        {"LS_FastSub", [](FJson& Scene) { Scene["Tracks"][1]["Sections"][0]["Parameters"]["TimeScale"] = 1e30; },
+         "MovieScene.Tracks[1].Sections[0].Parameters: /Game/Sequences/LS_AmbushCrowd.LS_AmbushCrowd plays at 4.8e+34 ticks, beyond the frame "
+         "numbers' range of -2,147,483,648 to 2,147,483,647"},
+        {"LS_SlowSub", [](FJson& Scene) { Scene["Tracks"][1]["Sections"][0]["Parameters"]["TimeScale"] = 1e-30; },
+         "MovieScene.Tracks[1].Sections[0].Parameters: /Game/Sequences/LS_AmbushCrowd.LS_AmbushCrowd plays at"},
+        {"LS_LateSub", [](FJson& Scene) { Scene["Tracks"][1]["Sections"][0]["Parameters"]["StartFrameOffset"] = 2147483000; },
+         "plays at 2.14751e+09 ticks, beyond the frame numbers' range"},
+    };
+    for (const auto& Case : Cases)
+    {
+        FJson Damaged = Good;
+        Case.Damage(Damaged["MovieScene"]);
+        Content.Write(FString("/Game/Sequences/") + Case.Name, Damaged);
+        const FString Refusal = FGeneratedContent::LoadFails(FString("/Game/Sequences/") + Case.Name);
+        EXPECT_THAT(Refusal, testing::HasSubstr(FString(Case.Name) + ".json: ")) << Case.Name;
+        EXPECT_THAT(Refusal, testing::HasSubstr(Case.Refusal)) << Case.Name;
+    }
+    // At the limits it loads, its keys in frame order whatever order the document gives them in.
+    FJson Full = Good;
+    FJson& Slomo = Full["MovieScene"]["Tracks"][0]["Sections"];
+    Slomo = FJson(4096, Good["MovieScene"]["Tracks"][0]["Sections"][0]);
+    FJson& Keys = Slomo[0]["FloatCurve"]["Keys"] = FJson::array();
+    for (int32 Frame = 65535; Frame > 0; --Frame)
+        Keys.push_back({Frame * 2, Frame == 2 ? 0.25 : 1.0});
+    Keys.push_back({4, 0.5}); // the later of two keys at one frame stays
+    Content.Write("/Game/Sequences/LS_FullTrack", Full);
+    ASSERT_EQ(FGeneratedContent::LoadFails("/Game/Sequences/LS_FullTrack"), "");
+    auto* Loaded = FContentLoader::LoadObject<ULevelSequence>(FSoftObjectPath("/Game/Sequences/LS_FullTrack"));
+    ASSERT_NE(Loaded, nullptr);
+    const auto* Section = Cast<UMovieSceneSlomoSection>(Loaded->GetMovieScene()->FindMasterTrack<UMovieSceneSlomoTrack>()->GetAllSections().front());
+    ASSERT_NE(Section, nullptr);
+    const std::vector<FMovieSceneFloatValue>& SortedKeys = Section->FloatCurve.GetKeys();
+    EXPECT_EQ(SortedKeys.size(), 65535u);
+    EXPECT_TRUE(std::is_sorted(SortedKeys.begin(), SortedKeys.end(), [](const auto& A, const auto& B) { return A.Time < B.Time; }));
+    EXPECT_FLOAT_EQ(Section->FloatCurve.Evaluate(FFrameTime(4)), 0.5f);
 }

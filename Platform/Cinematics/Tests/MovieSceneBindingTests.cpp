@@ -184,6 +184,21 @@ TEST_F(MovieSceneBindingTest, ARestoringSectionPutsBackWhatItChangedAndAKeepingO
     EXPECT_EQ(GHideLog, std::vector<std::string>{"restore Hero shown"});
 }
 
+// A possessable made against an object of the level binds that object, whatever its name now; a reference that does
+// not resolve in the playback's world leaves the binding to the actor of its name.
+TEST_F(MovieSceneBindingTest, APossessableBindsTheObjectItsReferenceNamesBeforeTheActorOfItsName)
+{
+    AActor* Named = Spawn("Hero");
+    AActor* Referenced = Spawn("Renamed");
+    Possess(1, "Hero", {});
+    Sequence->MovieScene->Possessables.back().BindingReference = FSoftObjectPath(Referenced);
+    Possess(2, "Hero", {});
+    Sequence->MovieScene->Possessables.back().BindingReference = FSoftObjectPath("/Game/Maps/Elsewhere.Elsewhere.PersistentLevel.Hero");
+    MakePlayer();
+    EXPECT_EQ(Bound(1), std::vector<UObject*>{Referenced});
+    EXPECT_EQ(Bound(2), std::vector<UObject*>{Named});
+}
+
 TEST_F(MovieSceneBindingTest, ARestoreEverythingPlayerPutsBackEachFirstStateOnceAtStop)
 {
     AActor* Hero = Spawn("Hero");

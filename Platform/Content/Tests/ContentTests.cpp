@@ -209,9 +209,14 @@ TEST_F(GeneratedContentTest, SubObjectsValuesAndDocumentsNestedBeyondTheLimitsAr
     Write("DA_LimitName", R"({"Class": "TestDataAsset", "ItemID": ")" + FString(1023, 'n') + "\"}");
     EXPECT_EQ(LoadFails("DA_LimitName"), "");
 
-    // Values in values: refused as the document is read, before anything walks them.
-    Write("DA_DeepValue", R"({"Class": "TestDataAsset", "Nodes": )" + FString(100000, '[') + FString(100000, ']') + "}");
-    EXPECT_THAT(LoadFails("DA_DeepValue"), testing::HasSubstr("DA_DeepValue.json: values nest deeper than 128 levels"));
+    // Values in values: refused as the document is read, at the bracket past the limit, before the parser builds
+    // any of it (what follows is never read); brackets in a string, after an escaped quote too, are text.
+    const FString DeepHead = R"({"Class": "TestDataAsset", "Nodes": )";
+    Write("DA_DeepValue", DeepHead + FString(1000000, '[') + "broken");
+    EXPECT_THAT(LoadFails("DA_DeepValue"), testing::HasSubstr("DA_DeepValue.json: values nest deeper than 128 levels (at byte " +
+                                                              QS::FormatGrouped(int64(DeepHead.size()) + 127) + ")"));
+    Write("DA_BracketText", R"({"Class": "TestDataAsset", "ItemID": "\")" + FString(500, '[') + R"("})");
+    EXPECT_EQ(LoadFails("DA_BracketText"), "");
 
     // Documents loading documents through hard references.
     for (int32 I = 0; I < 500; ++I)

@@ -2,8 +2,13 @@
 #include "Core/ConsoleManager.h"
 #include "Core/ConsoleVariablesConfig.h"
 #include "Core/Log.h"
+#include "Core/Paths.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
 
 namespace
 {
@@ -12,7 +17,9 @@ TAutoConsoleVariable<float> CVarTestRanged("qs.test.RangedFloat", 0.5f, FConsole
 TAutoConsoleVariable<int32> CVarTestRangedInt("qs.test.RangedInt", 1, FConsoleVariableRange{0, 3}, "0 - 3, a ranged integer for the console tests.");
 TAutoConsoleVariable<bool> CVarTestBool("qs.test.Bool", false, "A switch for the console tests.", uint32(EConsoleVariableFlags::Cheat));
 float GTestRefFloat = -1.0f;
-FAutoConsoleVariableRef CVarTestRef("qs.test.RefFloat", GTestRefFloat, "A reference variable.");
+// Every float a float holds, so that the tests can read huge ones.
+FAutoConsoleVariableRef CVarTestRef("qs.test.RefFloat", GTestRefFloat, FConsoleVariableRange{-3.4028234663852886e38, 3.4028234663852886e38},
+                                    "A reference variable.");
 int32 GCommandRuns = 0;
 std::vector<FString> GCommandArgs;
 FAutoConsoleCommand CmdTest("qs.test.Command", "Counts its runs.",
@@ -195,6 +202,32 @@ TEST(ConsoleVariables, AHandleHoldsItsVariableWhicheverCameFirstAndReadsItWithou
     EXPECT_EQ(Late.GetInt(9), 9);
 }
 
+TEST(ConsoleVariables, AValueTheUsersFileGivesThatIsRefusedLeavesTheProjectsValue)
+{
+    const std::filesystem::path Root = std::filesystem::temp_directory_path() / ("qs-console-layers-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(Root / "Project/Config");
+    std::filesystem::create_directories(Root / "Saved/Config");
+    std::ofstream(Root / "Project/Config/DefaultTestLayers.ini") << "[ConsoleVariables]\nqs.test.Int=12\nqs.test.Bool=1\n";
+    std::ofstream(Root / "Saved/Config/TestLayers.ini") << "[ConsoleVariables]\nqs.test.Int=1e30\nqs.test.Bool=maybe\n";
+    const FString ProjectDir = FPaths::ProjectDir();
+    const FString SavedDir = FPaths::ProjectSavedDir();
+    FPaths::SetProjectDir((Root / "Project").string());
+    FPaths::SetProjectSavedDir((Root / "Saved").string());
+    CVarTestInt->ResetToDefault();
+    CVarTestBool->ResetToDefault();
+    FLogCapture Capture;
+    EXPECT_EQ(ApplyConsoleVariablesFromConfig(FConfigCache::Get(), "TestLayers"), 2);
+    EXPECT_EQ(CVarTestInt.GetValueOnGameThread(), 12) << "not the code's default of 5";
+    EXPECT_TRUE(CVarTestBool.GetValueOnGameThread());
+    EXPECT_TRUE(Capture.Contains("[ConsoleVariables] of TestLayers: console variable 'qs.test.Int' refuses the value '1e30': keeps the project's '12'."));
+    FPaths::SetProjectDir(ProjectDir);
+    FPaths::SetProjectSavedDir(SavedDir);
+    FConfigCache::Get().LoadFile("TestLayers");
+    CVarTestInt->ResetToDefault();
+    CVarTestBool->ResetToDefault();
+    std::filesystem::remove_all(Root);
+}
+
 TEST(ConsoleVariables, TheStartUpSectionSetsKnownVariablesBelowTheCommandLineAndSkipsTheRestWithAWarning)
 {
     CVarTestInt->ResetToDefault();
@@ -216,4 +249,20 @@ TEST(ConsoleVariables, TheStartUpSectionSetsKnownVariablesBelowTheCommandLineAnd
     EXPECT_EQ(ApplyConsoleVariablesFromConfig(FConfigCache::Get(), "TestNoSuchFile"), 0);
     CVarTestInt->ResetToDefault();
     CVarTestBool->ResetToDefault();
+}
+
+TEST(ConsoleVariables, AGameOverrideOutranksTheUserSettingsButNotTheCommandLineAndAPriorityCanBePutBack)
+{
+    IConsoleVariable* Variable = CVarTestRangedInt.AsVariable();
+    Variable->ResetToDefault();
+    ASSERT_TRUE(Variable->Set("1", EConsoleSetBy::GameSetting));
+    EXPECT_TRUE(Variable->Set("2", EConsoleSetBy::GameOverride));
+    EXPECT_FALSE(Variable->Set("3", EConsoleSetBy::GameUserSettings)) << "the user's settings wait under an override";
+    Variable->SetSetBy(EConsoleSetBy::GameSetting);
+    EXPECT_EQ(Variable->GetInt(), 2) << "the priority alone goes back";
+    EXPECT_TRUE(Variable->Set("1", EConsoleSetBy::GameSetting));
+    EXPECT_TRUE(Variable->Set("3", EConsoleSetBy::Commandline));
+    EXPECT_FALSE(Variable->Set("0", EConsoleSetBy::GameOverride)) << "the command line outranks an override";
+    EXPECT_EQ(Variable->GetInt(), 3);
+    Variable->ResetToDefault();
 }

@@ -71,10 +71,11 @@ TEST(OutputDevice, MessagesFromManyThreadsArriveOneAtATime)
     std::vector<std::thread> Threads;
     for (int32 T = 0; T < 4; ++T)
     {
-        Threads.emplace_back([] {
+        // Distinct lines, so that the repeat bound keeps every one.
+        Threads.emplace_back([T] {
             for (int32 I = 0; I < 200; ++I)
             {
-                QS_LOG(LogOutputDeviceTest, Log, "line");
+                QS_LOG(LogOutputDeviceTest, Log, "line %d", T * 200 + I);
             }
         });
     }

@@ -1,3 +1,4 @@
+#include "Core/CoreDelegates.h"
 #include "FrameworkTestFixture.h"
 #include "Framework/BackBuffer.h"
 #include "Framework/BoxComponent.h"
@@ -70,6 +71,25 @@ TEST_F(FrameworkTest, LoadingAMapRunsTheGameModeAndBeginsPlayAfterTheWorldServic
     auto Position = [&](const char* Event) { return std::find(Events.begin(), Events.end(), Event) - Events.begin(); };
     EXPECT_LT(Position("Service.OnWorldBeginPlay"), Position("Actor.BeginPlay:placed"));
     EXPECT_LT(Position("Actor.BeginPlay:placed"), Position("Component.BeginPlay"));
+}
+
+TEST_F(FrameworkTest, TheEndOfFrameComesAfterTheWorldsTickAndEachSpawnIsAnnounced)
+{
+    LoadTestMap();
+    std::vector<FString> Order;
+    const FDelegateHandle EndFrame = FCoreDelegates::OnEndFrame().AddLambda([&] { Order.push_back("end of frame " + std::to_string(World()->GetFrameCounter())); });
+    const FDelegateHandle Spawned =
+        World()->AddOnActorSpawnedHandler(TDelegate<void(AActor*)>::CreateLambda([&](AActor* Actor) { Order.push_back("spawned " + Actor->GetName()); }));
+    Loop.Tick();
+    FActorSpawnParameters Params;
+    Params.Name = FName("Announced");
+    World()->SpawnActor<AActor>(nullptr, FTransform(), Params);
+    World()->RemoveOnActorSpawnedHandler(Spawned);
+    World()->SpawnActor<AActor>();
+    Loop.Tick();
+    FCoreDelegates::OnEndFrame().Remove(EndFrame);
+    const uint64 First = World()->GetFrameCounter() - 1;
+    EXPECT_EQ(Order, (std::vector<FString>{"end of frame " + std::to_string(First), "spawned Announced", "end of frame " + std::to_string(First + 1)}));
 }
 
 TEST_F(FrameworkTest, APlacedActorIsPostLoadedOnceWithItsMapValuesBeforeItInitialises)
@@ -884,6 +904,7 @@ TEST_F(FrameworkTest, AViewTargetBlendMovesTheViewOverItsTimeByItsFunction)
         Camera->UpdateCamera(1.5f);
         EXPECT_FALSE(Camera->GetViewTargetBlend().has_value());
         EXPECT_TRUE(Camera->GetCameraLocation().Equals(FVector(100, 0, 0)));
+        EXPECT_TRUE(Camera->GetRootComponent()->GetComponentLocation().Equals(FVector(100, 0, 0))) << "its root follows the view";
         EXPECT_EQ(Camera->GetFOVAngle(), 60.0f);
     }
     // A cut ends a running blend; a zero time is a cut.

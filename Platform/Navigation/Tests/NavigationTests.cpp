@@ -1,11 +1,15 @@
 // The navigation mesh: what of the world's geometry it is built from, the build at map load and its refusals, the
 // polygon queries and the raycast along the mesh, and queries from task-system workers while the game thread builds.
+#include "Core/Log.h"
 #include "Core/Tasks.h"
 #include "Framework/CapsuleComponent.h"
 #include "Framework/Pawn.h"
 #include "Framework/StaticMesh.h"
 #include "Framework/StaticMeshComponent.h"
+#include "GeneratedContent.h"
 #include "NavigationTestScene.h"
+
+#include <gmock/gmock.h>
 
 #include <atomic>
 #include <vector>
@@ -291,6 +295,60 @@ TEST_F(NavMeshAtLoadTest, TheMapsGeometryIsNavigableOnceItIsLoaded)
     bool bOver = false;
     EXPECT_NE(Nav->FindNearestPoly(FVector(0, 0, 90), Nav->GetDefaultQueryExtent(), nullptr, nullptr, &bOver), INVALID_NAVNODEREF);
     EXPECT_TRUE(bOver);
+}
+
+TEST_F(NavMeshAtLoadTest, AMapWhoseGeometryLiesBeyondTheWorldIsRefusedNamingTheActorBeforeAnyTileIsBuilt)
+{
+    using FJson = nlohmann::json;
+    const FJson Good = FGeneratedContent::ReadSource("Platform/TestSupport/Project/Content/Maps/NavFloor.json");
+    const FJson Mesh = FGeneratedContent::ReadSource("Platform/TestSupport/Project/Content/Geo/SM_NavFloor.json");
+    FGeneratedContent Content;
+    Content.CopySourceDirectory("Platform/TestSupport/Project/Content/Geo", "/Game/Geo");
+    FJson FarBox = Mesh;
+    FarBox["AggGeom"]["BoxElems"][0]["Center"] = {-1e9, 0, -50};
+    Content.Write("/Game/Geo/SM_FarBox", FarBox);
+    FJson FarHull = Mesh;
+    FarHull["AggGeom"] = {{"ConvexElems", {{{"VertexData", {{0, 0, 0}, {5e8, 0, 0}, {0, 100, 0}, {0, 0, 100}}}}}}};
+    Content.Write("/Game/Geo/SM_FarHull", FarHull);
+    const struct
+    {
+        const char* Map;
+        const char* Member;
+        FJson Value;
+        const char* Refusal;
+    } Cases[] = {
+        {"FarPlace", "Location", {5e8, 0, 0}, "FarPlace.json: actor 1 (Floor): its place reaches 5e+08, beyond the world's bounds of \xC2\xB1" "2,097,152"},
+        {"FarScale", "Scale", {1e6, 1e6, 1}, "FarScale.json: actor 1 (Floor): the shapes of StaticMeshComponent reaches -3e+08, beyond the world's bounds"},
+        {"FarBox", "Mesh", "/Game/Geo/SM_FarBox", "FarBox.json: actor 1 (Floor): the shapes of StaticMeshComponent reaches -1e+09, beyond the world's bounds"},
+        {"FarHull", "Mesh", "/Game/Geo/SM_FarHull", "KConvexElem.VertexData: 5e+08 lies beyond the world's bounds of \xC2\xB1" "2,097,152"},
+    };
+    for (const auto& Case : Cases)
+    {
+        FJson Map = Good;
+        FJson& Floor = Map["Actors"][1];
+        if (FString(Case.Member) == "Mesh")
+            Floor["Components"]["StaticMeshComponent"]["StaticMesh"] = Case.Value;
+        else
+            Floor[Case.Member] = Case.Value;
+        Content.Write(FString("/Game/Maps/") + Case.Map, Map);
+        FString Error;
+        FLogCapture Log;
+        EXPECT_FALSE(Loop.LoadMap(FString("/Game/Maps/") + Case.Map, Error)) << Case.Map;
+        // A mesh the map names is refused where its own document is read.
+        EXPECT_TRUE(Error.find(Case.Refusal) != FString::npos || Log.Contains(Case.Refusal)) << Case.Map << ": " << Error << "\n" << [&] {
+            FString Lines;
+            for (const FLogLine& Line : Log.GetLines())
+                Lines += Line.Message + "\n";
+            return Lines;
+        }();
+        EXPECT_EQ(Loop.GetEngine()->GetGameWorld(), nullptr) << "the refused map leaves no world to build tiles for";
+    }
+    Content.Write("/Game/Maps/NearFloor", Good);
+    FString Error;
+    ASSERT_TRUE(Loop.LoadMap("/Game/Maps/NearFloor", Error)) << Error;
+    ARecastNavMesh* Nav = UNavigationSystemV1::GetCurrent(World())->GetReadyNavData();
+    ASSERT_NE(Nav, nullptr);
+    EXPECT_EQ(Nav->GetNumPolys(), 1);
 }
 
 class NavMeshSettingsTest : public NavMeshAtLoadTest

@@ -274,6 +274,16 @@ TEST(InstancedStruct, ImportsAndExportsItsStructureAndMembersAsAProperty)
         EXPECT_THAT(Bad.Error, testing::HasSubstr("Shape")) << Json;
         EXPECT_EQ(Holder->Shape.Get<FTestSquare>().Side, 2.0f) << Json;
     }
+
+    // Text nested past the limit is refused at the bracket beyond it, in the text form and the JSON form alike.
+    const FString Deep = R"({"Struct": "TestSquare", "Marks": )" + FString(200000, '[');
+    FPropertyImportContext DeepText;
+    EXPECT_FALSE(Shape->ImportText(Deep, Holder, DeepText));
+    EXPECT_THAT(DeepText.Error, testing::HasSubstr("values nest deeper than 128 levels (at byte 161)"));
+    FPropertyImportContext DeepJson;
+    EXPECT_FALSE(ImportJsonText(Shape->GetType(), Deep, Shape->ContainerPtrToValuePtr(Holder), DeepJson));
+    EXPECT_THAT(DeepJson.Error, testing::HasSubstr("values nest deeper than 128 levels (at byte 161)"));
+    EXPECT_EQ(Holder->Shape.Get<FTestSquare>().Side, 2.0f);
     DestroyAllObjects();
 }
 

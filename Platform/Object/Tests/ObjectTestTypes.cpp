@@ -50,6 +50,14 @@ QS_IMPLEMENT_CLASS(UTestReferencingThing, "ObjectTests", [](auto& C) {
     QS_PROPERTY(C, Held);
 })
 
+QS_IMPLEMENT_CLASS(UTestBaseSettings, "ObjectTests", [](auto& C) {
+    C.Config("TestGame");
+    QS_CONFIG_PROPERTY(C, Width);
+    QS_CONFIG_PROPERTY(C, Height);
+    QS_PROPERTY(C, Depth);
+})
+QS_IMPLEMENT_CLASS(UTestDerivedSettings, "ObjectTests", [](auto& C) { QS_CONFIG_PROPERTY(C, Extra); })
+
 QS_IMPLEMENT_CLASS(UTestSettings, "ObjectTests", [](auto& C) {
     C.Config("TestGame");
     QS_CONFIG_PROPERTY(C, SegmentsPer12H);

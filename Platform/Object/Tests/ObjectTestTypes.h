@@ -146,3 +146,21 @@ public:
     std::map<uint8, FText> DayNames{{0, FText::FromString("Day")}};
     std::vector<FName> Tags;
 };
+
+// A configured class and one derived from it, which reads the base's section before its own.
+class UTestBaseSettings : public UObject
+{
+    QS_CLASS(UTestBaseSettings, UObject)
+public:
+    int32 Width = 1;
+    int32 Height = 1;
+    // Not configured: a key of its name in the section is not read.
+    int32 Depth = 1;
+};
+
+class UTestDerivedSettings : public UTestBaseSettings
+{
+    QS_CLASS(UTestDerivedSettings, UTestBaseSettings)
+public:
+    int32 Extra = 1;
+};

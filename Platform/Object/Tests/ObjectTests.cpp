@@ -521,6 +521,29 @@ TEST_F(ObjectTest, ConfigClassesReadTheirSectionIntoTheDefaultObjectAndInstances
     EXPECT_FALSE(Instance->IsTemplate());
 }
 
+TEST_F(ObjectTest, AConfiguredClassReadsItsBasesSectionThenItsOwnAndAKeyNamingNoPropertyIsLoggedOnce)
+{
+    FConfigCache::Get().SetFileText("TestGame", "[/Script/ObjectTests.TestBaseSettings]\nWidth=10\nHeight=20\nDepth=30\nWidht=40\n"
+                                                "[/Script/ObjectTests.TestDerivedSettings]\nHeight=25\nExtra=5\n");
+    FLogCapture Log;
+    UTestBaseSettings* Base = GetMutableDefault<UTestBaseSettings>();
+    UTestDerivedSettings* Derived = GetMutableDefault<UTestDerivedSettings>();
+    Base->ReloadConfig();
+    Derived->ReloadConfig();
+    EXPECT_EQ(Base->Width, 10);
+    EXPECT_EQ(Base->Height, 20) << "the derived section is the derived class's alone";
+    EXPECT_EQ(Base->Depth, 1);
+    EXPECT_EQ(Derived->Width, 10) << "from the base's section";
+    EXPECT_EQ(Derived->Height, 25) << "its own section over the base's";
+    EXPECT_EQ(Derived->Extra, 5);
+    EXPECT_EQ(NewObject<UTestDerivedSettings>()->Height, 25);
+    EXPECT_TRUE(UTestDerivedSettings::StaticClass()->HasAnyClassFlags(EClassFlags::Config));
+    EXPECT_EQ(Log.Count("[/Script/ObjectTests.TestBaseSettings] of TestGame: Widht names no configured property of TestBaseSettings: ignored"), 1);
+    EXPECT_EQ(Log.Count("Depth names no configured property"), 1) << "a property that is not configured is not read from the file";
+    EXPECT_EQ(Log.Count("names no configured property"), 2) << "each once, though both default objects read the section twice";
+    FConfigCache::Get().SetFileText("TestGame", "");
+}
+
 TEST_F(ObjectTest, AbstractClassesAreRefused)
 {
     FLogCapture Capture;

@@ -1,3 +1,4 @@
+#include "Framework/PhysicalMaterial.h"
 #include "PhysicsTestScene.h"
 
 #include <optional>
@@ -466,6 +467,40 @@ TEST_F(FPhysicsSceneTest, AsynchronousTracesAreReadThroughTheFrameAfterTheirOwn)
     EXPECT_FALSE(World()->IsTraceHandleValid(Single));
     EXPECT_FALSE(World()->QueryTraceData(FTraceHandle(), Datum));
     EXPECT_FALSE(World()->QueryTraceData(FTraceHandle{12345}, Datum));
+}
+
+TEST_F(FPhysicsSceneTest, ATraceWithADelegateHandsOverItsDataAndNumberAtTheEndOfTheWorldTick)
+{
+    std::vector<std::pair<uint32, size_t>> Done;
+    FTraceHandle Asked;
+    const FTraceDelegate OnDone = FTraceDelegate::CreateLambda([&](const FTraceHandle& Handle, FTraceDatum& Data) {
+        EXPECT_EQ(Handle, Asked);
+        Done.emplace_back(Data.UserData, Data.OutHits.size());
+        // The next frame's trace, asked from inside.
+        if (Done.size() == 1)
+        {
+            Asked = World()->AsyncLineTraceByChannel(EAsyncTraceType::Single, FVector(0, 0, 300), FVector(0, 0, 200), ECC::ECC_Visibility,
+                                                     FCollisionQueryParams(), FCollisionResponseParams(), &OnDone, 8);
+        }
+    });
+    Asked = World()->AsyncLineTraceByChannel(EAsyncTraceType::Single, FVector(0, 0, 100), FVector(0, 0, -100), ECC::ECC_Visibility,
+                                             FCollisionQueryParams(), FCollisionResponseParams(), &OnDone, 7);
+    EXPECT_TRUE(Done.empty()) << "never inside the call";
+    World()->Tick(ELevelTick::LEVELTICK_All, 1.0f / 60.0f);
+    EXPECT_EQ(Done, (std::vector<std::pair<uint32, size_t>>{{7u, 1u}}));
+    World()->Tick(ELevelTick::LEVELTICK_All, 1.0f / 60.0f);
+    EXPECT_EQ(Done, (std::vector<std::pair<uint32, size_t>>{{7u, 1u}, {8u, 0u}}));
+
+    // A hit that asks for it carries the material of what it hit.
+    auto* Stone = NewObject<UPhysicalMaterial>();
+    Component("Floor")->PhysMaterialOverride = Stone;
+    FCollisionQueryParams WithMaterial;
+    WithMaterial.bReturnPhysicalMaterial = true;
+    FHitResult Hit;
+    ASSERT_TRUE(World()->LineTraceSingleByChannel(Hit, FVector(0, 0, 100), FVector(0, 0, -100), ECC::ECC_Visibility, WithMaterial));
+    EXPECT_EQ(Hit.PhysMaterial.Get(), Stone);
+    ASSERT_TRUE(World()->LineTraceSingleByChannel(Hit, FVector(0, 0, 100), FVector(0, 0, -100), ECC::ECC_Visibility));
+    EXPECT_EQ(Hit.PhysMaterial.Get(), nullptr) << "not asked";
 }
 
 TEST_F(FPhysicsSceneTest, AnAsynchronousTraceSeesTheWorldAsItsFrameLeavesIt)

@@ -238,6 +238,7 @@ protected:
     }
     bool SlotFileExists(const FString&, std::string_view Slot, ESaveFileKind Kind) override { return Files.contains(FString(Slot) + GetExtension(Kind)); }
     bool DeleteSlotFiles(const FString&, std::string_view) override { return false; }
+    bool SetSlotFileAside(const FString&, std::string_view, ESaveFileKind, FString&, FString&) override { return false; }
     bool ListSlots(const FString&, FSlotListing&) override { return true; }
 };
 } // namespace

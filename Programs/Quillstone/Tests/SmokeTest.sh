@@ -13,6 +13,17 @@ for want in "Game instance: QSGameInstance" "Local player: QSLocalPlayer" "Viewp
   grep -qF "$want" <<<"$out" || fail "missing '$want' in: $out"
 done
 
+# A switch the game does not read is named in a warning, and the run goes on; the switches it reads draw none.
+grep -qF "Warning: Unknown switch -unknownswitch: the game does not read it" <<<"$out" || fail "no warning named -unknownswitch: $out"
+[ "$(grep -c "Unknown switch" <<<"$out")" -eq 1 ] || fail "a switch the game reads was warned about: $out"
+# -help, --help and -? print the usage and the switches and exit 0 before anything starts.
+for help in -help --help "-?"; do
+  usage=$("$GAME" "$help" -frames=30 2>&1) || fail "$help exited $?: $usage"
+  grep -qF "Usage: Quillstone [MAP[?OPTION...]]" <<<"$usage" || fail "$help printed no usage: $usage"
+  grep -qxF "  -frames=N" <<<"$usage" || fail "$help did not list -frames=N: $usage"
+  ! grep -qF "Quillstone starting" <<<"$usage" || fail "$help started the game: $usage"
+done
+
 # The map boots into the game's own framework classes.
 for want in "Game mode: BP_GameMode_C (QuillstoneGameModeBase)" "Game state: QuillstoneGameStateBase" \
             "Player controller: QuillstonePlayerControllerBase" "Player state: QuillstonePlayerStateBase" \
@@ -41,6 +52,10 @@ grep -qE "Character screen: Physical resistance [0-9]+%" <<<"$out" || fail "the 
 CONTROLLERS="AI controllers: Aggression, Reactions, Factions, Tickets, Combat, Cooldown, Counter, Test, Debug"
 grep -qF "$CONTROLLERS" <<<"$out" || fail "missing '$CONTROLLERS' in: $out"
 
+# With the AI switched off (a legal value) the combat demo ends cleanly: a logic tree its agent never deinitialised
+# ends its runs before its nodes go.
+out=$("$GAME" /Game/Maps/CombatDemo -frames=300 -savedir="$SAVED" "-ExecCmds=ov.ai.Subsystem 0" 2>&1) || fail "the run with the AI off exited $?: $out"
+
 # The demo map's test characters walk between the test waypoints: each completes at least two moves in 5 seconds,
 # and the testing actors print their paths at start.
 out=$("$GAME" -frames=300 -savedir="$SAVED" 2>&1) || fail "test characters run exited $?: $out"
@@ -61,6 +76,12 @@ events=$(grep -oE "Trigger: (begin|end) overlap with [A-Za-z]+|Movement mode: [A
 [ "$events" = "Trigger: begin overlap with QuillstonePlayerCharacter;Trigger: end overlap with QuillstonePlayerCharacter;Movement mode: Walking -> Falling;Movement mode: Falling -> Walking;" ] \
   || fail "the demo walk's events were '$events': $out"
 grep -qE "Pawn at X=19[0-9]{2}\.[0-9] Y=-[0-9.]+ Z=-92\.0, facing yaw -?[0-9.]+, movement mode Walking" <<<"$out" || fail "the pawn did not end on the lower ground: $out"
+# The demo walk's sounds: the ambience starts by itself, then the listener walks into the terrace room and out again,
+# each posted with the game's own playing id; the run ends with the sound engine's count.
+sounds=$(grep -oE "Sound: [A-Za-z_]+ posted on [A-Za-z.]+ \(id [0-9]+\)" <<<"$out" | sed -E 's/ \(id [0-9]+\)//' | tr '\n' ';')
+[ "$sounds" = "Sound: Play_Amb_Demo_Wind posted on DemoAmbience.OVAmbientSound;Sound: Play_Room_Terrace_Enter posted on OVAudioListener.OVListenerComponent;Sound: Play_Room_Terrace_Exit posted on OVAudioListener.OVListenerComponent;" ] \
+  || fail "the demo walk's sounds were '$sounds': $out"
+grep -qE "^LogQuillstoneProgram: Sound engine: [0-9]+ game objects, [0-9]+ events posted, [0-9]+ playing$" <<<"$out" || fail "no sound engine summary: $out"
 # The demo map's walker crosses the field on its path while the player walks.
 grep -qE "Walker move: DemoWalker, request RequestSuccessful, [0-9]+ path points, finished Success" <<<"$out" || fail "the walker did not reach its goal: $out"
 # The same walk with the player stepping on its movement record, a frame behind (mode 0) and within the frame (mode 3).
@@ -124,6 +145,13 @@ grep -qF "Scripted input refused: $SAVED/huge.input:1: \"1e39\" does not fit a f
 printf '0 /Game/Input/IA_Look 1e38 0\n10 /Game/Input/IA_Look 0 -1e38\n' > "$SAVED/hugelook.input"
 out=$("$GAME" -frames=30 -savedir="$SAVED" -input="$SAVED/hugelook.input" 2>&1) || fail "the huge look run exited $?: $out"
 grep -qF "Camera at X=-165.0 Y=50.0 Z=158.0, rotation P=0.0 Y=0.0 R=0.0," <<<"$out" || fail "a huge look value moved the view: $out"
+# A move input that fits a float but whose step does not: the movement refuses the step, so the pawn stays where it
+# was and the slot saves.
+printf '0 /Game/Input/IA_Move 3.4e38 3.4e38\n' > "$SAVED/hugemove.input"
+out=$("$GAME" -frames=60 -savedir="$SAVED" -input="$SAVED/hugemove.input" -saveslot=HugeMove 2>&1) || fail "huge move run exited $?: $out"
+grep -qF "a move of no finite size refused; " <<<"$out" || fail "the step was not refused: $out"
+grep -qF "Pawn at X=0.0 Y=0.0 Z=108.0, " <<<"$out" || fail "the pawn left its place: $out"
+grep -qF "Game SAVED as HugeMove!" <<<"$out" || fail "the slot did not save: $out"
 
 # The bundled fist combo: the demo ability takes the fist stance and draws both fists, and the player's combat
 # component's state changes show in the log as it blocks.
@@ -470,10 +498,8 @@ grep -qF "slot name refused" <<<"$out" || fail "a slot outside the save director
 # after the player walked out (a frame less in world time: the leave timer counts the frame it was set in). A save taken inside starts the area again at its load.
 # The transport's group: its members spawn through the population's simple spawners and hear the group's areas; a
 # game saved while the demo transport travels brings its group record back, whose members the loaded group takes
-# before they spawn (the transport runs need the roads configuration of their Game.ini).
+# before they spawn.
 TRANSPORT="$(dirname "$0")/../../../Content/Input/TransportDemo.txt"
-mkdir -p "$SAVED/Config"
-cp "$(dirname "$0")/../DemoTransportSave.Game.ini" "$SAVED/Config/Game.ini"
 out=$("$GAME" -frames=400 -savedir="$SAVED" -input="$TRANSPORT" -saveslot=TransportGroup 2>&1) || fail "transport save run exited $?: $out"
 grep -qF "Transport DemoTransport: leg 0 -> 1" <<<"$out" || fail "the transport did not travel: $out"
 for want in "Transport group: DemoTransport guards 2, transport members 1, slots 3" \
@@ -481,7 +507,6 @@ for want in "Transport group: DemoTransport guards 2, transport members 1, slots
   grep -qF "$want" <<<"$out" || fail "the transport's members did not spawn through their spawners (no \"$want\"): $out"
 done
 out=$("$GAME" -frames=5 -savedir="$SAVED" -loadslot=TransportGroup 2>&1) || fail "transport load run exited $?: $out"
-rm -f "$SAVED/Config/Game.ini"
 grep -qF "Transport group: DemoTransport restored 3 members" <<<"$out" || fail "the transport group was not restored: $out"
 
 SQUARE="$(dirname "$0")/../../../Content/Input/PopulationAreaDemo.txt"

@@ -326,4 +326,17 @@ TEST_F(TeleportToActionPointTest, APointWithoutAPersistentIdStillTeleportsTheEnt
     ASSERT_EQ(Communities()->AppliedActivations.size(), 1u);
     EXPECT_EQ(Communities()->AppliedActivations[0].PreferredObjectId, -1) << "no target";
 }
+
+// A dialogue's community spawning asks the selector for the member to bring into the world: the entry's first member
+// whose pawn is not there; none for a community the community system does not know.
+TEST_F(TeleportToActionPointTest, TheSelectorNamesTheFirstMemberWithoutAPawnAsTheStubToSpawn)
+{
+    EXPECT_EQ(Selector->GetStubIdToSpawn(), 0u) << "no member yet";
+    Member(21, false);
+    Member(22, false);
+    EXPECT_EQ(Selector->GetStubIdToSpawn(), 21u);
+    EXPECT_EQ(Selector->GetSelectedObject(), nullptr) << "no member stands in the world";
+    Communities()->Communities.erase(Village);
+    EXPECT_EQ(Selector->GetStubIdToSpawn(), 0u) << "an unknown community";
+}
 } // namespace

@@ -1,8 +1,26 @@
 // The bundled game (the repository's Config/ and Content/, its default map) with its real save system on a save
 // directory of its own: saves and loads through every savable the game registers.
+#include "Audio/AkAudioType.h"
+#include "Audio/AkSoundEngine.h"
 #include "Camera/OstraCameraComponent.h"
+#include "Cinematic/CinematicCharacter.h"
+#include "Components/OVAudioComponent.h"
+#include "GlobalAudioComponent.h"
+#include "MovieScene/MovieSceneAkAudioEventPlayback.h"
+#include "WwiseExtensionsBlueprintLibrary.h"
 #include "Cinematic/CinematicDialogue.h"
 #include "Cinematic/CinematicSubsystem.h"
+#include "Cinematic/Nodes/CinematicNode_Choice.h"
+#include "Core/StringUtils.h"
+#include "Input/ScriptedInput.h"
+#include "Core/ScriptDelegate.h"
+#include "Object/ClassRegistration.h"
+#include "Settings/CinematicSettings.h"
+#include "Quest.h"
+#include "UISystem/Dialogue/CinematicDialogueWidget.h"
+#include "UISystem/Dialogue/DialogueUIManager.h"
+#include "UISystem/UIManagerSubsystem.h"
+#include "Framework/LocalPlayer.h"
 #include "Content/ContentLoader.h"
 #include "DamagedSaveCounters.h"
 #include "Content/AssetRegistry.h"
@@ -43,6 +61,20 @@
 
 namespace
 {
+float BundledSettingOf(const UOstraGameUserSettings& Settings, EOstraSetting Setting)
+{
+    float Value = 0.0f;
+    Settings.GetSetting(Setting, Value);
+    return Value;
+}
+
+int32 BundledIntegerSettingOf(const UOstraGameUserSettings& Settings, EOstraSetting Setting)
+{
+    int32 Value = 0;
+    Settings.GetSettingAsInt(Setting, Value);
+    return Value;
+}
+
 class FBundledGameTest : public testing::Test
 {
 protected:
@@ -394,13 +426,51 @@ TEST_F(FBundledGameTest, SavingIsRefusedWhileACinematicDialogueIsActiveAndTheDia
     EXPECT_TRUE(TickUntil([this] { return !Saves()->IsSavingLocked(); }));
 }
 
+TEST_F(FBundledGameTest, TheGreetingsStartSoundAndAVoiceLineStillReachTheSoundEngineThroughTheVoiceManager)
+{
+    FAkAudioDevice& Device = *FAkAudioDevice::Get();
+    auto* Asset = FContentLoader::LoadObject<UCinematicDialogue>(FSoftObjectPath("/Game/Dialogues/DLG_DemoGreeting"));
+    ASSERT_NE(Asset, nullptr);
+    auto* Start = NewObject<UAkAudioEvent>(GetTransientPackage(), nullptr, FName("Play_TestGreetingStart"));
+    FDialoguePlaybackParams Params;
+    Params.Participants = {Pawn()};
+    UCinematicDialogue* Instance = Asset->CreateDialogueInstance(Params);
+    ASSERT_NE(Instance, nullptr);
+    Instance->DefaultDialogueStartAkEvent = Start;
+    Instance->StartDialogue(Params);
+    UGlobalAudioComponent* Global = UWwiseExtensionsBlueprintLibrary::GetGlobalAudioComponent(World());
+    EXPECT_TRUE(TickUntil([&] { return !Device.GetEventsPostedOn(Global).empty(); }, 240)) << "the graph begins";
+    EXPECT_EQ(Device.GetEventsPostedOn(Global), std::vector<const UAkAudioEvent*>{Start}) << "once, on the global emitter";
+    Instance->StopDialogue(true);
+
+    // A voice line with its media, as the voice track posts it on a speaker's voice-over emitter.
+    UOVAudioComponent* Voice = nullptr;
+    World()->ForEachActor(ACinematicCharacter::StaticClass(), [&Voice](AActor* Actor) {
+        Voice = Voice ? Voice : static_cast<ACinematicCharacter*>(Actor)->GetVoiceoverAudioComponent();
+    });
+    ASSERT_NE(Voice, nullptr);
+    auto* Line = NewObject<UAkAudioEvent>(GetTransientPackage(), nullptr, FName("Play_TestVoiceLine"));
+    Line->MaximumDuration = 1.0f;
+    static uint8 Media[8] = {};
+    FMovieSceneAkAudioEventPlaybackRecord Record(nullptr);
+    const AkPlayingID ID = Record.Post(Line, Voice, AK_EndOfEvent | AK_Duration, {AkExternalSourceInfo{0x084A85C6u, 4, Media, sizeof(Media)}});
+    EXPECT_NE(ID, AK_INVALID_PLAYING_ID);
+    EXPECT_TRUE(Record.Tracker->IsPlaying());
+    const FAkAudioDevice::FPost& Posted = Device.GetPosts().back();
+    EXPECT_EQ(Posted.Event, Line);
+    EXPECT_EQ(Posted.Component.Get(), Voice);
+    ASSERT_EQ(Posted.ExternalSources.size(), 1u);
+    EXPECT_EQ(Posted.ExternalSources[0].uiMemorySize, 8u);
+    EXPECT_TRUE(TickUntil([&Record] { return !Record.Tracker->IsPlaying(); }, 120)) << "its end reaches the tracker";
+}
+
 TEST_F(FBundledGameTest, DamagedSettingsOfASaveAreRefusedOrClampedAsTheyAreReadAndReachNoCast)
 {
     // The saved settings as the record stores them: the lowest difficulty used (a byte), then four bytes a field.
     UOstraGameUserSettings* Settings = UserSettings();
     ASSERT_NE(Settings, nullptr);
     const auto Set = [Settings](EOstraSetting Setting, float Value) {
-        Settings->SetSettingValue(Setting, Value, EOstraSettingChangeMode::Regular);
+        Settings->SetSetting(Setting, Value, EOstraSettingChangeMode::Regular);
         Settings->ConfirmSettings(false);
     };
     Set(EOstraSetting::Game_Difficulty_Combat, 2.0f);
@@ -465,15 +535,15 @@ TEST_F(FBundledGameTest, DamagedSettingsOfASaveAreRefusedOrClampedAsTheyAreReadA
             const bool bWarned = Capture.Contains("UVantrelPlaythoughSettingsSubsystem::LoadPlaythroughSettings: " + Name);
             EXPECT_EQ(bWarned, Case.Damaged != Field.Max) << Where;
             EXPECT_EQ(Capture.Contains(Case.bRefused ? "is not a value the setting can hold: refused" : "clamped to"), bWarned) << Where;
-            EXPECT_EQ(Settings->GetSettingValue(Field.Setting), Case.Read) << Where;
+            EXPECT_EQ(BundledSettingOf(*Settings, Field.Setting), Case.Read) << Where;
             // The readers of the setting hold what the settings hold.
             const UCombatSubsystem* Combat = World()->GetSubsystem<UCombatSubsystem>();
             const UOstraCameraComponent* Camera = Pawn()->FindComponentByClass<UOstraCameraComponent>();
             ASSERT_TRUE(Combat && Camera);
-            EXPECT_EQ(int32(Combat->RPGDifficultyLevel), Settings->GetSettingAsInteger(EOstraSetting::Game_Difficulty_Combat)) << Where;
-            EXPECT_EQ(int32(Combat->ActionDifficultyLevel), Settings->GetSettingAsInteger(EOstraSetting::Game_Difficulty_CombatAction)) << Where;
-            EXPECT_EQ(Camera->ExplorationCameraModeIndex, Settings->GetSettingAsInteger(EOstraSetting::Game_Interface_ExplorationCameraDistance)) << Where;
-            EXPECT_EQ(Camera->CombatCameraModeIndex, Settings->GetSettingAsInteger(EOstraSetting::Game_Interface_CombatCameraDistance)) << Where;
+            EXPECT_EQ(int32(Combat->RPGDifficultyLevel), BundledIntegerSettingOf(*Settings, EOstraSetting::Game_Difficulty_Combat)) << Where;
+            EXPECT_EQ(int32(Combat->ActionDifficultyLevel), BundledIntegerSettingOf(*Settings, EOstraSetting::Game_Difficulty_CombatAction)) << Where;
+            EXPECT_EQ(Camera->ExplorationCameraModeIndex, BundledIntegerSettingOf(*Settings, EOstraSetting::Game_Interface_ExplorationCameraDistance)) << Where;
+            EXPECT_EQ(Camera->CombatCameraModeIndex, BundledIntegerSettingOf(*Settings, EOstraSetting::Game_Interface_CombatCameraDistance)) << Where;
         }
     }
 
@@ -571,3 +641,147 @@ TEST_F(FBundledGameTest, AnOldSavesHelperRecordsAreKeyedByTheWaitingNodesThatThe
     EXPECT_EQ(And.InputMask, 0x5u);
     EXPECT_TRUE(And.bFired);
 }
+
+// --- the demo errand's dialogue with the villager ---------------------------------------------------------------
+
+namespace
+{
+// The bundled game at the errand's dialogue: the gate counted as passed, the villager's choice shown on the player's
+// dialogue screen; choices are then pressed through the player's own input.
+class FBundledErrandTest : public FBundledGameTest
+{
+protected:
+    // The bundled lines' sequences are the English ones, whatever voice an earlier test left chosen.
+    void SetUp() override
+    {
+        SavedVoiceLanguage = UCinematicSettings::Get()->CurrentVoiceLanguage;
+        UCinematicSettings::Get()->CurrentVoiceLanguage = FName("en");
+        FBundledGameTest::SetUp();
+    }
+    void TearDown() override
+    {
+        FBundledGameTest::TearDown();
+        UCinematicSettings::Get()->CurrentVoiceLanguage = SavedVoiceLanguage;
+    }
+    UGameInstance* Game() const { return Loop.GetEngine()->GameInstance; }
+    UQuestSystemInterface* Quests() const { return Game()->GetSubsystem<UQuestSystemInterface>(); }
+    static FGameplayTag Tag(const char* Name) { return UGameplayTagsManager::Get().RequestGameplayTag(FName(Name), false); }
+    UCinematicNode_Choice* ShownChoice() const
+    {
+        const ULocalPlayer* Player = Game()->GetFirstGamePlayer();
+        const auto* UI = Player ? Player->GetSubsystem<UUIManagerSubsystem>() : nullptr;
+        const UCinematicDialogueWidget* Screen = UI && UI->DialogueUIManager ? UI->DialogueUIManager->ActiveDialogueWidget : nullptr;
+        return Screen ? Screen->DisplayedChoice : nullptr;
+    }
+    const UQuest* FinishedErrand() const
+    {
+        for (const auto& [Key, Quest] : Quests()->GetJournal()->FinishedQuests.GetEntries())
+        {
+            if (Quest && Quest->QuestAssetPtr && Quest->QuestAssetPtr->GetName() == "Q_DemoErrand")
+            {
+                return Quest;
+            }
+        }
+        return nullptr;
+    }
+    // Walks the errand to its second objective (the gate's fact) and on until the villager's choice is shown.
+    void ReachTheChoice()
+    {
+        ASSERT_TRUE(TickUntil([this] { return Quests()->GetJournal()->OpenedQuests.Num() == 1; })) << "the errand never began";
+        Quests()->GetFactsDB()->FactSetInt(Tag("Demo.Quest.GatePassed"), 1);
+        ASSERT_TRUE(TickUntil([this] { return ShownChoice() != nullptr; })) << "the villager's choice is never shown";
+    }
+    // The choice inputs pressed one after another, a few frames apart, through the player's enhanced input.
+    void Press(std::initializer_list<int32> Choices)
+    {
+        FString Script;
+        int32 Frame = 0;
+        for (const int32 Choice : Choices)
+        {
+            Script += QS::Printf("%d /Game/Input/IA_DialogueChoice%d true\n%d /Game/Input/IA_DialogueChoice%d false\n", Frame, Choice, Frame + 2, Choice);
+            Frame += 10;
+        }
+        FString Error;
+        ASSERT_TRUE(Input.Parse(Script, Loop.FixedDeltaSeconds, Error)) << Error;
+        Input.Start(*Game()->GetFirstGamePlayer());
+    }
+    FScriptedInput Input;
+    FName SavedVoiceLanguage;
+};
+
+struct FErrandEnding
+{
+    int32 Choice;
+    EQuestState State;
+    int32 ReportedFact;
+};
+
+class FBundledErrandEndings : public FBundledErrandTest, public testing::WithParamInterface<FErrandEnding>
+{
+};
+
+// The first shown line reports the gate: its fact node sets the fact the errand's pause reads, and the errand ends in
+// success. The second turns the errand down: it fails, with no fact. The third
+// input first carries no shown line (the night watch's line is held back by its fact): nothing is taken and the
+// choice stays.
+TEST_P(FBundledErrandEndings, TheLineTakenAtTheVillagersChoiceEndsTheErrandItsWay)
+{
+    ReachTheChoice();
+    FLogCapture Capture;
+    Press({3});
+    ASSERT_TRUE(TickUntil([&] { return Capture.Contains("No choice line is shown for IA_DialogueChoice3: nothing taken"); }, 30));
+    ASSERT_NE(ShownChoice(), nullptr) << "the dialogue must go on at its choice";
+    Press({GetParam().Choice});
+    ASSERT_TRUE(TickUntil([this] { return FinishedErrand() != nullptr; })) << "the errand never ends";
+    EXPECT_EQ(FinishedErrand()->State, GetParam().State);
+    EXPECT_EQ(Quests()->GetFactsDB()->FactGetInt(Tag("Demo.Quest.Reported")), GetParam().ReportedFact);
+    EXPECT_EQ(Quests()->GetJournal()->OpenedQuests.Num(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Choices, FBundledErrandEndings,
+                         testing::Values(FErrandEnding{1, EQuestState::EQS_Success, 1}, FErrandEnding{2, EQuestState::EQS_Failure, 0}));
+
+// Counts the journal's quest ends (a script event, heard by name).
+class UErrandEndCounter : public UObject
+{
+    QS_CLASS(UErrandEndCounter, UObject)
+public:
+    void OnQuestEnded(UQuest*, bool) { ++Ended; }
+    int32 Ended = 0;
+};
+} // namespace
+
+QS_IMPLEMENT_CLASS(UErrandEndCounter, "QuillstoneTests")
+
+namespace
+{
+// A save made while the villager's choice is shown: the loaded errand plays its dialogue again from the stored line
+// (the one the quest helper's record names) and ends once.
+TEST_F(FBundledErrandTest, AnErrandSavedAtTheVillagersChoiceResumesItsDialogueAndEndsOnce)
+{
+    ReachTheChoice();
+    Save("Errand");
+    ASSERT_TRUE(Saves()->LoadGame("Errand"));
+    ASSERT_TRUE(TickUntil([this] { return !Saves()->IsLoadingGame(); }));
+    UCinematicSubsystem* Cinematics = World()->GetSubsystem<UCinematicSubsystem>();
+    ASSERT_NE(Cinematics, nullptr);
+    std::vector<FGuid> Lines;
+    Cinematics->OnGameplayDialogueStarted.AddLambda([&Lines](UCinematicDialogue* Dialogue) {
+        Dialogue->OnLineStarted.AddLambda([&Lines](const FGuid& Line) { Lines.push_back(Line); });
+    });
+    ASSERT_TRUE(TickUntil([this] { return ShownChoice() != nullptr; })) << "the loaded errand's dialogue never reaches its choice";
+    EXPECT_EQ(Lines, std::vector<FGuid>{FGuid(0, 0, 0, 0xE0101)}) << "the dialogue resumes at the villager's stored line";
+    auto* Ends = NewObject<UErrandEndCounter>(World());
+    Quests()->GetJournal()->OnQuestEnded.AddUnique(
+        TScriptDelegate<void(UQuest*, bool)>::Create(Ends, FName("OnQuestEnded"), &UErrandEndCounter::OnQuestEnded));
+    Press({1});
+    ASSERT_TRUE(TickUntil([this] { return FinishedErrand() != nullptr; }));
+    for (int32 Frame = 0; Frame < 120; ++Frame)
+    {
+        this->Frame();
+    }
+    EXPECT_EQ(FinishedErrand()->State, EQuestState::EQS_Success);
+    EXPECT_EQ(Ends->Ended, 1);
+    EXPECT_EQ(Quests()->GetJournal()->FinishedQuests.Num(), 1u);
+}
+} // namespace

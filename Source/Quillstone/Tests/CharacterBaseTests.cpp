@@ -20,6 +20,8 @@
 #include "Characters/QuillstoneCharacterMovement.h"
 #include "Components/OVAudioComponent.h"
 #include "EngineTestFixture.h"
+#include "AIDoubles.h"
+#include "ActorStubPS.h"
 #include "Framework/CapsuleComponent.h"
 #include "InventoryComponent.h"
 #include "Characters/LookAt/QuillstoneLookAtTargets.h"
@@ -341,6 +343,24 @@ TEST_F(CharacterBaseTest, TheStubsPersistedStatesApplyInTheirFixedOrder)
     UTestActorStub* Skipping = MakeStub(10, 0x7F);
     Skipping->bSkipPersistedStates = true;
     EXPECT_TRUE(Spawn(Skipping)->Flags.empty());
+}
+
+// A level a quest gave the NPC comes back from its stub's saved record with every pawn: its agent takes it, with both
+// level overrides; a record without one leaves the agent as it was.
+TEST_F(CharacterBaseTest, TheQuestLevelOfTheStubsRecordGoesToItsAgent)
+{
+    for (const uint8 QuestLevel : {uint8(14), uint8(0)})
+    {
+        auto* Agent = NewObject<UTestAIStub>(World());
+        Agent->Id = 20 + QuestLevel;
+        FActorStubPS Record;
+        Record.QuestLevel = QuestLevel;
+        Agent->PersistentRecord = &Record;
+        Spawn(Agent);
+        EXPECT_EQ(Agent->LevelOverride, QuestLevel);
+        EXPECT_EQ(Agent->StatsLevelOverride, QuestLevel);
+        Agent->PersistentRecord = nullptr;
+    }
 }
 
 TEST_F(CharacterBaseTest, ADeathRunsItsSideEffectsOnceHoweverOftenTheDeadTagIsCounted)

@@ -3,6 +3,7 @@
 #include "EngineTestFixture.h"
 #include "GameFrameworkDoubles.h"
 #include "Cinematic/Nodes/CinematicNode_Choice.h"
+#include "Core/Log.h"
 #include "Core/Random.h"
 #include "Core/StringUtils.h"
 #include "Framework/GameplayStatics.h"
@@ -242,3 +243,48 @@ TEST_F(ChoiceScreen, AForcedUrgeIsInsertedOnlyWhenItWasHeldBack)
     EXPECT_EQ(DisplayedLines(), (std::vector<uint32>{9, 1, 2, 3}));
 }
 } // namespace
+
+namespace
+{
+// A designer's choice that stays on screen but cannot be picked now.
+class ULockedTestChoice : public USpecialDialogueChoice
+{
+    QS_CLASS(ULockedTestChoice, USpecialDialogueChoice)
+public:
+    EChoiceAvailability GetAvailability(UObject*) const override { return EChoiceAvailability::Locked; }
+};
+} // namespace
+
+QS_IMPLEMENT_CLASS(ULockedTestChoice, "QuillstoneTests")
+
+// The dialogue screen presses the shown line whose input the player gave: the choice node takes it as the player's
+// pick. An input no shown line carries, and a locked line's input, take nothing (each logged) and the choice stays.
+TEST_F(ChoiceScreen, AChoiceInputTakesItsShownLineAndNeitherAMissingNorALockedLine)
+{
+    auto* Node = NewObject<UCinematicNode_Choice>(World());
+    Node->OutputPins.clear();
+    for (uint32 N = 1; N <= 2; ++N)
+    {
+        FCinematicChoiceLine Line;
+        Line.Guid = LineGuid(N);
+        Line.SpokenText = FText::FromString(QS::Printf("Line %u", N));
+        Node->Choices.push_back(Line);
+        Node->OutputPins.emplace_back(FName(QS::Printf("%u", N - 1)));
+    }
+    Node->Choices[1].SpecialChoice = NewObject<ULockedTestChoice>(Node);
+    auto* DialogueScreen = NewObject<UCinematicDialogueWidget>(World());
+    DialogueScreen->ChoiceWidget = Screen;
+    DialogueScreen->OnChoicesRevealed(Node);
+    ASSERT_EQ(DisplayedLines(), (std::vector<uint32>{1, 2}));
+
+    FLogCapture Capture;
+    DialogueScreen->HandleChoiceInput(NewObject<UInputAction>(World()));
+    DialogueScreen->HandleChoiceInput(Screen->ChoiceInputActions[1]);
+    EXPECT_TRUE(Capture.Contains("No choice line is shown for"));
+    EXPECT_TRUE(Capture.Contains("Choice \"Line 2\" is locked: not taken"));
+    EXPECT_TRUE(Node->UsedChoices.empty());
+    EXPECT_EQ(DialogueScreen->DisplayedChoice, Node);
+
+    DialogueScreen->HandleChoiceInput(Screen->ChoiceInputActions[0]);
+    EXPECT_EQ(Node->UsedChoices, std::vector<FGuid>{LineGuid(1)});
+}

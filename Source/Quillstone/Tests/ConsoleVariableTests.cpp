@@ -1,4 +1,5 @@
 #include "Core/ConsoleManager.h"
+#include "Core/Log.h"
 #include "Core/ModuleManager.h"
 #include "QuillstoneConsoleVariables.h"
 #include "VantrelSystemConsoleVariables.h"
@@ -59,6 +60,31 @@ TEST(GameConsoleVariables, FloatDefaultsAreTheNearestFloatsToTheirDecimals)
     EXPECT_EQ(FConsoleManager::Get().FindVariable("ov.ShadowstepAim.Delay")->GetFloat(), 0.3f);
     EXPECT_EQ(FConsoleManager::Get().FindVariable("ov.ShadowstepCombat.CutTime")->GetFloat(), 0.9f);
     EXPECT_EQ(FConsoleManager::Get().FindVariable("ov.ShadowstepAim.Delay")->GetString(), "0.3");
+}
+
+TEST(GameConsoleVariables, EveryFloatVariableRefusesAValueOutsideItsRangeNamingTheRange)
+{
+    int32 Floats = 0;
+    for (IConsoleObject* Object : FConsoleManager::Get().GetAllObjects())
+    {
+        IConsoleVariable* Variable = Object->AsVariable();
+        if (!Variable || Variable->GetType() != EConsoleVariableType::Float)
+        {
+            continue;
+        }
+        ++Floats;
+        const FString Before = Variable->GetString();
+        FLogCapture Log;
+        EXPECT_FALSE(Variable->Set("1e30", EConsoleSetBy::Console)) << Object->GetName();
+        EXPECT_FALSE(Variable->Set("-1e30", EConsoleSetBy::Console)) << Object->GetName();
+        EXPECT_EQ(Variable->GetString(), Before) << Object->GetName();
+        EXPECT_TRUE(Log.Contains("'" + Object->GetName() + "' cannot take the value '1e30': it holds ")) << Object->GetName();
+    }
+    EXPECT_GT(Floats, 100) << "every module's variables are registered";
+    // The population's shares of pawns at full quality, which it counts into integers.
+    FLogCapture Log;
+    EXPECT_FALSE(FConsoleManager::Get().FindVariable("pop.Movement.MaxFullQualityPawns")->Set("1e30", EConsoleSetBy::Console));
+    EXPECT_TRUE(Log.Contains("Console variable 'pop.Movement.MaxFullQualityPawns' cannot take the value '1e30': it holds 0 to 1."));
 }
 
 TEST(GameConsoleVariables, ReferenceVariablesWriteTheirModuleVariables)

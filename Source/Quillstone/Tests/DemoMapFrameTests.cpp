@@ -3,6 +3,7 @@
 #include "AI/Transport/QuillstoneFormationGroup.h"
 #include "AI/Transport/QuillstoneTransportActor.h"
 #include "ActorStub.h"
+#include "Content/ContentLoader.h"
 #include "Core/ConfigCache.h"
 #include "Core/ConsoleManager.h"
 #include "Core/Paths.h"
@@ -10,6 +11,8 @@
 #include "Framework/EngineLoop.h"
 #include "Framework/Pawn.h"
 #include "Framework/World.h"
+#include "Navigation/NavigationSystem.h"
+#include "Navigation/RecastNavMesh.h"
 #include "Object/Class.h"
 #include "OstraFormationGroup_PawnData.h"
 #include "OstraFormationPopulationSimpleSpawner.h"
@@ -17,8 +20,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
 #include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -32,12 +40,11 @@ protected:
         SavedSavedDir = FPaths::ProjectSavedDir();
         SavedDir = (std::filesystem::temp_directory_path() / ("QuillstoneDemoFrame-" + std::to_string(getpid()))).string();
         std::filesystem::remove_all(SavedDir);
-        if (const char* Run = DemoRunConfig())
+        // The user's configuration files, where the game reads them.
+        for (const auto& [Base, Text] : UserConfig())
         {
-            // A demo run's own user configuration, where the program's runs keep it.
             std::filesystem::create_directories(std::filesystem::path(SavedDir) / "Config");
-            std::filesystem::copy_file(std::filesystem::path(FPaths::SourceRoot()) / "Programs/Quillstone" / (std::string(Run) + ".Game.ini"),
-                                       std::filesystem::path(SavedDir) / "Config/Game.ini");
+            std::ofstream(std::filesystem::path(SavedDir) / "Config" / (Base + ".ini")) << Text;
         }
         FPaths::SetProjectDir(FPaths::SourceRoot());
         FPaths::SetProjectSavedDir(SavedDir);
@@ -74,15 +81,15 @@ protected:
             }
         }
     }
-    // The demo run whose Game.ini the user configuration takes (none: the project's alone).
-    virtual const char* DemoRunConfig() const { return nullptr; }
+    // The user's configuration files by base name ("Game"), over the project's; none by default.
+    virtual std::map<FString, FString> UserConfig() const { return {}; }
 
     FEngineLoop Loop;
+    FString SavedDir;
 
 private:
     FString SavedProjectDir;
     FString SavedSavedDir;
-    FString SavedDir;
 };
 } // namespace
 
@@ -114,19 +121,9 @@ TEST_F(DemoMapFrameTest, ThePlacedNPCsArePossessedByTheGameAIController)
     }
 }
 
-namespace
-{
-// With the transport run's roads, on which the demo transport travels.
-class DemoTransportFrameTest : public DemoMapFrameTest
-{
-protected:
-    const char* DemoRunConfig() const override { return "DemoTransport"; }
-};
-} // namespace
-
 // The transport's members get their pawns the whole way: the group asks its spawners, the population spawns their
 // stubs in its own pass, and each pawn comes back to the group's spawned step.
-TEST_F(DemoTransportFrameTest, TheTransportsMembersGetThePopulationsPawnsThroughTheGroupsSpawnedStep)
+TEST_F(DemoMapFrameTest, TheTransportsMembersGetThePopulationsPawnsThroughTheGroupsSpawnedStep)
 {
     UWorld* World = Loop.GetEngine()->GetGameWorld();
     AQuillstoneTransportActor* Transport = nullptr;
@@ -154,5 +151,116 @@ TEST_F(DemoTransportFrameTest, TheTransportsMembersGetThePopulationsPawnsThrough
         EXPECT_TRUE(Data->bWantsPawn);
         EXPECT_FALSE(Data->bSpawnRequested);
         EXPECT_EQ(Data->PawnState, EOstraFormationPawnState::Active);
+    }
+}
+
+namespace
+{
+// The navigation settings in the user's file: the base class's section, and the game mesh's own over it.
+class ConfiguredClassesTest : public DemoMapFrameTest
+{
+protected:
+    std::map<FString, FString> UserConfig() const override
+    {
+        return {{"Engine", "[/Script/NavigationSystem.RecastNavMesh]\nAgentRadius=40.0\nCellSize=20.0\nTileSizeUU=800.0\nbKeepBuiltTiles=False\n"
+                           "[/Script/VantrelAI.VantrelNavMesh]\nCellSize=25.0\n"},
+                {"GameUserSettings", "[/Script/Engine.GameUserSettings]\nLastUserConfirmedResolutionSizeX=1280\n"}};
+    }
+};
+
+ARecastNavMesh* GameNavMesh(const FEngineLoop& Loop)
+{
+    const auto* System = Cast<UNavigationSystemV1>(Loop.GetEngine()->GetGameWorld()->GetNavigationSystem());
+    return System ? Cast<ARecastNavMesh>(System->GetDefaultNavDataInstance()) : nullptr;
+}
+} // namespace
+
+TEST_F(DemoMapFrameTest, TheGamesNavigationMeshTakesTheProjectsNavigationSettings)
+{
+    const ARecastNavMesh* Nav = GameNavMesh(Loop);
+    ASSERT_NE(Nav, nullptr);
+    EXPECT_EQ(Nav->GetClass()->GetName(), "VantrelNavMesh");
+    EXPECT_EQ(Nav->AgentRadius, 34.0f);
+    EXPECT_EQ(Nav->TileSizeUU, 1600.0f);
+    EXPECT_TRUE(Nav->bKeepBuiltTiles);
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(SavedDir) / "Navigation/Demo.navtiles")) << "the built tiles are kept";
+}
+
+TEST_F(ConfiguredClassesTest, TheGamesNavigationMeshTakesItsBasesSectionThenItsOwnWithTheUsersFileOverTheProjects)
+{
+    const ARecastNavMesh* Nav = GameNavMesh(Loop);
+    ASSERT_NE(Nav, nullptr);
+    EXPECT_EQ(Nav->AgentRadius, 40.0f);
+    EXPECT_EQ(Nav->CellSize, 25.0f) << "its own section over its base's";
+    EXPECT_EQ(Nav->TileSizeUU, 800.0f);
+    EXPECT_EQ(Nav->AgentHeight, 176.0f) << "the project's value where the user's file sets none";
+    EXPECT_FALSE(Nav->bKeepBuiltTiles);
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(SavedDir) / "Navigation/Demo.navtiles"));
+}
+
+// Every class the game's configuration names for the engine to make, with a configured property, is checked here by
+// one of its properties: a class added to the configuration with properties of its own needs a line in the table.
+TEST_F(ConfiguredClassesTest, EveryConfiguredClassTheConfigurationNamesReadsItsSections)
+{
+    struct FNamedClass
+    {
+        const char* File;
+        const char* Section;
+        const char* Key;
+    };
+    const FNamedClass Named[] = {
+        {"Engine", "/Script/EngineSettings.GameMapsSettings", "GameInstanceClass"},
+        {"Engine", "/Script/EngineSettings.GameMapsSettings", "GlobalDefaultGameMode"},
+        {"Engine", "/Script/Engine.Engine", "GameViewportClientClassName"},
+        {"Engine", "/Script/Engine.Engine", "LocalPlayerClassName"},
+        {"Engine", "/Script/Engine.Engine", "GameUserSettingsClassName"},
+        {"Engine", "/Script/NavigationSystem.NavigationSystemV1", "NavigationDataClass"},
+        {"Engine", "/Script/AIModule.AISystem", "PerceptionSystemClassName"},
+        {"Input", "/Script/Engine.InputSettings", "DefaultPlayerInputClass"},
+        {"Input", "/Script/Engine.InputSettings", "DefaultInputComponentClass"},
+        {"Game", "/Script/GameplayAbilities.AbilitySystemGlobals", "GlobalGameplayCueManagerClass"},
+        {"Game", "/Script/Population.OstraCrowdSubsystem", "CrowdControllerClass"},
+        {"Game", "/Script/OstraAI.OstraAISettings", "ReactionControllerClass"},
+        {"Game", "/Script/OstraAI.OstraAISettings", "GameEventProcessorClass"},
+    };
+    // The configured class, the section its checked property is set in (the user's file above), the property and the
+    // value the made object holds.
+    struct FChecked
+    {
+        const char* Class;
+        const char* Section;
+        const char* Property;
+        const char* Value;
+        const UObject* (*Made)(const FEngineLoop& Loop);
+    };
+    const FChecked Checked[] = {
+        {"VantrelNavMesh", "/Script/NavigationSystem.RecastNavMesh", "TileSizeUU", "800.0", [](const FEngineLoop& Of) -> const UObject* { return GameNavMesh(Of); }},
+        {"OstraGameUserSettings", "/Script/Engine.GameUserSettings", "LastUserConfirmedResolutionSizeX", "1280",
+         [](const FEngineLoop& Of) -> const UObject* { return Of.GetEngine()->GetGameUserSettings(); }},
+    };
+    for (const FNamedClass& Entry : Named)
+    {
+        const std::optional<FString> Path = FConfigCache::Get().GetString(Entry.Section, Entry.Key, Entry.File);
+        ASSERT_TRUE(Path.has_value()) << Entry.Key;
+        const UClass* Class = FContentLoader::ResolveClass(*Path);
+        ASSERT_NE(Class, nullptr) << *Path;
+        std::vector<FString> Configured;
+        for (const FProperty* Property : Class->GetAllProperties())
+        {
+            if (Property->HasAnyFlags(EPropertyFlags::Config))
+                Configured.push_back(Property->GetName());
+        }
+        const auto Found = std::find_if(std::begin(Checked), std::end(Checked), [&](const FChecked& C) { return Class->GetName() == C.Class; });
+        EXPECT_TRUE(Configured.empty() || Found != std::end(Checked)) << Class->GetName() << " (" << Entry.Key << ") has configured properties, "
+                                                                        << Configured.front() << " first, and no line in the table";
+    }
+    for (const FChecked& Entry : Checked)
+    {
+        const UObject* Made = Entry.Made(Loop);
+        ASSERT_NE(Made, nullptr) << Entry.Class;
+        EXPECT_EQ(Made->GetClass()->GetName(), Entry.Class);
+        const FProperty* Property = Made->GetClass()->FindPropertyByName(FName(Entry.Property));
+        ASSERT_NE(Property, nullptr) << Entry.Property;
+        EXPECT_EQ(Property->ExportText(Made), Entry.Value) << Entry.Class << "." << Entry.Property << " from [" << Entry.Section << "]";
     }
 }

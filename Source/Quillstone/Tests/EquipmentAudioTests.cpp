@@ -1,3 +1,5 @@
+#include "OVVoiceManager.h"
+#include "Audio/AkSoundEngine.h"
 #include "Appearance/AppearanceComponent.h"
 #include "ItemScanConfig.h"
 #include "Appearance/AppearanceReceiver.h"
@@ -75,6 +77,8 @@ public:
             Inventory->EquipmentSlots[Slot] = nullptr;
         }
         Emitter = CreateDefaultSubobject<UOVAudioComponent>("Emitter");
+        // Real from begin play: every switch reaches the sound engine at once.
+        Emitter->SetCanBeVirtualised(false);
         Audio = CreateDefaultSubobject<UAudioInventoryComponent>("Audio");
     }
     void SetDefinitionClass(UClass* InDefinitionClass) override { DefinitionClass = InDefinitionClass; }
@@ -95,6 +99,7 @@ public:
     AEquipmentAudioDoll()
     {
         Emitter = CreateDefaultSubobject<UOVAudioComponent>("Emitter");
+        Emitter->SetCanBeVirtualised(false);
         Audio = CreateDefaultSubobject<UAudioInventoryComponent>("Audio");
         CreateDefaultSubobject<UAppearanceComponent>("Appearance");
     }
@@ -131,6 +136,7 @@ protected:
         FAssetRegistry::Get().SetContentRoot(FPaths::SourceRoot() + "/Source/VantrelInventory/Tests/Content");
         UAssetManager::Get().RescanPrimaryAssets();
         FEngineTest::SetUp();
+        FAkAudioDevice::Get()->SetCallLogEnabled(true);
         Inventories()->ResetPersistentData();
 
         Data = NewObject<UAudioWeaponDataAsset>(GameInstance());
@@ -146,6 +152,7 @@ protected:
     }
     void TearDown() override
     {
+        FAkAudioDevice::Get()->SetCallLogEnabled(false);
         FEngineTest::TearDown();
         FServiceDoubles::Uninstall();
         FAssetRegistry::Get().ClearContentRoot();
@@ -174,14 +181,17 @@ protected:
         Cast<UEquipmentAudioSaveSystem>(GetSaveSystem())->RaiseSaveSystemReady();
         Cache()->CompleteLoad(Data);
     }
-    // The switch calls the emitter received, as "Group=Value".
+    // The switch calls the sound engine received for the emitter, as "Group=Value".
     template <typename TActor>
     static std::vector<FString> Calls(const TActor& Actor)
     {
         std::vector<FString> Result;
-        for (const auto& [Group, Value] : Actor.Emitter->GetSwitchCalls())
+        for (const FAkAudioDevice::FCall& Call : FAkAudioDevice::Get()->GetCallLog())
         {
-            Result.push_back(Group.ToString() + "=" + Value.ToString());
+            if (Call.Kind == EAkCall::SetSwitch && Call.Object == Actor.Emitter->GetAkGameObjectID())
+            {
+                Result.push_back(FAkAudioDevice::GetNameOfID(Call.ID) + "=" + FAkAudioDevice::GetNameOfID(uint32(Call.SecondID)));
+            }
         }
         return Result;
     }
@@ -201,7 +211,7 @@ TEST_F(EquipmentAudio, ThePlayerGetsTheResetsThenTheTypeSwitchThenTheFirstItemOv
 TEST_F(EquipmentAudio, AnNPCGetsItsDefaultAndThenEveryEntryOfItsExactSoundTag)
 {
     AEquipmentAudioActor* Brute = Spawn(UEquipmentAudioDefinition::StaticClass());
-    Brute->Emitter->SetSwitch(FName("Weapon"), FName("Unarmed")); // already reset: the sound engine is not asked again
+    SetSwitchOnComponent(Brute->Emitter, Switch("Weapon", "Unarmed")); // already reset: the sound engine is not asked again
     Ready();
     EXPECT_THAT(Calls(*Brute), ElementsAre("Weapon=Unarmed", "Stance=Relaxed"));
     EXPECT_EQ(Brute->Inventory->TryAddAndEquipItem(Handle("TestBlade"), true, false), EInventoryResult::Success);

@@ -5,6 +5,10 @@
 #include "Audio/AkSoundEngine.h"
 #include "Cinematic/CinematicCharacter.h"
 #include "Cinematic/CinematicDialogue.h"
+#include "Cinematic/CinematicSubsystem.h"
+#include "Cinematic/Nodes/CinematicNode.h"
+#include "Flow/FlowNode_InteractiveScene.h"
+#include "FlowTestGraphs.h"
 #include "Components/OVAudioComponent.h"
 #include "Actors/ActorStateAppearance.h"
 #include "ActorStubDoubles.h"
@@ -32,7 +36,7 @@
 #include "Nodes/DialogueNodeAudioSetAkSwitches.h"
 #include "Nodes/DialogueNodeAudioSetMusicMacroState.h"
 #include "Tags/NativeGameplayTags.h"
-#include "WwiseExtensionsSubsystem.h"
+#include "WwiseExtensionsBlueprintLibrary.h"
 #include "Content/DataTable.h"
 #include "Core/ConsoleManager.h"
 #include "Core/Log.h"
@@ -279,8 +283,14 @@ TEST_F(GameDialogueNodes, PostEventsAndSwitchesGoToTheSpeakersVoiceOrGloballyByT
     for (const bool bFallback : {false, true})
     {
         UCinematicDialogue* Dialogue = MakeDialogueWithSpeakers();
-        const size_t GlobalBefore = Global->GetPostedEvents().size();
-        const size_t GlobalSwitchesBefore = Global->GetSwitchCalls().size();
+        FAkAudioDevice& Device = *FAkAudioDevice::Get();
+        const size_t GlobalBefore = Device.GetEventsPostedOn(Global).size();
+        // The global component's switches go to every game object.
+        const auto GlobalSwitches = [&Device] {
+            const FAkAudioDevice::FGameObject* Every = Device.FindGameObject(AK_INVALID_GAME_OBJECT);
+            return Every ? size_t(Every->SwitchCount) : 0u;
+        };
+        const size_t GlobalSwitchesBefore = GlobalSwitches();
         ExecuteInDialogue<UDialogueNodeAudioPostAkEvents>(Dialogue, [&](UDialogueNodeAudioPostAkEvents& Node) {
             Node.FallbackToGlobalPost = bFallback;
             Node.Events = {{TAG_TestGameNode_Voiced, ToVoiced}, {TAG_TestGameNode_Plain, ToPlain}, {FGameplayTag(), Unvoiced}, {TAG_TestGameNode_Voiced, {}}};
@@ -289,12 +299,14 @@ TEST_F(GameDialogueNodes, PostEventsAndSwitchesGoToTheSpeakersVoiceOrGloballyByT
             Node.FallbackToGlobalPost = bFallback;
             Node.Switches = {{TAG_TestGameNode_Voiced, Switch}, {TAG_TestGameNode_Plain, Switch}};
         });
-        EXPECT_EQ(Voiced->GetVoiceoverAudioComponent()->GetPostedEvents(), std::vector<const UAkAudioEvent*>{ToVoiced.Get()}) << bFallback;
-        EXPECT_EQ(Voiced->GetVoiceoverAudioComponent()->GetSwitch("Volume"), FName("Loud"));
-        const std::vector<const UAkAudioEvent*> Posted(Global->GetPostedEvents().begin() + std::ptrdiff_t(GlobalBefore), Global->GetPostedEvents().end());
+        UOVAudioComponent* Voice = Voiced->GetVoiceoverAudioComponent();
+        EXPECT_EQ(Device.GetEventsPostedOn(Voice), std::vector<const UAkAudioEvent*>{ToVoiced.Get()}) << bFallback;
+        EXPECT_EQ(Device.GetSwitch(FAkAudioDevice::GetIDFromString("Volume"), Voice->GetAkGameObjectID()), FAkAudioDevice::GetIDFromString("Loud"));
+        const std::vector<const UAkAudioEvent*> AllGlobal = Device.GetEventsPostedOn(Global);
+        const std::vector<const UAkAudioEvent*> Posted(AllGlobal.begin() + std::ptrdiff_t(GlobalBefore), AllGlobal.end());
         EXPECT_EQ(Posted, bFallback ? (std::vector<const UAkAudioEvent*>{ToPlain.Get(), Unvoiced.Get()}) : std::vector<const UAkAudioEvent*>{Unvoiced.Get()})
             << "a plain actor cannot take the event; without a speaker it always goes globally";
-        EXPECT_EQ(Global->GetSwitchCalls().size() - GlobalSwitchesBefore, bFallback ? 1u : 0u);
+        EXPECT_EQ(GlobalSwitches() - GlobalSwitchesBefore, bFallback ? 1u : 0u);
     }
 }
 TEST_F(GameDialogueNodes, ALaunchShopNodeReportsEachMissingPieceAndFinishes)
@@ -333,12 +345,15 @@ TEST_F(GameDialogueNodes, ALaunchShopNodeOpensTheSavedMerchantsShopAndWaitsForTh
     auto* HUD = Controller->GetHUD<ATestShopHUD>();
     ASSERT_NE(HUD, nullptr);
     Hub->PendingShopChoiceData = FOpenShopDialogueChoiceData{TAG_TestGameNode_Plain};
+    int32 Notices = 0;
+    Dialogue->OnNodePlaybackStarted.AddLambda([&Notices](UCinematicNode*) { ++Notices; });
     auto* Node = ExecuteInDialogueNode<UDialogueNodeLaunchShop>(Dialogue, [](UDialogueNodeLaunchShop& Shop) {
         Shop.bUseSavedChoiceData = true;
         Shop.MerchantTag = TAG_TestGameNode_Music;
     });
     EXPECT_EQ(HUD->Launched, std::vector<UInventoryComponent*>{Inventory});
     EXPECT_FALSE(Hub->PendingShopChoiceData.has_value()) << "taken once";
+    EXPECT_EQ(Notices, 1) << "the dialogue hears of the node as the shop opens";
     EXPECT_NE(Node->ActivationState, EFlowNodeState::Completed);
 
     auto* OtherShop = Cast<UInventoryComponent>(World()->SpawnActor<AActor>()->AddComponentByClass(UInventoryComponent::StaticClass()));
@@ -346,6 +361,7 @@ TEST_F(GameDialogueNodes, ALaunchShopNodeOpensTheSavedMerchantsShopAndWaitsForTh
     EXPECT_NE(Node->ActivationState, EFlowNodeState::Completed) << "another merchant's shop";
     HUD->NotifyShopLeft(Inventory);
     EXPECT_EQ(Node->ActivationState, EFlowNodeState::Completed);
+    EXPECT_EQ(Notices, 2) << "and again as it closes";
     EXPECT_FALSE(HUD->OnShopLeftNative.IsBound()) << "unbound from the HUD";
 }
 TEST_F(GameDialogueNodes, AChangeAppearanceNodeAppliesToTheStubThenTheCharacterAndReportsWhatIsMissing)
@@ -516,8 +532,54 @@ TEST_F(GameDialogueNodes, APlayLevelSequenceNodeIsSkippedInAStoppingDialogueAndR
         EXPECT_FALSE(Dialogue->FindBoundCharacter(TAG_TestGameNode_Plain)->IsHidden());
     }
 }
+// A dialogue node that holds its dialogue where it is.
+class UGameNodeTestHold : public UFlowNode
+{
+    QS_CLASS(UGameNodeTestHold, UFlowNode)
+public:
+    void ExecuteInput(const FName&) override {}
+};
+
+// A game node in a dialogue that the cinematic subsystem runs raises the dialogue's node-change notice and goes on;
+// in one the subsystem no longer runs (removed from its gameplay dialogues, without a stop asked of it) it is skipped
+// with its report. The subsystem answers, not the dialogue's own stop request.
+TEST_F(GameDialogueNodes, GameNodesAskTheCinematicSubsystemWhetherTheirDialogueWasCancelled)
+{
+    UCinematicSubsystem* Cinematics = World()->GetSubsystem<UCinematicSubsystem>();
+    ASSERT_NE(Cinematics, nullptr);
+    for (const bool bRunning : {true, false})
+    {
+        auto* Package = NewObject<UPackage>(nullptr, UPackage::StaticClass(), FName("/Game/Dialogues/DLG_GameNodeCancel" + std::to_string(++Graphs)));
+        auto* Asset = NewObject<UCinematicDialogue>(Package, nullptr, FName("DLG_GameNodeCancel"));
+        Asset->PlaybackMode = EDialoguePlaybackMode::Gameplay;
+        FlowTestGraphs::AddStartHoldFinish<UGameNodeTestHold>(*Asset);
+        FDialoguePlaybackParams Params;
+        Params.WorldContext = World();
+        UCinematicDialogue* Dialogue = Asset->CreateDialogueInstance(Params);
+        ASSERT_NE(Dialogue, nullptr);
+        Dialogue->StartDialogue(Params);
+        ASSERT_FALSE(Cinematics->IsDialogueCancelled(Dialogue));
+        if (!bRunning)
+        {
+            Cinematics->UnregisterGameplayDialogue(Dialogue);
+        }
+        std::vector<UCinematicNode*> Notices;
+        Dialogue->OnNodePlaybackStarted.AddLambda([&Notices](UCinematicNode* Node) { Notices.push_back(Node); });
+        FLogCapture Log;
+        auto* Sequence = ExecuteInDialogueNode<UDialogueNodePlayLevelSequence>(Dialogue, [](UDialogueNodePlayLevelSequence&) {});
+        auto* Scene = NewObject<UFlowNode_InteractiveScene>(Dialogue);
+        Scene->InitializeInstance();
+        Scene->ExecuteInput(FName("Start"));
+        EXPECT_EQ(Log.Contains("Dialogue cancelled, skipping dialogue level sequence node."), !bRunning) << bRunning;
+        EXPECT_EQ(Log.Contains("Dialogue cancelled, skipping interactive scene node."), !bRunning) << bRunning;
+        EXPECT_EQ(Sequence->ActivationState, EFlowNodeState::Completed) << "without a sequence the node finishes either way";
+        EXPECT_EQ(Notices.size(), bRunning ? 1u : 0u) << "the level-sequence node's notice, before its sequence";
+        Dialogue->StopDialogue(true);
+    }
+}
 } // namespace
 
+QS_IMPLEMENT_CLASS(UGameNodeTestHold, "QuillstoneTests")
 QS_IMPLEMENT_CLASS(UTestAppearanceState, "QuillstoneTests")
 QS_IMPLEMENT_CLASS(ATestShopHUD, "QuillstoneTests")
 QS_IMPLEMENT_CLASS(UGameNodeTestRecorder, "QuillstoneTests", [](auto& C) { QS_PROPERTY(C, Output); })

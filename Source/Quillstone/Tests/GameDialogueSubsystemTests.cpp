@@ -14,7 +14,7 @@
 #include "Framework/PlayerController.h"
 #include "GlobalAudioComponent.h"
 #include "VantrelDialogueSettings.h"
-#include "WwiseExtensionsSubsystem.h"
+#include "WwiseExtensionsBlueprintLibrary.h"
 #include "Cinematic/CinematicCharacter.h"
 #include "Cinematic/CinematicNodeLevelSequencePlayer.h"
 #include "Cinematic/CinematicDialogue.h"
@@ -44,6 +44,7 @@
 #include "Framework/World.h"
 #include "Settings/QuillstoneSettings.h"
 #include "OstraGameUserSettings.h"
+#include "OstraSettingsDeveloperSettings.h"
 #include "OstraLoadingSystem.h"
 #include "Quest/QuestNodeCinematicDialogue.h"
 #include "SpecialChoices/VampireUrgeSpecialDialogueChoice.h"
@@ -275,10 +276,13 @@ TEST_F(GameDialogueSubsystems, TheUrgeChoiceNodeRaisesTheFearAndItsSelectionStop
         Choice->Choices[0].Guid = FGuid(0, 0, 0, 1);
         Choice->Choices[1].Guid = FGuid(0, 0, 0, 2);
         Choice->Choices[1].SpecialChoice = NewObject<UVampireUrgeSpecialDialogueChoice>(Choice);
-        const int32 RtpcSetsBefore = Global->GetParameterSetCount(Rtpc->GetParameterName());
+        // From no fear: the global component sends a value only when it changes.
+        Global->SetAudioRTPC(Rtpc, 0.0f, 0);
+        const auto FearSets = [&] { return FAkAudioDevice::Get()->GetRTPCSetCount(Rtpc->GetShortID(), AK_INVALID_GAME_OBJECT); };
+        const int32 RtpcSetsBefore = FearSets();
         Dialogue->OnNodePlaybackStarted.Broadcast(Choice);
         EXPECT_FLOAT_EQ(Hub->HungerIntensity, 1.0f) << Case.What;
-        EXPECT_EQ(Global->GetParameterSetCount(Rtpc->GetParameterName()) - RtpcSetsBefore, Case.Level == EVampireHunger::High ? 1 : 0) << Case.What;
+        EXPECT_EQ(FearSets() - RtpcSetsBefore, Case.Level == EVampireHunger::High ? 1 : 0) << Case.What;
         EXPECT_FLOAT_EQ(Hunger->HungerEffectsOverrideLerpValue, 1.0f) << Case.What;
 
         Cinematics->ActiveDialogue = Dialogue;
@@ -290,9 +294,10 @@ TEST_F(GameDialogueSubsystems, TheUrgeChoiceNodeRaisesTheFearAndItsSelectionStop
             });
         };
         const auto DrainsBefore = DrainsOnPawn();
-        const size_t GlobalBefore = Global->GetPostedEvents().size();
+        const size_t GlobalBefore = FAkAudioDevice::Get()->GetEventsPostedOn(Global).size();
         Cinematics->OnChoiceSelected.Broadcast(Choice->Choices[size_t(Case.PickedLine)].Guid, Case.PickedLine, true);
-        const std::vector<const UAkAudioEvent*> Posted(Global->GetPostedEvents().begin() + std::ptrdiff_t(GlobalBefore), Global->GetPostedEvents().end());
+        const std::vector<const UAkAudioEvent*> AllGlobal = FAkAudioDevice::Get()->GetEventsPostedOn(Global);
+        const std::vector<const UAkAudioEvent*> Posted(AllGlobal.begin() + std::ptrdiff_t(GlobalBefore), AllGlobal.end());
         EXPECT_EQ(Posted, Case.bStopPosted ? std::vector<const UAkAudioEvent*>{Stop} : std::vector<const UAkAudioEvent*>{}) << Case.What;
         EXPECT_EQ(DrainsOnPawn() - DrainsBefore, Case.PickedLine == 1 ? 1 : 0) << "the drain on the player's pawn: " << Case.What;
         EXPECT_FLOAT_EQ(Hub->HungerIntensity, Case.Intensity) << Case.What;
@@ -494,15 +499,28 @@ TEST_F(GameDialogueSubsystems, TheSettingsTaskOverridesUntilTheDialogueEndsAndWi
     Empty->StartTask(FOnStartupTaskFinished::CreateLambda([&](UDialogueStartupTaskBase*) { ++Finished; }));
     EXPECT_EQ(Finished, 1);
 
-    const EOstraSetting Setting = EOstraSetting(1);
-    const float Before = Settings->GetEffectiveSettingValue(Setting);
+    const EOstraSetting Setting = EOstraSetting::Audio_Volume_Master;
+    const FString Variable = "qs.test.DialogueGrain";
+    float Before = -1.0f;
+    ASSERT_TRUE(Settings->GetSetting(Setting, Before));
     auto* Task = NewObject<USettingsStartupTask>(Dialogue);
-    Task->SettingsOverride[Setting] = Before + 1.0f;
+    Task->SettingsOverride[Setting] = Before - 10.0f;
+    Task->CVarOverride[Variable] = 3.0f;
     Task->StartTask(FOnStartupTaskFinished::CreateLambda([&](UDialogueStartupTaskBase*) { ++Finished; }));
     EXPECT_EQ(Finished, 2);
-    EXPECT_FLOAT_EQ(Settings->GetEffectiveSettingValue(Setting), Before + 1.0f);
+    float During = -1.0f;
+    ASSERT_TRUE(Settings->GetSetting(Setting, During));
+    EXPECT_FLOAT_EQ(During, Before - 10.0f);
+    EXPECT_TRUE(Settings->IsSettingOverrideActive(Setting));
+    EXPECT_TRUE(Settings->IsCVarOverrideActive(Variable));
+    EXPECT_FLOAT_EQ(FConsoleManager::Get().FindVariable(Variable)->GetFloat(), 3.0f);
     Task->OnDialogueEnded();
-    EXPECT_FLOAT_EQ(Settings->GetEffectiveSettingValue(Setting), Before);
+    float After = -1.0f;
+    ASSERT_TRUE(Settings->GetSetting(Setting, After));
+    EXPECT_FLOAT_EQ(After, Before);
+    EXPECT_FALSE(Settings->IsSettingOverrideActive(Setting));
+    EXPECT_FALSE(Settings->IsCVarOverrideActive(Variable));
+    EXPECT_FLOAT_EQ(FConsoleManager::Get().FindVariable(Variable)->GetFloat(), 0.5f);
 }
 
 TEST_F(GameDialogueSubsystems, TheLayerBlendingWaitIsADefaultTaskOfCinematicAndCutsceneOnly)
@@ -561,7 +579,8 @@ TEST_F(GameDialogueSubsystems, ABoolFactBranchIsTrueOnlyAtOneAndPlayersBeyondThe
 
 namespace
 {
-TAutoConsoleVariable<float> CVarTestCinematicGrain("qs.test.CinematicGrain", 0.5f, "A console variable that cinematics override in the tests");
+TAutoConsoleVariable<float> CVarTestCinematicGrain("qs.test.CinematicGrain", 0.5f, FConsoleVariableRange{0.0, 10.0}, "A console variable that cinematics override in the tests");
+TAutoConsoleVariable<float> CVarTestDialogueGrain("qs.test.DialogueGrain", 0.5f, FConsoleVariableRange{0.0, 10.0}, "A console variable that a dialogue's settings task overrides in the tests");
 
 TEST_F(GameDialogueSubsystems, ACinematicHidesPopupsAndOverridesItsConsoleVariablesUntilItEnds)
 {
@@ -569,15 +588,21 @@ TEST_F(GameDialogueSubsystems, ACinematicHidesPopupsAndOverridesItsConsoleVariab
     ASSERT_NE(Settings, nullptr);
     auto* Manager = GameInstance()->GetFirstGamePlayer()->GetSubsystem<UUIManagerSubsystem>();
     ASSERT_NE(Manager, nullptr);
-    const auto Saved = Settings->CinematicCVarOverrides;
-    Settings->CinematicCVarOverrides = {{"qs.test.CinematicGrain", 2.0f}};
+    auto& Rules = GetMutableDefault<UOstraSettingsDeveloperSettings>()->CinematicModeOptimizations;
+    const auto Saved = Rules;
+    FOstraCinematicModeCvarDescriptor Grain;
+    Grain.CVarName = "qs.test.CinematicGrain";
+    Grain.ValueDuringCinematic = 2.0f;
+    Grain.ValueOutsideCinematic = 0.5f;
+    Rules = {Grain};
     Game->CinematicModeStarted(nullptr, false);
     EXPECT_FALSE(Manager->ShouldShowPopupWidgets());
     EXPECT_FLOAT_EQ(CVarTestCinematicGrain.GetValueOnGameThread(), 2.0f);
     Game->CinematicModeFinished(nullptr, false);
     EXPECT_TRUE(Manager->ShouldShowPopupWidgets());
     EXPECT_FLOAT_EQ(CVarTestCinematicGrain.GetValueOnGameThread(), 0.5f);
-    Settings->CinematicCVarOverrides = Saved;
+    Rules = Saved;
+    CVarTestCinematicGrain->ResetToDefault();
 }
 
 TEST_F(GameDialogueSubsystems, ACinematicSetsTheConfiguredMaterialParametersAndGivesTheirValuesBack)

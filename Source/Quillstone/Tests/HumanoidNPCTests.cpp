@@ -2,10 +2,17 @@
 // obstacle while it stands near the player, the belt meshes, its view-target camera, its road-following hooks and
 // the bindings of its begin and end play.
 #include "AI/AIController.h"
+#include "Audio/AkAudioType.h"
+#include "Framework/Engine.h"
+#include "PopulationTags.h"
+#include "Subsystem/OstraAudioExternalSourceEngineSubsystem.h"
+#include "VantrelCharacterTags.h"
 #include "AI/PathFollowingComponent.h"
 #include "AI/QuillstoneAIControllerBase.h"
 #include "Cinematic/CinematicSubsystem.h"
 #include "Abilities/AbilitySystemComponent.h"
+#include "PopulationPoolInterface.h"
+#include "VantrelCharacterTags.h"
 #include "Core/StringUtils.h"
 #include "Doors/Door.h"
 #include "Framework/SphereComponent.h"
@@ -255,6 +262,17 @@ TEST_F(HumanoidNPC, IsBuiltAsAQuestInteractableThatTurnsWithItsControllerAndHasT
     EXPECT_EQ(NPC->GetCurrentVisAnimTickOption(), EVisibilityBasedAnimTickOption::OnlyTickMontagesWhenNotRendered);
     AnimTick->ResetVisAnimTick("Spline");
     EXPECT_EQ(NPC->GetCurrentVisAnimTickOption(), EVisibilityBasedAnimTickOption::OnlyTickPoseWhenRendered);
+}
+
+TEST_F(HumanoidNPC, ALiveNPCGoesBackToThePawnPoolAndADeadOneDoesNot)
+{
+    AHumanoidNPCBase* NPC = SpawnNPC();
+    const auto* Poolable = Cast<IPopulationPoolInterface>(NPC);
+    ASSERT_NE(Poolable, nullptr);
+    EXPECT_TRUE(Poolable->CanReturnToPool());
+    ASSERT_NE(NPC->GetAbilitySystemComponent(), nullptr);
+    NPC->GetAbilitySystemComponent()->AddLooseGameplayTag(TAG_Character_State_Dead);
+    EXPECT_FALSE(Poolable->CanReturnToPool());
 }
 
 TEST_F(HumanoidNPC, BlocksChannel19AgainOnlyInTheFirstTickAfterTheLastPawnLeft)
@@ -820,7 +838,7 @@ TEST_F(HumanoidNPC, DebugTextNamesTheChannel19ResponseThenTheCommonLine)
     EXPECT_EQ(Text, "Collisions on NPC channel: ECR_Overlap\nMovQ: 1.00, V: 0");
 }
 
-TEST_F(HumanoidNPC, TheMovementBudgetSetsTheTickIntervalAndTheOverlapCheckCountsEveryChannel18Object)
+TEST_F(HumanoidNPC, TheMovementBudgetIsTheTickSignificanceOfBothTicksAndTheOverlapCheckCountsEveryChannel18Object)
 {
     AHumanoidNPCBase* NPC = SpawnNPC();
     struct FCase
@@ -833,6 +851,8 @@ TEST_F(HumanoidNPC, TheMovementBudgetSetsTheTickIntervalAndTheOverlapCheckCounts
         NPC->SetMovementBudget(Case.Budget);
         EXPECT_FLOAT_EQ(NPC->GetOstraCharacterMovement()->GetBudgetedTickInterval(), Case.Interval) << Case.Budget;
         EXPECT_FLOAT_EQ(NPC->GetOstraCharacterMovement()->PrimaryComponentTick.TickInterval, Case.Interval) << Case.Budget;
+        EXPECT_FLOAT_EQ(NPC->GetOstraCharacterMovement()->AsyncMovementTickFunction.TickInterval, Case.Interval) << "the asynchronous step too";
+        EXPECT_FLOAT_EQ(NPC->GetOstraCharacterMovement()->GetTickSignificance(), Case.Budget) << "the budget is its significance";
         EXPECT_FLOAT_EQ(NPC->GetMovementBudget(), Case.Budget);
     }
     FString Text;
@@ -1006,5 +1026,43 @@ TEST_F(HumanoidNPC, TheInteractionSightTestKeepsATrueAnswerAndTheAnswerForALivin
             UTestStubComponent::AddTo(*NPC, Stub);
         }
         EXPECT_EQ(CreaturePetting::TestLineOfSight(*NPC, Case.bIncoming, FVector(0, 0, 100)), Case.bExpected) << Case.Name;
+    }
+}
+
+// The NPC's voice for a gameplay dialogue (kind 1) and a cinematic gameplay one (kind 2) is the external-source
+// service's event of that playback mode; any other kind, or a mode without one, is the event the service keeps for
+// the kind.
+TEST_F(HumanoidNPC, TakesItsGameplayDialogueVoiceFromTheExternalSourceService)
+{
+    AHumanoidNPCBase* NPC = SpawnNPC();
+    auto* External = GEngine->GetEngineSubsystem<UOstraAudioExternalSourceEngineSubsystem>();
+    ASSERT_NE(External, nullptr);
+    auto* Gameplay = NewObject<UAkAudioEvent>(World());
+    auto* Kept = NewObject<UAkAudioEvent>(World());
+    External->AkEventsByDialoguePlaybackMode[1] = Gameplay;
+    External->VoiceoverEventsCache[2] = Kept;
+    External->VoiceoverEventsCache[3] = Kept;
+    EXPECT_EQ(NPC->GetVoiceAudioResource(1).Get(), Gameplay);
+    EXPECT_EQ(NPC->GetVoiceAudioResource(2).Get(), Kept) << "no event for the mode: the kept one";
+    EXPECT_EQ(NPC->GetVoiceAudioResource(3).Get(), Kept);
+    EXPECT_EQ(NPC->GetVoiceAudioResource(4).Get(), nullptr);
+    External->AkEventsByDialoguePlaybackMode.clear();
+    External->VoiceoverEventsCache.clear();
+}
+
+// Busy for ambient chats from its own state: at an action point, casting, in a cinematic, or dead.
+TEST_F(HumanoidNPC, IsBusyForChatsWhileItsStateSaysSo)
+{
+    AHumanoidNPCBase* NPC = SpawnNPC();
+    UAbilitySystemComponent* Abilities = NPC->GetAbilitySystemComponent();
+    ASSERT_NE(Abilities, nullptr);
+    EXPECT_FALSE(NPC->IsBusy());
+    for (const FGameplayTag& State : {FGameplayTag(TAG_Character_State_ActionPoint), FGameplayTag(TAG_Character_State_AbilityCasting),
+                                      FGameplayTag(TAG_Character_State_IsInCinematic), FGameplayTag(TAG_Character_State_Dead)})
+    {
+        Abilities->AddLooseGameplayTag(State);
+        EXPECT_TRUE(NPC->IsBusy()) << State.ToString();
+        Abilities->RemoveLooseGameplayTag(State);
+        EXPECT_FALSE(NPC->IsBusy()) << State.ToString();
     }
 }

@@ -1,5 +1,6 @@
 // The speaking-with-the-dead NPC: its state switches, effect and sounds, the subsystem's notification, its focus
 // answers and the gameplay event its interaction sends.
+#include "Audio/AkSoundEngine.h"
 #include "Abilities/QuillstoneAbilitySystemComponent.h"
 #include "Audio/AkAudioType.h"
 #include "Characters/NecrospeakNPC.h"
@@ -77,7 +78,7 @@ TEST_F(NecrospeakNPC, EnablingTwiceSpawnsOneEffectAndPlaysTheSoundTwice)
     EXPECT_EQ(NPC->CurrentState, ENecrospeakState::Disabled);
     EXPECT_EQ(NPC->SpawnedNecrospeakVFX, Effect) << "the effect stays";
     const std::vector<const UAkAudioEvent*> Expected{NPC->NecrospeakEnableSFX, NPC->NecrospeakEnableSFX, NPC->NecrospeakDisableSFX};
-    EXPECT_EQ(NPC->GetAudioRootComponent()->GetPostedEvents(), Expected);
+    EXPECT_EQ(FAkAudioDevice::Get()->GetEventsPostedOn(NPC->GetAudioRootComponent()), Expected);
 }
 
 TEST_F(NecrospeakNPC, OnlyItsOwnIdentifierDisablesItAndAnUnavailableSpeakingIsNeitherImportantNorInteractable)

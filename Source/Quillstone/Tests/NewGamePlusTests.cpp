@@ -246,7 +246,7 @@ TEST_F(NewGamePlus, BeginOfPlayRaisesAPendingCounterWithTutorialsOffAndOtherwise
 {
     EXPECT_TRUE(Saves()->IsRegistered(Service()));
     EXPECT_FALSE(Service()->IsNewGamePlus());
-    Settings()->SetSettingValue(EOstraSetting::Game_Interface_Tutorials, 1.0f, EOstraSettingChangeMode::Regular);
+    Settings()->SetSetting(EOstraSetting::Game_Interface_Tutorials, 1.0f, EOstraSettingChangeMode::Regular);
     Settings()->ConfirmSettings(false);
     Service()->SetNgpCounter(1);
     Service()->bNewGamePlusPending = true;
@@ -254,7 +254,10 @@ TEST_F(NewGamePlus, BeginOfPlayRaisesAPendingCounterWithTutorialsOffAndOtherwise
     EXPECT_EQ(Service()->GetNgpCounter(), 2);
     EXPECT_TRUE(Service()->IsNewGamePlus());
     EXPECT_FALSE(Service()->bNewGamePlusPending);
-    EXPECT_EQ(Settings()->GetSettingValue(EOstraSetting::Game_Interface_Tutorials), 0.0f);
+    float Tutorials = -1.0f;
+    EXPECT_TRUE(Settings()->GetSetting(EOstraSetting::Game_Interface_Tutorials, Tutorials));
+    EXPECT_EQ(Tutorials, 0.0f);
+    EXPECT_FALSE(Settings()->HasUnconfirmedSettings()) << "confirmed, and saved";
     EXPECT_EQ(Saves()->Registrations(Service()), 1);
     ReloadMap();
     EXPECT_EQ(Service()->GetNgpCounter(), 0);

@@ -1,6 +1,7 @@
 #include "Abilities/Pet/PetAbility.h"
 #include "Abilities/Pet/PetDataLatentAction.h"
 #include "Abilities/Pet/QuillstonePetSettings.h"
+#include "Params/OstraAIParams_Reaction.h"
 #include "Animation/QuillstoneIKTarget.h"
 #include "Animation/FairRandomSection.h"
 #include "AI/BlackboardComponent.h"
@@ -245,7 +246,7 @@ protected:
 
 TEST_F(PetAbilityTest, TheInteractionStartsThePettingWhichBlocksTagAbilitiesKeepsOthersAwayAndEndsOnACombatChange)
 {
-    Board->bReactionRunning = true;
+    Board->RunningReactionParamsType = FOstraAIParams_Reaction::StaticStruct();
     Dog->InteractableComponent->OnInteractionStarted.Broadcast();
     ASSERT_TRUE(Ability->IsActive());
     EXPECT_EQ(Ability->GetPetTarget(), Dog);

@@ -18,6 +18,10 @@
 #include "Quest/QuestNodeMarkEncounterComplete.h"
 #include "Quest/QuestNodeNotifyDovorEnacted.h"
 #include "Quest/QuestNodeUpdateCourtActivityStatus.h"
+#include "Quest/QuestNodeActivities.h"
+#include "Online/OnlineGameActivity.h"
+#include "Framework/PlayerController.h"
+#include "Framework/PlayerState.h"
 #include "QuestSystemDouble.h"
 #include "ServiceDoubles.h"
 #include "TestGameplayTags.h"
@@ -208,4 +212,33 @@ TEST_F(QuestNodesWithoutCourtTest, NodesWithoutACourtStillLeave)
     EXPECT_THAT(Run(*MakeNode<UQuestNodeStartActivity>(), "In"), ElementsAre(0));
     EXPECT_THAT(Run(*MakeNode<UQuestNodeResetAllActivities>(), "In"), ElementsAre(0));
     EXPECT_FALSE(NewObject<UQuestConditionAlertLevelType>(MakeNode<UQuestNodeChangeAlertLevel>())->EvaluateCondition());
+}
+
+// The activity nodes go through the activities manager to the platform's activity cards, for the local player, and
+// leave through "Out"; a player controller whose player has no platform id sends nothing.
+TEST_F(QuestCourtNodeTest, ActivityNodesStartEndResumeAndResetThePlayersActivities)
+{
+    FOnlineGameActivity& Platform = FOnlineGameActivity::Get();
+    Platform.Clear();
+    auto* Start = MakeNode<UQuestNodeStartActivity>();
+    Start->ActivityName = "Act_Gate";
+    auto* End = MakeNode<UQuestNodeEndActivity>();
+    End->ActivityName = "Act_Gate";
+    auto* Resume = MakeNode<UQuestNodeResumeActivity>();
+    Resume->ActivityName = "Act_Court";
+    for (UQuestNode* Node : std::initializer_list<UQuestNode*>{Start, Resume, End})
+    {
+        EXPECT_THAT(Run(*Node, "In"), ElementsAre(0));
+    }
+    EXPECT_EQ(Platform.GetActiveActivities("LocalUser0"), std::vector<FString>{"Act_Court"});
+    EXPECT_THAT(Run(*MakeNode<UQuestNodeResetAllActivities>(), "In"), ElementsAre(0));
+    using FCall = FOnlineGameActivity::FCall;
+    EXPECT_THAT(Platform.GetCalls(), ElementsAre(FCall{"Start", "LocalUser0", "Act_Gate"}, FCall{"Resume", "LocalUser0", "Act_Court", EOnlineActivityOutcome::Completed, true},
+                                                 FCall{"End", "LocalUser0", "Act_Gate", EOnlineActivityOutcome::Completed}, FCall{"ResetAll", "LocalUser0", ""}));
+    EXPECT_TRUE(Platform.GetActiveActivities("LocalUser0").empty());
+
+    Platform.Clear();
+    World()->GetFirstPlayerController()->PlayerState->SetUniqueId("");
+    EXPECT_THAT(Run(*Start, "In"), ElementsAre(0));
+    EXPECT_TRUE(Platform.GetCalls().empty());
 }

@@ -134,7 +134,7 @@ TEST_F(QuestFlowControlNodeTest, AnAndFiresOnceEveryInputArrivedAndStartsAgainAf
     EXPECT_THAT(Run(*And, "1"), ElementsAre(-1)) << "one input only: the node goes on waiting";
     EXPECT_THAT(Run(*And, "1"), ElementsAre(-1));
     EXPECT_THAT(Run(*And, "0"), ElementsAre(0));
-    And->Deactivate(Context, 1);
+    And->Deactivate(Context, ENodeGraphState::EQSS_Active);
     EXPECT_THAT(Run(*And, "0"), ElementsAre(-1)) << "the next cycle starts with an empty mask";
     EXPECT_EQ(Helper()->GetAndNodeSaveData(And->GetNodeKey()).InputMask, 1u);
 }
@@ -234,7 +234,7 @@ TEST_F(QuestFlowControlNodeTest, APauseEndsOnItsConditionOnStopOrWhenTheObserved
     EXPECT_THAT(Run(*Pause, "In"), ElementsAre(-1));
     EXPECT_THAT(Wake(*Pause, -1), ElementsAre(-1));
     EXPECT_FALSE(Condition->bValue);
-    Pause->Deactivate(Context, 2);
+    Pause->Deactivate(Context, ENodeGraphState::EQSS_CleanDeactivated);
 }
 
 TEST_F(QuestFlowControlNodeTest, ABlueprintNodeRunsItsScriptOnceAndGoesOnWhenItFinishes)

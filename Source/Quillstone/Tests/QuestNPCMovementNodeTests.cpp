@@ -20,6 +20,7 @@
 #include "Quest/QuestNodeSetAttitudeTowardsPlayer.h"
 #include "Quest/QuestNodeSetCombatArena.h"
 #include "Quest/QuestNodeSetNpcLevel.h"
+#include "ActorStubPS.h"
 #include "Params/OstraAIParams_Reaction.h"
 #include "Reactions/OstraAISituationProcessor.h"
 #include "Tags/GameplayTagsManager.h"
@@ -377,7 +378,7 @@ TEST_F(QuestNPCMovementNodeTest, ALeaderFoundBeforeItsSplineIsOrderedWhenItArriv
     EXPECT_THAT(Wake(*Node, UQuestNodeNPCFollowSpline::WakePlayerTooFar), ElementsAre(2, -1)) << "\"Player Too Far\", staying";
     EXPECT_THAT(Wake(*Node, UQuestNodeNPCFollowSpline::WakeFinished), ElementsAre(1)) << "\"Finished\"";
 
-    Node->Deactivate(Context, 0);
+    Node->Deactivate(Context, ENodeGraphState::EQSS_Inactive);
     EXPECT_EQ(AI()->Listeners.size(), OtherListeners);
     EXPECT_THAT(Node->DrivenStubIds, IsEmpty());
     EXPECT_FALSE(Late->Board->Leader.bWaitForPlayer) << "the node's wait for the player goes with it";
@@ -421,7 +422,7 @@ TEST_F(QuestNPCMovementNodeTest, AFollowersEventsWakeTheNodeAtTheirCodesAndOnlyF
         EXPECT_EQ(Wake(*Node, Case.Code), Case.Outputs) << Case.Tag.ToString();
     }
 
-    Node->Deactivate(Context, 0);
+    Node->Deactivate(Context, ENodeGraphState::EQSS_Inactive);
     EXPECT_FALSE(State.bFollowerModeEnabled) << "the reset releases the follower";
     EXPECT_FALSE(Flag(Follower, QuillstoneNames::FollowerMode));
     ASSERT_EQ(AI()->Reported.size(), 1u);
@@ -734,10 +735,18 @@ TEST_F(QuestNPCMovementNodeTest, ChatterAndOneLinerSwitchesReachTheirCharactersA
     RunNode(*Chatter);
     EXPECT_TRUE(Log.Contains("No Actor nor Stub found!"));
 
-    AddNPC(7, false);
+    UQuestNPCTestStub* Smith = AddNPC(7, false);
     auto* Smiths = NewObject<UCommunityStubReferenceType>(World());
     Smiths->CommunityStubDefinition.DataTable = Village;
     Smiths->CommunityStubDefinition.RowName = Entry.RowName;
+    // The stub keeps the switch in its saved record, for the pawns it gets later.
+    Chatter->ActorRef = FActorReference{Smiths};
+    for (const bool bEnable : {true, false})
+    {
+        Chatter->bEnable = bEnable;
+        RunNode(*Chatter);
+        EXPECT_EQ((Smith->GetRecordFlags() & EActorStubRecordFlags::RandomizedChatter) != 0, bEnable);
+    }
     auto* OneLiner = NewObject<UQuestNodeEnableOneLinerInteraction>(World());
     OneLiner->ActorReference = FActorReference{Smiths};
     OneLiner->bEnableOneLinerInteraction = false;
@@ -865,7 +874,7 @@ TEST_F(QuestNPCMovementNodeTest, ABlockedLeaderIsRaisedTenUnitsATimeForFiveRetri
         }
         EXPECT_FALSE(Stub->Board->Follower.bIsCrouchingToPlayer) << Case.Name;
     }
-    Node->Deactivate(Context, 0);
+    Node->Deactivate(Context, ENodeGraphState::EQSS_Inactive);
 }
 
 TEST_F(QuestNPCMovementNodeTest, AttitudeTowardsThePlayerMapsToTheStubsAndRefusesNoneAndAggressive)
@@ -1101,6 +1110,8 @@ TEST_F(QuestNPCMovementNodeTest, ACombatArenaGoesToTheReadyNPCsOnlyWhenACommunit
 TEST_F(QuestNPCMovementNodeTest, TheNpcLevelGoesToTheStubsAndBothOverridesOfTheirAgents)
 {
     UQuestNPCTestStub* Smith = AddNPC(1, false);
+    FActorStubPS Record;
+    Smith->PersistentRecord = &Record;
     auto* Node = NewObject<UQuestNodeSetNpcLevel>(World());
     Node->PawnRef = SmithsRef();
     const struct
@@ -1115,7 +1126,9 @@ TEST_F(QuestNPCMovementNodeTest, TheNpcLevelGoesToTheStubsAndBothOverridesOfThei
         EXPECT_EQ(Smith->StoredLevel, Case.Stored) << Case.Level;
         EXPECT_EQ(Smith->LevelOverride, Case.Stored) << Case.Level;
         EXPECT_EQ(Smith->StatsLevelOverride, Case.Stored) << Case.Level;
+        EXPECT_EQ(Record.QuestLevel, Case.Stored) << Case.Level << ": kept in the stub's saved record";
     }
+    Smith->PersistentRecord = nullptr;
 
     // The agent answers its override first, then the stored level, then its definition's.
     auto* Agent = NewObject<UOstraAIStub>(World());

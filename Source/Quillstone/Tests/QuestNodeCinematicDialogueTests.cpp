@@ -20,7 +20,9 @@
 #include "Nodes/FlowNode_Finish.h"
 #include "Nodes/FlowNode_Start.h"
 #include "Object/ClassRegistration.h"
+#include "Content/AssetRegistry.h"
 #include "Core/Log.h"
+#include "Core/Paths.h"
 #include "Quest/QuestBlockSystemImpl.h"
 #include "Quest/QuestNodeCinematicDialogue.h"
 #include "Quest/QuestNodePause.h"
@@ -188,7 +190,7 @@ protected:
     void Reset(UQuestNodeCinematicDialogue* Node)
     {
         FQuestRunContext Context{World(), GameInstance()};
-        Node->Deactivate(Context, 1);
+        Node->Deactivate(Context, ENodeGraphState::EQSS_Active);
     }
     void Seconds(double Time) { Loop.TickSeconds(Time); }
     // The graph goes on from where it holds (the holding node, or the response node it resumed at) to its finish.
@@ -493,5 +495,46 @@ TEST_F(QuestNodeCinematicDialogueTest, ASpeakerInCombatMakesCinematicGameplayWai
             EXPECT_NE(Node->DialogueInstance.Get(), nullptr) << Case.What << ": starts once nobody fights";
         }
         Reset(Node);
+    }
+}
+
+namespace
+{
+// Documents of the module's test content, loaded with the content root there.
+class DamagedQuestDialogueDocuments : public FEngineTest
+{
+protected:
+    void SetUp() override
+    {
+        FAssetRegistry::Get().SetContentRoot(FPaths::SourceRoot() + "/Source/Quillstone/Tests/Content");
+        FEngineTest::SetUp();
+    }
+    void TearDown() override
+    {
+        FEngineTest::TearDown();
+        FAssetRegistry::Get().ClearContentRoot();
+    }
+};
+} // namespace
+
+// A quest whose dialogue node names a dialogue the content lacks, and a dialogue whose choice has a line that leads
+// nowhere, are refused as they load, each named with the node at fault; nothing of either is left to run.
+TEST_F(DamagedQuestDialogueDocuments, AreRefusedAtLoadNamingTheFileAndTheNode)
+{
+    struct FCase
+    {
+        const char* Path;
+        const char* File;
+        const char* Node;
+    };
+    for (const FCase& Case : {FCase{"/Game/Quests/QS_TestMissingDialogue.QS_TestMissingDialogue_C", "QS_TestMissingDialogue.json",
+                                    "node 7 (QuestNodeCinematicDialogue) names the dialogue /Game/Dialogues/DLG_TestNowhere"},
+                              FCase{"/Game/Dialogues/DLG_TestChoiceWithoutTarget", "DLG_TestChoiceWithoutTarget.json",
+                                    "Nodes.00000000000000000000000000000002: choice line 1 (\"Nowhere to go\") leads to no node"}})
+    {
+        FLogCapture Log;
+        EXPECT_EQ(FSoftObjectPath(Case.Path).TryLoad(), nullptr) << Case.Path;
+        EXPECT_TRUE(Log.Contains(Case.File)) << Case.Path;
+        EXPECT_TRUE(Log.Contains(Case.Node)) << Case.Path;
     }
 }

@@ -17,6 +17,8 @@
 #include "FactsDB.h"
 #include "GuardAreaDoubles.h"
 #include "GameSystem/WorldStateSystemInterface.h"
+#include "AI/QuillstoneAIActionPointConditions.h"
+#include "Actors/ActionPoint.h"
 #include "SkyCreatorWeatherPreset.h"
 #include "OstraAISubsystem.h"
 #include "OstraAITags.h"
@@ -273,6 +275,30 @@ TEST_F(QuillstoneAIReactionKindTest, ItRainsWhileTheCurrentWeatherPresetHasSomeR
         EXPECT_EQ(Passes(Raining), Rain > 0.0f) << Rain;
         EXPECT_EQ(Passes(Dry), Rain <= 0.0f) << Rain;
     }
+}
+
+TEST_F(QuillstoneAIReactionKindTest, AnActionPointsRainConditionReadsTheSameWeatherAndTheReactionOnlyOneTheUsersReaction)
+{
+    FActionPointCondition_Context Context;
+    FQuillstoneAIActionPointCondition_IsRaining Raining;
+    FQuillstoneAIActionPointCondition_IsRaining Dry;
+    Dry.bInvert = true;
+    EXPECT_FALSE(Raining.Test(Context)) << "no point";
+    EXPECT_FALSE(Dry.Test(Context)) << "no point, even inverted";
+    Context.ActionPoint = World()->SpawnActor<AActionPoint>();
+    EXPECT_FALSE(Dry.Test(Context)) << "no weather, even inverted";
+    auto* Preset = NewObject<USkyCreatorWeatherPreset>(World());
+    GameInstance()->GetSubsystem<UWorldStateSystemInterface>()->ChangeWeather(Preset, 0.0f, 0.0f, 0.0f, FName("Test"), false);
+    for (const float Rain : {0.0f, 0.5f})
+    {
+        Preset->WeatherFXSettings.RainAmount = Rain;
+        EXPECT_EQ(Raining.Test(Context), Rain > 0.0f) << Rain;
+        EXPECT_EQ(Dry.Test(Context), Rain <= 0.0f) << Rain;
+    }
+    const FQuillstoneAIActionPointCondition_ReactionOnly ReactionOnly;
+    EXPECT_FALSE(ReactionOnly.Test(Context));
+    Context.bIsReacting = true;
+    EXPECT_TRUE(ReactionOnly.Test(Context));
 }
 
 TEST_F(QuillstoneAIReactionKindTest, ACrowdNPCsRowHasOneCrowdPhase)

@@ -218,7 +218,6 @@ TEST_F(QuillstoneAIReactionsControllerTest, AQuestInteractionEndsTheAlarmAndStop
 {
     UAlarmTestStub* Chaser = Place(3, FVector(500, 0, 0));
     BoardOf(Chaser)->RunningReactionParamsType = FOstraAIParams_Reaction_ChaseAndCatch::StaticStruct();
-    BoardOf(Chaser)->bReactionRunning = true;
     UAlarmTestStub* Other = Place(5, FVector(600, 0, 0));
     BoardOf(Other)->RunningReactionParamsType = FOstraAIParams_Reaction_SetInstigatorAsHostile::StaticStruct();
     UAlarmTestStub* Civilian = Place(7, FVector(300, 0, 0));

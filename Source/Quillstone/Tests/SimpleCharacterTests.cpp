@@ -71,15 +71,6 @@ public:
     std::vector<AActor*> Recorded;
 };
 
-// Counts the moves its fleeing animal asks for.
-class ACountingAnimalController : public AQuillstoneAIControllerBase
-{
-    QS_CLASS(ACountingAnimalController, AQuillstoneAIControllerBase)
-public:
-    void RequestEscapeMove() override { ++Moves; }
-    int32 Moves = 0;
-};
-
 class SimpleCharacterTest : public FEngineTest
 {
 protected:
@@ -113,7 +104,7 @@ protected:
         Deferred->FinishSpawning(FTransform());
         Creature = Deferred;
         Creature->GetCharacterMovement()->SetMovementMode(EMovementMode::MOVE_None);
-        auto* Controller = World()->SpawnActor<ACountingAnimalController>();
+        auto* Controller = World()->SpawnActor<AQuillstoneAIControllerBase>();
         AnimalController = Controller;
         Blackboard = Cast<UBlackboardComponent>(Controller->AddComponentByClass(UBlackboardComponent::StaticClass()));
         Controller->Possess(Creature);
@@ -137,7 +128,7 @@ protected:
     UTestAIStub* PlayerStub = nullptr;
     ASimpleCharacter* Creature = nullptr;
     UBlackboardComponent* Blackboard = nullptr;
-    ACountingAnimalController* AnimalController = nullptr;
+    AQuillstoneAIControllerBase* AnimalController = nullptr;
 };
 
 TEST_F(SimpleCharacterTest, ChecksEverySecondAndFleesAlongTheQuerysResultOnALaterFrame)
@@ -156,7 +147,8 @@ TEST_F(SimpleCharacterTest, ChecksEverySecondAndFleesAlongTheQuerysResultOnALate
     EXPECT_FALSE(Creature->IsRunAwayQueryRunning());
     EXPECT_EQ(Blackboard->GetValueAsObject("EscapeTargetActor"), Creature);
     EXPECT_EQ(Blackboard->GetValueAsVector("EscapeWaypointLocation"), FVector(50, 60, 0));
-    EXPECT_EQ(AnimalController->Moves, 1) << "the controller is told to move";
+    EXPECT_TRUE(AnimalController->GetLastMoveRequest().IsValid()) << "the controller is told to move";
+    EXPECT_EQ(AnimalController->GetLastMoveRequest().GetGoalLocation(), FVector(50, 60, 0)) << "to the escape spot";
 }
 
 TEST_F(SimpleCharacterTest, BeyondFiveThousandUnitsNothingChangesAndOutsideTheScareDistanceItCalmsDown)
@@ -493,7 +485,6 @@ TEST_F(SimpleCharacterTest, AsViewTargetSits100UnitsBackOnThePlayerLineAndAsksFo
 } // namespace
 
 QS_IMPLEMENT_CLASS(UFleeTestAI, "QuillstoneTests")
-QS_IMPLEMENT_CLASS(ACountingAnimalController, "QuillstoneTests")
 QS_IMPLEMENT_CLASS(UBodyLootBags, "QuillstoneTests")
 QS_IMPLEMENT_CLASS(ULootingCreatureDefinition, "QuillstoneTests", [](auto& C) { C.TestDouble(); })
 QS_IMPLEMENT_CLASS(UBareCreatureDefinition, "QuillstoneTests", [](auto& C) { C.TestDouble(); })

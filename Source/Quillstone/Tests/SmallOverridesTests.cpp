@@ -28,6 +28,8 @@
 #include "Traversal/QuillstoneTraversalMetaData.h"
 #include "Traversal/QuillstoneTraversalSweepTest.h"
 #include "VantrelCharacterTags.h"
+#include "GameSystem/WorldStateSystemInterface.h"
+#include "SkyCreatorWeatherPreset.h"
 
 #include <gtest/gtest.h>
 
@@ -209,7 +211,7 @@ TEST_F(SmallOverridesTest, TheRainConditionNamesItsInstanceDataType)
     EXPECT_EQ(FStateTreeConditionCommonBase().GetInstanceDataType(), nullptr);
 }
 
-TEST_F(SmallOverridesTest, TheRainConditionFindsNoRainWithoutWeatherInvertedOrNot)
+TEST_F(SmallOverridesTest, TheRainConditionFollowsTheWeathersRainAndFindsNoneWithoutWeatherInvertedOrNot)
 {
     // Two rain-guarded states (plain and inverted) before a dry one, each condition's AIStub bound to the agent.
     auto* Stub = NewObject<UTestAIStub>(World());
@@ -237,8 +239,21 @@ TEST_F(SmallOverridesTest, TheRainConditionFindsNoRainWithoutWeatherInvertedOrNo
     FStateTreeExecutionContext Context(*Stub, *Tree, Data);
     Context.SetContextDataByName(FName("AIStub"), Stub);
     EXPECT_EQ(Context.Start(), EStateTreeRunStatus::Running);
-    EXPECT_EQ(Context.GetActiveStateName(), FName("Dry"));
+    EXPECT_EQ(Context.GetActiveStateName(), FName("Dry")) << "no weather";
     Context.Stop();
+
+    // The world state's weather decides once it has a preset.
+    UWorldStateSystemInterface* WorldState = World()->GetGameInstance()->GetSubsystem<UWorldStateSystemInterface>();
+    ASSERT_NE(WorldState, nullptr);
+    auto* Preset = NewObject<USkyCreatorWeatherPreset>(World());
+    WorldState->ChangeWeather(Preset, 0.0f, 0.0f, 0.0f, FName("Test"), false);
+    for (const auto& [Rain, Expected] : {std::pair{0.5f, "Rain"}, std::pair{0.0f, "NoRain"}})
+    {
+        Preset->WeatherFXSettings.RainAmount = Rain;
+        EXPECT_EQ(Context.Start(), EStateTreeRunStatus::Running);
+        EXPECT_EQ(Context.GetActiveStateName(), FName(Expected)) << Rain;
+        Context.Stop();
+    }
     Tree->MarkAsGarbage();
 }
 

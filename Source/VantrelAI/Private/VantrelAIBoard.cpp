@@ -6,6 +6,8 @@
 #include "OstraAIStub.h"
 #include "OstraAITags.h"
 #include "OstraCharacterMovement.h"
+#include "OstraRoadsAgentInterface.h"
+#include "Framework/Controller.h"
 #include "VantrelAIConfig.h"
 #include "VantrelPlayerAIStub.h"
 #include "Framework/Character.h"
@@ -74,7 +76,13 @@ void UVantrelAIBoard::SetInCombat(bool bInCombat)
     {
         Movement->SetMovementBlocker(CombatMovementReason, true, bInCombat);
     }
+    const bool bChanged = Combat.bInCombat != bInCombat;
     Combat.bInCombat = bInCombat;
+    // The controller moves its pawn with the follower of its new state (the crowd's in a fight, the roads' out of one).
+    if (auto* Roads = bChanged && Pawn ? Cast<IOstraRoadsAgentInterface>(Pawn->GetController()) : nullptr)
+    {
+        Roads->RefreshRoadsFollowing();
+    }
 }
 
 // The plug-in's rule is the game's.

@@ -149,6 +149,12 @@ std::optional<FSmartRandomOverride> UVantrelAIConfig::GetSmartRandomOverride(UOs
 }
 
 // The level row's increase applies whether or not level scaling is enabled.
+float UVantrelAIConfig::GetCooldownBasedOnCurrentDifficulty(UObject* WorldContext) const
+{
+    const FAILevelScalingModifiers* Row = FindLevelScalingRow(Cast<UOstraAIStub>(WorldContext));
+    return Row ? Row->AdditionalTimeBetweenAttacks : 0.0f;
+}
+
 float UVantrelAIConfig::GetHelperTicketCooldown(UOstraAIStub* Stub) const
 {
     const FAILevelScalingModifiers* Row = FindLevelScalingRow(Stub);

@@ -546,4 +546,23 @@ void FVantrelAIService_CombatPose::OnTick(float)
     {
         Board->CharacterPose = bLeftPose ? TAG_OstraAI_CharacterPose_Left.GetTag() : TAG_OstraAI_CharacterPose_Right.GetTag();
     }
+    WriteGuardState(Board);
+}
+
+void FVantrelAIService_CombatPose::WriteGuardState(const UOstraAIBoard* Board)
+{
+    const FOstraAIBoardFragment_Combat* Combat = Board ? &Board->Combat : nullptr;
+    const FGameplayTag Direction = Combat ? Combat->BlockingDirection : FGameplayTag();
+    const bool bGuardShown = Direction.IsValid() && Combat->bShouldShowGuardOnAnimation;
+    GuardState.bBlocking = bGuardShown;
+    GuardState.bInCombat = Combat && Combat->bInCombat;
+    GuardState.bLeftPose = bLeftPose;
+    GuardState.bPelvisLeftPose = bPelvisLeftPose;
+    GuardState.bWantsRightPose = bWantsRightPose;
+    GuardState.GuardDirection = !bGuardShown                                ? 0
+                                : Direction == TAG_OstraAI_Direction_Left   ? 4
+                                : Direction == TAG_OstraAI_Direction_Right  ? 8
+                                : Direction == TAG_OstraAI_Direction_Bottom ? 2
+                                                                            : 1;
+    GuardState.bSwordSimulation = false;
 }

@@ -12,7 +12,8 @@ public:
     // bAllowAttackingWhile... flags: one performing a best-node inject, one attacking (or having finished an attack
     // within 0.1 s), one in a parried, blocked or omniblocked reaction.
     bool CanBeAttacked(const std::vector<UOstraAIStub*>& StubsToIgnore) const override;
-    // The NPC combat component (with the pawn), then the movement's combat request, then the flag.
+    // The NPC combat component (with the pawn), then the movement's combat request, then the flag; a change of the
+    // flag makes the pawn's controller take the follower of its new state.
     void SetInCombat(bool bInCombat) override;
     void UpdateCombatOrigin() override;
     // The pawn, when it is a locomotion character, looks at the target's pawn (none stops).

@@ -53,6 +53,9 @@ public:
     float GetHelperTicketCooldown(UOstraAIStub* Stub) const override;
     float GetHelperTicketCooldownWhenHealthIsLow(UOstraAIStub* Stub) const override;
     float GetHelperRangedAttackCooldown(UOstraAIStub* Stub) const override;
+    // The extra cooldown (s) of the agent (the world context) at the current difficulty: the level-scaling row's
+    // AdditionalTimeBetweenAttacks; 0 without an agent or a row.
+    float GetCooldownBasedOnCurrentDifficulty(UObject* WorldContext) const override;
 
     // The row of the stub's level in the level-scaling table in force: the difficulty record's table, or the stub's
     // configuration's override for the current action difficulty; among the rows whose MinLevel is at most the

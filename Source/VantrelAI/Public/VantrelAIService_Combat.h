@@ -7,6 +7,7 @@
 //                    "OstraAI.AnimNotify.Combat.Begin", close on ".End", all close on a reset; deinitialised (heard
 //                    no more, state gone)
 #include "OstraAIService.h"
+#include "OstraAIService_CombatPose.h"
 #include "Core/Delegate.h"
 #include "Core/Name.h"
 #include "Object/WeakObjectPtr.h"
@@ -14,6 +15,7 @@
 class ACharacter;
 class UAbilitySystemComponent;
 class UAnimInstance;
+class UOstraAIBoard;
 class UOstraCharacterMovement;
 class USkeletalMeshComponent;
 class UVantrelAIConfig;
@@ -90,10 +92,12 @@ private:
 };
 
 // The NPC's stance in its fight: which foot leads, where its pelvis faces and whether it wants the right pose, into
-// the combat state, the ability system's loose tags and the board's CharacterPose, each only on a change.
-struct FVantrelAIService_CombatPose : public FOstraAIService
+// the combat state, the ability system's loose tags and the board's CharacterPose, each only on a change. Every tick
+// also writes the guard-state record that the NPC's combat anim layer copies: the three poses, the board's combat
+// flag and its guard (shown on the animation, with its direction's bit).
+struct FVantrelAIService_CombatPose : public FOstraAIService_CombatPose
 {
-    QS_DERIVED_STRUCT(FVantrelAIService_CombatPose, FOstraAIService)
+    QS_DERIVED_STRUCT(FVantrelAIService_CombatPose, FOstraAIService_CombatPose)
     FVantrelAIService_CombatPose();
 
     void OnInitialize() override;
@@ -115,4 +119,7 @@ struct FVantrelAIService_CombatPose : public FOstraAIService
     bool bLeftPose = false;
     bool bPelvisLeftPose = false;
     bool bWantsRightPose = false;
+
+private:
+    void WriteGuardState(const UOstraAIBoard* Board);
 };

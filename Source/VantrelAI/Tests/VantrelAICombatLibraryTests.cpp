@@ -1,6 +1,7 @@
 // The game's combat library over an NPC's agent: guard directions, attack directions, incoming attackers, blend times.
 #include "VantrelAICombatBlueprintFunctionLibrary.h"
 #include "AIDoubles.h"
+#include "CombatTestMontages.h"
 #include "Animation/CombatAnimMetaData.h"
 #include "EngineTestFixture.h"
 #include "FocusAbilitiesSubsystem.h"
@@ -14,6 +15,9 @@
 #include "Core/ConsoleManager.h"
 #include "Core/Random.h"
 #include "Framework/World.h"
+#include "Framework/Character.h"
+#include "Animation/SkeletalMeshComponent.h"
+#include "Animation/AnimInstance.h"
 
 #include <gtest/gtest.h>
 
@@ -199,5 +203,37 @@ TEST_F(VantrelAICombatLibraryTest, WithoutAttackersNoHitIsIncomingAndWithoutACom
     Stub->Board->Combat.CombatState = FInstancedStruct::Make(State);
     EXPECT_EQ(ULibrary::Temp_BP_GetCombatPose(Stub), TAG_OstraAI_Direction_Top.GetTag());
     EXPECT_FALSE(ULibrary::Temp_BP_GetCombatPose(nullptr).IsValid());
+}
+
+TEST_F(VantrelAICombatLibraryTest, TheNextIncomingAttackerIsTheOneWhoseHitWindowComesFirst)
+{
+    // An attacker playing a 2 s montage whose one hit window starts at Start, the montage at Position.
+    const auto Attacker = [this](uint32 Id, float Start, float Position) {
+        auto* Character = World()->SpawnActor<ACharacter>();
+        auto* Anim = NewObject<UAnimInstance>(Character->GetMesh());
+        Character->GetMesh()->SetAnimInstance(Anim);
+        UAnimMontage* Montage = MakeAttackHitWindowMontage(World(), {{Start, Start + 0.2f}});
+        Anim->Montage_Play(Montage, 1.0f);
+        Anim->Montage_SetPosition(Montage, Position);
+        auto* Made = NewObject<UTestAIStub>(World());
+        Made->Id = Id;
+        Made->Pawn = Character;
+        return Made;
+    };
+    UTestAIStub* Later = Attacker(11, 1.5f, 0.0f);
+    UTestAIStub* Sooner = Attacker(13, 0.8f, 0.5f);
+    UTestAIStub* Idle = NewObject<UTestAIStub>(World());
+    Idle->Id = 15;
+    Stub->Board->Aggression.AddAttacker(Later);
+    Stub->Board->Aggression.AddAttacker(Idle);
+    Stub->Board->Aggression.AddAttacker(Sooner);
+    bool bIncoming = false;
+    float Time = 0.0f;
+    EXPECT_EQ(ULibrary::GetNextIncomingAttacker(Stub, bIncoming, Time), Sooner) << "its window is 0.3 s away, the other's 1.5 s";
+    EXPECT_TRUE(bIncoming);
+    EXPECT_NEAR(Time, 0.3f, 1e-4);
+    Stub->Board->Aggression.RemoveAttacker(Sooner->GetStubId());
+    EXPECT_EQ(ULibrary::GetNextIncomingAttacker(Stub, bIncoming, Time), Later);
+    EXPECT_NEAR(Time, 1.5f, 1e-4);
 }
 } // namespace

@@ -124,6 +124,22 @@ TEST_F(VantrelAIConfigTest, TheStubsLevelPicksTheGreatestRowAtOrBelowItAndTheDif
     EXPECT_FLOAT_EQ(Config->GetParryWindowMultiplier(nullptr), 1.0f);
 }
 
+TEST_F(VantrelAIConfigTest, TheCooldownOfTheCurrentDifficultyIsTheRowsTimeBetweenAttacks)
+{
+    auto* Table = NewObject<UDataTable>(World());
+    Table->SetRowStruct(FAILevelScalingModifiers::StaticStruct());
+    FAILevelScalingModifiers Row;
+    Row.MinLevel = 5;
+    Row.AdditionalTimeBetweenAttacks = 1.5f;
+    Table->AddRow(FName("Row0"), Row);
+    EXPECT_FLOAT_EQ(Config->GetCooldownBasedOnCurrentDifficulty(Stub), 0.0f) << "no table";
+    Difficulty().GlobalAILevelScaling = Table;
+    EXPECT_FLOAT_EQ(Config->GetCooldownBasedOnCurrentDifficulty(Stub), 1.5f);
+    Stub->Level = 3;
+    EXPECT_FLOAT_EQ(Config->GetCooldownBasedOnCurrentDifficulty(Stub), 0.0f) << "below every row";
+    EXPECT_FLOAT_EQ(Config->GetCooldownBasedOnCurrentDifficulty(World()), 0.0f) << "no agent";
+}
+
 TEST_F(VantrelAIConfigTest, AttackMontagesPlayFasterByTheDifficultyAndTheRowAndTheSwitchLeavesOnlyTheCooldownIncrease)
 {
     Difficulty().AttackAnimationSpeedMultiplier = 1.2f;

@@ -9,10 +9,16 @@
 #include "OstraAIDef.h"
 #include "OstraAITags.h"
 #include "AI/Perception/AIPerceptionSystem.h"
+#include "AI/Perception/AISenseConfig.h"
+#include "Content/AssetRegistry.h"
+#include "Content/ContentLoader.h"
+#include "Core/Paths.h"
 #include "VantrelAIPerceptionSystem.h"
 #include "VantrelAISense_Hearing.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 // An NPC configuration whose NPCs make noise.
 class UNoisyHearingTestConfig : public UOstraAIConfig
@@ -120,4 +126,17 @@ TEST_F(VantrelAIPerceptionSystemTest, TheConfiguredGamePerceptionSystemIsTheWorl
     const UAIPerceptionSystem* Perception = UAIPerceptionSystem::GetCurrent(World());
     ASSERT_NE(Perception, nullptr);
     EXPECT_EQ(Perception->GetClass(), UVantrelAIPerceptionSystem::StaticClass());
+}
+
+// The bundled perception profile listens with the hearing sense next to sight, as the game's NPCs hear.
+TEST(VantrelAIBundledPerceptionTest, TheBundledPerceptionProfileNamesTheHearingSense)
+{
+    FAssetRegistry::Get().SetContentRoot(FPaths::SourceRoot() + "/Content");
+    const auto* Profile = FContentLoader::LoadObject<UOstraAIPerceptionProfile>(FSoftObjectPath("/Game/AI/DA_DemoNPC_Perception"));
+    const std::vector<UAISenseConfig*> Senses = Profile ? Profile->SensesConfig : std::vector<UAISenseConfig*>();
+    FAssetRegistry::Get().ClearContentRoot();
+    ASSERT_NE(Profile, nullptr);
+    EXPECT_TRUE(std::any_of(Senses.begin(), Senses.end(), [](const UAISenseConfig* Sense) {
+        return Sense && Sense->GetSenseImplementation() && Sense->GetSenseImplementation()->IsChildOf(UAISense_Hearing::StaticClass());
+    }));
 }

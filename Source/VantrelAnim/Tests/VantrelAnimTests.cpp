@@ -16,6 +16,8 @@
 #include "Framework/Character.h"
 #include "Object/ClassRegistration.h"
 #include "OstraAIService_CombatPose.h"
+#include "OstraAITags.h"
+#include "VantrelAIService_Combat.h"
 #include "OstraBlueprintFunctionLibrary.h"
 #include "QuestSystemDouble.h"
 #include "Settings/CombatConfig.h"
@@ -204,7 +206,7 @@ public:
     UGuardTestCombat* Fighter = nullptr;
     UTestAIStub* Agent = nullptr;
     UTestAIBoard* Board = nullptr;
-    FOstraAIService_CombatPose PoseService;
+    FVantrelAIService_CombatPose PoseService;
 };
 
 INSTANTIATE_TEST_SUITE_P(ParallelAndInline, CombatLayerTest, ::testing::Bool());
@@ -407,7 +409,7 @@ TEST_P(CombatLayerTest, TheCombatComponentDecidesWhenTheAgentCannotOrItsStateSay
         bool bAISwitch = true;
     };
     const std::vector<FCase> Cases = {
-        {"state value 1", [](CombatLayerTest& T) { T.Agent->StateValue = 1; }},
+        {"the player's agent", [](CombatLayerTest& T) { T.Agent->Id = 1; }},
         {"dead board", [](CombatLayerTest& T) { T.Board->bIsDead = true; }},
         {"no board", [](CombatLayerTest& T) { T.Agent->Board = nullptr; }},
         {"agent not ready", [](CombatLayerTest& T) { T.Agent->StubState = UOstraAIStub::StubStateInitialized | UOstraAIStub::StubStateDeinitialized; }},
@@ -416,7 +418,7 @@ TEST_P(CombatLayerTest, TheCombatComponentDecidesWhenTheAgentCannotOrItsStateSay
     for (const FCase& Case : Cases)
     {
         Main->UnlinkAnimClassLayers(UGuardTestLayer::StaticClass());
-        Agent->StateValue = 0;
+        Agent->Id = 0;
         Agent->Board = Board;
         Board->bIsDead = false;
         Agent->StubState = UOstraAIStub::StubStateInitialized;
@@ -452,6 +454,33 @@ TEST_P(CombatLayerTest, TheGameThreadCopiesThePoseServicesRecordForALiveAgent)
     PoseService.GuardState = {};
     Layer->NativeUpdateAnimation(0.1f);
     EXPECT_TRUE(Layer->bIsBlocking) << "without the agent's pawn nothing is copied";
+}
+
+TEST_P(CombatLayerTest, TheGamesPoseServiceWritesTheAgentsGuardAndTheLayerShowsIt)
+{
+    UGuardTestLayer* Layer = Link(true);
+    OstraAIService::SetOwner(PoseService, Agent);
+    PoseService.OnInitialize();
+    Board->Combat.bInCombat = true;
+    Board->Combat.BlockingDirection = TAG_OstraAI_Direction_Left;
+    Board->Combat.bShouldShowGuardOnAnimation = true;
+    PoseService.OnTick(0.1f);
+    EXPECT_TRUE(PoseService.GuardState.bInCombat);
+    EXPECT_TRUE(PoseService.GuardState.bBlocking);
+    EXPECT_EQ(PoseService.GuardState.GuardDirection, 4);
+    Layer->NativeUpdateAnimation(0.1f);
+    EXPECT_TRUE(Layer->bIsBlocking);
+    EXPECT_TRUE(Layer->bIsInCombat);
+    EXPECT_EQ(Layer->GuardState.GuardDirection, 4);
+
+    // A guard not shown on the animation is no guard of the record; the fight still is.
+    Board->Combat.bShouldShowGuardOnAnimation = false;
+    PoseService.OnTick(0.1f);
+    EXPECT_FALSE(PoseService.GuardState.bBlocking);
+    EXPECT_EQ(PoseService.GuardState.GuardDirection, 0);
+    EXPECT_TRUE(PoseService.GuardState.bInCombat);
+    Layer->NativeUpdateAnimation(0.1f);
+    EXPECT_FALSE(Layer->bIsBlocking);
 }
 
 TEST_F(VantrelAnimTest, BloodShowsUnlessTheCombatSettingsListTheCurrentRegion)

@@ -5,6 +5,7 @@
 #include "Content/AssetManager.h"
 #include "Content/AssetRegistry.h"
 #include "Content/DataTable.h"
+#include "Content/Texture2D.h"
 #include "Items/ItemBaseDataAsset.h"
 #include "Core/Paths.h"
 #include "Framework/GameInstance.h"
@@ -129,4 +130,23 @@ TEST_F(TraitRegistry, ADebugCharacterPresetReadsItsItemsAndTraitsFromItsTable)
     EXPECT_EQ(Fresh->PlayerLevel, 0);
     EXPECT_TRUE(Fresh->Items.empty());
     EXPECT_TRUE(Fresh->PurchasedTraits.empty());
+}
+
+// The interface's presentation of experience and trait points is a table of character development's own rows, each
+// field read from its own column (a swapped field would show the other's text or image).
+TEST_F(TraitRegistry, AnXPTypeRowReadsItsTextsAndImagesFromItsTable)
+{
+    auto* Table = Cast<UDataTable>(FSoftObjectPath("/Game/UI/DT_TestXPTypes").TryLoad());
+    ASSERT_NE(Table, nullptr);
+    ASSERT_EQ(Table->GetRowStruct(), FXPTypeRow::StaticStruct());
+    const FXPTypeRow* Row = Table->FindRow<FXPTypeRow>(FName("Default"), "test");
+    ASSERT_NE(Row, nullptr);
+    EXPECT_EQ(Row->XPName.ToString(), "Experience");
+    EXPECT_EQ(Row->XPDescription.ToString(), "Earned by deeds");
+    EXPECT_EQ(Row->TraitPointName.ToString(), "Trait point");
+    EXPECT_EQ(Row->TraitPointDescription.ToString(), "Spent on traits");
+    ASSERT_NE(Row->XPImage, nullptr);
+    ASSERT_NE(Row->TraitPointImage, nullptr);
+    EXPECT_EQ(Row->XPImage->SourceImage, "xp.png");
+    EXPECT_EQ(Row->TraitPointImage->SourceImage, "trait.png");
 }

@@ -14,6 +14,6 @@ TAutoConsoleVariable<int32> CVarNeutralAttackDirectionMode(
     "0 - Always top, 1 - Repeat last direction, 2 - Random, 3 - Random without repeats, 4 - Random with max one repeat in a row");
 TAutoConsoleVariable<bool> CVarAutoSelectBlockDirection("ov.input.AutoSelectBlockDirection", false, "Auto-selects block direction to match incoming attack");
 TAutoConsoleVariable<bool> CVarEnableParry("ov.debug.EnableParry", true, "Enable parrying");
-TAutoConsoleVariable<float> CVarAutoUnequipDelay("ov.debug.AutoUnequipDelay", 10.0f,
+TAutoConsoleVariable<float> CVarAutoUnequipDelay("ov.debug.AutoUnequipDelay", 10.0f, FConsoleVariableRange{-1.0, 3600.0},
                                                  "If greater than 0, time after which Bram auto unequips weapon when outside combat.");
 TAutoConsoleVariable<bool> CVarAlwaysDecapitate("ov.Combat.AlwaysDecapitate", false, "When true, chance to decapitate is always 100%");

@@ -40,7 +40,7 @@ protected:
     {
         auto* Settings = Cast<UOstraGameUserSettings>(GEngine->GetGameUserSettings());
         ASSERT_NE(Settings, nullptr);
-        Settings->SetSettingValue(EOstraSetting::Game_Accessibility_SlowMotionWhenBlocking, bOn ? 1.0f : 0.0f, EOstraSettingChangeMode::Regular);
+        Settings->SetSetting(EOstraSetting::Game_Accessibility_SlowMotionWhenBlocking, bOn ? 1.0f : 0.0f, EOstraSettingChangeMode::Regular);
         Settings->ConfirmSettings(false);
     }
     USlowMotionSubsystem* SlowMotion = nullptr;

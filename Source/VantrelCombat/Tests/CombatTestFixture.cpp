@@ -1,7 +1,6 @@
 #include "CombatTestFixture.h"
+#include "CombatTestMontages.h"
 #include "Animation/AnimMontage.h"
-#include "Animation/AnimNotify_CombatNotifyState.h"
-#include "Animation/AnimSequence.h"
 #include "CharacterBaseAttributeSet.h"
 #include "GamepadVibrationDouble.h"
 #include "Framework/PlayerController.h"
@@ -73,21 +72,5 @@ void CombatWorldTest::Frame(float DeltaSeconds) { Engine()->Tick(DeltaSeconds); 
 
 UAnimMontage* CombatWorldTest::MakeHitWindowMontage(const std::vector<std::pair<float, float>>& Windows) const
 {
-    auto* Sequence = NewObject<UAnimSequence>(World());
-    Sequence->SequenceLength = 2.0f;
-    auto* Made = NewObject<UAnimMontage>(World());
-    Made->SequenceLength = 2.0f;
-    Made->SlotAnimTracks.push_back(FSlotAnimationTrack{FName("DefaultSlot"), {FAnimSegment{Sequence, 0.0f, 0.0f, 2.0f}}});
-    Made->CompositeSections = {FCompositeSection{FName("A"), 0.0f, NAME_None}};
-    for (const auto& [Start, End] : Windows)
-    {
-        auto* Window = NewObject<UAnimNotify_CombatNotifyState>(Made);
-        Window->NotifyData.NotifyType = ECombatNotifyType::AttackHit;
-        FAnimNotifyEvent Event;
-        Event.TriggerTime = Start;
-        Event.Duration = End - Start;
-        Event.NotifyStateClass = Window;
-        Made->Notifies.push_back(Event);
-    }
-    return Made;
+    return MakeAttackHitWindowMontage(World(), Windows);
 }

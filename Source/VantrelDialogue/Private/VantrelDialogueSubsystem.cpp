@@ -1,7 +1,6 @@
 #include "VantrelDialogueSubsystem.h"
 #include "Audio/AkAudioType.h"
 #include "Audio/AkComponent.h"
-#include "Audio/AkGameplayStatics.h"
 #include "Cinematic/CinematicDialogue.h"
 #include "Cinematic/CinematicSubsystem.h"
 #include "Cinematic/Nodes/CinematicNode.h"
@@ -23,7 +22,8 @@
 #include "VampireHungerCachedData.h"
 #include "VampireHungerSubsystem.h"
 #include "VantrelDialogueSettings.h"
-#include "WwiseExtensionsSubsystem.h"
+#include "OVVoiceManager.h"
+#include "WwiseExtensionsBlueprintLibrary.h"
 
 #include <algorithm>
 
@@ -45,7 +45,7 @@ void PostOnGlobal(const UObject* Context, const UAkAudioEvent* Event)
 {
     if (UGlobalAudioComponent* Global = GlobalAudioOf(Context); Global && Event)
     {
-        Global->PostAkEvent(Event);
+        Global->PostAudioEvent(Event);
     }
 }
 } // namespace
@@ -217,7 +217,7 @@ void UVantrelDialogueSubsystem::ApplyHungerIntensity()
     {
         if (UGlobalAudioComponent* Global = GlobalAudioOf(this))
         {
-            Global->SetParameter(CachedVampireHungerFearIntensityRtpc->GetParameterName(), std::clamp(HungerIntensity, 0.0f, 1.0f));
+            Global->SetAudioRTPC(CachedVampireHungerFearIntensityRtpc, std::clamp(HungerIntensity, 0.0f, 1.0f), 0);
         }
     }
 }
@@ -267,7 +267,7 @@ void UVantrelDialogueSubsystem::OnNodePlaybackStarted(UCinematicNode* Node)
             {
                 if (AActor* Target = DialogueParticipants::FindActorByIdentity(Dialogue, DialogueData->BloodDrinkingTarget))
                 {
-                    UAkGameplayStatics::PostEvent(CachedVampireHungerFearIntensityBuildupEvent, Target);
+                    PostAudioEventOnActor(CachedVampireHungerFearIntensityBuildupEvent, Target);
                 }
                 else
                 {
@@ -319,7 +319,7 @@ void UVantrelDialogueSubsystem::OnChoiceSelected(const FGuid& ChoiceGuid, int32 
         if (CachedVampireHungerDrainNPCEvent)
         {
             APlayerController* Controller = GetWorld() ? GetWorld()->GetFirstPlayerController() : nullptr;
-            UAkGameplayStatics::PostEvent(CachedVampireHungerDrainNPCEvent, Controller ? Controller->GetPawn() : nullptr);
+            PostAudioEventOnActor(CachedVampireHungerDrainNPCEvent, Controller ? Controller->GetPawn() : nullptr);
         }
     }
     else

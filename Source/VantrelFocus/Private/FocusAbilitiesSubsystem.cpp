@@ -1780,18 +1780,33 @@ void UFocusAbilitiesSubsystem::SetFocusCinematicPresentation(bool bEnabled)
     bIsInFocusAbilityCinematicMode = bEnabled;
     const FPlayFocusAbilitySequenceParameters* Request = CurrentSequenceParameters.get();
     const UCinematicSubsystem* Cinematics = GetWorld() ? GetWorld()->GetSubsystem<UCinematicSubsystem>() : nullptr;
-    const auto LeaveCinematic = [Cinematics](ACinematicCharacter& Character) {
-        // A dialogue that holds the character keeps it.
+    // The presentation takes its characters into cinematic mode (its dialogue lighting channel among its effects) and
+    // out again, those it took only; a dialogue that holds a character keeps it in its cinematic.
+    const auto LeaveCinematic = [this, Cinematics](ACinematicCharacter& Character) {
         if (!Cinematics || !Cinematics->IsCharacterInCinematicDialogueOrCutscene(&Character))
         {
             Character.StopCinematic();
+        }
+        const TWeakObjectPtr<ACinematicCharacter> Weak(&Character);
+        if (std::find(CinematicModeCharacters.begin(), CinematicModeCharacters.end(), Weak) != CinematicModeCharacters.end())
+        {
+            std::erase(CinematicModeCharacters, Weak);
+            Character.SetCinematicMode(false);
+        }
+    };
+    const auto EnterCinematic = [this](ACinematicCharacter& Character) {
+        Character.StartCinematic();
+        if (!Character.IsInCinematicMode())
+        {
+            Character.SetCinematicMode(true);
+            CinematicModeCharacters.emplace_back(&Character);
         }
     };
     if (auto* Target = Request ? Cast<ACinematicCharacter>(Request->TaggedTargetActor.Get()) : nullptr)
     {
         if (bEnabled)
         {
-            Target->StartCinematic();
+            EnterCinematic(*Target);
         }
         else
         {
@@ -1814,7 +1829,7 @@ void UFocusAbilitiesSubsystem::SetFocusCinematicPresentation(bool bEnabled)
     {
         if (bEnabled)
         {
-            Player->StartCinematic();
+            EnterCinematic(*Player);
         }
         else
         {

@@ -14,6 +14,7 @@
 
 #include <memory>
 
+class ACinematicCharacter;
 class AActor;
 class ACharacter;
 class UAbilitySystemComponent;
@@ -254,6 +255,8 @@ public:
     bool bTargetingActive = false;
     // A focus ability's sequence or montages are being played.
     bool bIsInFocusAbilityCinematicMode = false;
+    // The characters the presentation took into cinematic mode (not those already in it): only these it takes out.
+    std::vector<TWeakObjectPtr<ACinematicCharacter>> CinematicModeCharacters;
 
 private:
     void SetOnCurrentSequence(bool FPlayFocusAbilitySequenceParameters::*Flag, bool bValue)

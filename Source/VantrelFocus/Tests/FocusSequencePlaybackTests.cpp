@@ -106,6 +106,8 @@ TEST_F(FocusSequencePlaybackTest, QueuedSequencesPlayByThemselvesOneAfterTheOthe
     ASSERT_NE(Focus()->SequencePlayer.Get(), nullptr);
     EXPECT_TRUE(Focus()->SequencePlayer->IsPlaying());
     EXPECT_EQ(Npc->Calls, std::vector<FString>{"start"});
+    EXPECT_TRUE(Npc->IsInCinematicMode()) << "the presentation takes its target into cinematic mode";
+    EXPECT_TRUE(Player->IsInCinematicMode());
 
     Loop.FixedDeltaSeconds = 0.1f;
     Loop.TickFrames(4);
@@ -125,6 +127,8 @@ TEST_F(FocusSequencePlaybackTest, QueuedSequencesPlayByThemselvesOneAfterTheOthe
     EXPECT_TRUE(Camera->bFocusCinematicEnded);
     EXPECT_FLOAT_EQ(World()->GetWorldSettings()->CinematicTimeDilation, 1.0f);
     EXPECT_EQ(Npc->AbilitySystem->GetTagCount(TAG_Character_State_TargetedByFocusAbility), 0);
+    EXPECT_FALSE(Npc->IsInCinematicMode()) << "and out of it at its end";
+    EXPECT_FALSE(Player->IsInCinematicMode());
     // Each sequence took both characters and gave them back; the finish switched their focus layers off.
     EXPECT_THAT(Npc->Calls, ElementsAre("start", "stop", "start", "stop", "layers off"));
     EXPECT_THAT(Player->Calls, ElementsAre("start", "stop", "start", "stop", "layers off", "layers off"));

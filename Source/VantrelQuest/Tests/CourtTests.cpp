@@ -2,6 +2,11 @@
 // of a new and of a loaded game, and the entries' power, anger and status.
 #include "Court/CourtSubsystem.h"
 #include "EngineTestFixture.h"
+#include "Content/PaperSprite.h"
+#include "Court/CourtTagQuestAssetExtension.h"
+#include "Quest.h"
+#include "QuestHelperBlueprintLibrary.h"
+#include "VantrelQuestSettings.h"
 #include "FactsDB.h"
 #include "QuestSketch.h"
 #include "QuestSystemDouble.h"
@@ -10,6 +15,8 @@
 #include "TestGameplayTags.h"
 
 #include <gmock/gmock.h>
+
+#include <map>
 #include <gtest/gtest.h>
 
 namespace
@@ -35,6 +42,8 @@ class CourtTest : public FEngineTest
 {
 protected:
     virtual std::map<EAlertStage, int32> Thresholds() const { return {{EAlertStage::Low, 3}, {EAlertStage::Medium, 6}, {EAlertStage::High, 10}}; }
+    // The court's icons, none here.
+    virtual void ConfigureIcons(UCourtSettings& Settings) {}
 
     void SetUp() override
     {
@@ -70,6 +79,8 @@ protected:
             Settings->Edicts.push_back(Edict);
         }
         Settings->CourtAllegianceIcons.clear();
+        Settings->CourtFinalQuestIcons.clear();
+        ConfigureIcons(*Settings);
         FEngineTest::SetUp();
         Court()->OnAlertLevelChanged.AddLambda([this](const FAlertLevelChangeInfo& Info) { Changes.push_back(Info); });
         Court()->OnOfficerAngered.AddLambda([this](const FAlertLevelChangeInfo& Info) { Angered.push_back(Info); });
@@ -336,3 +347,76 @@ TEST_F(CourtTest, ACompoundKeepsAShareOfPowerForEachUnresolvedChild)
     EXPECT_TRUE(Lone->IsAllied(Court()));
 }
 } // namespace
+
+namespace
+{
+// The court's icons for the ambush's allegiance, and the journal's three quest icons.
+class QuestIconTest : public CourtTest
+{
+protected:
+    void ConfigureIcons(UCourtSettings& Settings) override
+    {
+        for (const char* Name : {"CourtIcon", "CourtFinalIcon", "PlainIcon", "TrackedIcon", "MainIcon"})
+        {
+            Sprites[Name] = NewObject<UPaperSprite>(GetTransientPackage());
+        }
+        const auto Soft = [this](const char* Name) { return TSoftObjectPtr<UPaperSprite>(FSoftObjectPath(Sprites[Name])); };
+        Settings.CourtAllegianceIcons[ECourtAllegiance::Allegiance3] = Soft("CourtIcon");
+        Settings.CourtFinalQuestIcons[ECourtAllegiance::Allegiance3] = Soft("CourtFinalIcon");
+        UVantrelQuestSettings* Quests = ChangeDefaults<UVantrelQuestSettings>();
+        Quests->QuestIcon = Soft("PlainIcon");
+        Quests->TrackedQuestIcon = Soft("TrackedIcon");
+        Quests->MainQuestIcon = Soft("MainIcon");
+    }
+    FString IconName(const UPaperSprite* Icon) const
+    {
+        for (const auto& [Name, Sprite] : Sprites)
+        {
+            if (Sprite == Icon)
+            {
+                return Name;
+            }
+        }
+        return "none";
+    }
+    std::map<FString, UPaperSprite*> Sprites;
+    UQuest* Quest(ENewQuestType Type, const char* CourtEntry = nullptr, bool bFinal = false)
+    {
+        auto* Made = NewObject<UQuest>(GameInstance());
+        Made->NewType = Type;
+        if (CourtEntry)
+        {
+            FCourtTagQuestAssetExtension Extension;
+            Extension.CourtTag = CourtTag(CourtEntry);
+            Extension.IsFinalQuest = bFinal;
+            Made->Extensions.push_back(FInstancedStruct::Make(Extension));
+        }
+        return Made;
+    }
+};
+} // namespace
+
+// A quest of a court entry shows the court's icon for the entry (its final-quest one for a final quest); a quest
+// without one, or whose entry has no icon, shows the journal's: the main-quest icon for a main goal, the tracked one
+// when tracked, the plain one otherwise.
+TEST_F(QuestIconTest, AQuestShowsItsCourtEntrysIconElseTheJournalsIconOfItsKind)
+{
+    struct FCase
+    {
+        const char* What;
+        UQuest* Quest;
+        bool bTracked;
+        const char* Icon;
+    };
+    for (const FCase& Case : {FCase{"no quest", nullptr, false, "PlainIcon"}, FCase{"no quest, tracked", nullptr, true, "TrackedIcon"},
+                              FCase{"a main goal", Quest(ENewQuestType::MainGoal), true, "MainIcon"},
+                              FCase{"a story quest of the ambush", Quest(ENewQuestType::Story, "Court.Ambush"), false, "CourtIcon"},
+                              FCase{"the ambush's final quest", Quest(ENewQuestType::MainGoal, "Court.Ambush", true), false, "CourtFinalIcon"},
+                              FCase{"an entry without an icon", Quest(ENewQuestType::Story, "Court.Officer"), true, "TrackedIcon"}})
+    {
+        EXPECT_EQ(IconName(UQuestHelperBlueprintLibrary::GetQuestIcon(World(), Case.Quest, Case.bTracked)), Case.Icon) << Case.What;
+    }
+    EXPECT_EQ(UQuestHelperBlueprintLibrary::GetQuestCourtTag(Quest(ENewQuestType::Story, "Court.Ambush")), CourtTag("Court.Ambush"));
+    EXPECT_FALSE(UQuestHelperBlueprintLibrary::GetQuestCourtTag(Quest(ENewQuestType::Story)).IsValid());
+    EXPECT_FALSE(UQuestHelperBlueprintLibrary::GetQuestCourtTag(nullptr).IsValid());
+}

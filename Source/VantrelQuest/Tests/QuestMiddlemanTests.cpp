@@ -53,7 +53,7 @@ protected:
     {
         FServiceDoubles::Install({UTestQuestSystem::StaticClass()});
         FEngineTest::SetUp();
-        Settings()->SetSettingValue(EOstraSetting::Game_Interface_TimeCostProximityIndicator, 1.0f, EOstraSettingChangeMode::Regular);
+        Settings()->SetSetting(EOstraSetting::Game_Interface_TimeCostProximityIndicator, 1.0f, EOstraSettingChangeMode::Regular);
         Settings()->ConfirmSettings(false);
         Middleman()->OnTriggerNoticeStateUpdated.AddLambda([this](bool bActive, EQuestTimeProgressionType Type, bool bManual) {
             Notices.push_back(FString(bActive ? "on " : "off ") + StaticEnum<EQuestTimeProgressionType>()->GetNameStringByValue(int64(Type)) +
@@ -276,11 +276,11 @@ TEST_F(QuestMiddlemanTest, TheNoticeFollowsTheSettingTheManualFactAndTheOccupied
     EXPECT_THAT(Broadcasts(), ElementsAre("on HalfDay manual"));
 
     // The setting at 0 turns it off even with the fact raised; turned back on, nothing shows until the next update.
-    Settings()->SetSettingValue(EOstraSetting::Game_Interface_TimeCostProximityIndicator, 0.0f, EOstraSettingChangeMode::Regular);
+    Settings()->SetSetting(EOstraSetting::Game_Interface_TimeCostProximityIndicator, 0.0f, EOstraSettingChangeMode::Regular);
     Settings()->ConfirmSettings(false);
     Middleman()->UpdateTriggerNotice();
     EXPECT_THAT(Broadcasts(), ElementsAre("off None"));
-    Settings()->SetSettingValue(EOstraSetting::Game_Interface_TimeCostProximityIndicator, 1.0f, EOstraSettingChangeMode::Regular);
+    Settings()->SetSetting(EOstraSetting::Game_Interface_TimeCostProximityIndicator, 1.0f, EOstraSettingChangeMode::Regular);
     Settings()->ConfirmSettings(false);
     EXPECT_THAT(Broadcasts(), IsEmpty());
     Middleman()->UpdateTriggerNotice();

@@ -153,7 +153,7 @@ TAutoConsoleVariable<bool> CVarPrintStaminaRegenerationStats("PrintStaminaRegene
 TAutoConsoleVariable<bool> CVarEachAttackShouldBeInstantKill("EachAttackShouldBeInstantKill", false, "Each Attack will be counter as Instant Kill.");
 TAutoConsoleVariable<bool> CVarPrintActiveEffectsProlongStats("PrintActiveEffectsProlongStats", false, "Printing info when existing effect is prolonged.");
 TAutoConsoleVariable<bool> CVarShowEnemyLevel("ShowEnemyLevel", false, "Should display exact enemy level next to the difference icon.");
-TAutoConsoleVariable<float> CVarDebugRampUpMultiplier("ov.Debug.RampUpMultiplier", 1.0f, "Value for debug tweaking RampUp calculation");
+TAutoConsoleVariable<float> CVarDebugRampUpMultiplier("ov.Debug.RampUpMultiplier", 1.0f, FConsoleVariableRange{0.0, 100.0}, "Value for debug tweaking RampUp calculation");
 
 FProficienciesSetup::FProficienciesSetup()
 {

@@ -81,7 +81,7 @@ protected:
         SetBase(*Pawn, UCharacterBaseAttributeSet::GetMaxHealthAttribute(), 1000.0f);
         SetBase(*Pawn, UCharacterBaseAttributeSet::GetHealthAttribute(), Health);
         UTestAIStub* Stub = Agent(Pawn);
-        Cast<UTestAIBoard>(Of->Board)->HostileStubs.push_back(Stub);
+        Of->Board->Hostiles.emplace_back(Stub);
         return Stub;
     }
     float BaseDamage() const { return Stats->GetFollowerBaseDamage(FollowerPawn); }
@@ -153,9 +153,9 @@ TEST_F(FollowerBaseDamageTest, TheBudgetCountsEachLiveHostileOfEitherSideOnce)
     // Hostiles with 300 and 500 health; the 500 one on both lists, a dead one and a gone one besides.
     Hostile(Player, 300.0f);
     UTestAIStub* Shared = Hostile(Follower, 500.0f);
-    Cast<UTestAIBoard>(Player->Board)->HostileStubs.push_back(Shared);
+    Player->Board->Hostiles.emplace_back(Shared);
     Hostile(Player, 4000.0f)->bPawnDead = true;
-    Cast<UTestAIBoard>(Follower->Board)->HostileStubs.push_back(nullptr);
+    Follower->Board->Hostiles.emplace_back(nullptr);
     // Enemy health 800: with F 180 and P 0 the budget is 0.2 x 980 = 196, and the damage falls linearly from 20 at
     // 156.8 to 10 at 196: 10 + 10 x 16 / 39.2.
     Stats->FollowersDealtDamage = 180.0f;

@@ -12,9 +12,9 @@ bool bSimulateNewGamePlus = false;
 namespace
 {
 constexpr uint32 Cheat = uint32(EConsoleVariableFlags::Cheat);
-FAutoConsoleVariableRef CVarCameraMaxDistance("ov.debug.Photomode.CameraMaxDistance", VantrelSystemCVars::PhotomodeCameraMaxDistance,
+FAutoConsoleVariableRef CVarCameraMaxDistance("ov.debug.Photomode.CameraMaxDistance", VantrelSystemCVars::PhotomodeCameraMaxDistance, FConsoleVariableRange{-1.0, 10000000.0},
                                               "If value is greater than 0, override settings value", Cheat);
-FAutoConsoleVariableRef CVarCameraMovementSpeed("ov.debug.Photomode.CameraMovementSpeed", VantrelSystemCVars::PhotomodeCameraMovementSpeed,
+FAutoConsoleVariableRef CVarCameraMovementSpeed("ov.debug.Photomode.CameraMovementSpeed", VantrelSystemCVars::PhotomodeCameraMovementSpeed, FConsoleVariableRange{-1.0, 100000.0},
                                                 "If value is greater than 0, override settings value", Cheat);
 FAutoConsoleVariableRef CVarShouldPauseGame("ov.debug.Photomode.ShouldPauseGame", VantrelSystemCVars::PhotomodeShouldPauseGame,
                                             "0 = false, 1 = true, other = use settings value", Cheat);

@@ -59,7 +59,7 @@ TEST_F(GameInstanceTest, IsBeforeTheFirstMainMenuUntilTheMainMenuIsReachedAndNev
 
 TEST_F(GameInstanceTest, SettingsOfAnotherGroupScheduleNoShaderCheck)
 {
-    Settings()->ConfirmSetting(EOstraSetting::Audio_Volume_Master);
+    Settings()->ConfirmSetting(EOstraSetting::Audio_Volume_Master, false);
     EXPECT_FALSE(Game()->GetShaderCompilationCheckTimer().IsValid());
     EXPECT_EQ(UnpausableTimers().NumTimers(), 0);
 }
@@ -67,9 +67,9 @@ TEST_F(GameInstanceTest, SettingsOfAnotherGroupScheduleNoShaderCheck)
 TEST_F(GameInstanceTest, QualitySettingsConfirmedCloseTogetherLeadToOneCheckAfterTheLast)
 {
     FShaderPipelineCache::SetNumPrecompilesRemaining(12);
-    Settings()->ConfirmSetting(EOstraSetting::Video_Quality_Shadow);
+    Settings()->ConfirmSetting(EOstraSetting::Video_Quality_Shadow, false);
     Loop.TickFrames(3); // 0.05 s
-    Settings()->ConfirmSetting(EOstraSetting::Video_Quality_Textures);
+    Settings()->ConfirmSetting(EOstraSetting::Video_Quality_Textures, false);
     EXPECT_EQ(UnpausableTimers().NumTimers(), 1);
     Loop.TickFrames(5); // 0.083 s after the second
     EXPECT_EQ(Loading()->GetLoadingScreenState(), ELoadingScreenState::Idle);
@@ -83,7 +83,7 @@ TEST_F(GameInstanceTest, TheCheckRunsWhileTheGameIsPaused)
 {
     FShaderPipelineCache::SetNumPrecompilesRemaining(1);
     ASSERT_TRUE(World()->GetFirstPlayerController()->SetPause(true));
-    Settings()->ConfirmSetting(EOstraSetting::Video_Quality_Fog);
+    Settings()->ConfirmSetting(EOstraSetting::Video_Quality_Fog, false);
     Loop.TickFrames(7);
     EXPECT_EQ(Loading()->GetLoadingScreenState(), ELoadingScreenState::Requested);
 }
@@ -91,7 +91,7 @@ TEST_F(GameInstanceTest, TheCheckRunsWhileTheGameIsPaused)
 TEST_F(GameInstanceTest, FinishedPrecompilationShowsNoLoadingScreen)
 {
     FShaderPipelineCache::SetNumPrecompilesRemaining(0);
-    Settings()->ConfirmSetting(EOstraSetting::Video_Quality_Shadow);
+    Settings()->ConfirmSetting(EOstraSetting::Video_Quality_Shadow, false);
     Loop.TickFrames(10);
     EXPECT_EQ(Loading()->GetLoadingScreenState(), ELoadingScreenState::Idle);
     EXPECT_FALSE(UnpausableTimers().TimerExists(Game()->GetShaderCompilationCheckTimer())); // expired, handle kept
@@ -100,7 +100,7 @@ TEST_F(GameInstanceTest, FinishedPrecompilationShowsNoLoadingScreen)
 TEST_F(GameInstanceTest, ShutdownBeforeTheCheckCancelsItAndUnbinds)
 {
     FShaderPipelineCache::SetNumPrecompilesRemaining(3);
-    Settings()->ConfirmSetting(EOstraSetting::Video_Quality_Shadow);
+    Settings()->ConfirmSetting(EOstraSetting::Video_Quality_Shadow, false);
     FTimerManager& Timers = UnpausableTimers();
     const FTimerHandle Pending = Game()->GetShaderCompilationCheckTimer();
     ASSERT_TRUE(Timers.TimerExists(Pending));

@@ -40,6 +40,14 @@ protected:
     }
 };
 
+// The combat flags of a difficulty preset: auto block, direction markers, inventory in combat.
+struct FPlaythroughCombatFlags
+{
+    float AutoBlock = 0.0f;
+    float DirectionMarkers = 1.0f;
+    float AllowInventory = 0.0f;
+};
+
 class Tutorials : public FEngineTest
 {
 protected:
@@ -78,12 +86,17 @@ protected:
     UVantrelPlaythoughSettingsSubsystem* Playthrough() const { return World()->GetSubsystem<UVantrelPlaythoughSettingsSubsystem>(); }
     void Choose(EOstraGameDifficulty Preset)
     {
-        Settings()->SetSettingValue(EOstraSetting::Game_Difficulty_Combat, float(Preset), EOstraSettingChangeMode::Regular);
-        Settings()->SetSettingValue(EOstraSetting::Game_Difficulty_CombatAction, float(Preset), EOstraSettingChangeMode::Regular);
+        Settings()->PreviewDifficultyPreset(Preset);
         Settings()->ConfirmSettings(false);
     }
-    // A playthrough-settings section written at the version with these values.
-    std::vector<uint8> WriteSettings(ESaveVersion Version, uint8 Lowest, float Combat, float CombatAction, bool bLegend)
+    float SettingOf(EOstraSetting Setting) const
+    {
+        float Value = -1.0f;
+        Settings()->GetSetting(Setting, Value);
+        return Value;
+    }
+    // A playthrough-settings section written at the version with these values (the other flags on, the floats 0.5).
+    std::vector<uint8> WriteSettings(ESaveVersion Version, uint8 Lowest, float Combat, float CombatAction, bool bLegend, FPlaythroughCombatFlags Flags = {})
     {
         FPlaythroughSettingsRecord Record;
         Record.LowestDifficultyUsed = Lowest;
@@ -93,6 +106,9 @@ protected:
         }
         Record.Settings[EOstraSetting::Game_Difficulty_Combat] = Combat;
         Record.Settings[EOstraSetting::Game_Difficulty_CombatAction] = CombatAction;
+        Record.Settings[EOstraSetting::Game_Difficulty_CombatAutoBlock] = Flags.AutoBlock;
+        Record.Settings[EOstraSetting::Game_Difficulty_CombatDirectionMarkers] = Flags.DirectionMarkers;
+        Record.Settings[EOstraSetting::Game_Difficulty_AllowInventoryConsumptionDuringCombat] = Flags.AllowInventory;
         Record.bControlsLegendVisible = bLegend;
         std::vector<uint8> Output;
         std::vector<uint8> Scratch(SaveFileLayout::ChunkSize);
@@ -200,8 +216,8 @@ TEST_F(Tutorials, TheLowestDifficultyFollowsTheMatchedPresetsAndCustomSettingsCo
         {
             if (Preset == D::MAX)
             {
-                Settings()->SetSettingValue(EOstraSetting::Game_Difficulty_Combat, 4.0f, EOstraSettingChangeMode::Regular);
-                Settings()->SetSettingValue(EOstraSetting::Game_Difficulty_CombatAction, 1.0f, EOstraSettingChangeMode::Regular);
+                // Nightmare but for its auto block: no preset.
+                Settings()->SetSetting(EOstraSetting::Game_Difficulty_CombatAutoBlock, 1.0f, EOstraSettingChangeMode::Regular);
                 Settings()->ConfirmSettings(false);
                 continue;
             }
@@ -209,10 +225,10 @@ TEST_F(Tutorials, TheLowestDifficultyFollowsTheMatchedPresetsAndCustomSettingsCo
         }
         EXPECT_EQ(Playthrough()->LowestDifficultyUsed, Case.Expected) << Case.Name;
     }
-    // A pending change counts for the match.
+    // A pending change counts for the match; a setting outside the five presets' does not.
     Playthrough()->LowestDifficultyUsed = 5;
-    Settings()->SetSettingValue(EOstraSetting::Game_Difficulty_Combat, 1.0f, EOstraSettingChangeMode::Regular);
-    Settings()->SetSettingValue(EOstraSetting::Game_Difficulty_CombatAction, 1.0f, EOstraSettingChangeMode::Regular);
+    Settings()->PreviewDifficultyPreset(D::Forgiving);
+    Settings()->SetSetting(EOstraSetting::Game_Difficulty_CombatInstantCombos, 0.0f, EOstraSettingChangeMode::Regular);
     Playthrough()->RefreshLowestDifficultyUsed();
     EXPECT_EQ(Playthrough()->LowestDifficultyUsed, 1);
 }
@@ -223,52 +239,54 @@ TEST_F(Tutorials, PlaythroughSettingsRoundTripUnderEveryVersionGate)
     for (ESaveVersion Version : SaveTestUtil::AllVersions())
     {
         Choose(EOstraGameDifficulty::Nightmare);
-        Settings()->SetSettingValue(S::Game_Interface_Tutorials, 0.0f, EOstraSettingChangeMode::Regular);
-        Settings()->SetSettingValue(S::Game_Accessibility_CameraShakes, 0.0f, EOstraSettingChangeMode::Regular);
+        Settings()->SetSetting(S::Game_Interface_Tutorials, 0.0f, EOstraSettingChangeMode::Regular);
+        Settings()->SetSetting(S::Game_Accessibility_CameraShakes, 0.0f, EOstraSettingChangeMode::Regular);
+        Settings()->SetSetting(S::Game_Interface_CombatCameraDistance, 0.0f, EOstraSettingChangeMode::Regular);
         Settings()->ConfirmSettings(false);
         Playthrough()->bControlsLegendVisible = false;
         Playthrough()->LowestDifficultyUsed = 3;
         Shown().clear();
-        ASSERT_TRUE(SaveTestUtil::ReadRecord(*Playthrough(), WriteSettings(Version, 2, 3.0f, 3.0f, true))) << int32(Version);
         const int32 V = int32(Version);
         const bool bShifted = Version < ESaveVersion::AddedForgivingDifficulty;
+        // Immersive's flags, or after the shift Nightmare's.
+        ASSERT_TRUE(SaveTestUtil::ReadRecord(*Playthrough(), WriteSettings(Version, 2, 3.0f, 3.0f, true, {0.0f, bShifted ? 0.0f : 1.0f, 0.0f}))) << V;
         if (Version < ESaveVersion::SavingDifficultySettings)
         {
             EXPECT_EQ(Playthrough()->LowestDifficultyUsed, 3) << V;
-            EXPECT_EQ(Settings()->GetSettingValue(S::Game_Difficulty_Combat), 4.0f) << V;
+            EXPECT_EQ(SettingOf(S::Game_Difficulty_Combat), 4.0f) << V;
             EXPECT_FALSE(Playthrough()->bControlsLegendVisible) << V;
             continue;
         }
         EXPECT_EQ(Playthrough()->LowestDifficultyUsed, bShifted ? 3 : 2) << V;
         // The restored settings are confirmed and matched again: immersive, or nightmare after the shift.
-        EXPECT_EQ(Settings()->GetSettingValue(S::Game_Difficulty_Combat), bShifted ? 4.0f : 3.0f) << V;
-        EXPECT_EQ(Settings()->GetSettingValue(S::Game_Difficulty_CombatAction), bShifted ? 4.0f : 3.0f) << V;
-        EXPECT_EQ(Settings()->GetSettingValue(S::Game_Difficulty_CombatAutoBlock), 1.0f) << V;
-        EXPECT_EQ(Settings()->GetSettingValue(S::Game_Interface_Tutorials), Version >= ESaveVersion::SavingAllGameSettings ? 1.0f : 0.0f) << V;
-        EXPECT_EQ(Settings()->GetSettingValue(S::Game_Interface_CombatCameraDistance), Version >= ESaveVersion::SavingAllGameSettings ? 0.5f : 0.0f) << V;
-        EXPECT_EQ(Settings()->GetSettingValue(S::Game_Accessibility_CameraShakes), Version >= ESaveVersion::CameraShakesSetting ? 1.0f : 0.0f) << V;
+        EXPECT_EQ(SettingOf(S::Game_Difficulty_Combat), bShifted ? 4.0f : 3.0f) << V;
+        EXPECT_EQ(SettingOf(S::Game_Difficulty_CombatAction), bShifted ? 4.0f : 3.0f) << V;
+        EXPECT_EQ(SettingOf(S::Game_Difficulty_CombatAutoBlock), 0.0f) << V;
+        EXPECT_EQ(SettingOf(S::Game_Interface_Tutorials), Version >= ESaveVersion::SavingAllGameSettings ? 1.0f : 0.0f) << V;
+        EXPECT_EQ(SettingOf(S::Game_Interface_CombatCameraDistance), Version >= ESaveVersion::SavingAllGameSettings ? 0.5f : 0.0f) << V;
+        EXPECT_EQ(SettingOf(S::Game_Accessibility_CameraShakes), Version >= ESaveVersion::CameraShakesSetting ? 1.0f : 0.0f) << V;
         EXPECT_EQ(Playthrough()->bControlsLegendVisible, Version >= ESaveVersion::ControlsLegendVisibility) << V;
         // Every value the save holds was confirmed, none is left pending.
-        float Pending = 0.0f;
-        EXPECT_FALSE(Settings()->GetPendingSettingValue(S::Game_Difficulty_Combat, Pending)) << V;
+        EXPECT_FALSE(Settings()->HasUnconfirmedSettings()) << V;
         EXPECT_TRUE(Shown().empty()) << V;
     }
 }
 
 TEST_F(Tutorials, AnOldSaveWithoutCombatDifficultiesShowsTheStoryModeNoticeAndTheShiftStopsAtNone)
 {
-    ASSERT_TRUE(SaveTestUtil::ReadRecord(*Playthrough(), WriteSettings(ESaveVersion::ControlsLegendVisibility, 5, 0.0f, 0.0f, false)));
+    // Forgiving's flags: the shifted values are that preset.
+    ASSERT_TRUE(SaveTestUtil::ReadRecord(*Playthrough(), WriteSettings(ESaveVersion::ControlsLegendVisibility, 5, 0.0f, 0.0f, false, {1.0f, 1.0f, 1.0f})));
     EXPECT_THAT(Shown(), testing::ElementsAre("StoryMode -1 in a world"));
-    EXPECT_EQ(Settings()->GetSettingValue(EOstraSetting::Game_Difficulty_Combat), 1.0f);
-    EXPECT_EQ(Settings()->GetSettingValue(EOstraSetting::Game_Difficulty_CombatAction), 1.0f);
+    EXPECT_EQ(SettingOf(EOstraSetting::Game_Difficulty_Combat), 1.0f);
+    EXPECT_EQ(SettingOf(EOstraSetting::Game_Difficulty_CombatAction), 1.0f);
     // "None yet" (5) plus the shift stays none, until the confirmed forgiving settings match.
     EXPECT_EQ(Playthrough()->LowestDifficultyUsed, 1);
     Shown().clear();
     Choose(EOstraGameDifficulty::Nightmare);
     ASSERT_TRUE(SaveTestUtil::ReadRecord(*Playthrough(), WriteSettings(ESaveVersion::ControlsLegendVisibility, 5, 0.0f, 2.0f, false)));
     EXPECT_TRUE(Shown().empty());
-    EXPECT_EQ(Settings()->GetSettingValue(EOstraSetting::Game_Difficulty_Combat), 1.0f);
-    EXPECT_EQ(Settings()->GetSettingValue(EOstraSetting::Game_Difficulty_CombatAction), 3.0f);
+    EXPECT_EQ(SettingOf(EOstraSetting::Game_Difficulty_Combat), 1.0f);
+    EXPECT_EQ(SettingOf(EOstraSetting::Game_Difficulty_CombatAction), 3.0f);
 }
 
 TEST_F(Tutorials, ThePlaythroughSettingsFollowConfirmationsAndTheSaveSystemOnlyWhileTheyLive)

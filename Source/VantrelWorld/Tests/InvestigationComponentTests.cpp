@@ -13,9 +13,10 @@
 #include "OstraAITags.h"
 #include "Photomode/VantrelPhotomodeSubsystem.h"
 #include "Audio/AkAudioType.h"
+#include "Audio/AkSoundEngine.h"
 #include "GlobalAudioComponent.h"
 #include "Subsystem/OstraAudioExternalSourceEngineSubsystem.h"
-#include "WwiseExtensionsSubsystem.h"
+#include "WwiseExtensionsBlueprintLibrary.h"
 
 #include <gmock/gmock.h>
 
@@ -172,7 +173,7 @@ TEST_F(InvestigationComponentTest, EnteringRunsItsStepsInOrder)
     bool bCheckedAtStart = false;
     Investigation->OnInvestigationStartedNative.AddLambda([&] {
         bCheckedAtStart = true;
-        EXPECT_THAT(Global->GetPostedEvents(), ElementsAre(Enter));
+        EXPECT_THAT(FAkAudioDevice::Get()->GetEventsPostedOn(Global), ElementsAre(Enter));
         EXPECT_TRUE(AI()->IsCombatAgainstPlayerBlocked());
         EXPECT_THAT(Reported, ElementsAre("OstraAI.QuestInteraction.Started"));
         EXPECT_EQ(Fact(Tags.InvestigationStartedFact), 1);
@@ -187,7 +188,7 @@ TEST_F(InvestigationComponentTest, EnteringRunsItsStepsInOrder)
     Quests()->Facts->FactSetInt(Tags.AllInteractionsFinishedFact, 1);
     Investigation->bFadeOutOnExit = false;
     Investigation->NotifyInvestigationCancelled();
-    EXPECT_THAT(Global->GetPostedEvents(), ElementsAre(Enter, Exit));
+    EXPECT_THAT(FAkAudioDevice::Get()->GetEventsPostedOn(Global), ElementsAre(Enter, Exit));
     EXPECT_FALSE(AI()->IsCombatAgainstPlayerBlocked());
     EXPECT_TRUE(Photomode()->GetPhotomodeBlockers().empty());
     EXPECT_EQ(Fact(Tags.AllInteractionsFinishedFact), 0);

@@ -343,6 +343,16 @@ FVector AQuillstoneAIControllerBase::GetFocalPointOnActor(const AActor* Actor) c
     return AVantrelAIController::GetFocalPointOnActor(Actor);
 }
 
+void AQuillstoneAIControllerBase::RequestEscapeMove()
+{
+    const UBlackboardComponent* Blackboard = GetBlackboardComponent();
+    if (!Blackboard || !Blackboard->IsVectorValueSet("EscapeWaypointLocation"))
+    {
+        return;
+    }
+    MoveToLocation(Blackboard->GetValueAsVector("EscapeWaypointLocation"), EscapeMoveAcceptanceRadius);
+}
+
 FPathFollowingRequestResult AQuillstoneAIControllerBase::MoveTo(const FAIMoveRequest& MoveRequest, std::shared_ptr<FNavigationPath>* OutPath)
 {
     RefreshUsedPassages(GetPawn());

@@ -1,7 +1,9 @@
 #include "AI/StateTree/QuillstoneAIStateTreeCondition_isRaining.h"
 #include "AI/StateTree/StateTreeExecutionContext.h"
 #include "Object/ClassRegistration.h"
+#include "AI/Reactions/QuillstoneAIReactionConditions.h"
 #include "OstraAIStub.h"
+#include "Framework/World.h"
 
 QS_IMPLEMENT_STRUCT(FQuillstoneAIStateTreeCondition_isRainingInstanceData, "Quillstone", [](auto& S) { QS_PROPERTY(S, AIStub); })
 QS_IMPLEMENT_STRUCT(FQuillstoneAIStateTreeCondition_isRaining, "Quillstone", [](auto& S) { QS_PROPERTY(S, bInvert); })
@@ -9,10 +11,7 @@ QS_IMPLEMENT_STRUCT(FQuillstoneAIStateTreeCondition_isRaining, "Quillstone", [](
 bool FQuillstoneAIStateTreeCondition_isRaining::TestCondition(FStateTreeExecutionContext& Context) const
 {
     const FInstanceDataType& Data = Context.GetInstanceData(*this);
-    if (!Data.AIStub.IsValid())
-    {
-        return false;
-    }
-    // No weather reports a rain amount yet: without weather the answer is false, inverted or not.
-    return false;
+    const UWorld* World = Data.AIStub.IsValid() ? Data.AIStub->GetWorld() : nullptr;
+    const std::optional<float> Rain = World ? QuillstoneRainAmount(World->GetGameInstance()) : std::nullopt;
+    return Rain && (*Rain > 0.0f) != bInvert;
 }

@@ -53,7 +53,7 @@ const UItemWeaponDataAsset* HeldWeapon(const UInventoryComponent& Inventory)
 }
 
 // The reset switches come first on every update, so a weapon of no listed kind leaves the groups reset.
-void SetUnequipSwitches(const UAudioWeaponDataAsset& Data, UAkComponent* AudioComponent)
+void SetUnequipSwitches(const UAudioWeaponDataAsset& Data, UOVAudioComponent* AudioComponent)
 {
     for (const UAkSwitchValue* Switch : Data.Unequips)
     {
@@ -111,7 +111,7 @@ void ReleaseSubscriptions(const UObject& Component, UInventoryComponent* Invento
 
 // --- data and cache ------------------------------------------------------------------------------------------------
 
-void UAudioWeaponDataAsset::SetFirstWeaponTypeSwitch(const std::vector<FAudioWeaponTypeData>& Entries, EItemWeaponSubtype WeaponType, UAkComponent* AudioComponent)
+void UAudioWeaponDataAsset::SetFirstWeaponTypeSwitch(const std::vector<FAudioWeaponTypeData>& Entries, EItemWeaponSubtype WeaponType, UOVAudioComponent* AudioComponent)
 {
     for (const FAudioWeaponTypeData& Entry : Entries)
     {
@@ -207,7 +207,7 @@ void UAudioInventoryComponent::OnEquipmentSlotChanged(EEquipmentSlotType Slot, F
     }
 }
 
-UAkComponent* UAudioInventoryComponent::FindAudioComponent() const
+UOVAudioComponent* UAudioInventoryComponent::FindAudioComponent() const
 {
     const AActor* Owner = GetOwner();
     if (Cast<AQuillstoneCommonCharacterBase>(Owner))
@@ -230,7 +230,7 @@ void UAudioInventoryComponent::UpdateWeaponSwitches()
         SlotChangedHandle = Inventory->OnEquipmentSlotChangedNative.AddUObject(this, &UAudioInventoryComponent::OnEquipmentSlotChanged);
     }
     const UAudioCacheSubsystem* Cache = UAudioCacheSubsystem::Get(this);
-    UAkComponent* AudioComponent = Cache ? FindAudioComponent() : nullptr;
+    UOVAudioComponent* AudioComponent = Cache ? FindAudioComponent() : nullptr;
     const UAudioWeaponDataAsset* Data = Cache ? Cache->GetWeaponDataAsset() : nullptr;
     if (!AudioComponent || !Inventory || !Data)
     {
@@ -323,7 +323,7 @@ void UAudioCharacterCombatComponentBase::UpdateWeaponSwitches()
     }
     bWeaponSwitchesApplied = true;
     const UAudioCacheSubsystem* Cache = UAudioCacheSubsystem::Get(this);
-    UAkComponent* AudioComponent = Cache ? RootAudioOf(CastedOwner) : nullptr;
+    UOVAudioComponent* AudioComponent = Cache ? RootAudioOf(CastedOwner) : nullptr;
     if (!AudioComponent)
     {
         return;

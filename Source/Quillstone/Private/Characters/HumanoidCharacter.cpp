@@ -19,6 +19,11 @@
 #include "OstraAITags.h"
 #include "OstraCharacterMovement.h"
 #include "OstraHorse.h"
+#include "PopulationTags.h"
+#include "Subsystem/OstraAudioExternalSourceEngineSubsystem.h"
+#include "Audio/AkAudioType.h"
+#include "Framework/Engine.h"
+#include "VantrelCharacterTags.h"
 #include "SaveSystemInterface.h"
 #include "Traversal/Ladders/CharacterLadderUserComponent.h"
 
@@ -528,3 +533,24 @@ void FHumanoidCharacterState::ApplyState(ACinematicCharacter* Character) const
 }
 
 FInstancedStruct FHumanoidCharacterState::GetClearedState() const { return FInstancedStruct::Make(FHumanoidCharacterState()); }
+
+TWeakObjectPtr<UObject> AHumanoidCharacter::GetVoiceAudioResource(uint8 Kind) const
+{
+    auto* External = GEngine ? GEngine->GetEngineSubsystem<UOstraAudioExternalSourceEngineSubsystem>() : nullptr;
+    if ((Kind == 1 || Kind == 2) && External && GetCinematicSubsystem() && IsAvailableForCinematics())
+    {
+        if (UAkAudioEvent* Event = External->GetDialoguePlaybackModeEvent(Kind))
+        {
+            return Event;
+        }
+    }
+    return AQuillstoneCharacterBase::GetVoiceAudioResource(Kind);
+}
+
+bool AHumanoidCharacter::IsBusy() const
+{
+    const UAbilitySystemComponent* Abilities = AbilitySystemComponent;
+    const auto Carries = [Abilities](const FGameplayTag& Tag) { return Abilities && Abilities->HasMatchingGameplayTag(Tag); };
+    return !IsAlive() || Carries(TAG_Character_State_ActionPoint) || Carries(TAG_Character_State_AbilityCasting) ||
+           Carries(TAG_Character_State_IsInCinematic) || IsRidingHorse();
+}

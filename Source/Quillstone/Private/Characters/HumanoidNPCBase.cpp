@@ -557,6 +557,8 @@ bool AHumanoidNPCBase::CanUseRoadFollower() const
     return !IsBusyAgent(GetAIStub()) && (Mode == EOstraRoadsUseMode::Enable || Mode == EOstraRoadsUseMode::EnableRoadFollowerOnly);
 }
 
+bool AHumanoidNPCBase::CanReturnToPool() const { return IsValid(this) && IsAlive(); }
+
 bool AHumanoidNPCBase::IsLeaderOrFollowerOfPlayer() const { return UOstraAIBoardBlueprintFunctionLibrary::IsLeaderOrFollowerOfPlayer(GetAIStub()); }
 
 FVector AHumanoidNPCBase::GetInteractionLocation() const

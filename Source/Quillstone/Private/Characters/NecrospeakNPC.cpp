@@ -88,7 +88,7 @@ void ANecrospeakNPC::Enable()
     OnNecrospeakEnabled();
     if (UOVAudioComponent* Audio = GetAudioRootComponent())
     {
-        Audio->PostAkEvent(NecrospeakEnableSFX);
+        Audio->PostAudioEvent(NecrospeakEnableSFX);
     }
     OnEnteredFocus();
 }
@@ -99,7 +99,7 @@ void ANecrospeakNPC::Disable()
     OnNecrospeakDisabled();
     if (UOVAudioComponent* Audio = GetAudioRootComponent())
     {
-        Audio->PostAkEvent(NecrospeakDisableSFX);
+        Audio->PostAudioEvent(NecrospeakDisableSFX);
     }
     OnEnteredFocus();
 }

@@ -1,4 +1,5 @@
 #include "Characters/QuillstoneCharacterBase.h"
+#include "Quest/QuestNodeSetNpcLevel.h"
 #include "Abilities/CharacterAbilityConfig.h"
 #include "Abilities/GameplayEffectTypes.h"
 #include "Abilities/QuillstoneAbilitySystemComponent.h"
@@ -75,11 +76,11 @@ QS_IMPLEMENT_CLASS(AQuillstoneCharacterBase, "Quillstone", [](auto& C) {
 
 namespace
 {
-// The stub record's persisted pawn states (EActorStubRecordFlags); 0x8 switches randomized chatter on.
+// The stub record's persisted pawn states (EActorStubRecordFlags).
 constexpr uint16 FlagHostile = EActorStubRecordFlags::HostileToPlayer;
 constexpr uint16 FlagImmortal = EActorStubRecordFlags::Immortal;
 constexpr uint16 FlagInvulnerable = EActorStubRecordFlags::Invulnerable;
-constexpr uint16 FlagRandomizedChatter = 0x8;
+constexpr uint16 FlagRandomizedChatter = EActorStubRecordFlags::RandomizedChatter;
 constexpr uint16 FlagTorch = EActorStubRecordFlags::TorchLit;
 constexpr uint16 FlagTorchOnlyAtNight = EActorStubRecordFlags::TorchOnlyAtNight;
 constexpr uint16 FlagWantUnconscious = EActorStubRecordFlags::WantUnconscious;
@@ -508,6 +509,15 @@ void AQuillstoneCharacterBase::ApplyPersistedStubStates()
         if (Flags & Flag)
         {
             ApplyPersistedStubFlag(Flag, Flags);
+        }
+    }
+    // The level a quest gave the NPC, kept in its record through saves: its agent takes it and its statistics follow.
+    if (const uint8 QuestLevel = Stub->PersistentRecord ? Stub->PersistentRecord->QuestLevel : 0; QuestLevel != 0)
+    {
+        UQuestNodeSetNpcLevel::ApplyLevelToAgent(const_cast<UActorStub*>(Stub), QuestLevel);
+        if (UNPCCombatComponent* Combat = FindComponentByClass<UNPCCombatComponent>())
+        {
+            Combat->RefreshLevel();
         }
     }
 }

@@ -14,7 +14,10 @@ void UQuillstoneCharacterMovement::SetMovementBudget(float Budget, float MaxTick
 {
     MovementBudget = std::isfinite(Budget) ? FMath::Clamp(Budget, 0.0f, 1.0f) : 1.0f;
     BudgetedTickInterval = (1.0f - MovementBudget) * std::max(MaxTickInterval, 0.0f);
+    // The budget is the movement's tick significance: the asynchronous step slows with the primary tick.
+    SetTickSignificance(MovementBudget);
     SetComponentTickInterval(BudgetedTickInterval);
+    AsyncMovementTickFunction.TickInterval = BudgetedTickInterval;
 }
 
 // The inline warping check first, so that the schedule's own answer ends it without a frame of its own.

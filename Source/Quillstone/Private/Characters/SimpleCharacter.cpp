@@ -292,14 +292,15 @@ void ASimpleCharacter::OnRunAwayQueryFinished(const FEnvQueryResult& Result, boo
         }
         return;
     }
-    if (auto* Controller = Cast<AQuillstoneAIControllerBase>(GetController()))
-    {
-        Controller->RequestEscapeMove();
-    }
+    // The escape spot first: the controller's move goes to it.
     if (UBlackboardComponent* Blackboard = GetBlackboard())
     {
         Blackboard->SetValueAsObject("EscapeTargetActor", this);
         Blackboard->SetValueAsVector("EscapeWaypointLocation", Result.GetItemAsLocation(0));
+    }
+    if (auto* Controller = Cast<AQuillstoneAIControllerBase>(GetController()))
+    {
+        Controller->RequestEscapeMove();
     }
     if (RunAwayMovementProfileHandle == 0 && RunAwayMovementProfile)
     {

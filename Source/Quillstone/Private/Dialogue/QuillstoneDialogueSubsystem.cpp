@@ -157,7 +157,7 @@ void UQuillstoneDialogueSubsystem::CinematicModeStarted(UCinematicDialogue* InDi
 {
     if (UOstraGameUserSettings* Settings = UserSettings())
     {
-        Settings->ApplyCinematicOverrides();
+        Settings->CinematicModeStarted();
     }
     SetPopupsShown(*this, false);
     UWorld* World = GetWorld();
@@ -181,7 +181,7 @@ void UQuillstoneDialogueSubsystem::CinematicModeFinished(UCinematicDialogue* InD
     SetPopupsShown(*this, true);
     if (UOstraGameUserSettings* Settings = UserSettings())
     {
-        Settings->RemoveCinematicOverrides();
+        Settings->CinematicModeFinished();
     }
     UWorld* World = GetWorld();
     const auto& Overrides = GetDefault<UQuillstoneSettings>()->CinematicModeMPCValueOverrides;

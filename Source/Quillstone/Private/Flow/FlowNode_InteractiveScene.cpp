@@ -22,9 +22,8 @@ AInteractiveSceneObject* UFlowNode_InteractiveScene::ResolveScene() const
 
 void UFlowNode_InteractiveScene::ExecuteInput(const FName& PinName)
 {
-    // A dialogue being stopped is cancelled: its scene does not begin (until the game dialogue subsystem exists,
-    // the dialogue's own stop request answers for it).
-    if (const UCinematicDialogue* Dialogue = GetDialogue(); Dialogue && Dialogue->bStopRequested)
+    // A cancelled dialogue's scene does not begin.
+    if (IsDialogueCancelled())
     {
         LogError("Dialogue cancelled, skipping interactive scene node.");
         Finish();
@@ -44,12 +43,7 @@ void UFlowNode_InteractiveScene::ExecuteInput(const FName& PinName)
     const auto Delegate = TScriptDelegate<void()>::Create(this, FName("OnFinishedInteractiveScene"), &UFlowNode_InteractiveScene::OnFinishedInteractiveScene);
     Scene->OnCompletedInteractiveScene.AddUnique(Delegate);
     Scene->OnCancelledInteractiveScene.AddUnique(Delegate);
-    // The dialogue's node-change notice. Its listeners read line and choice nodes only, and this node is neither,
-    // so they hear of the change without a node.
-    if (UCinematicDialogue* Dialogue = GetDialogue())
-    {
-        Dialogue->OnNodePlaybackStarted.Broadcast(nullptr);
-    }
+    NotifyNodeChanged();
     Scene->OnInteractiveSceneStartedEvent();
 }
 

@@ -197,7 +197,7 @@ void UQuillstoneNewGamePlusSubsystem::OnBeginPlay()
         if (auto* Settings = GEngine ? Cast<UOstraGameUserSettings>(GEngine->GetGameUserSettings()) : nullptr)
         {
             // A New Game+ starts with tutorials off.
-            Settings->SetSettingValue(EOstraSetting::Game_Interface_Tutorials, 0.0f, EOstraSettingChangeMode::Regular);
+            Settings->SetSetting(EOstraSetting::Game_Interface_Tutorials, 0.0f, EOstraSettingChangeMode::Regular);
             Settings->ConfirmSettings(true);
         }
     }

@@ -463,10 +463,15 @@ void UQuestNodeEnableRandomizedChatter::Activate(FQuestRunContext& Context, FGra
 {
     Activation.TriggerOutputByName(AttitudeOutPin);
     const FActorReferenceResolveContext Resolve(WorldOf(*this, Context), ActorRef);
-    // A stub keeps no chatter flag until the population record has one: stubs only count as found.
+    // A stub keeps the switch in its record, so that every pawn it gets later chatters or keeps quiet too.
     bool bFound = false;
-    Resolve.ResolveStubs([&bFound](UActorStub* Stub) -> uint8 {
+    Resolve.ResolveStubs([this, &bFound](UActorStub* Stub) -> uint8 {
         bFound = bFound || Stub;
+        if (Stub)
+        {
+            Stub->SetPersistentRecordFlag(EActorStubRecordFlags::RandomizedChatter, bEnable);
+            Stub->NotifyRecordFlagChanged(EActorStubRecordFlags::RandomizedChatter);
+        }
         return 0;
     });
     Resolve.ResolveActors([this, &bFound](AActor* Actor) -> uint8 {

@@ -572,6 +572,16 @@ void UQuestNodeLockPlayerOnSelectedTarget::Activate(FQuestRunContext& Context, F
     });
 }
 
+void UQuestNodeSetNpcLevel::ApplyLevelToAgent(UActorStub* Stub, uint8 NewLevel)
+{
+    if (auto* Agent = Cast<UOstraAIStub>(Stub))
+    {
+        Agent->SetLevel(NewLevel);
+        Agent->LevelOverride = NewLevel;
+        Agent->StatsLevelOverride = NewLevel;
+    }
+}
+
 void UQuestNodeSetNpcLevel::Activate(FQuestRunContext& Context, FGraphInstance*, FQuestNodeActivation& Activation)
 {
     Activation.TriggerOutputByName(CharacterStateOutPin);
@@ -579,12 +589,12 @@ void UQuestNodeSetNpcLevel::Activate(FQuestRunContext& Context, FGraphInstance*,
     const auto NewLevel = uint8(std::clamp(Level, 0, 255));
     const FActorReferenceResolveContext Resolve(NodeWorld(Context, *this), PawnRef);
     Resolve.ResolveStubs([NewLevel](UActorStub* Stub) -> uint8 {
-        if (auto* Agent = Cast<UOstraAIStub>(Stub))
+        if (Stub && Stub->PersistentRecord)
         {
-            Agent->SetLevel(NewLevel);
-            Agent->LevelOverride = NewLevel;
-            Agent->StatsLevelOverride = NewLevel;
+            // Kept in the stub's record, so that a load gives the level back to the agent and its pawns.
+            Stub->PersistentRecord->QuestLevel = NewLevel;
         }
+        ApplyLevelToAgent(Stub, NewLevel);
         return 0;
     });
     Resolve.ResolveActors([](AActor* Actor) -> uint8 {

@@ -1,9 +1,11 @@
+#include "ActivitiesManager.h"
 #include "Court/CourtSubsystem.h"
 #include "Encounters/EncounterSubsystem.h"
 #include "Encounters/EncounterTypes.h"
 #include "FactsDBTypes.h"
 #include "Framework/GameInstance.h"
 #include "Framework/GameModeBase.h"
+#include "Framework/PlayerController.h"
 #include "Framework/World.h"
 #include "Object/ClassRegistration.h"
 #include "Quest/Conditions/QuestConditionAlertLevelType.h"
@@ -18,6 +20,8 @@
 #include "Quest/QuestNodeUpdateCourtActivityStatus.h"
 #include "QuestSystemInterface.h"
 #include "_New/QuestGraphInstance.h"
+
+#include <functional>
 
 QS_IMPLEMENT_CLASS(UQuestNodeChangeAlertLevel, "Quillstone", [](auto& C) { QS_PROPERTY(C, Change); })
 QS_IMPLEMENT_CLASS(UQuestNodeAlertLevelBranch, "Quillstone")
@@ -180,11 +184,42 @@ void UQuestNodeMarkEncounterComplete::Activate(FQuestRunContext&, FGraphInstance
     Activation.SetResult(0, false);
 }
 
-// Until the activities manager exists, the activity nodes only leave through "Out".
-void UQuestNodeStartActivity::Activate(FQuestRunContext&, FGraphInstance*, FQuestNodeActivation& Activation) { Activation.TriggerOutput("Out"); }
-void UQuestNodeEndActivity::Activate(FQuestRunContext&, FGraphInstance*, FQuestNodeActivation& Activation) { Activation.TriggerOutput("Out"); }
-void UQuestNodeResumeActivity::Activate(FQuestRunContext&, FGraphInstance*, FQuestNodeActivation& Activation) { Activation.TriggerOutput("Out"); }
-void UQuestNodeResetAllActivities::Activate(FQuestRunContext&, FGraphInstance*, FQuestNodeActivation& Activation) { Activation.TriggerOutput("Out"); }
+namespace
+{
+// Calls the game instance's activities manager, when it has one, with the world's first player controller.
+void WithActivitiesManager(const UQuestNode& Node, const std::function<void(UActivitiesManager&, APlayerController*)>& Call)
+{
+    if (UActivitiesManager* Activities = QuestNodeGameService<UActivitiesManager>(Node))
+    {
+        const UWorld* World = Node.GetWorld();
+        Call(*Activities, World ? World->GetFirstPlayerController() : nullptr);
+    }
+}
+} // namespace
+
+void UQuestNodeStartActivity::Activate(FQuestRunContext&, FGraphInstance*, FQuestNodeActivation& Activation)
+{
+    WithActivitiesManager(*this, [this](UActivitiesManager& Activities, APlayerController* Player) { Activities.StartActivity(Player, ActivityName); });
+    Activation.TriggerOutput("Out");
+}
+
+void UQuestNodeEndActivity::Activate(FQuestRunContext&, FGraphInstance*, FQuestNodeActivation& Activation)
+{
+    WithActivitiesManager(*this, [this](UActivitiesManager& Activities, APlayerController* Player) { Activities.EndActivity(Player, ActivityName); });
+    Activation.TriggerOutput("Out");
+}
+
+void UQuestNodeResumeActivity::Activate(FQuestRunContext&, FGraphInstance*, FQuestNodeActivation& Activation)
+{
+    WithActivitiesManager(*this, [this](UActivitiesManager& Activities, APlayerController* Player) { Activities.ResumeActivity(Player, ActivityName); });
+    Activation.TriggerOutput("Out");
+}
+
+void UQuestNodeResetAllActivities::Activate(FQuestRunContext&, FGraphInstance*, FQuestNodeActivation& Activation)
+{
+    WithActivitiesManager(*this, [](UActivitiesManager& Activities, APlayerController* Player) { Activities.ResetAllActiveActivities(Player); });
+    Activation.TriggerOutput("Out");
+}
 
 UClass* UQuestConditionAlertLevelType::GetControllerClass() const { return UQuestConditionAlertLevelType_Controller::StaticClass(); }
 

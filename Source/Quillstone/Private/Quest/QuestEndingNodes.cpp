@@ -135,10 +135,10 @@ void UQuestNodeEndCredits::OnFinished(FQuestRunContext& Context, FGraphInstance*
     Super::OnFinished(Context, GraphInstance);
 }
 
-void UQuestNodeEndCredits::Deactivate(FQuestRunContext& Context, int32 Reason)
+void UQuestNodeEndCredits::Deactivate(FQuestRunContext& Context, ENodeGraphState State)
 {
     Unbind();
-    Super::Deactivate(Context, Reason);
+    Super::Deactivate(Context, State);
 }
 
 void UQuestNodeEndCredits::Unbind()

@@ -106,13 +106,13 @@ void UQuestNodeAND::Activate(FQuestRunContext&, FGraphInstance*, FQuestNodeActiv
     Helper->SetAndNodeSaveData(Join);
 }
 
-void UQuestNodeAND::Deactivate(FQuestRunContext& Context, int32 Reason)
+void UQuestNodeAND::Deactivate(FQuestRunContext& Context, ENodeGraphState State)
 {
     if (UQuestHelperInterface* Helper = GetQuestHelper(this))
     {
         Helper->RemoveAndNodeSaveData(GetNodeKey());
     }
-    Super::Deactivate(Context, Reason);
+    Super::Deactivate(Context, State);
 }
 
 // --- OR ---
@@ -234,13 +234,13 @@ void UQuestNodeBranch::Activate(FQuestRunContext&, FGraphInstance*, FQuestNodeAc
     Activation.TriggerOutput(bTrue ? "True" : "False");
 }
 
-void UQuestNodeBranch::Deactivate(FQuestRunContext& Context, int32 Reason)
+void UQuestNodeBranch::Deactivate(FQuestRunContext& Context, ENodeGraphState State)
 {
     if (Condition)
     {
         Condition->EndEvaluation(Context);
     }
-    Super::Deactivate(Context, Reason);
+    Super::Deactivate(Context, State);
 }
 
 // --- pause ---
@@ -343,14 +343,14 @@ void UQuestNodePause::UnbindDayPhase()
     DayPhaseHandle.Reset();
 }
 
-void UQuestNodePause::Deactivate(FQuestRunContext& Context, int32 Reason)
+void UQuestNodePause::Deactivate(FQuestRunContext& Context, ENodeGraphState State)
 {
     UnbindDayPhase();
     if (Condition)
     {
         Condition->EndEvaluation(Context);
     }
-    Super::Deactivate(Context, Reason);
+    Super::Deactivate(Context, State);
 }
 
 // --- multi-fact branch ---

@@ -167,9 +167,9 @@ void UQuestNodeNPCFollowSpline::OnWakeUp(FQuestRunContext&, FGraphInstance*, FQu
     }
 }
 
-void UQuestNodeNPCFollowSpline::Deactivate(FQuestRunContext& Context, int32 Reason)
+void UQuestNodeNPCFollowSpline::Deactivate(FQuestRunContext& Context, ENodeGraphState State)
 {
-    UQuestNodeNPCBase::Deactivate(Context, Reason);
+    UQuestNodeNPCBase::Deactivate(Context, State);
     for (int32 StubId : std::vector<int32>(DrivenStubIds))
     {
         ReleaseLeader(StubId, true);
@@ -404,9 +404,9 @@ void UQuestNodeNPCFollowPlayer::OnWakeUp(FQuestRunContext&, FGraphInstance*, FQu
     }
 }
 
-void UQuestNodeNPCFollowPlayer::Deactivate(FQuestRunContext& Context, int32 Reason)
+void UQuestNodeNPCFollowPlayer::Deactivate(FQuestRunContext& Context, ENodeGraphState State)
 {
-    UQuestNodeNPCBase::Deactivate(Context, Reason);
+    UQuestNodeNPCBase::Deactivate(Context, State);
     StopListening(*this, EventListener);
     for (int32 StubId : std::vector<int32>(DrivenStubIds))
     {
@@ -641,9 +641,9 @@ void UQuestNodeNPCMoveToActor::OnWakeUp(FQuestRunContext&, FGraphInstance*, FQue
     }
 }
 
-void UQuestNodeNPCMoveToActor::Deactivate(FQuestRunContext& Context, int32 Reason)
+void UQuestNodeNPCMoveToActor::Deactivate(FQuestRunContext& Context, ENodeGraphState State)
 {
-    UQuestNodeNPCBase::Deactivate(Context, Reason);
+    UQuestNodeNPCBase::Deactivate(Context, State);
     StopTracking();
     for (int32 StubId : std::vector<int32>(DrivenStubIds))
     {
@@ -782,9 +782,9 @@ void UQuestNodeNPCStartEscapeFromActor::OnWakeUp(FQuestRunContext&, FGraphInstan
     }
 }
 
-void UQuestNodeNPCStartEscapeFromActor::Deactivate(FQuestRunContext& Context, int32 Reason)
+void UQuestNodeNPCStartEscapeFromActor::Deactivate(FQuestRunContext& Context, ENodeGraphState State)
 {
-    UQuestNodeNPCBase::Deactivate(Context, Reason);
+    UQuestNodeNPCBase::Deactivate(Context, State);
     DropWatchers();
     if (UQuestHelperInterface* Helper = GetQuestHelper(this))
     {
@@ -919,9 +919,9 @@ void UQuestNodeNPCStopMovingAlongSpline::OnWakeUp(FQuestRunContext&, FGraphInsta
     }
 }
 
-void UQuestNodeNPCStopMovingAlongSpline::Deactivate(FQuestRunContext& Context, int32 Reason)
+void UQuestNodeNPCStopMovingAlongSpline::Deactivate(FQuestRunContext& Context, ENodeGraphState State)
 {
-    UQuestNodeNPCBase::Deactivate(Context, Reason);
+    UQuestNodeNPCBase::Deactivate(Context, State);
     DropWatchers();
     DrivenStubIds.clear();
     bStopped = false;
@@ -985,9 +985,9 @@ void UQuestNodeStopNPCStopFollowing::OnWakeUp(FQuestRunContext&, FGraphInstance*
     }
 }
 
-void UQuestNodeStopNPCStopFollowing::Deactivate(FQuestRunContext& Context, int32 Reason)
+void UQuestNodeStopNPCStopFollowing::Deactivate(FQuestRunContext& Context, ENodeGraphState State)
 {
-    UQuestNodeNPCBase::Deactivate(Context, Reason);
+    UQuestNodeNPCBase::Deactivate(Context, State);
     if (UWorld* World = NodeWorld(*this))
     {
         World->GetTimerManager().ClearTimer(NextTickTimer);

@@ -19,6 +19,7 @@
 #include "OstraAIStub.h"
 #include "OstraAISubsystem.h"
 #include "OstraAITags.h"
+#include "Content/AssetRegistry.h"
 #include "QuestBlockSystemInterface.h"
 #include "QuestHelperInterface.h"
 #include "QuestSketch.h"
@@ -83,6 +84,16 @@ const FCinematicResponseLine* FindResumedResponseLine(const UCinematicDialogue& 
 } // namespace
 
 UQuestNodeCinematicDialogue::UQuestNodeCinematicDialogue() { AddOutputPin(DialogueCancelledOutput); }
+
+FString UQuestNodeCinematicDialogue::FindLoadProblem() const
+{
+    const FSoftObjectPath& Path = CinematicDialogue.ToSoftObjectPath();
+    if (Path.IsNull() || FAssetRegistry::Get().DoesAssetExist(Path))
+    {
+        return FString();
+    }
+    return "names the dialogue " + Path.ToString() + ", which the content does not hold";
+}
 
 bool UQuestNodeCinematicDialogue::LocksSaving() const
 {
@@ -685,9 +696,9 @@ void UQuestNodeCinematicDialogue::OnWakeUp(FQuestRunContext& Context, FGraphInst
 
 // --- step 8: the reset ---
 
-void UQuestNodeCinematicDialogue::Deactivate(FQuestRunContext& Context, int32 Reason)
+void UQuestNodeCinematicDialogue::Deactivate(FQuestRunContext& Context, ENodeGraphState State)
 {
-    UQuestNodeWaitingBase_TEMP::Deactivate(Context, Reason);
+    UQuestNodeWaitingBase_TEMP::Deactivate(Context, State);
     UWorld* World = Context.World ? Context.World : NodeWorld();
     ReleaseQuestBlock(World, *this, GetGraphInstance());
     UnbindPhaseTransition();

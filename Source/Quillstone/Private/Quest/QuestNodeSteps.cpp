@@ -712,9 +712,9 @@ void UQuestNodeReactionProfileForNPCsBase::OnWakeUp(FQuestRunContext&, FGraphIns
     }
 }
 
-void UQuestNodeReactionProfileForNPCsBase::Deactivate(FQuestRunContext& Context, int32 Reason)
+void UQuestNodeReactionProfileForNPCsBase::Deactivate(FQuestRunContext& Context, ENodeGraphState State)
 {
-    UQuestNodeWaitingBase_TEMP::Deactivate(Context, Reason);
+    UQuestNodeWaitingBase_TEMP::Deactivate(Context, State);
     NPCWatcher.reset();
     bWaiting = false;
 }

@@ -17,6 +17,12 @@ public:
     bool IsSelectorValid() const override;
     // (Definition, EntryName), whether or not the row exists.
     FDataTableRowHandle GetRowHandle() const override;
+    // The pawn of the entry's first member that the population has spawned; null when none is in the world (or the
+    // community is unknown).
+    UObject* GetSelectedObject() const override;
+    // The first member of the entry whose pawn is not in the world, so that a dialogue can have it spawned; 0 when
+    // every member stands in the world, the entry has none or the community is unknown.
+    uint32 GetStubIdToSpawn() const override;
     // The choices an editor offers for EntryName: none.
     std::vector<FString> GetEntryNameOptions() const { return {}; }
 

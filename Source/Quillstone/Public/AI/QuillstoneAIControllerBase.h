@@ -158,12 +158,15 @@ public:
     bool IsWaitingForPassage() const { return bWaitingForPassage; }
     UObject* GetWaitedPassage() const { return WaitedPassage.Get(); }
     const FAIMoveRequest& GetDeferredMoveRequest() const { return DeferredMoveRequest; }
+    // The last valid move asked of the controller, whether or not it started.
+    const FAIMoveRequest& GetLastMoveRequest() const { return LastMoveRequest; }
     // The id of the move re-issued when a passage let the pawn go; invalid before.
     FAIRequestID GetResumedMoveId() const { return ResumedMoveId; }
 
-    // A fleeing animal asks its controller to start moving (to the escape spot on its blackboard). The move comes
-    // with the AI controllers; this base starts none.
-    virtual void RequestEscapeMove() {}
+    // A fleeing animal asks its controller to start moving: to the blackboard's "EscapeWaypointLocation" once it is
+    // set; nothing without a blackboard or that value.
+    void RequestEscapeMove();
+    static constexpr float EscapeMoveAcceptanceRadius = 50.0f;
 
     // The pawn reached the trigger of a door (null when the door is gone): whether the controller handles doors for it,
     // and its handling. This base takes every pawn and does nothing: the passages decide.
@@ -179,7 +182,7 @@ public:
 
     // The state of the pawn's road follower (3: its path finished, 5: following a path); 0 without one.
     virtual int32 GetAgentState() const;
-    // The pawn's road agent's kept flag; false without one.
+    // The pawn's road agent's kept flag; false without one. Every game controller answers so.
     virtual bool QueryOwnPawn() const { return GetRoadsKeptFlag(); }
 
     // Remembers the pawn and hears its montage ends; unpossessing stops hearing them and releases every passage for it

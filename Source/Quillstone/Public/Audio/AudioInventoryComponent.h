@@ -5,7 +5,7 @@
 #include "Framework/ActorComponent.h"
 #include "Object/WeakObjectPtr.h"
 
-class UAkComponent;
+class UOVAudioComponent;
 class UAppearanceComponent;
 class UInventoryComponent;
 
@@ -28,7 +28,7 @@ protected:
     void EndPlay(EEndPlayReason Reason) override;
 
 private:
-    UAkComponent* FindAudioComponent() const;
+    UOVAudioComponent* FindAudioComponent() const;
 
     bool bInventoryReady = false;
     bool bAudioCacheReady = false;

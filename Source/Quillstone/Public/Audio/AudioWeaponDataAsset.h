@@ -42,5 +42,5 @@ public:
     std::vector<FAudioWeaponTaggedTypeData> NPCTypeTaggedData;
 
     // Sets the switch of the first entry of that weapon type on the emitter; nothing when none matches.
-    static void SetFirstWeaponTypeSwitch(const std::vector<FAudioWeaponTypeData>& Entries, EItemWeaponSubtype WeaponType, class UAkComponent* AudioComponent);
+    static void SetFirstWeaponTypeSwitch(const std::vector<FAudioWeaponTypeData>& Entries, EItemWeaponSubtype WeaponType, class UOVAudioComponent* AudioComponent);
 };

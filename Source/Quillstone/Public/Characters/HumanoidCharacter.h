@@ -94,6 +94,13 @@ public:
     // gameplay dialogue (1) whose speaker entry asks for it also holds the character's movement meanwhile.
     void ResponseStartedHandler(UCinematicDialogue* Dialogue, bool bIsSpeaker) override;
     void ResponseFinishedHandler(UCinematicDialogue* Dialogue, bool bIsSpeaker) override;
+    // The humanoid NPC's and the player's voice for a gameplay dialogue (kind 1, Gameplay) and a cinematic gameplay one
+    // (kind 2): the external-source service's event of that playback mode, loaded from the audio settings on first
+    // request, while a cinematic subsystem knows the character and it is available for cinematics; any other kind,
+    // or without those, the base's answer.
+    TWeakObjectPtr<UObject> GetVoiceAudioResource(uint8 Kind) const override;
+    // Busy for ambient chats while dead, at an action point, casting an ability, in a cinematic, or riding.
+    bool IsBusy() const override;
 
     // Handed to the appearance component as its deferred appearance when the character is loaded.
     UAppearanceBase* LoadedAppearanceData = nullptr;

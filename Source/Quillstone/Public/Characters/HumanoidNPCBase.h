@@ -50,6 +50,11 @@ public:
     // longer: the "ActionPoint" request among the others.
     virtual void SetAnimTickOverride(bool bAdd);
 
+    // --- the population's pawn pool ---
+    // A live NPC (not dying, not being destroyed) goes back to the pool when its stub lets it go; a dead one is
+    // destroyed.
+    bool CanReturnToPool() const override;
+
     // --- position tracking ---
     // Starts tracking from where the NPC stands now (the zero vector without a root), as of its current position
     // count. What the tracked position serves belongs to the characters' movement history, until that exists.

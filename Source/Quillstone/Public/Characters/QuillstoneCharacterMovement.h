@@ -15,7 +15,8 @@ class UQuillstoneCharacterMovement : public UOstraCharacterMovement
 {
     QS_CLASS(UQuillstoneCharacterMovement, UOstraCharacterMovement)
 public:
-    // The share of frames the population grants the movement, 0..1 (clamped); the tick interval becomes
+    // The share of frames the population grants the movement, 0..1 (clamped), by its movement-quality pass: it is
+    // the movement's tick significance, and both tick functions (the primary and the asynchronous step) tick every
     // (1 - budget) x MaxTickInterval seconds.
     void SetMovementBudget(float Budget, float MaxTickInterval);
     float GetMovementBudget() const { return MovementBudget; }

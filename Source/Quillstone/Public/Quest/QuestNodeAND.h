@@ -11,7 +11,7 @@ public:
     UQuestNodeAND();
     void Activate(FQuestRunContext& Context, FGraphInstance* GraphInstance, FQuestNodeActivation& Activation) override;
     // Forgets the join: a fired AND starts its next cycle with an empty mask.
-    void Deactivate(FQuestRunContext& Context, int32 Reason) override;
+    void Deactivate(FQuestRunContext& Context, ENodeGraphState State) override;
 
     bool bOneInvocation = true;
 };

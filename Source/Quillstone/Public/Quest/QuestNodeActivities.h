@@ -1,6 +1,7 @@
 #pragma once
-// The platform's activity cards: start, end or resume the activity of a name, or reset every active one. Each leaves
-// through "Out"; until the activities manager exists they do nothing more.
+// The platform's activity cards: start, end or resume the activity of a name, or reset every active one, through the
+// game instance's activities manager for the world's first player controller (nothing without the manager). Each
+// then leaves through "Out".
 #include "QuestNode.h"
 
 class UQuestNodeStartActivity : public UQuestNodeActionBase

@@ -12,7 +12,7 @@ class UQuestNodeBranch : public UQuestNode
 public:
     UQuestNodeBranch();
     void Activate(FQuestRunContext& Context, FGraphInstance* GraphInstance, FQuestNodeActivation& Activation) override;
-    void Deactivate(FQuestRunContext& Context, int32 Reason) override;
+    void Deactivate(FQuestRunContext& Context, ENodeGraphState State) override;
 
     UQuestConditionType* Condition = nullptr;
     EDayPhaseCondition DayPhaseCondition = EDayPhaseCondition::BothDayAndNight;

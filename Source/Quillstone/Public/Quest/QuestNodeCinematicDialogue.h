@@ -52,10 +52,12 @@ public:
     // reported while the node keeps waiting.
     void OnWakeUp(FQuestRunContext& Context, FGraphInstance* GraphInstance, FQuestNodeActivation& Activation) override;
     // The node's reset: a running dialogue is stopped as interrupted and everything it held is let go.
-    void Deactivate(FQuestRunContext& Context, int32 Reason) override;
+    void Deactivate(FQuestRunContext& Context, ENodeGraphState State) override;
     // No save is made while a screen-taking dialogue node waits.
     bool LocksSaving() const override;
     bool AnswersRuntimeSecondQuery() const override { return true; }
+    // A dialogue named that the content does not hold (none named is reported when the node runs).
+    FString FindLoadProblem() const override;
 
     // The combat subsystem's combat-started event (bound by name): relevant when the player takes part and fights.
     void OnCombatStarted();

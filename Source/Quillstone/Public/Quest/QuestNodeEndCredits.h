@@ -15,7 +15,7 @@ public:
     void Activate(FQuestRunContext& Context, FGraphInstance* GraphInstance, FQuestNodeActivation& Activation) override;
     void OnWakeUp(FQuestRunContext& Context, FGraphInstance* GraphInstance, FQuestNodeActivation& Activation) override;
     void OnFinished(FQuestRunContext& Context, FGraphInstance* GraphInstance) override;
-    void Deactivate(FQuestRunContext& Context, int32 Reason) override;
+    void Deactivate(FQuestRunContext& Context, ENodeGraphState State) override;
     bool LocksSaving() const override { return true; }
     // The credits service's end: wakes the node at -1.
     void OnCreditsEnded();

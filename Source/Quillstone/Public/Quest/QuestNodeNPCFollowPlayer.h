@@ -32,7 +32,7 @@ public:
     void Activate(FQuestRunContext& Context, FGraphInstance* GraphInstance, FQuestNodeActivation& Activation) override;
     void OnWakeUp(FQuestRunContext& Context, FGraphInstance* GraphInstance, FQuestNodeActivation& Activation) override;
     // Releases every follower, stops listening and watching.
-    void Deactivate(FQuestRunContext& Context, int32 Reason) override;
+    void Deactivate(FQuestRunContext& Context, ENodeGraphState State) override;
 
     void OnTargetResolved(AActor* Target) override;
     // Keeps the character as the follower, then gives the order once its stub is ready.

@@ -25,7 +25,7 @@ public:
     // -1 "Player Too Far" (staying), -2 "Finished".
     void OnWakeUp(FQuestRunContext& Context, FGraphInstance* GraphInstance, FQuestNodeActivation& Activation) override;
     // Releases every leader, stops listening and watching.
-    void Deactivate(FQuestRunContext& Context, int32 Reason) override;
+    void Deactivate(FQuestRunContext& Context, ENodeGraphState State) override;
 
     // Keeps the first quest spline path; NPCs found before it get their order then.
     void OnTargetResolved(AActor* Target) override;

@@ -21,7 +21,7 @@ public:
     void Activate(FQuestRunContext& Context, FGraphInstance* GraphInstance, FQuestNodeActivation& Activation) override;
     // -1: stops the catching-up timer, "Finished".
     void OnWakeUp(FQuestRunContext& Context, FGraphInstance* GraphInstance, FQuestNodeActivation& Activation) override;
-    void Deactivate(FQuestRunContext& Context, int32 Reason) override;
+    void Deactivate(FQuestRunContext& Context, ENodeGraphState State) override;
 
     void OnTargetResolved(AActor* Target) override;
     void OnNPCFound(int32 StubId, AQuillstoneCharacterBase* Character) override;

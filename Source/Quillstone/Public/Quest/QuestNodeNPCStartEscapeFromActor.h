@@ -20,7 +20,7 @@ public:
     void Activate(FQuestRunContext& Context, FGraphInstance* GraphInstance, FQuestNodeActivation& Activation) override;
     void OnWakeUp(FQuestRunContext& Context, FGraphInstance* GraphInstance, FQuestNodeActivation& Activation) override;
     // Stops watching and forgets the escapes registered with the quest helper.
-    void Deactivate(FQuestRunContext& Context, int32 Reason) override;
+    void Deactivate(FQuestRunContext& Context, ENodeGraphState State) override;
 
     void OnTargetResolved(AActor* Target) override;
     void OnNPCFound(int32 StubId, AQuillstoneCharacterBase* Character) override;

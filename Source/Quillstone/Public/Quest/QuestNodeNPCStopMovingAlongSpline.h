@@ -12,7 +12,7 @@ public:
     UQuestNodeNPCStopMovingAlongSpline();
     void Activate(FQuestRunContext& Context, FGraphInstance* GraphInstance, FQuestNodeActivation& Activation) override;
     void OnWakeUp(FQuestRunContext& Context, FGraphInstance* GraphInstance, FQuestNodeActivation& Activation) override;
-    void Deactivate(FQuestRunContext& Context, int32 Reason) override;
+    void Deactivate(FQuestRunContext& Context, ENodeGraphState State) override;
     void OnTargetResolved(AActor*) override {}
     void OnNPCFound(int32 StubId, AQuillstoneCharacterBase* Character) override;
     void OnNPCLost(int32 StubId) override;

@@ -20,7 +20,7 @@ public:
     void Activate(FQuestRunContext& Context, FGraphInstance* GraphInstance, FQuestNodeActivation& Activation) override;
     void OnWakeUp(FQuestRunContext& Context, FGraphInstance* GraphInstance, FQuestNodeActivation& Activation) override;
     void OnFinished(FQuestRunContext& Context, FGraphInstance* GraphInstance) override;
-    void Deactivate(FQuestRunContext& Context, int32 Reason) override;
+    void Deactivate(FQuestRunContext& Context, ENodeGraphState State) override;
     // The condition's controller class (none without a condition).
     UClass* GetControllerClass() const override;
     void OnDayPhaseChanged(EDayPhase NewPhase);

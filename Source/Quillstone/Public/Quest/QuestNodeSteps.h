@@ -182,7 +182,7 @@ public:
     // -1: "Completed", finishing.
     void OnWakeUp(FQuestRunContext& Context, FGraphInstance* GraphInstance, FQuestNodeActivation& Activation) override;
     // Drops the watcher.
-    void Deactivate(FQuestRunContext& Context, int32 Reason) override;
+    void Deactivate(FQuestRunContext& Context, ENodeGraphState State) override;
 
     // The stub waiter's lost callback: an NPC lost before the end must be processed again.
     void OnStubLost() { --ProcessedCount; }

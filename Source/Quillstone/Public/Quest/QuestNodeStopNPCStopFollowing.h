@@ -13,7 +13,7 @@ public:
     void Activate(FQuestRunContext& Context, FGraphInstance* GraphInstance, FQuestNodeActivation& Activation) override;
     // -1: "Out", finishing.
     void OnWakeUp(FQuestRunContext& Context, FGraphInstance* GraphInstance, FQuestNodeActivation& Activation) override;
-    void Deactivate(FQuestRunContext& Context, int32 Reason) override;
+    void Deactivate(FQuestRunContext& Context, ENodeGraphState State) override;
     void OnTargetResolved(AActor*) override {}
     void OnNPCFound(int32 StubId, AQuillstoneCharacterBase* Character) override;
     void OnNPCLost(int32 StubId) override;

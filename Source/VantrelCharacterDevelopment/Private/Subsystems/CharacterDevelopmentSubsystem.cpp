@@ -26,6 +26,7 @@
 #include "Framework/Actor.h"
 #include "Framework/GameInstance.h"
 #include "Framework/World.h"
+#include "Content/Texture2D.h"
 #include "Object/ClassRegistration.h"
 
 #include <algorithm>
@@ -45,6 +46,14 @@ QS_IMPLEMENT_STRUCT(FLevelUpXPRequirementRow, "VantrelCharacterDevelopment", [](
 QS_IMPLEMENT_STRUCT(FXPQuestRewardTypeRow, "VantrelCharacterDevelopment", [](auto& S) {
     QS_PROPERTY(S, QuestXPRewardType);
     QS_PROPERTY(S, QuestXPRewardNormal);
+})
+QS_IMPLEMENT_STRUCT(FXPTypeRow, "VantrelCharacterDevelopment", [](auto& S) {
+    QS_PROPERTY(S, XPName);
+    QS_PROPERTY(S, XPDescription);
+    QS_PROPERTY(S, TraitPointName);
+    QS_PROPERTY(S, TraitPointDescription);
+    QS_PROPERTY(S, XPImage);
+    QS_PROPERTY(S, TraitPointImage);
 })
 QS_IMPLEMENT_STRUCT(FCharDevAbilitySkillTabRow, "VantrelCharacterDevelopment", [](auto& S) {
     QS_PROPERTY(S, Trait);

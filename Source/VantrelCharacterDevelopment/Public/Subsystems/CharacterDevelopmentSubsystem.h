@@ -64,6 +64,19 @@ struct FXPQuestRewardTypeRow : public FTableRowBase
     int32 QuestXPRewardNormal = 0;
 };
 
+// How the interface presents experience and trait points: their names, descriptions and images. Only the screens
+// read it.
+struct FXPTypeRow : public FTableRowBase
+{
+    QS_DERIVED_STRUCT(FXPTypeRow, FTableRowBase)
+    FText XPName;
+    FText XPDescription;
+    FText TraitPointName;
+    FText TraitPointDescription;
+    UTexture2D* XPImage = nullptr;
+    UTexture2D* TraitPointImage = nullptr;
+};
+
 // A row of the abilities' skill tabs: an equippable trait and its background.
 struct FCharDevAbilitySkillTabRow : public FTableRowBase
 {

@@ -364,7 +364,8 @@ bool UAnimNotify_SetSlowMotion::ShouldRequest(const USkeletalMeshComponent& Mesh
     if (bPlayOnlyIfSlowMotionWhenBlockingIsOnAndUntilAttackOrDodgeIsPressed)
     {
         const auto* Settings = GEngine ? Cast<UOstraGameUserSettings>(GEngine->GetGameUserSettings()) : nullptr;
-        if (!Settings || !Settings->GetSettingBool(EOstraSetting::Game_Accessibility_SlowMotionWhenBlocking))
+        bool bSlowMotion = false;
+        if (!Settings || !Settings->GetSettingAsBool(EOstraSetting::Game_Accessibility_SlowMotionWhenBlocking, bSlowMotion) || !bSlowMotion)
         {
             return false;
         }

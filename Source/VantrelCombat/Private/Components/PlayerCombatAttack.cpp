@@ -439,7 +439,8 @@ void UPlayerCombatComponent::DequeueAndPerformAttack()
     }
     // 8. A finisher on the lock target when it may be finished, else the attack.
     const auto* UserSettings = GEngine ? Cast<UOstraGameUserSettings>(GEngine->GetGameUserSettings()) : nullptr;
-    const bool bFinishersShown = UserSettings && UserSettings->GetSettingBool(EOstraSetting::Game_Accessibility_ShowFinishers);
+    bool bFinishersOn = false;
+    const bool bFinishersShown = UserSettings && UserSettings->GetSettingAsBool(EOstraSetting::Game_Accessibility_ShowFinishers, bFinishersOn) && bFinishersOn;
     if (Target && Target == CurrentLockTarget.Get() && !AttackTags.HasTag(ComboEnder) && bFinishersShown && CanPerformFinisherOnLockTarget())
     {
         PerformFinisher(Target);

@@ -198,7 +198,9 @@ EDefenseType UPlayerCombatComponent::GetDefenseTypeForAttack(const FCombatNotify
     Queries.AttackParryAnswer = [&] { return AttackParryAnswer(Attacker, AttackData); };
     Queries.OmniblockWithAnyGuard = [&] {
         const auto* UserSettings = GEngine ? Cast<UOstraGameUserSettings>(GEngine->GetGameUserSettings()) : nullptr;
-        return (UserSettings && UserSettings->GetSettingBool(EOstraSetting::Game_Difficulty_CombatAutoBlock)) || Carries(TAG_CharDev_DirectionalOmniblock);
+        bool bAutoBlock = false;
+        return (UserSettings && UserSettings->GetSettingAsBool(EOstraSetting::Game_Difficulty_CombatAutoBlock, bAutoBlock) && bAutoBlock) ||
+               Carries(TAG_CharDev_DirectionalOmniblock);
     };
     return Guard.DecideDefense(Facts, BlockingDirectionChangeTimes, FGuardSettings::From(Config), Queries);
 }

@@ -173,11 +173,16 @@ void UCombatSubsystem::Initialize(FSubsystemCollectionBase& Collection)
     auto* UserSettings = GEngine ? Cast<UOstraGameUserSettings>(GEngine->GetGameUserSettings()) : nullptr;
     for (const EOstraSetting Setting : {EOstraSetting::Game_Difficulty_CombatAction, EOstraSetting::Game_Difficulty_Combat})
     {
-        OnSettingChanged(Setting, UserSettings ? UserSettings->GetSettingValue(Setting) : 0.0f, EOstraSettingChangeMode::Regular);
+        float Value = 0.0f;
+        if (UserSettings)
+        {
+            UserSettings->GetSetting(Setting, Value);
+        }
+        OnSettingChanged(Setting, Value, EOstraSettingChangeMode::Regular);
     }
     if (UserSettings)
     {
-        SettingChangedHandle = UserSettings->OnSettingChanged.AddUObject(this, &UCombatSubsystem::OnSettingChanged);
+        SettingChangedHandle = UserSettings->OnSettingChangedNative.AddUObject(this, &UCombatSubsystem::OnSettingChanged);
     }
     if (UOstraLoadingSystem* Loading = GameInstance ? GameInstance->GetSubsystem<UOstraLoadingSystem>() : nullptr)
     {
@@ -206,7 +211,7 @@ void UCombatSubsystem::Deinitialize()
     }
     if (auto* UserSettings = GEngine ? Cast<UOstraGameUserSettings>(GEngine->GetGameUserSettings()) : nullptr)
     {
-        UserSettings->OnSettingChanged.Remove(SettingChangedHandle);
+        UserSettings->OnSettingChangedNative.Remove(SettingChangedHandle);
     }
     UGameInstance* GameInstance = GetWorld() ? GetWorld()->GetGameInstance() : nullptr;
     if (UTimeSystemInterface* Time = GameInstance ? GameInstance->GetSubsystem<UTimeSystemInterface>() : nullptr)
@@ -308,7 +313,8 @@ bool UCombatSubsystem::GetBlockInputHasHigherPriorityThanAttackSettings() const
 bool UCombatSubsystem::IsInventoryConsumptionBlockedInCombat() const
 {
     const auto* UserSettings = GEngine ? Cast<UOstraGameUserSettings>(GEngine->GetGameUserSettings()) : nullptr;
-    return !(UserSettings && UserSettings->GetSettingBool(EOstraSetting::Game_Difficulty_AllowInventoryConsumptionDuringCombat));
+    bool bAllowed = false;
+    return !(UserSettings && UserSettings->GetSettingAsBool(EOstraSetting::Game_Difficulty_AllowInventoryConsumptionDuringCombat, bAllowed) && bAllowed);
 }
 
 TSubclassOf<ADroppedWeaponBase> UCombatSubsystem::GetLoadedDroppedWeaponClass()

@@ -14,7 +14,8 @@
 #include "Nodes/DialogueNodeAudioSetAkSwitches.h"
 #include "Nodes/DialogueNodeAudioSetMusicMacroState.h"
 #include "Object/ClassRegistration.h"
-#include "WwiseExtensionsSubsystem.h"
+#include "OVVoiceManager.h"
+#include "WwiseExtensionsBlueprintLibrary.h"
 
 QS_IMPLEMENT_STRUCT(FDialogueAudioActorEventData, "VantrelDialogue", [](auto& S) {
     QS_PROPERTY(S, SpeakerIdentityTag);
@@ -48,7 +49,7 @@ UAudioMusicSubsystem* MusicOf(const UObject& Node)
 
 // The emitter an entry plays on: the speaker's voice-over emitter (a cinematic character's), the global one for an
 // entry without a speaker, the global one in place of the speaker's only with the fallback; null when none.
-UAkComponent* EmitterFor(const UDialogueNodeBase& Node, const FGameplayTag& SpeakerTag, bool bFallbackToGlobal)
+UOVAudioComponent* EmitterFor(const UDialogueNodeBase& Node, const FGameplayTag& SpeakerTag, bool bFallbackToGlobal)
 {
     if (SpeakerTag.IsValid())
     {
@@ -122,11 +123,11 @@ void UDialogueNodeAudioPostAkEvents::ExecuteInput(const FName& PinName)
         {
             continue;
         }
-        UAkComponent* Emitter = EmitterFor(*this, Entry.SpeakerIdentityTag, FallbackToGlobalPost);
+        UOVAudioComponent* Emitter = EmitterFor(*this, Entry.SpeakerIdentityTag, FallbackToGlobalPost);
         const UAkAudioEvent* Event = Emitter ? Entry.AudioEvent.LoadSynchronous() : nullptr;
         if (Event)
         {
-            Emitter->PostAkEvent(Event);
+            Emitter->PostAudioEvent(Event);
         }
     }
     TriggerFirstOutput(false);
@@ -141,11 +142,11 @@ void UDialogueNodeAudioSetAkSwitches::ExecuteInput(const FName& PinName)
         {
             continue;
         }
-        UAkComponent* Emitter = EmitterFor(*this, Entry.SpeakerIdentityTag, FallbackToGlobalPost);
+        UOVAudioComponent* Emitter = EmitterFor(*this, Entry.SpeakerIdentityTag, FallbackToGlobalPost);
         const UAkSwitchValue* Switch = Emitter ? Entry.SwitchValue.LoadSynchronous() : nullptr;
         if (Switch)
         {
-            Emitter->SetSwitch(Switch->GroupName, Switch->ValueName);
+            SetSwitchOnComponent(Emitter, Switch);
         }
     }
     TriggerFirstOutput(false);

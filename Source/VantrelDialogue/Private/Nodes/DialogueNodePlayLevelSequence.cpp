@@ -29,14 +29,13 @@ void UDialogueNodePlayLevelSequence::ExecuteInput(const FName& PinName)
 bool UDialogueNodePlayLevelSequence::StartSequence()
 {
     UCinematicDialogue* Dialogue = GetDialogue();
-    // A dialogue being stopped is cancelled.
-    if (Dialogue && Dialogue->bStopRequested)
+    if (IsDialogueCancelled())
     {
         LogError("Dialogue cancelled, skipping dialogue level sequence node.");
         TriggerFirstOutput(true);
         return false;
     }
-    // The dialogue's node-change notice is raised here once the dialogue has one.
+    NotifyNodeChanged();
     LoadedSequence = Sequence.LoadSynchronous();
     SequenceActor = nullptr;
     SequencePlayer = nullptr;

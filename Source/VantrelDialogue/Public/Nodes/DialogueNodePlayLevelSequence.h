@@ -2,8 +2,9 @@
 // Plays a level sequence with the dialogue's characters bound into it, then goes on. The sequence plays relative to
 // an origin (Offset from the movie set or from the participant of MatchedActorTag, the world's origin without one);
 // each participant is bound to the sequence's binding tags its identity maps to, and with bHideOtherActors the
-// participants bound to none are hidden for the playback (one hidden already stays hidden). A dialogue being stopped
-// skips the node; a sequence that gives no player is reported. Skipping jumps to the end.
+// participants bound to none are hidden for the playback (one hidden already stays hidden). A dialogue the cinematic
+// subsystem reports as cancelled skips the node; otherwise the node raises the dialogue's node-change notice before it
+// loads its sequence. A sequence that gives no player is reported. Skipping jumps to the end.
 #include "Cinematic/Nodes/DialogueLevelSequenceNodeBase.h"
 #include "Core/Math.h"
 #include "Object/SoftObjectPtr.h"

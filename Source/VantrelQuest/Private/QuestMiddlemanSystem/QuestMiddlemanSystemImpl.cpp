@@ -373,7 +373,8 @@ void UQuestMiddlemanSystemImpl::UpdateTriggerNotice()
     };
     if (const auto* Settings = GEngine ? Cast<UOstraGameUserSettings>(GEngine->GetGameUserSettings()) : nullptr)
     {
-        if (!(std::fabs(Settings->GetSettingValue(EOstraSetting::Game_Interface_TimeCostProximityIndicator)) > 1e-8f))
+        bool bIndicatorOn = false;
+        if (!Settings->GetSettingAsBool(EOstraSetting::Game_Interface_TimeCostProximityIndicator, bIndicatorOn) || !bIndicatorOn)
         {
             Publish(false, EQuestTimeProgressionType::None, false);
             return;

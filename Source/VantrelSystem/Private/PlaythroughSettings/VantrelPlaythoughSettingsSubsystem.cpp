@@ -172,21 +172,6 @@ void UVantrelPlaythoughSettingsSubsystem::Deinitialize()
     Super::Deinitialize();
 }
 
-EOstraGameDifficulty UVantrelPlaythoughSettingsSubsystem::MatchDifficultyPreset(const UOstraGameUserSettings& Settings)
-{
-    for (const auto& [Preset, Values] : Settings.DifficultyPresets)
-    {
-        const bool bMatches = std::all_of(Values.begin(), Values.end(), [&Settings](const std::pair<EOstraSetting, float>& Entry) {
-            return std::fabs(Settings.GetEffectiveSettingValue(Entry.first) - Entry.second) <= 1e-8f;
-        });
-        if (bMatches)
-        {
-            return Preset;
-        }
-    }
-    return EOstraGameDifficulty::MAX;
-}
-
 void UVantrelPlaythoughSettingsSubsystem::RefreshLowestDifficultyUsed()
 {
     const UOstraGameUserSettings* Settings = GetUserSettings();
@@ -194,8 +179,9 @@ void UVantrelPlaythoughSettingsSubsystem::RefreshLowestDifficultyUsed()
     {
         return;
     }
-    const EOstraGameDifficulty Matched = MatchDifficultyPreset(*Settings);
-    if (Matched == EOstraGameDifficulty::MAX)
+    // A pending unconfirmed change counts as the player's choice.
+    EOstraGameDifficulty Matched = EOstraGameDifficulty::MAX;
+    if (!Settings->GetCurrentDifficultyPreset(Matched, true))
     {
         LowestDifficultyUsed = uint8(EOstraGameDifficulty::Story);
     }
@@ -214,7 +200,9 @@ bool UVantrelPlaythoughSettingsSubsystem::SavePlaythroughSettings(SaveArchiveBas
     {
         for (const FPlaythroughSettingsRecord::FField& Field : FPlaythroughSettingsRecord::Fields())
         {
-            Record.Settings[Field.Setting] = Settings->GetSettingValue(Field.Setting);
+            float Value = 0.0f;
+            Settings->GetSetting(Field.Setting, Value);
+            Record.Settings[Field.Setting] = Value;
         }
     }
     Record.Write(Archive);
@@ -267,7 +255,7 @@ bool UVantrelPlaythoughSettingsSubsystem::LoadPlaythroughSettings(SaveArchiveBas
         {
             if (const std::optional<float> Checked = UOstraGameUserSettings::CheckSettingValue(Setting, Value, SavedSettingsSource))
             {
-                Settings->SetSettingValue(Setting, *Checked, EOstraSettingChangeMode::Regular);
+                Settings->SetSetting(Setting, *Checked, EOstraSettingChangeMode::Regular);
             }
         }
         Settings->ConfirmSettings(true);

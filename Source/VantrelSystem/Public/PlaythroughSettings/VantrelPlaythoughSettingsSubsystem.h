@@ -51,10 +51,8 @@ public:
 
     bool IsControlsLegendVisible() const { return bControlsLegendVisible; }
     void OnControlsLegendVisibilityChanged(bool bVisible) { bControlsLegendVisible = bVisible; }
-    // The first preset (Story to Nightmare) whose every setting the user settings hold within 1e-8 (pending changes
-    // count); MAX for custom settings.
-    static EOstraGameDifficulty MatchDifficultyPreset(const UOstraGameUserSettings& Settings);
-    // A matched preset below the lowest so far becomes the lowest; custom settings count as the lowest (Story).
+    // The preset that the settings form (UOstraGameUserSettings::GetCurrentDifficultyPreset, pending changes counted)
+    // below the lowest so far becomes the lowest; custom settings count as the lowest (Story).
     void RefreshLowestDifficultyUsed();
 
     UObject* _getUObject() const override { return const_cast<UVantrelPlaythoughSettingsSubsystem*>(this); }

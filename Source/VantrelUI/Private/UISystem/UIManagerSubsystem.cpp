@@ -1,9 +1,12 @@
 #include "UISystem/UIManagerSubsystem.h"
+#include "Cinematic/CinematicSubsystem.h"
+#include "Framework/World.h"
 #include "GameSystem/QSLocalPlayer.h"
 #include "Core/ModuleManager.h"
 #include "Framework/PlayerController.h"
 #include "Object/ClassRegistration.h"
 #include "Object/WeakObjectPtr.h"
+#include "UISystem/Dialogue/DialogueUIManager.h"
 #include "UISystem/Widgets/FadeOverlay.h"
 #include "UISystem/Widgets/UIFrontend.h"
 
@@ -37,6 +40,16 @@ void UUIManagerSubsystem::Deinitialize()
     }
     ReceivedHandle.Reset();
     EndPlayHandle.Reset();
+    ShutDownDialogueUIManager();
+}
+
+void UUIManagerSubsystem::ShutDownDialogueUIManager()
+{
+    if (UDialogueUIManager* Manager = DialogueUIManager)
+    {
+        DialogueUIManager = nullptr;
+        Manager->Shutdown();
+    }
 }
 
 APlayerController* UUIManagerSubsystem::GetPlayerController() const { return PlayerController.Get(); }
@@ -49,12 +62,20 @@ void UUIManagerSubsystem::FadeScreen(bool bFadeOut, float Duration)
     }
 }
 
-void UUIManagerSubsystem::HandlePlayerControllerReceived(UQSLocalPlayer* Player, APlayerController* Controller) { PlayerController = Controller; }
+void UUIManagerSubsystem::HandlePlayerControllerReceived(UQSLocalPlayer* Player, APlayerController* Controller)
+{
+    PlayerController = Controller;
+    ShutDownDialogueUIManager();
+    DialogueUIManager = NewObject<UDialogueUIManager>(this);
+    UWorld* World = Controller ? Controller->GetWorld() : nullptr;
+    DialogueUIManager->Bind(World ? World->GetSubsystem<UCinematicSubsystem>() : nullptr, Controller);
+}
 
 void UUIManagerSubsystem::HandlePlayerControllerEndPlay(UQSLocalPlayer* Player, APlayerController* Controller)
 {
     if (PlayerController == Controller)
     {
         PlayerController.Reset();
+        ShutDownDialogueUIManager();
     }
 }

@@ -4,6 +4,7 @@
 #include "Object/WeakObjectPtr.h"
 
 class APlayerController;
+class UDialogueUIManager;
 class UQSLocalPlayer;
 class UUIFrontend;
 
@@ -32,12 +33,15 @@ public:
 
     // The player's front end while it is shown.
     TWeakObjectPtr<UUIFrontend> ActiveFrontendWidget;
+    // The dialogue screens' companion, made anew for each controller the player receives (none before the first).
+    UDialogueUIManager* DialogueUIManager = nullptr;
 
 protected:
     virtual void HandlePlayerControllerReceived(UQSLocalPlayer* Player, APlayerController* Controller);
     virtual void HandlePlayerControllerEndPlay(UQSLocalPlayer* Player, APlayerController* Controller);
 
 private:
+    void ShutDownDialogueUIManager();
     bool bShowGameplayWidgets = true;
     bool bShowPopupWidgets = true;
     FDelegateHandle ReceivedHandle;

@@ -2,6 +2,7 @@
 #include "Object/DeveloperSettings.h"
 #include "Object/SoftObjectPtr.h"
 
+class UCinematicDialogueWidget;
 class UHUDVisibilityPreset;
 class UQSActivatableWidget;
 
@@ -14,6 +15,8 @@ public:
     TSoftClassPtr<UQSActivatableWidget> ChapelInteractionWidget;
     // The HUD preset pushed while a chapel scene runs.
     TSoftObjectPtr<UHUDVisibilityPreset> ChapelHudPreset;
+    // The screen a dialogue opens (its choices, for a gameplay dialogue); no screen while unset.
+    TSoftClassPtr<UCinematicDialogueWidget> DefaultCinematicDialogueWidget;
     // Seconds between the fade-outs of the other choice lines while a forced vampire urge is presented.
     float VampireUrgeChoiceFadeInterval = 0.0f;
 };

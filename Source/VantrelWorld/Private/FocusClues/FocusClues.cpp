@@ -1,4 +1,5 @@
 #include "Abilities/AbilitySystemComponent.h"
+#include "OVVoiceManager.h"
 #include "Abilities/AbilitySystemInterface.h"
 #include "Audio/AkAudioType.h"
 #include "Audio/AkComponent.h"
@@ -48,12 +49,9 @@ bool IsVampire(const APawn& Player)
 
 void PostOnRootEmitter(const UActorComponent& Component, UAkAudioEvent* Event)
 {
-    AActor* Owner = Component.GetOwner();
-    USceneComponent* Root = Owner ? Owner->GetRootComponent() : nullptr;
-    bool bCreated = false;
-    if (UAkComponent* Emitter = Root ? UAkComponent::GetAttachedAkComponent(*Root, bCreated) : nullptr)
+    if (AActor* Owner = Component.GetOwner())
     {
-        Emitter->PostAkEvent(Event);
+        PostAudioEventOnActor(Event, Owner);
     }
 }
 } // namespace

@@ -22,7 +22,7 @@ namespace
 {
 TAutoConsoleVariable<int32> CVarDrawFocusDetectorInfo("ov.debug.DrawFocusDetectorInfo", 0,
                                                       "0 - no debug drawing, 1 - draw scores, 2 - basic info, 3 - extended info, 4 - all info, 5 - also draw view cone");
-TAutoConsoleVariable<float> CVarFocusDetectorInfoMaxRange("ov.debug.FocusDetectorInfoMaxRange", 1000.0f, "in centimeters");
+TAutoConsoleVariable<float> CVarFocusDetectorInfoMaxRange("ov.debug.FocusDetectorInfoMaxRange", 1000.0f, FConsoleVariableRange{0.0, 10000000.0}, "in centimeters");
 
 FVector OwnerRootLocation(const UFocusDetectorComponent& Component)
 {

@@ -1,4 +1,5 @@
 #include "Focusable/FocusableComponent.h"
+#include "OVVoiceManager.h"
 #include "Audio/AkAudioType.h"
 #include "Audio/AkComponent.h"
 #include "Content/AssetManager.h"
@@ -212,12 +213,9 @@ void UFocusableComponent::EndPlay(EEndPlayReason Reason)
 
 void UFocusableComponent::PostFocusSound(UAkAudioEvent* Event) const
 {
-    AActor* Owner = GetOwner();
-    USceneComponent* Root = Owner ? Owner->GetRootComponent() : nullptr;
-    bool bCreated = false;
-    if (UAkComponent* Emitter = Root ? UAkComponent::GetAttachedAkComponent(*Root, bCreated) : nullptr)
+    if (AActor* Owner = GetOwner())
     {
-        Emitter->PostAkEvent(Event);
+        PostAudioEventOnActor(Event, Owner);
     }
 }
 

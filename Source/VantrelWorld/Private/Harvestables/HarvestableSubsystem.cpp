@@ -22,11 +22,11 @@ QS_IMPLEMENT_CLASS(UHarvestableSubsystem, "VantrelWorld", [](auto& C) { C.templa
 
 namespace
 {
-TAutoConsoleVariable<float> CVarHarvestableSpawnUpdateInterval("harvestable.SpawnUpdateInterval", 1.0f,
+TAutoConsoleVariable<float> CVarHarvestableSpawnUpdateInterval("harvestable.SpawnUpdateInterval", 1.0f, FConsoleVariableRange{0.0, 3600.0},
                                                                "Seconds between two range updates of the harvestable plants.");
 TAutoConsoleVariable<bool> CVarHarvestableForceFreezeRangeUpdates("harvestable.ForceFreezeRangeUpdates", false,
                                                                   "Freezes the harvestable plants' range updates: none are added or removed.");
-TAutoConsoleVariable<float> CVarHarvestableSpawnRange("harvestable.SpawnRange", 65.0f,
+TAutoConsoleVariable<float> CVarHarvestableSpawnRange("harvestable.SpawnRange", 65.0f, FConsoleVariableRange{0.0, 100000.0},
                                                       "Horizontal distance from the player, in metres, within which painted plants become harvestable.");
 // Registered for the debug views; nothing reads them.
 TAutoConsoleVariable<bool> CVarHarvestableDebug("harvestable.Debug", false, "Shows the harvestable plants' debug view.");

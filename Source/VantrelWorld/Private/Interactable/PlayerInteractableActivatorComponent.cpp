@@ -36,7 +36,7 @@ QS_IMPLEMENT_CLASS(UPlayerInteractableActivatorComponent, "VantrelWorld", [](aut
 
 namespace
 {
-TAutoConsoleVariable<float> CVarViewConeAngle("ov.Interaction.ViewConeAngle", 30.0f,
+TAutoConsoleVariable<float> CVarViewConeAngle("ov.Interaction.ViewConeAngle", 30.0f, FConsoleVariableRange{0.0, 180.0},
                                               "View cone angle in degrees. Interaction needs to be inside this angle to be considered for scoring. Default is "
                                               "30. Setting to 180 in practice turns this off.");
 

@@ -30,7 +30,7 @@
 #include "UISystem/Widgets/UIFrontend.h"
 #include "VantrelWorldSettings.h"
 #include "VantrelWorldTags.h"
-#include "WwiseExtensionsSubsystem.h"
+#include "WwiseExtensionsBlueprintLibrary.h"
 
 QS_IMPLEMENT_STRUCT(FInvestigationPointData, "VantrelWorld", [](auto& S) {
     QS_PROPERTY(S, PointName);
@@ -285,7 +285,7 @@ void UInvestigationComponent::PostAudioEvent(bool bEnter) const
     }
     if (UGlobalAudioComponent* Global = UWwiseExtensionsBlueprintLibrary::GetGlobalAudioComponent(this))
     {
-        Global->PostAkEvent(Event);
+        Global->PostAudioEvent(Event);
     }
 }
 

@@ -28,10 +28,10 @@ QS_IMPLEMENT_CLASS(ULootBagSubsystem, "VantrelWorld", [](auto& C) { C.template I
 
 namespace
 {
-TAutoConsoleVariable<float> CVarSpawnUpdateInterval("bags.SpawnUpdateInterval", 1.0f, "Seconds between two range updates of the loot bags.");
+TAutoConsoleVariable<float> CVarSpawnUpdateInterval("bags.SpawnUpdateInterval", 1.0f, FConsoleVariableRange{0.0, 3600.0}, "Seconds between two range updates of the loot bags.");
 TAutoConsoleVariable<bool> CVarForceFreezeRangeUpdates("bags.ForceFreezeRangeUpdates", false,
                                                        "Freezes the loot bags' range updates (the bodies' places are still taken).");
-TAutoConsoleVariable<float> CVarSpawnRange("bags.SpawnRange", 100.0f, "Horizontal distance from the player, in metres, within which loot bags are shown.");
+TAutoConsoleVariable<float> CVarSpawnRange("bags.SpawnRange", 100.0f, FConsoleVariableRange{0.0, 100000.0}, "Horizontal distance from the player, in metres, within which loot bags are shown.");
 TAutoConsoleVariable<bool> CVarDespawnOutOfRangeOnly("bags.DespawnOutOfRangeOnly", false,
                                                      "Loot bags no longer worth keeping are taken away only once out of the player's range.");
 TAutoConsoleVariable<bool> CVarForcePreserveBagsWithAnyItems("bags.ForcePreserveBagsWithAnyItems", false,

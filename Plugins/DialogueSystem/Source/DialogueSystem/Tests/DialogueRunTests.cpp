@@ -23,7 +23,7 @@
 #include "Settings/DialogueSystemConsoleVariables.h"
 #include "TestSupport/EngineTestFixture.h"
 #include "GlobalAudioComponent.h"
-#include "WwiseExtensionsSubsystem.h"
+#include "WwiseExtensionsBlueprintLibrary.h"
 
 #include <gtest/gtest.h>
 

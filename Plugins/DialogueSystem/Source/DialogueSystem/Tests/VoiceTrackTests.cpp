@@ -9,7 +9,9 @@
 #include "LineNodeTestFixture.h"
 #include "MovieScene/MovieSceneAkVoiceSection.h"
 #include "MovieScene/MovieSceneVoiceSection.h"
+#include "GlobalAudioComponent.h"
 #include "OVVoiceManager.h"
+#include "WwiseExtensionsBlueprintLibrary.h"
 #include "Object/ClassRegistration.h"
 #include "Subsystem/OstraAudioExternalSourceEngineSubsystem.h"
 
@@ -129,7 +131,7 @@ TEST_F(VoiceTrackTest, AnAkVoiceLinePostsItsMediaOnEveryBoundSpeakersVoiceEmitte
     EXPECT_EQ(Post.ExternalSources[0].iExternalSrcCookie, 0x084A85C6u);
     EXPECT_EQ(Post.ExternalSources[0].idCodec, 4u);
     EXPECT_EQ(Post.CallbackMask & 9u, 9u);
-    EXPECT_EQ(World()->GetSubsystem<UOVVoiceManager>()->GetSpeakingComponent(), Second->GetVoiceoverAudioComponent());
+    EXPECT_EQ(GetOVVoiceManager()->GetSpeakingComponent(), Second->GetVoiceoverAudioComponent());
     Player->Update(0.2f);
     EXPECT_EQ(VoicePosts().size(), 2u) << "the line plays on";
     Player->Update(1.0f);
@@ -202,9 +204,10 @@ TEST_F(VoiceTrackTest, AJumpMovesALineWithoutBoundObjectsToWhereThePlayheadStand
     Player->Play();
     Player->Update(0.6f);
     ASSERT_EQ(VoicePosts().size(), 1u);
-    EXPECT_EQ(VoicePosts()[0].first, nullptr) << "a sound of no place";
+    EXPECT_EQ(VoicePosts()[0].first, UWwiseExtensionsBlueprintLibrary::GetGlobalAudioComponent(nullptr)) << "a sound of no place: on the global emitter";
     const AkPlayingID Line = FAkAudioDevice::Get()->GetPosts().back().PlayingID;
-    FAkAudioDevice::Get()->DeliverPendingCallbacks();
+    FAkAudioDevice::Get()->PumpCallbacks();
+    GetOVVoiceManager()->OnEndFrame();
     Player->SetPlaybackPosition(FMovieSceneSequencePlaybackParams(1.1f, EUpdatePositionMethod::Jump));
     EXPECT_EQ(FAkAudioDevice::Get()->FindPost(Line)->SeekPosition, 600) << "0.6 s into its two: it began where its section does";
     EXPECT_EQ(VoicePosts().size(), 1u);
@@ -217,7 +220,8 @@ TEST_F(VoiceTrackTest, AJumpMovesALineWithoutBoundObjectsToWhereThePlayheadStand
     Section->MarkAsGarbage();
     CollectGarbage();
     FAkAudioDevice::Get()->StopPlayingID(Line);
-    FAkAudioDevice::Get()->DeliverPendingCallbacks();
+    FAkAudioDevice::Get()->PumpCallbacks();
+    GetOVVoiceManager()->OnEndFrame();
     EXPECT_TRUE(Tracker->IsPlaying()) << "its end-of-event callback was cancelled";
 }
 

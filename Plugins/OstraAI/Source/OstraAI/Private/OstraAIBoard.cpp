@@ -973,3 +973,74 @@ bool UOstraAIBoard::IsInsidePopulationTriggerOfClass(const UClass* TriggerClass)
     return TriggerClass && std::any_of(OverlappedPopulationTriggers.begin(), OverlappedPopulationTriggers.end(),
                                        [TriggerClass](const TWeakObjectPtr<AActor>& Trigger) { return Trigger->IsA(TriggerClass); });
 }
+
+int32 UOstraAIBoard::GetNumEngagedStubs() const { return int32(Aggression.Attackers.Num()); }
+
+double UOstraAIBoard::GetActiveActionStartTime(const FGameplayTag& Tag) const
+{
+    for (const UOstraAIActionExecutionContext* Action : ActiveActions)
+    {
+        if (IsRunning(Action) && (Action->MatchesActionTag(Tag) || Action->GetTags().HasTag(Tag)))
+        {
+            return Action->GetTimeStamp();
+        }
+    }
+    return -1.0;
+}
+
+bool UOstraAIBoard::HasAgentEntry(const UOstraAIStub* Agent) const
+{
+    return Agent && std::any_of(AgentEntries.begin(), AgentEntries.end(), [Agent](const TWeakObjectPtr<UOstraAIStub>& Entry) { return Entry.Get() == Agent; });
+}
+
+void UOstraAIBoard::AddAgentEntry(UOstraAIStub* Agent)
+{
+    if (Agent && !HasAgentEntry(Agent))
+    {
+        AgentEntries.emplace_back(Agent);
+    }
+}
+
+UOstraAIStub* UOstraAIBoard::GetTicketHolder(const FGameplayTag& Ticket) const { return UOstraAITicketsController::FirstHolderOf(*this, Ticket); }
+
+void UOstraAIBoard::GiveTicket(const FGameplayTag& Ticket, UOstraAIStub* Holder)
+{
+    UOstraAISubsystem* AI = UOstraAISubsystem::Get();
+    UOstraAITicketsController* Tickets = AI ? AI->GetTicketsController() : nullptr;
+    if (!Tickets || !Holder)
+    {
+        return;
+    }
+    ReleaseTicket(Ticket);
+    Tickets->GiveTicket(Ticket, Holder, GetAIStub());
+}
+
+void UOstraAIBoard::ReleaseTicket(const FGameplayTag& Ticket)
+{
+    UOstraAISubsystem* AI = UOstraAISubsystem::Get();
+    UOstraAITicketsController* Tickets = AI ? AI->GetTicketsController() : nullptr;
+    if (!Tickets)
+    {
+        return;
+    }
+    // Restoring changes the holder lists: the holders are gathered first.
+    std::vector<UOstraAIStub*> Holders;
+    for (const auto& [Type, Entry] : TicketBoard)
+    {
+        if (Type != Ticket)
+        {
+            continue;
+        }
+        for (const FTicketHolder& Holder : Entry.Holders)
+        {
+            if (UOstraAIStub* Held = Holder.Get())
+            {
+                Holders.push_back(Held);
+            }
+        }
+    }
+    for (UOstraAIStub* Held : Holders)
+    {
+        Tickets->BP_RestoreTicket(Ticket, Held, GetAIStub());
+    }
+}

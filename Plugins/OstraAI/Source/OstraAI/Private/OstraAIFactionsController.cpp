@@ -378,6 +378,23 @@ std::vector<std::pair<uint32, uint8>> UOstraAIFactionsController::GetAttitudeLis
     return Out;
 }
 
+std::vector<uint32> UOstraAIFactionsController::GetStubsRecordedAgainst(uint32 StubId) const
+{
+    // The pair overrides outlive the agent's pawn (its links go with it): they are what a returning agent fights.
+    std::vector<uint32> Out;
+    for (const auto& [Key, Attitude] : StubPairAttitudes)
+    {
+        if (uint32(Key >> 32) == StubId && Attitude == EOstraAIAttitude::Hostile && uint32(Key) != StubId)
+        {
+            Out.push_back(uint32(Key));
+        }
+    }
+    std::sort(Out.begin(), Out.end());
+    return Out;
+}
+
+bool UOstraAIFactionsController::HasEntriesFor(uint32 StubId) const { return !GetStubsRecordedAgainst(StubId).empty(); }
+
 void UOstraAIFactionsController::ForgetStub(uint32 StubId)
 {
     RemoveStubOverrides(StubId);

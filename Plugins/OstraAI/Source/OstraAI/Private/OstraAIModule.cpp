@@ -50,8 +50,8 @@ TAutoConsoleVariable<int32> CVarOstraAILTDebugLogMode(
 TAutoConsoleVariable<int32> CVarOstraAILTDebugMessages("ov.ai.LT.DebugMessages", 0, "Enable Ostra AI Logic Tree Debug Messages.\n<=0: off\n  1: on");
 TAutoConsoleVariable<int32> CVarAsyncPathfindingMaxGlobalRequests("ov.ai.eqs.AsyncPathfinding.MaxGlobalRequests", 24,
                                                                   "Maximum number of active async EQS path requests per world.");
-TAutoConsoleVariable<float> CVarAsyncPathfindingOrphanTimeout("ov.ai.eqs.AsyncPathfinding.OrphanTimeout", 10.0f, "Timeout before cached requests are aborted [s].");
-TAutoConsoleVariable<float> CVarOstraAIReactToDeadBodiesDistance("ov.ai.OstraAI.ReactToDeadBodiesDistance", 15000.0f,
+TAutoConsoleVariable<float> CVarAsyncPathfindingOrphanTimeout("ov.ai.eqs.AsyncPathfinding.OrphanTimeout", 10.0f, FConsoleVariableRange{0.0, 3600.0}, "Timeout before cached requests are aborted [s].");
+TAutoConsoleVariable<float> CVarOstraAIReactToDeadBodiesDistance("ov.ai.OstraAI.ReactToDeadBodiesDistance", 15000.0f, FConsoleVariableRange{0.0, 10000000.0},
                                                                  "Distance (to the Player) bellow which AI reacts to found dead bodies");
 
 void FOstraAIModule::ReportMessage(const FText& Message)

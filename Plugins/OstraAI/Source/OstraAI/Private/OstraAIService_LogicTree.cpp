@@ -108,6 +108,11 @@ void FOstraAIService_LogicTree::OnInitialize()
     {
         OstraGenericTree::PrepareTree(*LogicTree);
     }
+    if (LogicTree->IsRefused())
+    {
+        LogicTree = nullptr;
+        return;
+    }
     auto MakeInstance = [&](EOstraAILogicTree_Processing_Mode Mode, int32 Id) {
         auto Instance = std::make_shared<FOstraAILogicTree_ProcessingInstance>();
         Instance->Mode = Mode;
@@ -178,6 +183,14 @@ void FOstraAIService_LogicTree::OnInitialize()
             Test->StartTest();
         }
     }
+}
+
+FOstraAIService_LogicTree::~FOstraAIService_LogicTree()
+{
+    // A service its agent never deinitialised (the AI switched off) still holds runs over its nodes: they end here,
+    // while the nodes they stand on exist, and not after the members declared below them are gone.
+    QueryInstance.reset();
+    Executor.reset();
 }
 
 void FOstraAIService_LogicTree::OnDeinitialize()

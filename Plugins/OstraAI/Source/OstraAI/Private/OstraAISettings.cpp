@@ -1,4 +1,5 @@
 #include "OstraAISettings.h"
+#include "OVVoiceManager.h"
 #include "Reactions/OstraAISituationProcessor.h"
 
 #include "Audio/AkAudioType.h"
@@ -86,22 +87,23 @@ const FOstraAINPCSoundEventsArray* UOstraAINPCSoundConfig::FindEvents(const FGam
 
 namespace
 {
+// On a game audio component through the voice manager, on a plain emitter of its own.
 void PostWithSwitches(const FOstraAINPCSoundEvent& Event, const UAkAudioEvent* Loaded, UAkComponent& AudioComponent)
 {
     for (const FSwitchParams& Switch : Event.SoundSwitches)
     {
         if (Switch.SwitchValue)
         {
-            AudioComponent.SetSwitch(Switch.SwitchValue->GroupName, Switch.SwitchValue->ValueName);
+            SetSwitchOnEmitter(&AudioComponent, Switch.SwitchValue->GroupName, Switch.SwitchValue->ValueName);
         }
         else
         {
-            AudioComponent.SetSwitch(FName(Switch.Group), FName(Switch.Value));
+            SetSwitchOnEmitter(&AudioComponent, FName(Switch.Group), FName(Switch.Value));
         }
     }
     if (Loaded)
     {
-        AudioComponent.PostAkEvent(Loaded);
+        PostAudioEventOnEmitter(&AudioComponent, Loaded);
     }
 }
 

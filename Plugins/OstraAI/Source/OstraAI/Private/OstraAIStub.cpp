@@ -123,6 +123,30 @@ uint8 UOstraAIStub::GetLevel() const
     return StoredLevel > 0 ? StoredLevel : GetDefinitionLevel();
 }
 
+uint8 UOstraAIStub::GetDefinitionLevel() const
+{
+    if (DefinitionLevel > 0)
+    {
+        return DefinitionLevel;
+    }
+    const FCommunityRow* CommunityRow = GetCommunityRow();
+    const UClass* RowDefinition = CommunityRow ? CommunityRow->PawnDefinition.Get() : nullptr;
+    const auto* Definition = RowDefinition && RowDefinition->IsChildOf(UCommunityNPCDefinitionBase::StaticClass())
+                                 ? Cast<UCommunityNPCDefinitionBase>(RowDefinition->GetDefaultObject())
+                                 : GetNPCDefinition();
+    if (!Definition)
+    {
+        return 1;
+    }
+    return Definition->ComputeNPCLevelForStub(*this, GetStubLocation(), CommunityRow ? CommunityRow->SpawnLevelSettings : FSpawnLevelSettings());
+}
+
+void UOstraAIStub::RefreshLevelFromDefinition()
+{
+    DefinitionLevel = 0;
+    DefinitionLevel = GetDefinitionLevel();
+}
+
 FVector UOstraAIStub::GetStubLocation() const
 {
     const APawn* Spawned = Pawn.Get();
@@ -192,7 +216,76 @@ void UOstraAIStub::OnPawnReady()
     }
 }
 
-bool UOstraAIStub::QueryRunningReaction() const { return IsReady() && AIBoard && AIBoard->HasActiveReaction(); }
+namespace
+{
+// The parameters of the board's running reaction when they are a reaction's; none otherwise.
+const FOstraAIParams_Reaction* RunningReactionParamsOf(const UOstraAIBoard* Board)
+{
+    const FOstraAIRunningReactionContext* Running = Board ? Board->GetRunningReaction() : nullptr;
+    return Running ? Running->Params.GetPtr<FOstraAIParams_Reaction>() : nullptr;
+}
+
+void AddLiveOnce(std::vector<TWeakObjectPtr<UOstraAIStub>>& Out, const TWeakObjectPtr<UOstraAIStub>& Stub, const UOstraAIStub* Self)
+{
+    if (Stub.IsValid() && Stub.Get() != Self && std::find(Out.begin(), Out.end(), Stub) == Out.end())
+    {
+        Out.push_back(Stub);
+    }
+}
+} // namespace
+
+bool UOstraAIStub::QueryRunningReaction() const
+{
+    const FOstraAIParams_Reaction* Params = IsReady() ? RunningReactionParamsOf(AIBoard) : nullptr;
+    return Params && Params->ReportsToActorStub();
+}
+
+bool UOstraAIStub::IsInteractionBlockedByReaction() const
+{
+    const FOstraAIParams_Reaction* Params = IsReady() ? RunningReactionParamsOf(AIBoard) : nullptr;
+    return Params && Params->BlocksCharacterAvailability();
+}
+
+bool UOstraAIStub::IsLeaderOrFollowerOfPlayer() const
+{
+    return AIBoard && ((AIBoard->Leader.bLeaderModeEnabled && AIBoard->Leader.bWaitForPlayer) || AIBoard->Follower.bFollowerModeEnabled ||
+                       AIBoard->Follower.bIsTemporaryFollower);
+}
+
+bool UOstraAIStub::IsAttitudeTowardsPlayerCounted() const { return IsReady() && HasAIDefinition(); }
+
+bool UOstraAIStub::IsBusy() const { return IsReady() && AIBoard && AIBoard->GetActiveAction(FGameplayTag()) != nullptr; }
+
+std::vector<TWeakObjectPtr<UOstraAIStub>> UOstraAIStub::GetSurroundings() const
+{
+    std::vector<TWeakObjectPtr<UOstraAIStub>> Near;
+    if (!AIBoard)
+    {
+        return Near;
+    }
+    for (const TWeakObjectPtr<UOstraAIStub>& Stub : AIBoard->Sensed)
+    {
+        AddLiveOnce(Near, Stub, this);
+    }
+    for (const TWeakObjectPtr<UOstraAIStub>& Stub : AIBoard->Observers)
+    {
+        AddLiveOnce(Near, Stub, this);
+    }
+    return Near;
+}
+
+std::vector<TWeakObjectPtr<UOstraAIStub>> UOstraAIStub::GetAttackers() const
+{
+    std::vector<TWeakObjectPtr<UOstraAIStub>> Attackers;
+    if (AIBoard)
+    {
+        for (UOstraAIStub* Attacker : AIBoard->GetAttackers())
+        {
+            Attackers.emplace_back(Attacker);
+        }
+    }
+    return Attackers;
+}
 
 // --- definition and configuration ---
 
@@ -1257,6 +1350,28 @@ void UOstraAIStub::OnStowWeaponMontageEnded(UAnimMontage* Montage, bool)
     if (Montage != GetStowWeaponMontage())
     {
         return;
+    }
+    FinishStowWeapon();
+}
+
+bool UOstraAIStub::HasPendingWeaponStowOrDrawMontage() const { return StowMontageEndedHandle.IsValid(); }
+
+void UOstraAIStub::CancelPendingWeaponStowOrDrawMontage()
+{
+    if (!StowMontageEndedHandle.IsValid())
+    {
+        return;
+    }
+    UAnimMontage* Montage = GetStowWeaponMontage();
+    UAnimInstance* Anim = AnimInstanceOf(GetPawn());
+    if (Anim)
+    {
+        Anim->OnMontageEnded.Remove(StowMontageEndedHandle);
+    }
+    StowMontageEndedHandle.Reset();
+    if (Anim && Montage)
+    {
+        Anim->Montage_Stop(0.0f, Montage);
     }
     FinishStowWeapon();
 }

@@ -823,6 +823,18 @@ void UOstraAISubsystem::GetFactionStubsInRange(const FVector& Location, float Ra
     });
 }
 
+void UOstraAISubsystem::ReevaluateRelation(UOstraAIStub* A, UOstraAIStub* B)
+{
+    for (UOstraAIStub* Stub : {A, B})
+    {
+        if (Stub && Stub->IsReady() && FactionsController)
+        {
+            FactionsController->SortSensedIntoHostiles(Stub);
+        }
+    }
+    MarkAggressionDirty();
+}
+
 void UOstraAISubsystem::OnFactionAttitudeChanged(const FGameplayTag& FactionA, const FGameplayTag& FactionB)
 {
     for (UOstraAIStub* Stub : GetRegisteredStubs())
@@ -1683,12 +1695,29 @@ void UOstraAISubsystem::KeepCombatRecords(FOstraAIEvent& Event)
         }
         Attack->StartTime = Event.TimeStamp;
         AttackerBoard->RecordRecentAttack(*Attack, AttackerBoard->CharacterPose);
-        // The attacker's engaged set is the aggression controller's; until it exists the attack's target hears it.
-        if (UOstraAIStub* Target = AttackerBoard->Target.Get(); Target && Target->GetAIBoard())
+        // The agents engaged with the attacker hear it, and its target when it is not one of them.
+        const auto Tell = [&Event, Attack](UOstraAIStub* Defender) {
+            UOstraAIBoard* DefenderBoard = Defender ? Defender->GetAIBoard() : nullptr;
+            if (!DefenderBoard)
+            {
+                return;
+            }
+            DefenderBoard->Combat.RecentAttacker = Attack->Attacker;
+            DefenderBoard->RecentEvents.AttackStartedAgainstMe = Event;
+            Defender->ReceiveEvent(Event);
+        };
+        UOstraAIStub* Target = AttackerBoard->Target.Get();
+        bool bTargetTold = false;
+        TOstraAIInlineArray<UOstraAIStub*, FOstraAIBoardFragment_Aggression::InlineAttackers> EngagedStubs;
+        AttackerBoard->GetAttackers(EngagedStubs);
+        for (UOstraAIStub* Engaged : EngagedStubs)
         {
-            Target->GetAIBoard()->Combat.RecentAttacker = Attack->Attacker;
-            Target->GetAIBoard()->RecentEvents.AttackStartedAgainstMe = Event;
-            Target->ReceiveEvent(Event);
+            bTargetTold = bTargetTold || Engaged == Target;
+            Tell(Engaged);
+        }
+        if (!bTargetTold)
+        {
+            Tell(Target);
         }
     }
     else if (Tag == TAG_OstraAI_Event_AttackHit)

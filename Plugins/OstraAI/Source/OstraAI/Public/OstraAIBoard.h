@@ -518,11 +518,12 @@ public:
     bool HasTicketToGive(const FGameplayTag& Type) const;
     bool IsSomeoneHoldingTicket(const FGameplayTag& Type) const;
 
-    // The number of enemies engaged with the agent (the entries of its aggression set); 0: not in a fight.
-    virtual int32 GetNumEngagedStubs() const { return 0; }
-    // World seconds at which the first running action that carries the tag (or one below it) started; negative
-    // while none runs.
-    virtual double GetActiveActionStartTime(const FGameplayTag& Tag) const { return -1.0; }
+    // The number of enemies engaged with the agent: the entries of its aggression attacker set, gone ones until a
+    // reader drops them; 0: not in a fight.
+    virtual int32 GetNumEngagedStubs() const;
+    // World seconds at which the first running action whose action tag or own tags hold the tag (or one below it)
+    // started; negative while none runs.
+    virtual double GetActiveActionStartTime(const FGameplayTag& Tag) const;
     // Takes the guard area the agent defends from now on; the AI moves the agent between the areas' member sets.
     virtual void SetGuardArea(UObject* Area);
     // The agent's guard area is in force (set by its community; never cleared through here).
@@ -533,7 +534,7 @@ public:
     // other than before the call, the agent gets "OstraAI.Event.RestrictedArea.NumEnteredChanged" through the AI.
     void SetInGuardArea(UObject* GuardArea, bool bInside);
     // The agents of the board's hostile set, gone ones included.
-    virtual std::vector<TWeakObjectPtr<UOstraAIStub>> GetHostileStubs() const { return Hostiles; }
+    std::vector<TWeakObjectPtr<UOstraAIStub>> GetHostileStubs() const { return Hostiles; }
 
     // The population-area triggers the agent stands in, in order of entry: a trigger entered twice is listed twice,
     // and gone ones may stay until a reader drops them. Only the player's board is filled (not saved).
@@ -590,12 +591,14 @@ public:
     void ActivateParryWindowForIndicatorState(int32 Id);
     EOstraIndicatorIconType GetCurrentIndicatorIconType() const;
 
-    // The board's per-agent table has an entry for the agent.
-    virtual bool HasAgentEntry(const UOstraAIStub* Agent) const { return false; }
-    // Gives the agent an entry in the table; this base keeps no table.
-    virtual void AddAgentEntry(UOstraAIStub* Agent) {}
-    // The board's live reaction object answers yes for the location (an NPC then skips a greeting towards it); no
-    // reaction object here.
+    // The board's per-agent table (the agents it has met: an NPC greets the player once it knows him, the player's
+    // lock-on keeps a neutral agent it knows): whether the agent has an entry, and giving it one (once; not saved).
+    // Gone agents stay until the board goes and never answer yes.
+    virtual bool HasAgentEntry(const UOstraAIStub* Agent) const;
+    virtual void AddAgentEntry(UOstraAIStub* Agent);
+    // The board's live reaction object answers yes for the location (an NPC then skips a greeting towards it). No
+    // reaction kind carries such an object (the board's second reaction slot is left unsettled), so the answer stays
+    // no: the greeting is played.
     virtual bool DoesReactionObjectAcceptLocation(const FVector& Location) const { return false; }
     // The current-reaction slot: empty, or an FOstraAIRunningReactionContext.
     FInstancedStruct CurrentReaction;
@@ -609,14 +612,16 @@ public:
     // The type of the running reaction's parameters; none while no reaction runs.
     virtual const UScriptStruct* GetRunningReactionParamsType() const;
     // A reaction runs, and stopping it (nothing while none runs).
-    virtual bool HasActiveReaction() const { return GetRunningReactionParamsType() != nullptr; }
+    bool HasActiveReaction() const { return GetRunningReactionParamsType() != nullptr; }
     // With a reaction, the reactions controller is told it ended and the slot is emptied.
     virtual void StopReaction();
-    // The holder of the agent's ticket of that kind ("OstraAI.Ticket.Standard"), giving it to another agent and
-    // releasing it to the AI's ticket system.
-    virtual UOstraAIStub* GetTicketHolder(const FGameplayTag& Ticket) const { return nullptr; }
-    virtual void GiveTicket(const FGameplayTag& Ticket, UOstraAIStub* Holder) {}
-    virtual void ReleaseTicket(const FGameplayTag& Ticket) {}
+    // The tickets of exactly that type ("OstraAI.Ticket.Standard") that this board hands out: the first live holder
+    // (none when the board has no such ticket out); giving one to that agent through the AI's tickets controller,
+    // taking back first every ticket of the type already out so that it moves; and taking them all back. Without
+    // the AI or its tickets controller nothing is given or taken.
+    virtual UOstraAIStub* GetTicketHolder(const FGameplayTag& Ticket) const;
+    virtual void GiveTicket(const FGameplayTag& Ticket, UOstraAIStub* Holder);
+    virtual void ReleaseTicket(const FGameplayTag& Ticket);
 
     // --- character-state tags ---
     // The agent's own tags (its character state: a flight, a rotation lock) that its behaviour reads. Exact tests
@@ -703,6 +708,7 @@ public:
     bool IsInsidePopulationTriggerOfClass(const UClass* TriggerClass);
 
 private:
+    std::vector<TWeakObjectPtr<UOstraAIStub>> AgentEntries;
     // The point at the agent's height on the circle of the formation's combat area, else of the fallback radius
     // around the combat origin, towards Location.
     FVector GetClosestPointOnCombatCircle(const FVector& Location) const;

@@ -132,6 +132,8 @@ public:
     virtual float GetMontagePlayRate(UAnimInstance* WorldContext, const UAnimMontage* Montage, UOstraAIStub* Stub) const { return 1.0f; }
     // A factor no caller reads; 1, kept for configurations that override it.
     virtual float GetUnusedFloatValue() const { return 1.0f; }
+    // The extra cooldown (s) a cooldown decorator adds for the agent (the world context) at the current difficulty; the
+    // game's configuration reads its difficulty's level scaling.
     virtual float GetCooldownBasedOnCurrentDifficulty(UObject* WorldContext) const { return 0.0f; }
     // Uniform draws between the Min and Max fields (seconds).
     virtual float GetHelperTicketCooldown(UOstraAIStub* Stub) const;

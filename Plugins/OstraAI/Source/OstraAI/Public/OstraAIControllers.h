@@ -295,9 +295,10 @@ public:
     void RemoveStubOverrides(uint32 StubId);
     // Links the two ids both ways; the player (id 1) gets no set of its own.
     void RegisterMutualPair(uint32 A, uint32 B);
-    // The agents recorded against the agent's id, for faction-driven combat; none until attitude overrides exist.
-    virtual bool HasEntriesFor(uint32 StubId) const { return false; }
-    virtual std::vector<uint32> GetStubsRecordedAgainst(uint32 StubId) const { return {}; }
+    // The agents recorded against the agent's id, for faction-driven combat: those its pair overrides make it Hostile
+    // towards (an NPC that comes back fights those it was set against), in id order.
+    bool HasEntriesFor(uint32 StubId) const;
+    std::vector<uint32> GetStubsRecordedAgainst(uint32 StubId) const;
     virtual void FinishForceCombatEntry(uint32 StubId) {}
     // Forgets the id's overrides and records.
     virtual void ForgetStub(uint32 StubId);
@@ -402,8 +403,9 @@ public:
     // (victim, killer; the killer may be none) before a character of the stub-based AI dies, and after.
     TMulticastDelegate<void(UOstraAIStub*, UOstraAIStub*)> OnCharacterPreDeathDelegate;
     TMulticastDelegate<void(UOstraAIStub*, UOstraAIStub*)> OnCharacterDiedDelegate;
-    // The agent left combat; nothing until the game AI's combat exists.
-    virtual void OnStubLeftCombat(UOstraAIStub* Stub) {}
+    // The agent left combat: it is no longer one of the AI's combatants (whose tickets are handed out and whose
+    // fights are looked at); nothing for a null agent.
+    void OnStubLeftCombat(UOstraAIStub* Stub);
     // Keeps the AI service's aggression controller.
     void Initialize() override;
     TWeakObjectPtr<UOstraAIAggressionController> AggressionController;

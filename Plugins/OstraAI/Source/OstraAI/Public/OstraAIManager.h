@@ -1,7 +1,7 @@
 #pragma once
 // The game AI's manager of the player's encounters, as far as the player's own abilities use it: AI agents held by the
 // player (a blood drink), their reactions, and a circle around the player that other characters keep out of. Declared
-// with what the abilities ask of it; the manager itself waits until the game AI exists. Game thread only.
+// with what the abilities ask of it; the game AI's manager (UVantrelAIManager) answers it. Game thread only.
 #include "Core/Math.h"
 #include "Framework/Subsystems.h"
 #include "Object/WeakObjectPtr.h"
@@ -41,8 +41,8 @@ public:
     virtual void RequestExclusionCircle(AActor* Player, const FVector& Centre, float Radius, AActor* Except) = 0;
     virtual void ClearExclusionCircle(AActor* Player) = 0;
 
-    // The manager's record of the player; false without a player agent. Until the game AI keeps its own, it is read
-    // from the player's agent and its board.
+    // The manager's record of the player; false without a player agent. It is read from the player's agent and its
+    // board, which keep it.
     virtual bool GetPlayerRecord(FOstraAIManagerPlayerRecord& OutRecord) const;
     // The player is still in a fight once it lets a held agent go: alive and engaged, and either its board reports
     // the fight or an engaging agent is conscious, hostile towards the player and able to fight.

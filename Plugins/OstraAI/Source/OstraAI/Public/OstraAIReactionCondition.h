@@ -22,7 +22,8 @@ struct FOstraAIReactionCondition
     {
         return false;
     }
-    // A reaction this condition let through starts.
+    // A reaction this condition let through starts: a hook for condition kinds that count their reactions; no bundled
+    // kind does, so nothing happens here.
     virtual void OnReactionStarted(const UOstraAIStub* Owner, const FOstraAIHandledSituations* Entry) const {}
 };
 

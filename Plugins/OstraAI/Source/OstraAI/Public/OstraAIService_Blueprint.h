@@ -29,6 +29,8 @@ class UOstraAIServiceBlueprintBase : public UObject
 {
     QS_CLASS(UOstraAIServiceBlueprintBase, UObject)
 public:
+    // The designer's events (a content class of the service fills them); empty here, which is the service's answer
+    // without one.
     virtual void BP_OnStart() {}
     virtual void BP_OnStop() {}
     virtual void BP_OnTick(float DeltaSeconds) {}

@@ -85,6 +85,9 @@ struct FOstraAIService_LogicTree : public FOstraAIService
     static constexpr const char* DebugTestCategory = "ai.LT.Test";
     static constexpr uint16 NoIndex = 0xFFFF;
 
+    ~FOstraAIService_LogicTree() override;
+    // Takes the tree and makes the executor and the query instance; a tree refused while its includes were
+    // resolved is dropped, and the service runs none.
     void OnInitialize() override;
     void OnDeinitialize() override;
     bool OnStart() override;

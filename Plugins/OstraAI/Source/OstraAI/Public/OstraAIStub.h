@@ -100,7 +100,7 @@ public:
     uint8 GetLevel() const override;
     // The stub keeps Level as its own level; 0 gives the definition's back.
     void SetLevel(uint8 Level) override { StoredLevel = Level; }
-    void RefreshLevelFromDefinition() override {}
+    void RefreshLevelFromDefinition() override;
     // The pawn's while there is one, else the last one set.
     FVector GetStubLocation() const override;
     float GetStubYaw() const override;
@@ -193,9 +193,9 @@ public:
     // The definition the agent's pawn was made from, when it is a community NPC definition; none without a pawn or for
     // a pawn of another definition.
     virtual const UCommunityNPCDefinitionBase* GetNPCDefinition() const;
-    // The agent's board; none while not initialised.
+    // The agent's board; none while not initialised. The answer of every kind of agent (the board it made).
     virtual UOstraAIBoard* GetAIBoard() const { return AIBoard; }
-    // The agent's proxy; none while not initialised or for a definition without one.
+    // The agent's proxy; none while not initialised or for a definition without one. Every kind answers its own.
     virtual UOstraAIStubEquipmentProxy* BP_GetEquipmentProxy() const { return EquipmentProxy; }
     UAbilitySystemComponent* GetAbilitySystemComponent() const;
     UOstraCharacterMovement* GetCharacterMovement() const;
@@ -290,7 +290,9 @@ public:
     void StopBrain();
 
     // --- game hooks: neutral here, the game's stub fills them ---
-    virtual uint8 GetDefinitionLevel() const { return 1; }
+    // The level the NPC's definition gives it where it stands: its community row's spawn-level settings applied by
+    // the row's NPC definition (else the pawn's); 1 without one. RefreshLevelFromDefinition keeps it.
+    virtual uint8 GetDefinitionLevel() const;
     virtual float GetCombatDistanceRadius() const { return 150.0f; }
     virtual float GetAdditionalTimeBetweenAttacks() const { return 0.0f; }
     // Draws (EquipWeapon) or stows (StowWeapon) with their animation; the answer is theirs.
@@ -326,29 +328,38 @@ public:
     void OnCutsceneStart() { InterruptReaction(); }
     void OnAbilityCommited(UGameplayAbility* Ability);
 
-    // --- what the game's framework and combat ask, answered neutrally until the game AI sets them ---
-    // The agent leads the player's formation or follows the player in one.
-    virtual bool IsLeaderOrFollowerOfPlayer() const { return false; }
-    // The agent's active reaction forbids the player to interact with it.
-    virtual bool IsInteractionBlockedByReaction() const { return false; }
+    // --- what the game's framework and combat ask of the agent ---
+    // The board leads the player and waits for him, or follows him (as a follower or a temporary one).
+    virtual bool IsLeaderOrFollowerOfPlayer() const;
+    // Initialised, and the running reaction's parameters make the NPC unavailable (a running-away, investigating or
+    // chasing NPC refuses the player's interaction).
+    virtual bool IsInteractionBlockedByReaction() const;
     // The agent's running service named by the tag (the first in pre-order); none without a service tree.
     virtual FOstraAIService* FindService(const FGameplayTag& Tag) const;
     // The service tree's root; none without one.
     FOstraAIService* GetCurrentAIService() const;
     bool HasServices() const { return GetCurrentAIService() != nullptr; }
-    virtual int32 GetAgentStateValue() const { return 0; }
-    virtual bool IsAttitudeTowardsPlayerCounted() const { return false; }
-    virtual bool IsBusy() const { return false; }
+    // The agent's kind: 1 for the player's agent, 0 for an NPC's (the player's guard comes from his combat component).
+    int32 GetAgentStateValue() const { return IsPlayer() ? 1 : 0; }
+    // Its attitude towards the player decides the NPC's interaction prompt: while it is initialised with its AI
+    // definition, so that the factions controller answers for it.
+    virtual bool IsAttitudeTowardsPlayerCounted() const;
+    // Initialised and running an action (a traversal or squeeze entry waits for it).
+    virtual bool IsBusy() const;
     bool IsBusyForDialogue() const override { return false; }
     // A blocked agent no longer counts as resolvable: its pawn is not spawned again.
     virtual void SetResolveBlocked(bool bBlocked) { RequestDespawn(bBlocked); }
     void RequestDespawn(bool bDespawn) { RefreshRegistration(bDespawn); }
-    virtual std::vector<TWeakObjectPtr<UOstraAIStub>> GetSurroundings() const { return {}; }
-    // The agents attacking this one (shrines refuse the player while any attacks it); none until the combat's attacker
-    // registration reports to the agents.
-    virtual std::vector<TWeakObjectPtr<UOstraAIStub>> GetAttackers() const { return {}; }
-    virtual bool HasPendingWeaponStowOrDrawMontage() const { return false; }
-    virtual void CancelPendingWeaponStowOrDrawMontage() {}
+    // The agents around this one: those it senses and those that sense it, each once, gone ones left out; none
+    // without a board.
+    virtual std::vector<TWeakObjectPtr<UOstraAIStub>> GetSurroundings() const;
+    // The live agents of the board's aggression attacker set (shrines refuse the player while any attacks it); none
+    // without a board.
+    virtual std::vector<TWeakObjectPtr<UOstraAIStub>> GetAttackers() const;
+    // The stow montage plays and the weapons go away when it ends (the draw equips at once, it has no wait).
+    virtual bool HasPendingWeaponStowOrDrawMontage() const;
+    // The pending stow ends now: its montage stops and the weapons are put away at once.
+    virtual void CancelPendingWeaponStowOrDrawMontage();
     // An AI event addressed to the agent: its running services hear it. The subsystem's delivery runs the agent's
     // own body (ReceiveEventAsAgent) without the virtual call for an agent whose class keeps it.
     virtual void ReceiveEvent(const FOstraAIEvent& Event);
@@ -383,6 +394,8 @@ public:
     // The level a quest gave the stub (0: none), and the agent's two level overrides (0: none): the level the agent
     // answers with, and the level its combat statistics are applied at. Not saved until the stub's record keeps a level.
     uint8 StoredLevel = 0;
+    // The definition's level as RefreshLevelFromDefinition last computed it (0: not yet, asked afresh).
+    uint8 DefinitionLevel = 0;
     uint8 LevelOverride = 0;
     uint8 StatsLevelOverride = 0;
 

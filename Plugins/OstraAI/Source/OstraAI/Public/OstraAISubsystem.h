@@ -259,8 +259,9 @@ public:
     // player agent). A null NpcStub removes the player's entry. Either way the relation of the two is looked at again.
     void SetSimulatedViolenceWithPlayer(UOstraAIStub* PlayerStub, UOstraAIStub* NpcStub);
     UOstraAIStub* GetSimulatedViolenceWithPlayer(const UOstraAIStub* PlayerStub) const;
-    // Re-runs the AI's attitude and combat decisions between the two agents; nothing until the AI decides them.
-    virtual void ReevaluateRelation(UOstraAIStub* A, UOstraAIStub* B) {}
+    // Looks at the two agents' relation again: each sorts its sensed agents into hostiles by the attitudes now in
+    // force, and the aggression chooses targets again at its next update. Either may be null.
+    virtual void ReevaluateRelation(UOstraAIStub* A, UOstraAIStub* B);
     // The agent's board took another combat target; OldTarget is the one it had (may be none). The aggression
     // controller's attacker lists follow, unless the agent has no pawn and is no combatant.
     virtual void OnStubTargetChanged(UOstraAIStub* Stub, UOstraAIStub* OldTarget);

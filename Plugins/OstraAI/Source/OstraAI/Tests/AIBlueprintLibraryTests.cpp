@@ -1,5 +1,6 @@
 // The plug-in's libraries as graphs reach them: spline following, NPC sounds, reported events, the combat fields
 // and the test library's kill, and the aggression debug text.
+#include "Audio/AkSoundEngine.h"
 #include "Components/OVAudioComponent.h"
 #include "LogicTree/OstraAITestBlueprintFunctionLibrary.h"
 #include "LogicTree/OstraAITestClass.h"
@@ -179,19 +180,19 @@ TEST_F(AIBlueprintLibraryTest, AnNPCSoundPlaysOnThePawnsEmitterAndWithoutOneOnly
     auto* Emitter = NewObject<UOVAudioComponent>(Pawn);
     Pawn->AddOwnedComponent(Emitter);
     UOstraAIBlueprintFunctionLibrary::PlaySoundByTagForActor(Pawn, TAG_OstraAI_Action_Move);
-    ASSERT_EQ(Emitter->GetPostedEvents().size(), 1u);
-    EXPECT_EQ(Emitter->GetPostedEvents()[0]->GetName(), "AE_Bark");
+    ASSERT_EQ(FAkAudioDevice::Get()->GetEventsPostedOn(Emitter).size(), 1u);
+    EXPECT_EQ(FAkAudioDevice::Get()->GetEventsPostedOn(Emitter)[0]->GetName(), "AE_Bark");
     UOstraAIBlueprintFunctionLibrary::PlaySoundByTagForActor(World()->SpawnActor<AActor>(), TAG_OstraAI_Action_Move);
-    EXPECT_EQ(Emitter->GetPostedEvents().size(), 1u) << "an actor that is no pawn plays nothing";
+    EXPECT_EQ(FAkAudioDevice::Get()->GetEventsPostedOn(Emitter).size(), 1u) << "an actor that is no pawn plays nothing";
 
     // The given emitter plays the pawn's sound; without an emitter or a pawn this form does nothing and says nothing.
     auto* Given = NewObject<UOVAudioComponent>(Pawn);
     UOstraAIBlueprintFunctionLibrary::PlaySoundByTagForOVAudio(Pawn, Given, TAG_OstraAI_Action_Move);
-    ASSERT_EQ(Given->GetPostedEvents().size(), 1u);
-    EXPECT_EQ(Given->GetPostedEvents()[0]->GetName(), "AE_Bark");
+    ASSERT_EQ(FAkAudioDevice::Get()->GetEventsPostedOn(Given).size(), 1u);
+    EXPECT_EQ(FAkAudioDevice::Get()->GetEventsPostedOn(Given)[0]->GetName(), "AE_Bark");
     UOstraAIBlueprintFunctionLibrary::PlaySoundByTagForOVAudio(World()->SpawnActor<AActor>(), Given, TAG_OstraAI_Action_Move);
     UOstraAIBlueprintFunctionLibrary::PlaySoundByTagForOVAudio(Pawn, nullptr, TAG_OstraAI_Action_Move);
-    EXPECT_EQ(Given->GetPostedEvents().size(), 1u);
+    EXPECT_EQ(FAkAudioDevice::Get()->GetEventsPostedOn(Given).size(), 1u);
     EXPECT_EQ(Lines.size(), 1u) << "only the pawn without an emitter warned";
 
     GetMutableDefault<UOstraAISettings>()->DefaultSoundConfig = TSoftObjectPtr<UOstraAINPCSoundConfig>();

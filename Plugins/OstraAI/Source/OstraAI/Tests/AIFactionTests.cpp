@@ -219,6 +219,29 @@ TEST_F(AIFactionTest, ADeinitialisedStubIsUnlinkedAndKeepsItsOverridesAndResetRe
     EXPECT_FALSE(Factions->PlayerStub.IsValid());
 }
 
+TEST_F(AIFactionTest, AnAgentSetAgainstOthersComesBackFightingThoseItIsHostileTo)
+{
+    Factions->RegisterMutualPair(3, 5);
+    Factions->RegisterMutualPair(3, 1);
+    Factions->SetAttitudeCore(3, 1, EAttitude::Hostile, A, Player, true);
+    Factions->SetAttitudeCore(3, 5, EAttitude::Friendly, A, B, true);
+    EXPECT_THAT(Factions->GetStubsRecordedAgainst(3), ElementsAre(1u)) << "the friendly pair is no entry";
+    EXPECT_TRUE(Factions->HasEntriesFor(3));
+    EXPECT_FALSE(Factions->HasEntriesFor(5));
+    EXPECT_TRUE(Factions->GetStubsRecordedAgainst(11).empty()) << "an id it never linked";
+
+    // The agent's pawn goes and a new one comes: the next update forces its fight with the player.
+    AI()->UnregisterStub(A, true);
+    UAgentTestStub* Back = MakeStub(3);
+    GivePawn(Back);
+    AI()->RegisterStub(Back);
+    Frame();
+    ASSERT_NE(Back->GetAIBoard(), nullptr);
+    EXPECT_TRUE(Back->GetAIBoard()->HasTag(TAG_OstraAI_Flag_ForceCombat));
+    EXPECT_TRUE(Back->GetAIBoard()->HasHostile(Player));
+    EXPECT_FALSE(Back->GetAIBoard()->HasHostile(B));
+}
+
 class AIFactionSaveTest : public AIFactionTest
 {
 protected:

@@ -42,7 +42,7 @@ protected:
         Enemy->TowardsPlayer = Player;
         Enemy->AttitudeTowardsPlayer = EOstraAIAttitude::Hostile;
         Board->EngagedStubs = 1;
-        Board->HostileStubs = {Enemy};
+        Board->Hostiles = {Enemy};
         Cast<UTestAISubsystem>(World()->GetSubsystem<UOstraAISubsystem>())->PlayerStub = Player;
     }
     void TearDown() override

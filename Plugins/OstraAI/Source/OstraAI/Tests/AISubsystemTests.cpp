@@ -327,6 +327,55 @@ TEST_F(AIForcedCombatRangeTest, ForcingCombatantsInRangeSparesTheTargetCivilians
     EXPECT_EQ(AI()->GetAttitude(Target, Far), EOstraAIAttitude::Neutral);
 }
 
+TEST_F(AIForcedCombatRangeTest, EnemiesInRangeAreTheHostileAndTheSidersWithAFriendNearestFirstAndNeverTheAsker)
+{
+    const auto At = [this](uint32 Id, const FVector& Location) {
+        UAgentTestStub* Placed = Place(Id, Location);
+        Placed->GetPawn()->SetActorLocation(Location);
+        return Placed;
+    };
+    UAgentTestStub* Asker = At(3u, FVector());
+    UAgentTestStub* FarHostile = At(5u, FVector(600.0, 0.0, 500.0));
+    UAgentTestStub* NearHostile = At(7u, FVector(0.0, 200.0, -900.0));
+    UAgentTestStub* Neutral = At(9u, FVector(100.0, 0.0, 0.0));
+    UAgentTestStub* Sider = At(11u, FVector(400.0, 0.0, 0.0));
+    UAgentTestStub* Ally = At(13u, FVector(300.0, 0.0, 0.0));
+    UAgentTestStub* FriendWithAFriend = At(15u, FVector(50.0, 0.0, 0.0));
+    UOstraAIFactionsController* Factions = AI()->GetFactionsController();
+    Factions->BP_SetAttitude(FarHostile, Asker, EOstraAIAttitude::Hostile, true);
+    Factions->BP_SetAttitude(NearHostile, Asker, EOstraAIAttitude::Hostile, true);
+    // The sider targets an agent it is friendly with and is not friendly with the asker; the ally's friend is the
+    // asker's friend too.
+    Factions->BP_SetAttitude(Sider, Ally, EOstraAIAttitude::Friendly, true);
+    Factions->BP_SetAttitude(Ally, Sider, EOstraAIAttitude::Friendly, true);
+    Sider->GetAIBoard()->Target = Ally;
+    Factions->BP_SetAttitude(FriendWithAFriend, Asker, EOstraAIAttitude::Friendly, true);
+    Factions->BP_SetAttitude(Ally, FriendWithAFriend, EOstraAIAttitude::Friendly, true);
+    FriendWithAFriend->GetAIBoard()->Target = Ally;
+    Asker->GetAIBoard()->Target = Asker;
+
+    std::vector<UOstraAIStub*> Found;
+    AI()->GetEnemyStubsInRange(Asker, 2000.0f, Found);
+    EXPECT_EQ(Found, (std::vector<UOstraAIStub*>{NearHostile, Sider, FarHostile})) << "horizontal distance only; the neutral and the friend stay out";
+    Found.clear();
+    AI()->GetEnemyStubsInRange(nullptr, 2000.0f, Found);
+    EXPECT_TRUE(Found.empty());
+
+    // The faction query returns every match, sorted or not.
+    const FGameplayTag Faction = FGameplayTag::RequestGameplayTag("OstraAI.Faction.Player");
+    for (UAgentTestStub* Member : {Neutral, Ally, FarHostile})
+    {
+        Member->bHasCommunityRow = true;
+        Member->CommunityRow.AIFaction = Faction;
+    }
+    for (const bool bSort : {false, true})
+    {
+        std::vector<UOstraAIStub*> Members;
+        AI()->GetFactionStubsInRange(FVector(), 2000.0f, FGameplayTagContainer(Faction), Members, bSort);
+        EXPECT_THAT(Members, testing::UnorderedElementsAre(Neutral, Ally, FarHostile)) << bSort;
+    }
+}
+
 TEST_F(AIAgentTest, PlayerInvulnerabilityGoesToThePlayersAgent)
 {
     UObject* Source = NewObject<UOstraAIBoard>(World());

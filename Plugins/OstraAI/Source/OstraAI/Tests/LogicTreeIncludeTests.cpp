@@ -1,5 +1,6 @@
 #include "Actions/OstraAIAssetTreeSchema.h"
 #include "Core/Log.h"
+#include "LogicTree/Nodes/OstraAILogicNode_Alias.h"
 #include "LogicTree/Nodes/OstraAILogicNode_Include.h"
 #include "LogicTree/OstraAILogicTreeReporting.h"
 #include "LogicTree/OstraAILogicTreeSchema.h"
@@ -200,6 +201,58 @@ TEST_F(LogicTreeIncludeTest, DataOfNodesTheIncludedAssetDoesNotHaveIsSkippedWith
                                        "[FOstraAILogicNode_Include::FinalizeInclude] LT_Stale: bindings of node 42 skipped, the asset has no such node."));
 }
 
+TEST_F(LogicTreeIncludeTest, ResolvingIncludesRefusesACycleOrAHookWithoutItsNodeAndAnnouncesASoundTreesCounts)
+{
+    struct FAnnounced
+    {
+        const UOstraGenericTree* Tree;
+        int32 Nodes, FromIncludes;
+    };
+    std::vector<FAnnounced> Announced;
+    const FDelegateHandle Handle = OstraGenericTree::OnTreeFinalized().AddLambda(
+        [&](const UOstraGenericTree& Finalized, int32 Nodes, int32 FromIncludes) { Announced.push_back({&Finalized, Nodes, FromIncludes}); });
+    UOstraGenericTree* Inner = Tree("LT_Rounds", {Node("A", 0, {Node("B", 1)})});
+    const FGuid B = Inner->RootNodes[0].Get<FOstraAILogicNode>().Children[0].Get<FOstraAILogicNode>().Id.Guid;
+    UOstraGenericTree* Loop = Tree("LT_Again", {Node("L", 0), Include(1, nullptr)});
+    AsInclude(Loop->RootNodes[1]).IncludeTree.Tree = Loop;
+    FOstraAI_HookData Empty = Hook(EHookType::Up, "E", 3, B);
+    Empty.Data = FInstancedStruct();
+    const struct
+    {
+        const char* Name;
+        UOstraGenericTree* Included;
+        std::vector<FOstraAI_HookData> Hooks;
+        const char* Refusal; // none: sound
+    } Cases[] = {
+        {"LT_Sound", Inner, {Hook(EHookType::Up, "U", 1, B)}, nullptr},
+        {"LT_Cycle", Loop, {}, "LT_Again includes LT_Again, which includes it in turn (an include cycle)"},
+        {"LT_LostAnchor", Inner, {Hook(EHookType::Down, "D", 2, GuidOf(777))}, "a hook into LT_Rounds names node "},
+        {"LT_EmptyHook", Inner, {Empty}, "a hook into LT_Rounds carries no node"},
+    };
+    for (const auto& Case : Cases)
+    {
+        FLogCapture Log;
+        Announced.clear();
+        UOstraGenericTree* Outer = Tree(Case.Name, {Node("R", 0, {Include(1, Case.Included, Case.Hooks)})});
+        OstraGenericTree::ResolveIncludes(*Outer);
+        if (!Case.Refusal)
+        {
+            EXPECT_FALSE(Outer->IsRefused()) << Outer->GetRefusal();
+            // R and the include, the copies of A and B, and the hooked U.
+            ASSERT_EQ(Announced.size(), 1u);
+            EXPECT_EQ(Announced[0].Tree, Outer);
+            EXPECT_EQ(Announced[0].Nodes, 5);
+            EXPECT_EQ(Announced[0].FromIncludes, 3);
+            continue;
+        }
+        EXPECT_THAT(Outer->GetRefusal(), testing::StartsWith(Case.Refusal)) << Case.Name;
+        EXPECT_TRUE(Announced.empty()) << Case.Name;
+        EXPECT_TRUE(Log.Contains(FString(Case.Name) + ": the tree is refused: " + Case.Refusal)) << Case.Name;
+    }
+    OstraGenericTree::OnTreeFinalized().Remove(Handle);
+    EXPECT_FALSE(Inner->IsRefused()) << "the included tree is not the one refused";
+}
+
 // --- the schema ---
 
 TEST_F(LogicTreeIncludeTest, AVersionTwoMainCoroutineBecomesADefaultBehaviourInjectOnce)
@@ -299,6 +352,40 @@ TEST_F(LogicTreeIncludeTest, TheSchemaAnswersNeutrallyForEntriesThatHoldNoLogicN
     FInstancedStruct Logic = Node("L", 4);
     EXPECT_EQ(Schema.GetNodeId(Logic), 4);
     EXPECT_EQ(Schema.GetNodeBaseStruct(), FOstraAILogicNode::StaticStruct());
+}
+
+TEST_F(LogicTreeIncludeTest, ThePresentationQueriesOfANode)
+{
+    const UOstraAILogicTreeSchema& Schema = *Cast<UOstraAILogicTreeSchema>(UOstraAILogicTreeSchema::StaticClass()->GetDefaultObject());
+    EXPECT_TRUE(Schema.IsAliasStruct(FOstraAILogicNode_Alias::StaticStruct()));
+    EXPECT_FALSE(Schema.IsAliasStruct(FOstraAILogicNode_Include::StaticStruct()));
+    EXPECT_FALSE(Schema.IsAliasStruct(FOstraAILogicNode::StaticStruct()));
+    EXPECT_FALSE(Schema.IsAliasStruct(nullptr));
+
+    // Offset only for a node one of whose decorators is a logical operator (a derived one counts).
+    const struct
+    {
+        std::vector<FInstancedStruct> Decorators;
+        bool bOffset;
+    } Cases[] = {
+        {{}, false},
+        {{FInstancedStruct::Make(FOstraAILogicNodeDecorator_Coroutine{})}, false},
+        {{FInstancedStruct::Make(FOstraAILogicNodeDecorator_Coroutine{}), FInstancedStruct::Make(FOstraAILogicNodeDecorator_Or{})}, true},
+        {{FInstancedStruct::Make(FOstraAILogicNodeDecorator_LogicalOperator{})}, true},
+    };
+    for (const auto& Case : Cases)
+    {
+        FInstancedStruct Logic = Node("L", 1);
+        Logic.GetMutable<FOstraAILogicNode>().Decorators = Case.Decorators;
+        const std::optional<std::array<float, 4>> Offset = Schema.GetNodeOffset(Logic);
+        ASSERT_EQ(Offset.has_value(), Case.bOffset) << Case.Decorators.size();
+        if (Offset)
+            EXPECT_EQ(*Offset, (std::array<float, 4>{0.0f, -4.0f, 0.0f, 0.0f}));
+        EXPECT_FALSE(Schema.GetNodeOptionalValue(Logic).has_value());
+        EXPECT_FALSE(Schema.GetNodeOptionalList(Logic).has_value());
+    }
+    FInstancedStruct NotANode = FInstancedStruct::Make(FOstraAILogicNodeDecorator_Or{});
+    EXPECT_FALSE(Schema.GetNodeOffset(NotANode).has_value());
 }
 
 TEST(LogicTreeSchema, AHandleIsValidWithAnIdAndANonZeroGuid)

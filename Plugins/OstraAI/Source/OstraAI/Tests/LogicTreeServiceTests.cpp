@@ -91,6 +91,16 @@ TEST_F(LogicTreeServiceTest, TheServiceStartsTheDefaultPhaseAndBehaviourAndABeha
     EXPECT_TRUE(Reports().empty());
 }
 
+TEST_F(LogicTreeServiceTest, ATreeRefusedForDamagedContentRunsNothing)
+{
+    FOstraAIService_LogicTree& Service = Start(StandardRoots(), 0.0f, [](UOstraGenericTree& Refused) { Refused.Refuse("an include cycle"); });
+    EXPECT_EQ(Service.LogicTree, nullptr);
+    EXPECT_EQ(Service.Executor, nullptr);
+    Tick();
+    EXPECT_TRUE(LTLog().empty());
+    EXPECT_EQ(Board()->CurrentBehaviorName, NAME_None);
+}
+
 TEST_F(LogicTreeServiceTest, RequestsApplyAtTheNextTickBeforeTheCoroutinesTick)
 {
     FOstraAIService_LogicTree& Service = Start(StandardRoots());

@@ -1,5 +1,6 @@
 #include "OstraGenericTreePreparation.h"
 
+#include "Content/AssetRegistry.h"
 #include "Core/StringUtils.h"
 
 #include <deque>
@@ -84,17 +85,20 @@ void ResolveIncludes(UOstraGenericTree& Tree)
     {
         return;
     }
+    // The tree's own nodes, then every node once its includes are linked (each link continues the count).
+    int32 OwnCount = 0;
+    int32 NodeCount = 0;
     if (const UOstraGenericTreeSchema* Schema = Tree.GetSchema())
     {
-        int32 NodeCount = 0;
         std::vector<FInstancedStruct*> IncludeNodes;
         WalkBreadthFirst(*Schema, Tree, [&](FInstancedStruct& Node, bool) {
-            ++NodeCount;
+            ++OwnCount;
             if (Schema->IsIncludeNode(Node))
             {
                 IncludeNodes.push_back(&Node);
             }
         });
+        NodeCount = OwnCount;
         for (FInstancedStruct* IncludeNode : IncludeNodes)
         {
             UOstraGenericTree* Included = Schema->GetIncludedTree(*IncludeNode);
@@ -119,6 +123,20 @@ void ResolveIncludes(UOstraGenericTree& Tree)
         }
     }
     Tree.MarkIncludesResolved();
+    if (Tree.IsRefused())
+    {
+        // Its document names it; a tree made in memory has none and goes by its path.
+        const FString File = FAssetRegistry::Get().GetFilename(Tree.GetOutermost()->GetName());
+        QS_LOG(LogOstraGenericTree, Error, "%s: the tree is refused: %s", File.empty() ? Tree.GetPathName().c_str() : File.c_str(), Tree.GetRefusal().c_str());
+        return;
+    }
+    OnTreeFinalized().Broadcast(Tree, NodeCount, NodeCount - OwnCount);
+}
+
+TMulticastDelegate<void(const UOstraGenericTree&, int32, int32)>& OnTreeFinalized()
+{
+    static TMulticastDelegate<void(const UOstraGenericTree&, int32, int32)> Finalized;
+    return Finalized;
 }
 
 void RegisterNodes(const UOstraGenericTreeSchema& Schema, FInstancedStruct& Node, const FInstancedStruct* Parent, UOstraGenericTree& Tree)

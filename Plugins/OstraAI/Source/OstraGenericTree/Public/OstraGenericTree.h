@@ -37,6 +37,15 @@ public:
     // Set once the includes of the tree were resolved (not stored; lives with the loaded asset).
     bool AreIncludesResolved() const { return bIncludesResolved; }
     void MarkIncludesResolved() { bIncludesResolved = true; }
+    // Set while the includes are resolved when the tree's content is damaged (an include cycle, a hook whose node is
+    // missing): nothing runs a refused tree. The first reason is kept. Not stored either.
+    void Refuse(const FString& Reason)
+    {
+        if (Refusal.empty())
+            Refusal = Reason.empty() ? FString("damaged") : Reason;
+    }
+    bool IsRefused() const { return !Refusal.empty(); }
+    const FString& GetRefusal() const { return Refusal; }
 
     // The clean-up step an AI agent runs when it releases the tree at its teardown, while the tree is still loaded.
     // The base keeps no run-time state on the asset for an agent and does nothing; a tree class that does overrides it.
@@ -44,4 +53,5 @@ public:
 
 private:
     bool bIncludesResolved = false;
+    FString Refusal;
 };

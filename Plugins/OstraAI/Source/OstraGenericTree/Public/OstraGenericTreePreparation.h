@@ -4,6 +4,7 @@
 // Everything goes through the tree's schema. A tree without a schema, an include node that names no tree and an
 // included tree without a schema are reported (LogOstraGenericTree, naming the tree and the node) and skipped; the
 // preparation goes on with the rest. Game thread only.
+#include "Core/Delegate.h"
 #include "Object/PropertyPath.h"
 #include "OstraGenericTreeSchema.h"
 
@@ -17,8 +18,12 @@ void PrepareTree(UOstraGenericTree& Tree);
 // Fixes up every node that has a child array, breadth first (included trees are not entered), then raises the
 // version; a current tree is not walked.
 void UpgradeOldAsset(UOstraGenericTree& Tree);
-// Links every include node of the tree with the tree it names; runs once per loaded tree.
+// Links every include node of the tree with the tree it names; runs once per loaded tree. Then a tree its schema
+// refused is logged as an error naming its file and the reason; any other is announced through OnTreeFinalized.
 void ResolveIncludes(UOstraGenericTree& Tree);
+// Once per loaded tree whose includes were resolved and which was not refused: the tree, its number of nodes once
+// finalised, and how many of them its includes placed (the copies of included trees and the nodes hooked into them).
+TMulticastDelegate<void(const UOstraGenericTree&, int32 NodeCount, int32 FromIncludes)>& OnTreeFinalized();
 // Depth first: parent and owner of the node, then its included roots (owned by the included tree) or its children.
 void RegisterNodes(const UOstraGenericTreeSchema& Schema, FInstancedStruct& Node, const FInstancedStruct* Parent, UOstraGenericTree& Tree);
 // The node carrying Guid (when Guid is not zero), or a node without a GUID whose identifier is Id. Siblings are

@@ -57,7 +57,7 @@ struct FOstraHLTreeNodeBase
     virtual ~FOstraHLTreeNodeBase() = default;
     // The structure or class of the node's instance data; none when it keeps none.
     virtual const UStruct* GetInstanceDataType() const { return nullptr; }
-    // Takes what the node needs from the linker; false fails the tree's link.
+    // Takes what the node needs from the linker; false fails the tree's link. A node that needs nothing links (true).
     virtual bool Link(FOstraHLTreeLinker& Linker) { return true; }
     // After the asset is loaded, with the node's instance data (an object for an object type).
     virtual void PostLoad(const FOstraHLTreeDataView& InstanceData) {}

@@ -57,7 +57,8 @@ public:
     void FinishTask(bool bSucceeded) { RunStatus = bSucceeded ? EOstraHLTreeRunStatus::Succeeded : EOstraHLTreeRunStatus::Failed; }
     EOstraHLTreeRunStatus GetRunStatus() const { return RunStatus; }
 
-    // Script events a designer's class implements (registered as script events of that class).
+    // Script events a designer's class implements (registered as script events of that class); without one a state
+    // keeps running and nothing else happens, which is the node's own answer.
     virtual void ReceiveLatentEnterState(const FOstraHLTreeTransitionResult& Transition) {}
     virtual EOstraHLTreeRunStatus ReceiveEnterState(const FOstraHLTreeTransitionResult& Transition) { return EOstraHLTreeRunStatus::Running; }
     virtual void ReceiveExitState(const FOstraHLTreeTransitionResult& Transition) {}
@@ -100,6 +101,7 @@ public:
     void TreeStart(FOstraHLTreeExecutionContext& Context);
     void TreeStop(FOstraHLTreeExecutionContext& Context);
     void Tick(FOstraHLTreeExecutionContext& Context, float DeltaTime);
+    // Script events of a designer's class; empty without one.
     virtual void ReceiveTreeStart() {}
     virtual void ReceiveTreeStop() {}
     virtual void ReceiveTick(float DeltaTime) {}

@@ -25,7 +25,7 @@ protected:
     }
     void SetShakes(bool bOn)
     {
-        Settings()->SetSettingValue(EOstraSetting::Game_Accessibility_CameraShakes, bOn ? 1.0f : 0.0f, EOstraSettingChangeMode::Regular);
+        Settings()->SetSetting(EOstraSetting::Game_Accessibility_CameraShakes, bOn ? 1.0f : 0.0f, EOstraSettingChangeMode::Regular);
         Settings()->ConfirmSettings(false);
     }
     std::vector<FDisplayDebugManager::FLine> DebugLines(std::vector<FName> Categories)
@@ -47,6 +47,8 @@ TEST_F(FCameraManagerTest, EveryShakeStartAnswersNullWhileCameraShakesAreOff)
         return std::vector<UCameraShakeBase*>{Manager->StartCameraShake(Shake, FAddCameraShakeParams{}), Manager->StartCameraShake(Shake, 2.0f),
                                                Manager->StartCameraShakeFromSource(Shake, Source, 0.5f)};
     };
+    // On by default: the player switches them off.
+    SetShakes(false);
     for (UCameraShakeBase* Started : StartAll())
     {
         EXPECT_EQ(Started, nullptr);

@@ -229,25 +229,26 @@ TEST_F(FCameraStackTest, CameraDistanceSettingsChooseAndRepushTheDefaultModes)
 {
     Camera->ExplorationCameraModes = {UCamMode0::StaticClass(), UCamMode3::StaticClass()};
     Camera->CombatCameraModes = {UCamMode5::StaticClass(), UCamMode10::StaticClass()};
-    // Indices start at 1; play reads the absent settings as 0.
-    EXPECT_EQ(Camera->ExplorationCameraModeIndex, 0);
-    EXPECT_EQ(Camera->CombatCameraModeIndex, 0);
-    Camera->PushDefaultExplorationCameraMode();
-    EXPECT_THAT(StackClasses(), ElementsAre("CamMode0"));
-
-    // 84 always re-pushes the exploration mode; an index out of range takes entry 0.
-    Settings()->SetSettingValue(EOstraSetting::Game_Interface_ExplorationCameraDistance, 1.7f, EOstraSettingChangeMode::Regular);
+    // Play starts from the settings' defaults: exploration 1, combat 2.
     EXPECT_EQ(Camera->ExplorationCameraModeIndex, 1);
+    EXPECT_EQ(Camera->CombatCameraModeIndex, 2);
+    Camera->PushDefaultExplorationCameraMode();
+    EXPECT_THAT(StackClasses(), ElementsAre("CamMode3"));
+
+    // 84 always re-pushes the exploration mode, its value taken toward zero.
+    Settings()->SetSetting(EOstraSetting::Game_Interface_ExplorationCameraDistance, 0.7f, EOstraSettingChangeMode::Regular);
+    EXPECT_EQ(Camera->ExplorationCameraModeIndex, 0);
     Evaluate(1.0f);
-    EXPECT_THAT(StackClasses(), ElementsAre("CamMode3"));
+    EXPECT_THAT(StackClasses(), ElementsAre("CamMode0"));
     // 85 outside combat (no default combat mode pushed) pushes nothing.
-    Settings()->SetSettingValue(EOstraSetting::Game_Interface_CombatCameraDistance, 1.0f, EOstraSettingChangeMode::Regular);
-    EXPECT_THAT(StackClasses(), ElementsAre("CamMode3"));
+    Settings()->SetSetting(EOstraSetting::Game_Interface_CombatCameraDistance, 1.0f, EOstraSettingChangeMode::Regular);
+    EXPECT_THAT(StackClasses(), ElementsAre("CamMode0"));
     Camera->PushDefaultCombatCameraMode();
     EXPECT_EQ(StackClasses().back(), "CamMode10");
-    Settings()->SetSettingValue(EOstraSetting::Game_Interface_CombatCameraDistance, 7.0f, EOstraSettingChangeMode::Regular);
+    // 7 enters as the largest choice, 2, which is beyond the list: entry 0.
+    Settings()->SetSetting(EOstraSetting::Game_Interface_CombatCameraDistance, 7.0f, EOstraSettingChangeMode::Regular);
     Evaluate(1.0f);
-    EXPECT_THAT(StackClasses(), ElementsAre("CamMode3", "CamMode5"));
+    EXPECT_THAT(StackClasses(), ElementsAre("CamMode0", "CamMode5"));
 
     // An empty list pushes nothing and stores the invalid handle.
     Camera->CombatCameraModes.clear();

@@ -1,6 +1,9 @@
 // The component's tick order, significance, warp yaw, the root-motion modes, root curves and the deferred jump.
 #include "Core/ConsoleManager.h"
+#include "Core/Log.h"
 #include "OstraMovementTestScene.h"
+
+#include <limits>
 
 using testing::ElementsAre;
 using testing::ElementsAreArray;
@@ -218,4 +221,30 @@ TEST_F(MovementTickTest, TheScaleDeltaWeightRisesOnlyOnSteepFloorsDuringAStop)
     EXPECT_NEAR(Movement->RootSpeedScaleFactor, 0.8f * 0.5f + 1.0f, 1e-5);
     FloorOfAngle(20.0);
     EXPECT_NEAR(Movement->RootSpeedScaleDeltaWeight, 0.0f, 1e-5);
+}
+
+TEST_F(MovementTickTest, AMoveOfNoFiniteSizeIsRefusedAndTheCharacterStaysWhereItWas)
+{
+    const FVector Start = Character->GetActorLocation();
+    const double NaN = std::numeric_limits<double>::quiet_NaN();
+    FLogCapture Capture;
+    Movement->Velocity = FVector(NaN, 0, 0);
+    FHitResult Hit;
+    EXPECT_FALSE(Movement->MoveUpdatedComponent(FVector(NaN, 0, 0), Character->GetActorQuat(), true, &Hit));
+    EXPECT_FALSE(Movement->MoveUpdatedComponent(FVector(std::numeric_limits<double>::infinity(), 0, 0), Character->GetActorQuat(), true, &Hit));
+    EXPECT_FALSE(Movement->MoveUpdatedComponent(FVector(), FQuat(NaN, 0, 0, 1), false));
+    EXPECT_EQ(Character->GetActorLocation(), Start);
+    EXPECT_EQ(Movement->Velocity, FVector()) << "a velocity of no number stops";
+    EXPECT_TRUE(Movement->MoveUpdatedComponent(FVector(10, 0, 0), Character->GetActorQuat(), true, &Hit));
+    EXPECT_FALSE(Movement->MoveUpdatedComponent(FVector(NaN, 0, 0), Character->GetActorQuat(), true, &Hit));
+    EXPECT_EQ(Capture.Count("a move of no finite size refused; "), 1) << "the first refusal says so, the next ones are silent";
+
+    // An input of the largest float leaves the character somewhere: where it was, or a finite step on.
+    for (int32 Frame = 0; Frame < 30; ++Frame)
+    {
+        Character->AddMovementInput(FVector(1, 1, 0), std::numeric_limits<float>::max());
+        Step();
+        ASSERT_TRUE(FMath::IsFinite(Character->GetActorLocation())) << "frame " << Frame;
+        ASSERT_TRUE(FMath::IsFinite(Character->GetActorQuat())) << "frame " << Frame;
+    }
 }

@@ -4,7 +4,7 @@
 #include "Object/ClassRegistration.h"
 #include "OstraNavigationHelpers.h"
 
-QS_IMPLEMENT_STRUCT(FOstraNavigationCachedConvexMesh, "OstraNavigation", [](auto& S) { QS_PROPERTY(S, Vertices); })
+QS_IMPLEMENT_STRUCT(FOstraNavigationCachedConvexMesh, "OstraNavigation", [](auto& S) { QS_PROPERTY(S, Vertices).WithinWorld(); })
 QS_IMPLEMENT_STRUCT(FOstraNavigationSplineDebugElement, "OstraNavigation", [](auto& S) {
     QS_PROPERTY(S, Start);
     QS_PROPERTY(S, End);
@@ -14,8 +14,8 @@ QS_IMPLEMENT_CLASS(UOstraNavigationSplineComponent, "OstraNavigation")
 QS_IMPLEMENT_CLASS(UOstraNavigationSplineDebugComponent, "OstraNavigation", [](auto& C) { QS_PROPERTY(C, DebugElements); })
 QS_IMPLEMENT_CLASS(UOstraNavigationSplineExportComponent, "OstraNavigation", [](auto& C) {
     QS_PROPERTY(C, CachedConvexMeshes);
-    QS_PROPERTY(C, CachedExtrudeTop);
-    QS_PROPERTY(C, CachedExtrudeBottom);
+    QS_PROPERTY(C, CachedExtrudeTop).WithinWorld();
+    QS_PROPERTY(C, CachedExtrudeBottom).WithinWorld();
     QS_PROPERTY(C, bCachedIsFilled);
     QS_PROPERTY(C, CachedAreaClass);
     QS_PROPERTY(C, CachedAreaClassToReplace);

@@ -1,4 +1,5 @@
 #include "EngineTestFixture.h"
+#include "GeneratedContent.h"
 #include "Framework/BoxComponent.h"
 #include "Navigation/NavArea.h"
 #include "Navigation/NavigationPath.h"
@@ -6,6 +7,7 @@
 #include "Navigation/NavRelevantInterface.h"
 #include "OstraNavigationSpline.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 namespace
@@ -103,5 +105,47 @@ TEST_F(NavigationSplineTest, AFilledNullAreaSplineCutsAHoleThatAPathGoesAround)
     {
         EXPECT_FALSE(std::abs(Point.Location.X) < 90.0 && std::abs(Point.Location.Y) < 190.0) << Point.Location.X << ", " << Point.Location.Y;
     }
+}
+TEST_F(NavigationSplineTest, AMapWhosePiecesReachBeyondTheWorldIsRefusedNamingTheActorAndTheProperty)
+{
+    using FJson = nlohmann::json;
+    FJson Spline;
+    const FJson Demo = FGeneratedContent::ReadSource("Content/Maps/Demo.json");
+    for (const FJson& Actor : Demo["Actors"])
+    {
+        if (Actor.value("Name", "") == "DemoNavigationSpline")
+            Spline = Actor;
+    }
+    ASSERT_TRUE(Spline.is_object()) << "the demo map's navigation spline";
+    FGeneratedContent Content;
+    const auto WriteMap = [&](const char* Name, const FJson& Actor) { Content.Write(FString("/Game/Maps/") + Name, FJson{{"Actors", {Actor}}}); };
+    FJson FarVertex = Spline;
+    FarVertex["Components"]["SplineExport"]["CachedConvexMeshes"][0]["Vertices"][2][0] = 9e18;
+    FJson FarExtrude = Spline;
+    FarExtrude["Components"]["SplineExport"]["CachedExtrudeTop"] = 1e30;
+    FJson Scaled = Spline;
+    Scaled["Scale"] = {100000, 100000, 1};
+    WriteMap("FarVertex", FarVertex);
+    WriteMap("FarExtrude", FarExtrude);
+    WriteMap("ScaledSpline", Scaled);
+    WriteMap("NearSpline", Spline);
+    const struct
+    {
+        const char* Map;
+        const char* Refusal;
+    } Cases[] = {
+        {"FarVertex", "FarVertex.json: actor 0: component SplineExport: OstraNavigationSplineExportComponent.CachedConvexMeshes: "
+                      "OstraNavigationCachedConvexMesh.Vertices: 9e+18 lies beyond the world's bounds of \xC2\xB1" "2,097,152"},
+        {"FarExtrude", "OstraNavigationSplineExportComponent.CachedExtrudeTop: 1e+30 lies beyond the world's bounds"},
+        {"ScaledSpline", "ScaledSpline.json: actor 0 (DemoNavigationSpline): what SplineExport gives the navigation reaches "},
+    };
+    for (const auto& Case : Cases)
+    {
+        FString Error;
+        EXPECT_FALSE(Loop.LoadMap(FString("/Game/Maps/") + Case.Map, Error)) << Case.Map;
+        EXPECT_THAT(Error, testing::HasSubstr(Case.Refusal)) << Case.Map;
+    }
+    FString Error;
+    EXPECT_TRUE(Loop.LoadMap("/Game/Maps/NearSpline", Error)) << Error;
 }
 } // namespace

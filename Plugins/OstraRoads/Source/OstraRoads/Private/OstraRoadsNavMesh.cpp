@@ -160,6 +160,7 @@ struct FRoadSearch
         {
             RoadQuery.AgentDirection = Context->AgentDirection;
             RoadQuery.AgentLastDirection = Context->AgentLastDirection;
+            RoadQuery.bDirectionsGiven = true;
         }
         std::vector<FOstraRoadsPathPoint> Points;
         OutStatus = OstraRoads::FindRoadPath(RoadQuery, Points);
@@ -552,7 +553,8 @@ uint32 AOstraRoadsNavMesh::FindPathAsync(UNavigationSystemV1* NavSys, const FNav
             Context->RoadAreaId = GetAreaID(UOstraNavArea_Road::StaticClass());
         }
     }
-    // The road-following directions come with the road-following component.
+    // Read here, on the game thread: the worker's search takes them from the context.
+    OstraRoads::ReadFollowingDirections(Query.Querier.Get(), Context->AgentDirection, Context->AgentLastDirection);
     Query.NavDataFlags |= EOstraRoadsNavDataFlags::AsyncRoadRequest;
     Query.AsyncContext = Context;
 

@@ -1,6 +1,7 @@
 // The road-following component on a road map that Recast builds: a character walked by the roads controller double
 // along road paths, with the move-target service's double, the steering's neighbours and its end-of-path rules.
 #include "RoadsNavMeshScene.h"
+#include "RoadsTestGraphs.h"
 
 #include "Abilities/AbilitySystemComponent.h"
 #include "AI/AIController.h"
@@ -11,6 +12,7 @@
 #include "Framework/CharacterMovementComponent.h"
 #include "Framework/PlayerController.h"
 #include "GraphFollowing/OstraRoadsFollowingComponent.h"
+#include "GraphFollowing/OstraRoadsPathSearch.h"
 #include "Navigation/NavigationPath.h"
 #include "Object/ClassRegistration.h"
 #include "OstraRoadsConfig.h"
@@ -285,6 +287,49 @@ TEST_F(RoadFollowingOnAChain, TheRecentSegmentsAndWayPointsHoldTheLastThreeSegme
     EXPECT_THAT(Following()->GetRecentWayPoints(), testing::ElementsAre(2, 3, 4));
     EXPECT_EQ(Following()->GetSegmentDirection(), FVector(1, 0, 0));
     EXPECT_EQ(Following()->GetLastSegmentDirection(), FVector(1, 0, 0));
+}
+
+TEST_F(RoadFollowingOnAChain, ARoadSearchOfTheFollowerOrItsPawnTurnsNotBackAgainstTheWayItDrives)
+{
+    Spawn(FVector(-1000, -50, 0));
+    auto Path = std::make_shared<FOstraRoadsNavigationPath>();
+    for (int32 Index = 0; Index < 3; ++Index)
+    {
+        Path->PathPoints.emplace_back(FVector(-1000 + 400 * Index, 0, 0), NavNodeRef(Index));
+        Path->RoadPointInfos.push_back({Segments[size_t(Index)], uint8(EFlags::WayPoint | EFlags::OnRoad)});
+    }
+    Path->MarkReady();
+    ASSERT_TRUE(Request(Path).IsValid());
+    Following()->SetMoveSegment(1);
+    ASSERT_EQ(Following()->GetSegmentDirection(), FVector(1, 0, 0)) << "it drives east";
+
+    // A square of roads 1000 on a side; from the middle of its bottom road to a point by its left one, the short way
+    // turns back west.
+    FOstraRoadsGraphBuilder Builder;
+    const uint32 Corners[] = {Builder.AddWayPoint(FVector(0, 0, 0)), Builder.AddWayPoint(FVector(1000, 0, 0)), Builder.AddWayPoint(FVector(1000, 1000, 0)),
+                              Builder.AddWayPoint(FVector(0, 1000, 0))};
+    for (uint32 I = 0; I < 4; ++I)
+        Builder.AddSegment(Corners[I], Corners[(I + 1) % 4]);
+    const FOstraRoadsGraphData Square = BakeRoads(Builder);
+    const auto RealNodesFor = [&Square](const UObject* Querier) {
+        FOstraRoadsPathQuery Query;
+        Query.GraphData = &Square;
+        Query.StartLocation = FVector(500, 0, 0);
+        Query.EndLocation = FVector(0, 300, 0);
+        Query.Options.Flags = FOstraRoadsPathFindingOptions::bNavMeshIfNoRoadPath | FOstraRoadsPathFindingOptions::bDirectionPenalties;
+        Query.Querier = Querier;
+        std::vector<FOstraRoadsPathPoint> Points;
+        EXPECT_EQ(OstraRoads::FindRoadPath(Query, Points), EOstraRoadsFindPathStatus::Success);
+        std::vector<int32> Nodes;
+        for (const FOstraRoadsPathPoint& Point : Points)
+            if (Point.NodeIdx != -1)
+                Nodes.push_back(Point.NodeIdx);
+        return Nodes;
+    };
+    EXPECT_EQ(RealNodesFor(Controller), (std::vector<int32>{1, 2, 3})) << "the follower: the long way round";
+    EXPECT_EQ(RealNodesFor(Walker), (std::vector<int32>{1, 2, 3})) << "its pawn: its controller's follower";
+    AActor* Bystander = World()->SpawnActor<AActor>();
+    EXPECT_EQ(RealNodesFor(Bystander), (std::vector<int32>{0})) << "an actor without a follower: the short way";
 }
 
 TEST_F(RoadFollowing, APawnThatCannotMoveFinishesItsPathBlockedWithinASecond)

@@ -1,8 +1,12 @@
 #include "OstraGameUserSettings.h"
-#include "Core/ConsoleManager.h"
+#include "OstraBlueprintFunctionLibrary.h"
+#include "OstraFramegenSettings.h"
+#include "OstraSettingsSave.h"
+#include "OstraSettingsLog.h"
+#include "Core/Internationalization.h"
 #include "Core/Log.h"
-#include "Core/StringUtils.h"
 #include "Core/Math.h"
+#include "Core/StringUtils.h"
 #include "Object/Class.h"
 #include "Object/ClassRegistration.h"
 
@@ -10,63 +14,27 @@
 #include <cfloat>
 #include <cmath>
 
-QS_DECLARE_LOG_CATEGORY(LogOstraSettings);
 QS_DEFINE_LOG_CATEGORY(LogOstraSettings, Log);
 
-QS_IMPLEMENT_CLASS(UOstraGameUserSettings, "OstraSettings")
+QS_IMPLEMENT_CLASS(UOstraGameUserSettings, "OstraSettings", [](auto& C) {
+    QS_PROPERTY(C, SettingsSaveSlotName, EPropertyFlags::Transient);
+    QS_PROPERTY(C, bShouldSendGameRestartNotification, EPropertyFlags::Transient);
+    QS_PROPERTY(C, bWasInitFirst, EPropertyFlags::Transient);
+})
 
-namespace
-{
-std::vector<EOstraSetting> Settings(std::initializer_list<int> Ids)
-{
-    std::vector<EOstraSetting> Result;
-    for (int Id : Ids)
-    {
-        Result.push_back(EOstraSetting(Id));
-    }
-    return Result;
-}
-
-std::vector<EOstraSetting> Range(int First, int Last)
-{
-    std::vector<EOstraSetting> Result;
-    for (int Id = First; Id <= Last; ++Id)
-    {
-        Result.push_back(EOstraSetting(Id));
-    }
-    return Result;
-}
-} // namespace
+bool FOstraCVarNameLess::operator()(std::string_view A, std::string_view B) const { return QS::CompareIgnoreCase(A, B) < 0; }
 
 UOstraGameUserSettings::UOstraGameUserSettings()
+    : SettingsSaveSlotName("OstraSettings"), InitializationState(EOstraSettingsInitState::NotStarted)
 {
-    // Each preset sets the two combat difficulties to its own step.
-    for (EOstraGameDifficulty Preset : {EOstraGameDifficulty::Story, EOstraGameDifficulty::Forgiving, EOstraGameDifficulty::Normal,
-                                        EOstraGameDifficulty::Immersive, EOstraGameDifficulty::Nightmare})
-    {
-        DifficultyPresets[Preset] = {{EOstraSetting::Game_Difficulty_Combat, float(Preset)}, {EOstraSetting::Game_Difficulty_CombatAction, float(Preset)}};
-    }
-    // Membership is decided by this table only, never by a setting's name.
-    using G = EOstraSettingGroup;
-    SettingsByGroup = {
-        {G::Audio_Volume, Settings({1, 2, 3, 4, 5, 6, 7})},
-        {G::Audio_Settings, Settings({8, 9, 10, 11, 12})},
-        {G::Video_Display, Settings({15, 16, 17, 18, 19, 20, 21, 22, 23, 13, 14})},
-        {G::Video_Upscaler, Settings({28, 29, 24, 27, 26, 25})},
-        {G::Video_Framegen, Settings({30, 31})},
-        {G::Video_Quality, Range(32, 45)},
-        {G::Video_PostProcess, Settings({46, 47, 48, 49, 50})},
-        {G::Controls_System, Settings({51, 52, 53})},
-        {G::Controls_Game, {}},
-        {G::Controls_KeyBindings, {}},
-        {G::Controls_Controller, Range(54, 60)},
-        {G::Game_Accessibility, Settings({61, 62, 86})},
-        {G::Game_Difficulty, Range(63, 78)},
-        {G::Game_Gameplay, {}},
-        {G::Game_Interface, Settings({81, 82, 83, 84, 85, 87, 88, 89, 90, 79, 80})},
-        {G::Game_UserInterface, Settings({91, 92, 93, 94})},
-        {G::Game_Language, Settings({95, 96})},
-        {G::System, Settings({97})},
+    using S = EOstraSetting;
+    QualitySettingScalabilitySections = {
+        {S::Video_Quality_AntiAliasing, "AntiAliasingQuality@0"}, {S::Video_Quality_Shadow, "ShadowQuality@0"},
+        {S::Video_Quality_Light, "GlobalIlluminationQuality@0"},  {S::Video_Quality_Reflection, "ReflectionQuality@0"},
+        {S::Video_Quality_PostProcess, "PostProcessQuality@0"},   {S::Video_Quality_Textures, "TextureQuality@0"},
+        {S::Video_Quality_Effects, "EffectsQuality@0"},           {S::Video_Quality_Shading, "ShadingQuality@0"},
+        {S::Video_Quality_Foliage, "FoliageQuality@0"},           {S::Video_Quality_DetailMode, "DetailQuality@0"},
+        {S::Video_Quality_Fog, "FogQuality@0"},
     };
 }
 
@@ -184,143 +152,252 @@ int32 UOstraGameUserSettings::SettingValueToInteger(EOstraSetting InSetting, flo
     return FMath::TruncToInt32(Value, Low, High, FMath::Clamp(0, Low, High));
 }
 
-void UOstraGameUserSettings::ConfirmSetting(EOstraSetting InSetting)
+// --- languages ---
+
+std::vector<EOstraLanguage> UOstraGameUserSettings::GetSupportedLanguages(EOstraLanguageType InLanguageType) const
 {
-    if (!IsSettingValid(InSetting))
+    using L = EOstraLanguage;
+    const EOstraSKURegion Region = UOstraBlueprintFunctionLibrary::GetSKURegion();
+    if (Region == EOstraSKURegion::Japan || Region == EOstraSKURegion::Japan2)
     {
-        return;
+        return {InLanguageType == EOstraLanguageType::Text ? L::Japanese : L::English};
     }
-    OnSettingConfirmedNative.Broadcast(InSetting);
-    OnSettingConfirmed.Broadcast(InSetting);
+    // The voice-over chunks that may be missing live in pak files, which this platform does not mount: the audio
+    // list is the whole list.
+    if (InLanguageType == EOstraLanguageType::Audio)
+    {
+        return {L::English, L::Spanish, L::German, L::French, L::Polish, L::Italian};
+    }
+    return {L::English,           L::Spanish,         L::German,          L::French,        L::Polish, L::Italian, L::ChineseSimplified,
+            L::ChineseTraditional, L::PortugueseBrazil, L::SpanishLatino, L::Korean,        L::Turkish, L::Hungarian, L::Czech};
 }
 
-float UOstraGameUserSettings::GetSettingValue(EOstraSetting InSetting) const
+FString UOstraGameUserSettings::GetLanguageISOCode(EOstraLanguage InLanguage)
 {
-    const auto Found = Values.find(InSetting);
-    return Found != Values.end() ? Found->second : 0.0f;
+    using L = EOstraLanguage;
+    switch (InLanguage)
+    {
+    case L::English: return "en";
+    case L::ChineseSimplified: return "zh-Hans";
+    case L::ChineseTraditional: return "zh-Hant";
+    case L::Russian: return "ru";
+    case L::Spanish: return "es";
+    case L::SpanishLatino: return "es-MX";
+    case L::PortugueseBrazil: return "pt-BR";
+    case L::German: return "de";
+    case L::Japanese: return "ja";
+    case L::French: return "fr";
+    case L::Polish: return "pl";
+    case L::Korean: return "ko";
+    case L::Turkish: return "tr";
+    case L::Thai: return "th";
+    case L::Ukrainian: return "uk";
+    case L::Italian: return "it";
+    case L::Czech: return "cs";
+    case L::Hungarian: return "hu";
+    case L::Norwegian: return "no";
+    }
+    QSFatalError(QS::Printf("Detected unsupported language being used: %s", StaticEnum<EOstraLanguage>()->GetNameStringByValue(int64(InLanguage)).c_str()));
+    return FString();
 }
 
-bool UOstraGameUserSettings::GetPendingSettingValue(EOstraSetting InSetting, float& OutValue) const
+FString UOstraGameUserSettings::NormalizeCultureName(std::string_view CultureName) const
 {
-    const auto Found = PendingValues.find(InSetting);
-    if (Found == PendingValues.end())
+    if (CultureName == "zh-SG" || CultureName == "zh-CN")
     {
-        return false;
+        return "zh-Hans";
     }
-    OutValue = Found->second;
-    return true;
-}
-
-float UOstraGameUserSettings::GetEffectiveSettingValue(EOstraSetting InSetting) const
-{
-    if (const std::optional<float> Override = GetSettingOverride(InSetting))
+    if (CultureName == "zh-TW" || CultureName == "zh-HK")
     {
-        return *Override;
+        return "zh-Hant";
     }
-    float Pending = 0.0f;
-    return GetPendingSettingValue(InSetting, Pending) ? Pending : GetSettingValue(InSetting);
-}
-
-void UOstraGameUserSettings::SetSettingValue(EOstraSetting InSetting, float Value, EOstraSettingChangeMode Mode)
-{
-    if (!IsSettingValid(InSetting))
+    static const char* const LatinAmericanSpanish[] = {"es-AR", "es-BO", "es-CL", "es-CO", "es-CR", "es-CU", "es-DO", "es-EC", "es-GT", "es-HN",
+                                                       "es-NI", "es-PA", "es-PE", "es-PR", "es-PY", "es-SV", "es-US", "es-UY", "es-VE"};
+    for (const char* Name : LatinAmericanSpanish)
     {
-        return;
-    }
-    switch (Mode)
-    {
-    case EOstraSettingChangeMode::Regular:
-    {
-        const std::optional<float> Checked = CheckSettingValue(InSetting, Value, "UOstraGameUserSettings::SetSettingValue");
-        if (!Checked)
+        if (CultureName == Name)
         {
-            return;
+            return "es-MX";
         }
-        PendingValues[InSetting] = *Checked;
-        break;
     }
-    case EOstraSettingChangeMode::ResetToDefault:
-        PendingValues[InSetting] = 0.0f;
-        break;
-    case EOstraSettingChangeMode::ResetUnconfirmed:
-        PendingValues.erase(InSetting);
-        break;
-    default:
-        return;
-    }
-    OnSettingChanged.Broadcast(InSetting, GetEffectiveSettingValue(InSetting), Mode);
+    return FString(CultureName);
 }
 
-bool UOstraGameUserSettings::ConfirmSettings(bool bInSave)
+int32 UOstraGameUserSettings::ChooseLanguageIndex(const std::vector<FString>& Codes, std::string_view Culture)
 {
-    const std::map<EOstraSetting, float> Pending = std::move(PendingValues);
-    PendingValues.clear();
-    for (const auto& [Setting, Value] : Pending)
+    const std::string_view Prefix = Culture.substr(0, 2);
+    int32 Containing = INDEX_NONE;
+    int32 ByPrefix = INDEX_NONE;
+    int32 English = INDEX_NONE;
+    for (int32 Index = 0; Index < int32(Codes.size()); ++Index)
     {
-        Values[Setting] = Value;
-        ConfirmSetting(Setting);
+        const FString& Code = Codes[size_t(Index)];
+        if (Code == Culture)
+        {
+            return Index;
+        }
+        if (QS::FindIgnoreCase(Culture, Code) != FString::npos)
+        {
+            Containing = Index;
+        }
+        else if (Code.find(Prefix) != FString::npos)
+        {
+            ByPrefix = Index;
+        }
+        else if (Code.find("en") != FString::npos)
+        {
+            English = Index;
+        }
     }
-    OnAllSettingsConfirmedNative.Broadcast();
-    OnAllSettingsConfirmed.Broadcast();
-    return !Pending.empty();
+    return Containing != INDEX_NONE ? Containing : ByPrefix != INDEX_NONE ? ByPrefix : English != INDEX_NONE ? English : 0;
 }
 
-void UOstraGameUserSettings::ActivateSettingOverride(EOstraSetting InSetting, float Value)
+int32 UOstraGameUserSettings::DefaultLanguageIndex(EOstraLanguageType InLanguageType) const
 {
-    if (IsSettingValid(InSetting))
+    std::vector<FString> Codes;
+    for (EOstraLanguage Language : GetSupportedLanguages(InLanguageType))
     {
-        SettingOverrides[InSetting] = Value;
+        Codes.push_back(GetLanguageISOCode(Language));
     }
+    return ChooseLanguageIndex(Codes, NormalizeCultureName(FInternationalization::GetCurrentCulture()));
 }
 
-void UOstraGameUserSettings::DeactivateSettingOverride(EOstraSetting InSetting)
+// --- upscaling tables ---
+
+namespace
 {
-    SettingOverrides.erase(InSetting);
+struct FOstraUpscalerTables
+{
+    std::vector<FOstraUpscalerTechnologyEntry> Technologies;
+    std::map<EOstraUpscalerType, std::vector<FOstraUpscalerModeEntry>> Modes;
+};
+
+FString UpscalerModeLabel(EOstraUpscalerMode Mode) { return "Option_Upscaler_Mode_" + StaticEnum<EOstraUpscalerMode>()->GetNameStringByValue(int64(Mode)); }
+
+// Built once per process: the FSR, XeSS and DLSS mode lists (DLSS's only with the modes its library supports, none
+// until upscaling exists), then the technologies that have modes, after None.
+const FOstraUpscalerTables& UpscalerTables()
+{
+    static const FOstraUpscalerTables Tables = [] {
+        using M = EOstraUpscalerMode;
+        FOstraUpscalerTables Result;
+        const auto MakeList = [](std::initializer_list<M> List) {
+            std::vector<FOstraUpscalerModeEntry> Entries;
+            for (M Mode : List)
+            {
+                Entries.push_back({int32(Entries.size()), Mode, UpscalerModeLabel(Mode)});
+            }
+            return Entries;
+        };
+        Result.Modes[EOstraUpscalerType::FSR] = MakeList({M::NativeAA, M::Quality, M::Balanced, M::Performance, M::UltraPerformance});
+        Result.Modes[EOstraUpscalerType::XeSS] =
+            MakeList({M::NativeAA, M::UltraQualityPlus, M::UltraQuality, M::Quality, M::Balanced, M::Performance, M::UltraPerformance});
+        if (UOstraGameUserSettings::IsDLSSSupported())
+        {
+            Result.Modes[EOstraUpscalerType::DLSS] = MakeList({M::DLAA, M::UltraQuality, M::Quality, M::Balanced, M::Performance, M::UltraPerformance});
+        }
+        Result.Technologies.push_back({0, EOstraUpscalerType::None, "Option_Upscaler_None"});
+        for (const auto& [Type, Label] : {std::pair{EOstraUpscalerType::DLSS, "Option_Upscaler_DLSS"}, std::pair{EOstraUpscalerType::FSR, "Option_Upscaler_FSR"},
+                                          std::pair{EOstraUpscalerType::XeSS, "Option_Upscaler_XeSS"}})
+        {
+            const auto It = Result.Modes.find(Type);
+            if (It != Result.Modes.end() && !It->second.empty())
+            {
+                Result.Technologies.push_back({int32(Result.Technologies.size()), Type, Label});
+            }
+        }
+        return Result;
+    }();
+    return Tables;
+}
+} // namespace
+
+const std::vector<FOstraUpscalerTechnologyEntry>& UOstraGameUserSettings::GetUpscalerTechnologies() { return UpscalerTables().Technologies; }
+
+const std::vector<FOstraUpscalerModeEntry>& UOstraGameUserSettings::GetUpscalerModes(EOstraUpscalerType InType)
+{
+    static const std::vector<FOstraUpscalerModeEntry> None;
+    const auto It = UpscalerTables().Modes.find(InType);
+    return It != UpscalerTables().Modes.end() ? It->second : None;
 }
 
-std::optional<float> UOstraGameUserSettings::GetSettingOverride(EOstraSetting InSetting) const
+EOstraUpscalerType UOstraGameUserSettings::TechnologyValueToType(float InValue)
 {
-    const auto It = SettingOverrides.find(InSetting);
-    return It != SettingOverrides.end() ? std::optional<float>(It->second) : std::nullopt;
-}
-
-void UOstraGameUserSettings::ActivateCVarOverride(const FString& Name, float Value)
-{
-    IConsoleVariable* Variable = FConsoleManager::Get().FindVariable(Name);
-    if (!Variable)
+    const auto& List = GetUpscalerTechnologies();
+    if (List.empty())
     {
-        return;
+        return EOstraUpscalerType::None;
     }
-    CVarValuesBeforeOverride.emplace(Name, Variable->GetFloat());
-    Variable->Set(QS::Printf("%g", Value));
+    const int32 Value = FMath::TruncToInt32(InValue);
+    const auto It = std::find_if(List.begin(), List.end(), [Value](const FOstraUpscalerTechnologyEntry& Entry) { return Entry.Value == Value; });
+    return It != List.end() ? It->Type : List.front().Type;
 }
 
-void UOstraGameUserSettings::DeactivateCVarOverride(const FString& Name)
+EOstraUpscalerMode UOstraGameUserSettings::ModeValueToMode(EOstraUpscalerType InType, float InValue)
 {
-    const auto It = CVarValuesBeforeOverride.find(Name);
-    if (It == CVarValuesBeforeOverride.end())
+    const auto& List = GetUpscalerModes(InType);
+    if (List.empty())
     {
-        return;
+        return EOstraUpscalerMode::Balanced;
     }
-    if (IConsoleVariable* Variable = FConsoleManager::Get().FindVariable(Name))
-    {
-        Variable->Set(QS::Printf("%g", It->second));
-    }
-    CVarValuesBeforeOverride.erase(It);
+    const auto It = std::find_if(List.begin(), List.end(), [InValue](const FOstraUpscalerModeEntry& Entry) { return float(Entry.Value) == InValue; });
+    return It != List.end() ? It->Mode : List.front().Mode;
 }
 
-void UOstraGameUserSettings::ApplyCinematicOverrides()
+int32 UOstraGameUserSettings::GetTechnologyValue(EOstraUpscalerType InType)
 {
-    for (const auto& [Name, Value] : CinematicCVarOverrides)
-    {
-        ActivateCVarOverride(Name, Value);
-    }
+    const auto& List = GetUpscalerTechnologies();
+    const auto It = std::find_if(List.begin(), List.end(), [InType](const FOstraUpscalerTechnologyEntry& Entry) { return Entry.Type == InType; });
+    return It != List.end() ? It->Value : List.empty() ? 0 : List.front().Value;
 }
 
-void UOstraGameUserSettings::RemoveCinematicOverrides()
+int32 UOstraGameUserSettings::GetModeValue(EOstraUpscalerType InType, EOstraUpscalerMode InMode)
 {
-    for (const auto& [Name, Value] : CinematicCVarOverrides)
+    const auto& List = GetUpscalerModes(InType);
+    const auto It = std::find_if(List.begin(), List.end(), [InMode](const FOstraUpscalerModeEntry& Entry) { return Entry.Mode == InMode; });
+    return It != List.end() ? It->Value : List.empty() ? 0 : List.front().Value;
+}
+
+bool UOstraGameUserSettings::IsDLSSSupported() { return false; } // until upscaling exists
+
+void UOstraGameUserSettings::ApplyUpscalerSettings(EOstraUpscalerType, EOstraUpscalerMode) {} // until upscaling exists
+
+// --- tick ---
+
+void UOstraGameUserSettings::Tick(float)
+{
+    using F = EOstraSettingsInitState;
+    if (InitializationState.Has(F::InitializeOnTick))
     {
-        DeactivateCVarOverride(Name);
+        InitializeSettings();
+    }
+    if (!PendingCulture.empty())
+    {
+        FInternationalization::SetCurrentCulture(PendingCulture);
+        PendingCulture.clear();
+    }
+    if (InitializationState.Has(F::PostCultureChangePending))
+    {
+        NotifyPostCultureChange();
+    }
+    if (InitializationState.Has(F::EngineApplyPending))
+    {
+        ApplyNonResolutionSettings();
+        RefreshShaderPipelineUsageMask();
+    }
+    // The frame-generation switch's steps run here once frame generation is switched at run time: until the engine application exists.
+    if (InitializationState.Has(F::DefaultVideoPresetRequested))
+    {
+        TickDefaultVideoPreset();
+    }
+    if (InitializationState.Has(F::MapLoadRefreshPending))
+    {
+        RefreshStreamingAfterMapLoad();
+    }
+    if (bShouldSendGameRestartNotification)
+    {
+        bShouldSendGameRestartNotification = false;
+        OnSettingRequiringEngineRestartConfirmedNative.Broadcast();
+        OnSettingRequiringEngineRestartConfirmed.Broadcast();
     }
 }

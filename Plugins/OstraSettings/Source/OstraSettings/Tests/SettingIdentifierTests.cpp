@@ -1,4 +1,5 @@
-#include "OstraGameUserSettings.h"
+#include "SettingTable.h"
+#include "SettingsTestFixture.h"
 #include "Core/Log.h"
 #include "Object/Class.h"
 
@@ -10,36 +11,41 @@
 
 namespace
 {
-class SettingIdentifiers : public testing::Test
-{
-protected:
-    void TearDown() override { DestroyAllObjects(); }
-    UOstraGameUserSettings* Settings = NewObject<UOstraGameUserSettings>();
-};
+using SettingIdentifiers = FSettingsTest;
 } // namespace
 
-TEST_F(SettingIdentifiers, OnlyOneToNinetySevenAreValid)
+TEST_F(SettingIdentifiers, OnlyOneToNinetySevenAreValidEachWithItsStoredNameAndItsGroup)
 {
     EXPECT_FALSE(UOstraGameUserSettings::IsSettingValid(EOstraSetting::Invalid));
     EXPECT_FALSE(UOstraGameUserSettings::IsSettingValid(EOstraSetting::MAX));
     EXPECT_TRUE(UOstraGameUserSettings::IsSettingValid(EOstraSetting::System_ConfirmedEULA));
-    EXPECT_EQ(StaticEnum<EOstraSetting>()->GetNameStringByValue(86), "Game_Accessibility_CameraShakes");
     EXPECT_EQ(StaticEnum<EOstraSetting>()->NumEnums(), 99);
+    ASSERT_EQ(std::size(SettingTable), 97u);
+    for (const FSettingRow& Row : SettingTable)
+    {
+        const EOstraSetting Setting = EOstraSetting(Row.Id);
+        EXPECT_EQ(StaticEnum<EOstraSetting>()->GetNameStringByValue(Row.Id), Row.Name);
+        EXPECT_TRUE(Settings()->IsSettingFromSettingGroup(Setting, Row.Group)) << Row.Name;
+        for (int32 Group = 0; Group <= int32(EOstraSettingGroup::System); ++Group)
+        {
+            EXPECT_EQ(Settings()->IsSettingFromSettingGroup(Setting, EOstraSettingGroup(Group)), EOstraSettingGroup(Group) == Row.Group) << Row.Name;
+        }
+    }
 }
 
 TEST_F(SettingIdentifiers, GroupMembershipFollowsTheTableNotTheNames)
 {
-    EXPECT_TRUE(Settings->IsSettingFromSettingGroup(EOstraSetting::Game_Accessibility_CameraShakes, EOstraSettingGroup::Game_Accessibility));
-    EXPECT_FALSE(Settings->IsSettingFromSettingGroup(EOstraSetting::Game_Accessibility_CameraShakes, EOstraSettingGroup::Game_Interface));
-    EXPECT_TRUE(Settings->IsSettingFromSettingGroup(EOstraSetting::Video_Accessibility_ColorblindMode, EOstraSettingGroup::Video_Display));
-    EXPECT_TRUE(Settings->IsSettingFromSettingGroup(EOstraSetting::Video_Quality_Fog, EOstraSettingGroup::Video_Quality));
-    EXPECT_FALSE(Settings->IsSettingFromSettingGroup(EOstraSetting::Video_PostProcess_Bloom, EOstraSettingGroup::Video_Quality));
+    EXPECT_TRUE(Settings()->IsSettingFromSettingGroup(EOstraSetting::Game_Accessibility_CameraShakes, EOstraSettingGroup::Game_Accessibility));
+    EXPECT_FALSE(Settings()->IsSettingFromSettingGroup(EOstraSetting::Game_Accessibility_CameraShakes, EOstraSettingGroup::Game_Interface));
+    EXPECT_TRUE(Settings()->IsSettingFromSettingGroup(EOstraSetting::Video_Accessibility_ColorblindMode, EOstraSettingGroup::Video_Display));
+    EXPECT_TRUE(Settings()->IsSettingFromSettingGroup(EOstraSetting::Video_Quality_Fog, EOstraSettingGroup::Video_Quality));
+    EXPECT_FALSE(Settings()->IsSettingFromSettingGroup(EOstraSetting::Video_PostProcess_Bloom, EOstraSettingGroup::Video_Quality));
     std::vector<EOstraSetting> Members{EOstraSetting::Audio_Volume_UI};
-    Settings->GetSettingsForSettingGroup(EOstraSettingGroup::Controls_Game, Members);
+    Settings()->GetSettingsForSettingGroup(EOstraSettingGroup::Controls_Game, Members);
     EXPECT_TRUE(Members.empty());
-    Settings->GetSettingsForSettingGroup(EOstraSettingGroup(200), Members);
+    Settings()->GetSettingsForSettingGroup(EOstraSettingGroup(200), Members);
     EXPECT_TRUE(Members.empty());
-    Settings->GetSettingsForSettingGroup(EOstraSettingGroup::Video_Upscaler, Members);
+    Settings()->GetSettingsForSettingGroup(EOstraSettingGroup::Video_Upscaler, Members);
     EXPECT_THAT(Members, testing::ElementsAre(EOstraSetting::Video_Upscaler_Technology, EOstraSetting::Video_Upscaler_Mode,
                                               EOstraSetting::Video_Upscaler_DLSS_Mode, EOstraSetting::Video_Upscaler_FSR_Mode,
                                               EOstraSetting::Video_Upscaler_TSR_Mode, EOstraSetting::Video_Upscaler_XeSS_Mode));
@@ -98,18 +104,21 @@ TEST_F(SettingIdentifiers, AValueEntersOnlyAsFarAsItsSettingCanHoldIt)
         EXPECT_EQ(Capture.Contains("test: "), Case.Entered != Case.Value) << Where << ": a changed or refused value is said";
         EXPECT_EQ(UOstraGameUserSettings::SettingValueToInteger(Case.Setting, Case.Value), Case.AsInteger) << Where;
         // Set as a script would: a refused value changes nothing.
-        Settings->SetSettingValue(Case.Setting, 1.0f, EOstraSettingChangeMode::Regular);
-        Settings->SetSettingValue(Case.Setting, Case.Value, EOstraSettingChangeMode::Regular);
-        EXPECT_EQ(Settings->GetEffectiveSettingValue(Case.Setting), Case.Entered.value_or(1.0f)) << Where;
+        Settings()->SetSetting(Case.Setting, 1.0f, EOstraSettingChangeMode::Regular);
+        Settings()->SetSetting(Case.Setting, Case.Value, EOstraSettingChangeMode::Regular);
+        float Value = 0.0f;
+        EXPECT_TRUE(Settings()->GetSetting(Case.Setting, Value)) << Where;
+        EXPECT_EQ(Value, Case.Entered.value_or(1.0f)) << Where;
     }
 }
 
+
+
 TEST_F(SettingIdentifiers, ConfirmingRaisesTheNativeEventBeforeTheScriptEvent)
 {
-    std::vector<FString> Order;
-    Settings->OnSettingConfirmed.AddLambda([&](EOstraSetting) { Order.push_back("script"); });
-    Settings->OnSettingConfirmedNative.AddLambda([&](EOstraSetting S) { Order.push_back(S == EOstraSetting::Video_Quality_Shadow ? "native" : "?"); });
-    Settings->ConfirmSetting(EOstraSetting::Video_Quality_Shadow);
-    Settings->ConfirmSetting(EOstraSetting::Invalid);
-    EXPECT_THAT(Order, testing::ElementsAre("native", "script"));
+    auto* Recorder = NewObject<USettingsEventRecorder>();
+    Recorder->Listen(*Settings());
+    Settings()->ConfirmSetting(EOstraSetting::Video_Quality_Shadow, false);
+    Settings()->ConfirmSetting(EOstraSetting::Invalid, false);
+    EXPECT_THAT(Recorder->Lines, testing::ElementsAre("native confirmed Video_Quality_Shadow", "script confirmed Video_Quality_Shadow"));
 }

@@ -1,6 +1,5 @@
 #include "OstraFramegenInit.h"
 #include "OstraFramegenSettings.h"
-#include "OstraGameUserSettings.h"
 #include "Core/CommandLine.h"
 #include "Core/ConfigCache.h"
 #include "Core/ConsoleManager.h"
@@ -8,7 +7,6 @@
 #include "Core/Log.h"
 #include "Core/ModuleManager.h"
 #include "Core/StringUtils.h"
-#include "Framework/Engine.h"
 #include "Framework/RenderRecords.h"
 #include "Object/ClassRegistration.h"
 
@@ -51,10 +49,7 @@ void ApplyModeOnceStarted(uint8 Mode)
     auto Handle = std::make_shared<FDelegateHandle>();
     *Handle = FCoreDelegates::OnEngineStartupComplete().AddLambda([Mode, Handle]() {
         FCoreDelegates::OnEngineStartupComplete().Remove(*Handle);
-        if (auto* Settings = GEngine ? Cast<UOstraGameUserSettings>(GEngine->GetGameUserSettings()) : nullptr)
-        {
-            Settings->ApplyFramegenMode(Mode);
-        }
+        OstraFramegen::ApplyFramegenModeRoutine().ExecuteIfBound(Mode);
     });
 }
 
@@ -97,6 +92,12 @@ int32 OstraFramegen::ReadFramegenProviderChoice()
     default:
         return 0;
     }
+}
+
+TDelegate<void(uint8 Mode)>& OstraFramegen::ApplyFramegenModeRoutine()
+{
+    static auto* Routine = new TDelegate<void(uint8 Mode)>;
+    return *Routine;
 }
 
 int32 OstraFramegen::ReadFramegenProvider()

@@ -1,7 +1,7 @@
 #pragma once
 // The frame-generation start-up: which back end may load, decided once per process before the renderer's
 // plug-ins read their console variables. A change in the settings screen takes effect at the next start.
-#include "Core/CoreTypes.h"
+#include "Core/Delegate.h"
 
 namespace OstraFramegen
 {
@@ -19,4 +19,8 @@ void SetOrPreregisterConsoleVariable(const char* Name, int32 Value);
 // The whole start-up: the variables, ActiveFrameGenerationProvider, the mode applied once the engine has
 // started, and a pending shader-cache clear turned into the command-line switch.
 void RunFramegenStartup();
+// The game settings' frame-generation mode routine, which the start-up calls with the Streamline mode once the
+// engine has started. The settings module binds it (the settings build on this module, not it on them); unbound,
+// the mode is not applied.
+TDelegate<void(uint8 Mode)>& ApplyFramegenModeRoutine();
 } // namespace OstraFramegen

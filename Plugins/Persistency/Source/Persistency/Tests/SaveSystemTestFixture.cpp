@@ -197,6 +197,21 @@ bool FMemorySaveGameSystem::DeleteSlotFiles(const FString&, std::string_view Slo
     return bAny;
 }
 
+bool FMemorySaveGameSystem::SetSlotFileAside(const FString&, std::string_view SlotName, ESaveFileKind Kind, FString& OutFrom, FString& OutTo)
+{
+    std::lock_guard Lock(Mutex);
+    OutFrom = Key(SlotName, Kind);
+    OutTo = OutFrom + DamagedSuffix;
+    const auto It = Files.find(OutFrom);
+    if (It == Files.end())
+    {
+        return false;
+    }
+    Files[OutTo] = std::move(It->second);
+    Files.erase(OutFrom);
+    return true;
+}
+
 bool FMemorySaveGameSystem::ListSlots(const FString&, FSlotListing& OutListing)
 {
     std::lock_guard Lock(Mutex);

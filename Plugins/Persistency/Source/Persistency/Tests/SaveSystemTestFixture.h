@@ -39,6 +39,7 @@ protected:
     bool ReadSlotFile(const FString& Directory, std::string_view SlotName, ESaveFileKind Kind, FBytes& OutBytes) override;
     bool SlotFileExists(const FString& Directory, std::string_view SlotName, ESaveFileKind Kind) override;
     bool DeleteSlotFiles(const FString& Directory, std::string_view SlotName) override;
+    bool SetSlotFileAside(const FString& Directory, std::string_view SlotName, ESaveFileKind Kind, FString& OutFrom, FString& OutTo) override;
     bool ListSlots(const FString& Directory, FSlotListing& OutListing) override;
 
 private:

@@ -2,8 +2,10 @@
 #include "ActorStubDebug.h"
 #include "ActorStubInterface.h"
 #include "ActorStubSystemInterface.h"
+#include "Actors/ActionPoint.h"
 #include "Actors/PopulationArea.h"
 #include "CommunityEntry.h"
+#include "Content/DataTable.h"
 #include "CommunityRespawnServiceInterface.h"
 #include "CommunitySystemInterface.h"
 #include "Core/StringUtils.h"
@@ -47,6 +49,28 @@ void UActorStub::SetStubLocationAndYaw(const FVector& Location, float Yaw)
     }
 }
 
+namespace
+{
+void RaiseStubEvent(const UActorStub& Stub, EActorStubEvent Event)
+{
+    const UWorld* World = Stub.GetWorld();
+    if (UActorStubSystemInterface* Stubs = World ? World->GetSubsystem<UActorStubSystemInterface>() : nullptr)
+    {
+        Stubs->OnStubEvent.Broadcast(Stub.GetStubId(), Event);
+    }
+}
+} // namespace
+
+void UActorStub::ClearSpawnedPawn()
+{
+    const bool bHadPawn = Pawn.IsValid();
+    Pawn.Reset();
+    if (bHadPawn)
+    {
+        RaiseStubEvent(*this, EActorStubEvent::Lost);
+    }
+}
+
 void UActorStub::OnPawnAssigned(APawn* InPawn)
 {
     Pawn = InPawn;
@@ -55,6 +79,7 @@ void UActorStub::OnPawnAssigned(APawn* InPawn)
     {
         Bound->OnAssignedToStub(this);
     }
+    RaiseStubEvent(*this, EActorStubEvent::Resolved);
     if ((StateFlags & EActorStubStateFlags::HideRequested) == 0 || !PopulationCVars::bPostponedRevealEnabled)
     {
         return;
@@ -150,6 +175,26 @@ void UActorStub::NotifyPawnDied()
     }
 }
 
+const FPopulationAreaEntry* UActorStub::GetCreatingEntry() const
+{
+    const APopulationArea* Area = GetCreatingArea();
+    const UDataTable* Table = Area ? Area->GeneratedDataTable : nullptr;
+    if (!Table || !EntryRecord->Row)
+    {
+        return nullptr;
+    }
+    // The generated table holds one row per active entry, in order.
+    const std::vector<FName> RowNames = Table->GetRowNames();
+    for (size_t Index = 0; Index < RowNames.size() && Index < Area->ActiveEntries.size(); ++Index)
+    {
+        if (Table->FindRowUnchecked(RowNames[Index]) == EntryRecord->Row)
+        {
+            return &Area->ActiveEntries[Index];
+        }
+    }
+    return nullptr;
+}
+
 APopulationArea* UActorStub::GetCreatingArea() const { return EntryRecord ? Cast<APopulationArea>(EntryRecord->Source.Get()) : nullptr; }
 
 void UActorStub::SetStubLocation(const FVector& Location)
@@ -164,7 +209,35 @@ void UActorStub::SetStubLocation(const FVector& Location)
     }
 }
 
-FString UActorStub::GetAssignmentDebugString() const { return "None: (None/0/0) obj: null"; }
+FString UActorStub::GetAssignmentDebugString() const
+{
+    // The type held, else the type wanted.
+    const ECommunityObjectType Type = Assignment.ObjectType != ECommunityObjectType::Invalid ? Assignment.ObjectType : Assignment.WantedType;
+    const char* TypeTag = Type == ECommunityObjectType::ActionPoint ? "AP"
+                          : Type == ECommunityObjectType::WayPoint  ? "WP"
+                          : Type == ECommunityObjectType::SpawnPoint ? "SP"
+                          : Type == ECommunityObjectType::None       ? "None"
+                                                                     : "Invalid";
+    const ACommunityObject* Object = Assignment.Object.Get();
+    FString Text = QS::Printf("%s: (%s/%d/%d) obj: %s", TypeTag, Assignment.Tag.IsValid() ? Assignment.Tag.ToString().c_str() : "None",
+                              int32(Assignment.FailedAttempts), int32(Assignment.Value), IsValid(Object) ? Object->GetName().c_str() : "null");
+    if (Type != ECommunityObjectType::ActionPoint)
+    {
+        return Text;
+    }
+    const auto* Point = IsValid(Object) ? Cast<AActionPoint>(Object) : nullptr;
+    if (!Point)
+    {
+        return Text + QS::Printf(" (WorkCat.: %s)", Assignment.WorkCategory.ToString().c_str());
+    }
+    if (Point->IndexOnRoute >= 0)
+    {
+        const int32 Index = Point->IndexOnRoute;
+        const char* Suffix = Index == 0 ? "st" : Index == 1 ? "nd" : Index == 2 ? "rd" : "th";
+        Text += QS::Printf(" %d%s on route%s", Index + 1, Suffix, Point->bLastOnRoute ? " (last)" : "");
+    }
+    return Text;
+}
 
 FString UActorStub::GetDebugString() const
 {

@@ -158,6 +158,12 @@ void UActorStubSystemImpl::DestroyStub(UActorStub* Stub)
     }
 }
 
+bool UActorStubSystemImpl::IsStubResolved(uint32 StubId) const
+{
+    const UActorStub* Stub = FindStubById(StubId);
+    return Stub && IsValid(Stub->GetPawn());
+}
+
 UActorStub* UActorStubSystemImpl::FindStubById(uint32 StubId) const
 {
     const auto Found = Stubs.find(StubId);

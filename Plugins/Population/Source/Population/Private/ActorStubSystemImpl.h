@@ -27,8 +27,8 @@ public:
     void DestroyStub(UActorStub* Stub) override;
     UActorStub* FindStubById(uint32 StubId) const override;
     UActorStub* FindStubByPawn(const APawn* Pawn) const override;
-    // No stub is resolved until the community exists.
-    bool IsStubResolved(uint32 StubId) const override { return false; }
+    // The table holds the stub and its pawn (the actor it resolves to) lives.
+    bool IsStubResolved(uint32 StubId) const override;
     UActorStub* GetPlayerStub() const override { return MainPlayerCharacterStub; }
 
     UObject* _getUObject() const override { return const_cast<UActorStubSystemImpl*>(this); }

@@ -520,6 +520,27 @@ uint8 UCommunitySystemImpl::UpdateCommunityAssignment(UActorStub& Stub)
     return Assignment.FailedAttempts <= 5 ? 0 : 1;
 }
 
+uint8 UCommunitySystemImpl::GetStubAssignmentState(const UActorStub& Stub) const
+{
+    const FStubCommunityAssignment& Wanted = Stub.Assignment;
+    if (Wanted.FailedAttempts > 5)
+    {
+        return 1;
+    }
+    // A stub that gave up waits on the list of its area or of its tag, as AddStubToWaitingList put it there.
+    const auto Holds = [Id = Stub.GetStubId()](const auto& Lists, const auto& Key) {
+        const auto Found = Lists.find(Key);
+        return Found != Lists.end() && std::find(Found->second.begin(), Found->second.end(), Id) != Found->second.end();
+    };
+    const bool bSpawn = Wanted.WantedType == ECommunityObjectType::SpawnPoint;
+    if (const uint32 AreaKey = bSpawn ? Wanted.SpawnAreaKey : Wanted.AreaKey; AreaKey != 0)
+    {
+        return Holds(AreaWaiters, AreaKey) ? 1 : 0;
+    }
+    const auto& Waiters = bSpawn ? SpawnPointWaiters : Wanted.WantedType == ECommunityObjectType::WayPoint ? WayPointWaiters : ActionPointWaiters;
+    return Holds(Waiters, Wanted.Tag) ? 1 : 0;
+}
+
 bool UCommunitySystemImpl::AssignStubToObject(UActorStub& Stub, ACommunityObject& Object, bool bAtSpawn, bool bTeleport)
 {
     auto* Usable = Cast<ICommunityObjectUsableInterface>(&Object);

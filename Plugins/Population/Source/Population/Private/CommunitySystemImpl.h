@@ -36,6 +36,10 @@ class UCommunitySystemImpl : public UCommunitySystemInterface, public FTickableG
     using FObjectRegistry = std::unordered_map<FCommunityObjectKey, std::vector<ACommunityObject*>>;
 
 public:
+    // 1 once more than 5 attempts in a row found nothing and the stub waits for a point to register, else 0.
+    uint8 GetStubAssignmentState(const UActorStub& Stub) const override;
+    // The stubs the next tick runs through: those queued for an assignment attempt.
+    int32 GetNumTickingStubs() const { return int32(AssignmentQueue.size()); }
     void Initialize(FSubsystemCollectionBase& Collection) override;
     void Deinitialize() override;
     void Tick(float DeltaTime) override;

@@ -11,7 +11,7 @@ constexpr uint32 ScalabilityFlag = uint32(EConsoleVariableFlags::Scalability);
 
 TAutoConsoleVariable<int32> CVarMontagesInSimulate("ov.ap.MontagesInSimulate", 1, "Show AP Montage names in editor simulate mode.\n  0: off\n  1: on",
                                                    CheatFlag);
-TAutoConsoleVariable<float> CVarForceAnimRefreshClothSimDeltaTime("ov.ap.ForceAnimRefresh.ClothSimDeltaTime", 0.2f,
+TAutoConsoleVariable<float> CVarForceAnimRefreshClothSimDeltaTime("ov.ap.ForceAnimRefresh.ClothSimDeltaTime", 0.2f, FConsoleVariableRange{0.0, 1.0},
                                                                   "Delta time for which cloths will be simulated after animation force-refresh.");
 } // namespace
 
@@ -65,24 +65,24 @@ namespace
 {
 using namespace PopulationCVars;
 const FAutoConsoleVariableRef CVarBudgetedTargetTicks("ov.movement.budgeted.targetticks", BudgetedMovementTargetTicks, "Target tick count for budgeted movement.");
-const FAutoConsoleVariableRef CVarDebugVisibleRange("pop.Debug.VisibleRange", DebugVisibleRange,
+const FAutoConsoleVariableRef CVarDebugVisibleRange("pop.Debug.VisibleRange", DebugVisibleRange, FConsoleVariableRange{-1.0, 10000000.0},
     "Debug for population visibility based optimizations, assume pawn is invisible above this range.");
-const FAutoConsoleVariableRef CVarDefaultStubExtentXY("pop.DefaultStubExtent.XY", DefaultStubExtentXY, "Default stub extent (X and Y).");
-const FAutoConsoleVariableRef CVarDefaultStubExtentZ("pop.DefaultStubExtent.Z", DefaultStubExtentZ, "Default stub extent (Z).");
+const FAutoConsoleVariableRef CVarDefaultStubExtentXY("pop.DefaultStubExtent.XY", DefaultStubExtentXY, FConsoleVariableRange{0.0, 100000.0}, "Default stub extent (X and Y).");
+const FAutoConsoleVariableRef CVarDefaultStubExtentZ("pop.DefaultStubExtent.Z", DefaultStubExtentZ, FConsoleVariableRange{0.0, 100000.0}, "Default stub extent (Z).");
 const FAutoConsoleVariableRef CVarDebugDrawVisibility("pop.Debug.DrawVisibility", bDebugDrawVisibility, "Debug draw visibility meshes.");
-const FAutoConsoleVariableRef CVarLargeStubExtentXY("pop.LargeStubExtent.XY", LargeStubExtentXY, "Large stub extent (X and Y), i.e. used for stubs with torch.");
-const FAutoConsoleVariableRef CVarLargeStubExtentZ("pop.LargeStubExtent.Z", LargeStubExtentZ, "Large stub extent (Z), i.e. used for stubs with torch.");
+const FAutoConsoleVariableRef CVarLargeStubExtentXY("pop.LargeStubExtent.XY", LargeStubExtentXY, FConsoleVariableRange{0.0, 100000.0}, "Large stub extent (X and Y), i.e. used for stubs with torch.");
+const FAutoConsoleVariableRef CVarLargeStubExtentZ("pop.LargeStubExtent.Z", LargeStubExtentZ, FConsoleVariableRange{0.0, 100000.0}, "Large stub extent (Z), i.e. used for stubs with torch.");
 const FAutoConsoleVariableRef CVarForceAnimRefreshMaxDistance(
-    "ov.ap.ForceAnimRefresh.MaxDistance", ForceAnimRefreshMaxDistance,
+    "ov.ap.ForceAnimRefresh.MaxDistance", ForceAnimRefreshMaxDistance, FConsoleVariableRange{0.0, 10000000.0},
     "Max distance at which AP animations with visibility optimization will be force-refreshed when camera changes.");
 const FAutoConsoleVariableRef CVarMaxPostSpawnUpdateFrames("ov.stub.MaxPostSpawnUpdateFrames", MaxPostSpawnUpdateFrames, "How long the stub updates post-spawn.");
-const FAutoConsoleVariableRef CVarMaxSpawnDelay("pop.MaxSpawnDelay", MaxSpawnDelay, "How many seconds spawn with animation can be delayed");
+const FAutoConsoleVariableRef CVarMaxSpawnDelay("pop.MaxSpawnDelay", MaxSpawnDelay, FConsoleVariableRange{0.0, 3600.0}, "How many seconds spawn with animation can be delayed");
 const FAutoConsoleVariableRef CVarMemorySavingMode("pop.Memory.SavingMode", MemorySavingMode, "0 = off, 1 = on, 2 = aggressive, 3 = debug verify");
-const FAutoConsoleVariableRef CVarMinSpawnDelay("pop.MinSpawnDelay", MinSpawnDelay, "How many seconds spawn with animation can be delayed");
-const FAutoConsoleVariableRef CVarMovementMaxFullQualityPawns("pop.Movement.MaxFullQualityPawns", MovementMaxFullQualityPawns, "", ScalabilityFlag);
-const FAutoConsoleVariableRef CVarMovementMinFullQualityPawns("pop.Movement.MinFullQualityPawns", MovementMinFullQualityPawns, "", ScalabilityFlag);
-const FAutoConsoleVariableRef CVarMovementCloseDist("pop.Movement.CloseDist", MovementCloseDist, "", ScalabilityFlag);
-const FAutoConsoleVariableRef CVarMovementQualitySlope("pop.Movement.QualitySlope", MovementQualitySlope, "", ScalabilityFlag);
+const FAutoConsoleVariableRef CVarMinSpawnDelay("pop.MinSpawnDelay", MinSpawnDelay, FConsoleVariableRange{0.0, 3600.0}, "How many seconds spawn with animation can be delayed");
+const FAutoConsoleVariableRef CVarMovementMaxFullQualityPawns("pop.Movement.MaxFullQualityPawns", MovementMaxFullQualityPawns, FConsoleVariableRange{0.0, 1.0}, "", ScalabilityFlag);
+const FAutoConsoleVariableRef CVarMovementMinFullQualityPawns("pop.Movement.MinFullQualityPawns", MovementMinFullQualityPawns, FConsoleVariableRange{0.0, 1.0}, "", ScalabilityFlag);
+const FAutoConsoleVariableRef CVarMovementCloseDist("pop.Movement.CloseDist", MovementCloseDist, FConsoleVariableRange{0.0, 10000000.0}, "", ScalabilityFlag);
+const FAutoConsoleVariableRef CVarMovementQualitySlope("pop.Movement.QualitySlope", MovementQualitySlope, FConsoleVariableRange{0.0, 100.0}, "", ScalabilityFlag);
 const FAutoConsoleVariableRef CVarPawnLimit("pop.PawnLimit", PawnLimit,
     "Maximum number of NPCs that can be spawned at a time. -1 = no limit. Please note that only the least important NPC Roles can be skipped.",
             ScalabilityFlag);
@@ -90,23 +90,23 @@ const FAutoConsoleVariableRef CVarPawnLimitKeep("pop.PawnLimit.Keep", PawnLimitK
 const FAutoConsoleVariableRef CVarPawnLimitSkipOrder("pop.PawnLimit.SkipOrderNonOverlappingPart", PawnLimitSkipOrderNonOverlappingPart,
     "What part of SkipOrder range is not overlaping for 'Background' and 'Last' spawn priorities (1-98).");
 const FAutoConsoleVariableRef CVarCutsceneModeAllowed("pop.CutsceneMode.Allowed", bCutsceneModeAllowed, "Allow cutscene mode.");
-const FAutoConsoleVariableRef CVarCutsceneModeBackgroundSpawnRangeNear("pop.CutsceneMode.BackgroundSpawnRangeNear", CutsceneModeBackgroundSpawnRangeNear,
+const FAutoConsoleVariableRef CVarCutsceneModeBackgroundSpawnRangeNear("pop.CutsceneMode.BackgroundSpawnRangeNear", CutsceneModeBackgroundSpawnRangeNear, FConsoleVariableRange{0.0, 100000.0},
     "Fixed Near Spawn Range for background pawns in cutscene mode.");
 const FAutoConsoleVariableRef CVarPoolAllowed("pop.Pool.Allowed", bPoolAllowed, "Allow pooling.");
 const FAutoConsoleVariableRef CVarPoolCapacity("pop.Pool.Capacity", PoolCapacity, "Pool capacity.");
 const FAutoConsoleVariableRef CVarPoolMaxRespawns("pop.Pool.MaxRespawns", PoolMaxRespawns, "How many times can a pawn be reused.");
-const FAutoConsoleVariableRef CVarPopRange("pop.PopRange", PopRange, "Population Pop Range in meters.");
+const FAutoConsoleVariableRef CVarPopRange("pop.PopRange", PopRange, FConsoleVariableRange{-1.0, 100000.0}, "Population Pop Range in meters.");
 const FAutoConsoleVariableRef CVarPostponedRevealEnabled("ov.stub.PostponedRevealEnabled", bPostponedRevealEnabled, "If some crowd NPCs should be initially hidden.");
-const FAutoConsoleVariableRef CVarSeenRecentlySeconds("pop.SeenRecentlySeconds", SeenRecentlySeconds, "Time it takes to consider a pawn completely not visible.");
-const FAutoConsoleVariableRef CVarSpawnRangeNear("pop.SpawnRangeNear", SpawnRangeNear, "Population Near Spawn Range in meters. Used with pop.SpawnOptimization.");
-const FAutoConsoleVariableRef CVarSpawnRangeNearBg("pop.SpawnRangeNearBg", SpawnRangeNearBg,
+const FAutoConsoleVariableRef CVarSeenRecentlySeconds("pop.SeenRecentlySeconds", SeenRecentlySeconds, FConsoleVariableRange{0.0, 3600.0}, "Time it takes to consider a pawn completely not visible.");
+const FAutoConsoleVariableRef CVarSpawnRangeNear("pop.SpawnRangeNear", SpawnRangeNear, FConsoleVariableRange{0.0, 100000.0}, "Population Near Spawn Range in meters. Used with pop.SpawnOptimization.");
+const FAutoConsoleVariableRef CVarSpawnRangeNearBg("pop.SpawnRangeNearBg", SpawnRangeNearBg, FConsoleVariableRange{0.0, 100000.0},
     "Population Near Spawn Range in meters, but for background characters. Used with pop.SpawnOptimization.");
-const FAutoConsoleVariableRef CVarSpawnRangeFar("pop.SpawnRangeFar", SpawnRangeFar, "Population Far Spawn Range in meters.");
+const FAutoConsoleVariableRef CVarSpawnRangeFar("pop.SpawnRangeFar", SpawnRangeFar, FConsoleVariableRange{0.0, 100000.0}, "Population Far Spawn Range in meters.");
 const FAutoConsoleVariableRef CVarSpawnRangeNearAdaptive("pop.SpawnRangeNearAdaptive", bSpawnRangeNearAdaptive,
     "Compute Near Spawn Range dynamically based on number of spawned pawns. Used with pop.SpawnOptimization.");
 const FAutoConsoleVariableRef CVarSpawnRangeNearAdaptiveMax("pop.SpawnRangeNearAdaptive.Max", SpawnRangeNearAdaptiveMax, "Max allowed distance.");
 const FAutoConsoleVariableRef CVarSpawnRangeNearAdaptiveMaxPawns("pop.SpawnRangeNearAdaptive.MaxPawns", SpawnRangeNearAdaptiveMaxPawns, "Max allowed number of pawns.");
-const FAutoConsoleVariableRef CVarSpawnRangeNearAdaptiveMin("pop.SpawnRangeNearAdaptive.Min", SpawnRangeNearAdaptiveMin, "Min allowed distance.");
+const FAutoConsoleVariableRef CVarSpawnRangeNearAdaptiveMin("pop.SpawnRangeNearAdaptive.Min", SpawnRangeNearAdaptiveMin, FConsoleVariableRange{0.0, 100000.0}, "Min allowed distance.");
 const FAutoConsoleVariableRef CVarSpawnRangeNearAdaptivePawnsSafeZone("pop.SpawnRangeNearAdaptive.PawnsSafeZone", SpawnRangeNearAdaptivePawnsSafeZone,
     "Safe zone for number of pawns.");
 const FAutoConsoleVariableRef CVarSpawnRangeNearAdaptiveStepDecrease("pop.SpawnRangeNearAdaptive.StepDecrease", SpawnRangeNearAdaptiveStepDecrease,
@@ -115,11 +115,11 @@ const FAutoConsoleVariableRef CVarSpawnRangeNearAdaptiveStepIncrease("pop.SpawnR
     "Adjustemnt step when increasing distance.");
 const FAutoConsoleVariableRef CVarTeleportNumPawnsGCThreshold("pop.TeleportNumPawnsGCThreshold", TeleportNumPawnsGCThreshold,
     "Force GC when given number of pawns were despawned during teleport");
-const FAutoConsoleVariableRef CVarStreamingTestDownLength("pop.Streaming.TestDownLength", StreamingTestDownLength,
+const FAutoConsoleVariableRef CVarStreamingTestDownLength("pop.Streaming.TestDownLength", StreamingTestDownLength, FConsoleVariableRange{0.0, 10000000.0},
     "Async streaming test trace - DOWN offset from Stub location.");
 const FAutoConsoleVariableRef CVarStreamingTestMethod("pop.Streaming.TestMethod", StreamingTestMethod,
     "0 = no test, always fail, 1 = no test, always succeed, 2 = sync trace, 3 = async trace (default)");
-const FAutoConsoleVariableRef CVarStreamingTestUpFactor("pop.Streaming.TestUpFactor", StreamingTestUpFactor, "Async streaming test trace - UP offset from Stub location.");
+const FAutoConsoleVariableRef CVarStreamingTestUpFactor("pop.Streaming.TestUpFactor", StreamingTestUpFactor, FConsoleVariableRange{0.0, 100.0}, "Async streaming test trace - UP offset from Stub location.");
 const FAutoConsoleVariableRef CVarVisibilityComponentsPoolEnable("pop.VisibilityComponentsPoolEnable", bVisibilityComponentsPoolEnable,
     "Enable visibility components pool");
 const FAutoConsoleVariableRef CVarVisibilityComponentsPoolMaxSize("pop.VisibilityComponentsPoolMaxSize", VisibilityComponentsPoolMaxSize,

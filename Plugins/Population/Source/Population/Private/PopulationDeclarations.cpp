@@ -3,6 +3,7 @@
 #include "ActorStubComponent.h"
 #include "ActorStubSystemInterface.h"
 #include "CommunitySystemInterface.h"
+#include "NPCLevelServiceInterface.h"
 #include "Definitions/PawnDefinitionBase.h"
 #include "PopulationSettings.h"
 #include "PopulationSpawnTypes.h"
@@ -12,6 +13,7 @@
 
 QS_IMPLEMENT_CLASS(UActorStubComponent, "Population")
 QS_IMPLEMENT_ABSTRACT_CLASS(UCommunitySystemInterface, "Population")
+QS_IMPLEMENT_ABSTRACT_CLASS(UNPCLevelServiceInterface, "Population")
 QS_IMPLEMENT_ABSTRACT_CLASS(UAIReactionsConfig, "Population")
 
 QS_IMPLEMENT_CLASS(UPopulationAreaEntryProcessor, "Population")

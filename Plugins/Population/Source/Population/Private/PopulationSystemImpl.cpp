@@ -1,4 +1,5 @@
 #include "PopulationSystemImpl.h"
+#include "CommunitySystemImpl.h"
 #include "StubCommunityAssignment.h"
 #include "ActorStub.h"
 #include "CommunityRow.h"
@@ -440,6 +441,8 @@ void UPopulationSystemImpl::DestroyPendingPawns()
     PendingDestructions.clear();
 }
 
+AActor* UPopulationSystemImpl::FindRegisteredActor(uint32 RegistryHandle) const { return GetStubPawn(RegistryHandle); }
+
 UActorStub* UPopulationSystemImpl::FindStub(uint32 StubId) const
 {
     const auto Found = Registry.find(StubId);
@@ -574,6 +577,9 @@ int32 UPopulationSystemImpl::GetStats(FPopulationStats& OutStats) const
             OutStats.NumSkippablePawns += Record.SkipOrder != 0;
         }
     }
+    const UWorld* World = GetWorld();
+    const auto* Communities = World ? World->GetSubsystem<UCommunitySystemImpl>() : nullptr;
+    OutStats.NumTickingStubs = Communities ? Communities->GetNumTickingStubs() : 0;
     OutStats.NumReadyToSpawn = int32(SpawnQueue.size() + SpawnedThisFrame.size());
     OutStats.NumBestMovementQualityPawns = NumBestMovementQualityPawns;
     return OutStats.NumBestMovementQualityPawns;
@@ -1573,6 +1579,7 @@ bool UPopulationSystemImpl::SpawnPawn(uint32 StubId, FRegEntry& Record)
     SpawnBudget -= FPlatformTime::Seconds() - Start;
     if (!Pawn)
     {
+        OnSpawnFinished.Broadcast(true, StubId);
         StubNotifiedThisFrame.push_back(StubId);
         if (SimpleSpawnerStubs.count(StubId) != 0)
         {
@@ -1587,6 +1594,9 @@ bool UPopulationSystemImpl::SpawnPawn(uint32 StubId, FRegEntry& Record)
     Record.Pawn = Pawn;
     SpawnedIds.push_back(StubId);
     const UClass* DefinitionClass = Cold.LoadedDefinitionClass;
+    FPopulationSpawnRequest Request;
+    Request.RegistryHandle = StubId;
+    OnSpawnStarted.Broadcast(Request);
     Stub->OnPawnAssigned(Pawn);
     UPopulationExtension* Extension = GetRowExtension(*Stub);
     FPopulationExtensionContext Context;
@@ -1618,6 +1628,7 @@ bool UPopulationSystemImpl::SpawnPawn(uint32 StubId, FRegEntry& Record)
     RemoveId(DespawnedThisFrame, StubId);
     SpawnedThisFrame.push_back(StubId);
     ++NumSpawnedPawns;
+    OnSpawnFinished.Broadcast(false, StubId);
     const double Spent = FPlatformTime::Seconds() - SetUpStart;
     SpawnBudget -= Spent;
     if (!LoadingSystem || !LoadingSystem->IsInLoadingState())

@@ -211,6 +211,14 @@ public:
     bool RemovePrerequisitesLoadedHandler(FDelegateHandle Handle) override { return OnPrerequisitesLoaded.Remove(Handle); }
     APawn* GetStubPawn(uint32 StubId) const override;
     UActorStub* FindStub(uint32 StubId) const override;
+    // A spawn's registry handle is its stub's id. Started: the pawn is registered for the stub and about to be set
+    // up; finished: false once its set-up is done, true when the spawn failed (no pawn came).
+    FDelegateHandle AddSpawnStartedHandler(FOnSpawnStarted Handler) override { return OnSpawnStarted.Add(std::move(Handler)); }
+    bool RemoveSpawnStartedHandler(FDelegateHandle Handle) override { return OnSpawnStarted.Remove(Handle); }
+    FDelegateHandle AddSpawnFinishedHandler(FOnSpawnFinished Handler) override { return OnSpawnFinished.Add(std::move(Handler)); }
+    bool RemoveSpawnFinishedHandler(FDelegateHandle Handle) override { return OnSpawnFinished.Remove(Handle); }
+    // The pawn of the stub of that id.
+    AActor* FindRegisteredActor(uint32 RegistryHandle) const override;
     float GetStubLastRenderTime(const UActorStub& Stub) const override;
     // The crowd's pawn requests: prepare registers the stub without leave to spawn, spawn gives the leave (state
     // flag RegisteredWithPopulation, which the spawn pass reads), release takes it back and unregisters the stub,
@@ -459,6 +467,8 @@ public:
 
     FOnPrerequisitesLoaded OnPrerequisitesLoaded;
     FOnSpawnEvent OnSpawnEvent;
+    TMulticastDelegate<void(const FPopulationSpawnRequest&)> OnSpawnStarted;
+    TMulticastDelegate<void(bool, uint32)> OnSpawnFinished;
     FOnStubNotified OnStubNotified;
     FOnStubRegistration OnStubRegistered;
     FOnStubRegistration OnStubUnregistered;

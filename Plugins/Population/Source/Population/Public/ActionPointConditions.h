@@ -27,5 +27,6 @@ struct FActionPointCondition_Base
 {
     QS_STRUCT(FActionPointCondition_Base)
     virtual ~FActionPointCondition_Base() = default;
+    // Each kind gives its rule; the base kind, which content may name for "always", passes.
     virtual bool Test(const FActionPointCondition_Context& Context) const { return true; }
 };

@@ -186,10 +186,12 @@ public:
     // The ability-system component of the pawn (through the engine's ability-system interface); null without a pawn
     // or for a pawn without one.
     UAbilitySystemComponent* GetAbilitySystemComponent() const;
-    // The stub forgets its pawn (a pawn that ends play while its stub lives on); nothing without one.
-    void ClearSpawnedPawn() { Pawn.Reset(); }
+    // The stub forgets its pawn (a pawn that ends play while its stub lives on); nothing without one. A stub that had
+    // one is lost: its world's stub service raises its event.
+    void ClearSpawnedPawn();
     // The population spawned or took from its pool the pawn (never null) that now stands for the stub; a pawn of the
-    // actor-stub interface is told first (OnAssignedToStub), which binds its stub component. A stub that asks for a
+    // actor-stub interface is told first (OnAssignedToStub), which binds its stub component; then the stub is resolved
+    // and its world's stub service raises its event. A stub that asks for a
     // postponed reveal (HideRequested, with "ov.stub.PostponedRevealEnabled" on) keeps it hidden until
     // RevealPostponedPawn.
     virtual void OnPawnAssigned(APawn* InPawn);
@@ -206,7 +208,7 @@ public:
     // Shows the hidden pawn and ends the postponed reveal; the pawn's visibility is left alone without one.
     void RevealPostponedPawn();
     bool IsInPostponedReveal() const { return (StateFlags & EActorStubStateFlags::PawnHiddenForReveal) != 0; }
-    // Hooks for stubs that follow the postponed reveal; nothing here.
+    // Hooks for stubs that follow the postponed reveal; the plain stub and the AI agent have nothing to do then.
     virtual void OnPostponedRevealStarted() {}
     virtual void OnPostponedRevealEnded() {}
     UActorStubDebug* GetDebug() const { return Debug; }
@@ -214,7 +216,9 @@ public:
     FString GetDebugString() const;
     // As GetDebugString, after "[P]" when a pawn is bound or "[  ]" when none.
     FString GetDebugStringEx() const;
-    // The assignment part of the debug texts; "None: (None/0/0) obj: null" until the community exists.
+    // The assignment part of the debug texts: "<type>: (<tag>/<failed attempts>/<value>) obj: <object>" with the type
+    // held (else wanted) as "AP", "WP", "SP", "None" or "Invalid"; an action point adds its place on its route
+    // (" 2nd on route (last)"), a wanted one not held its work category (" (WorkCat.: Smith)").
     virtual FString GetAssignmentDebugString() const;
     // The flag word of the persistent record (EActorStubRecordFlags; 0 without a record) and one flag of it (nothing
     // without a record).
@@ -262,7 +266,7 @@ public:
     virtual TSoftObjectPtr<UAnimMontage> GetSpawnMontageOverride() const = 0;
     // The community row that made the stub; null for a stub no community made.
     virtual const FCommunityRow* GetCommunityRow() const { return nullptr; }
-    // The stub's pawn is in cinematic mode; nothing here.
+    // The stub's pawn is in cinematic mode: a hook for stubs whose behaviour pauses for it; the plain stub has none.
     virtual void SetInCinematic(bool bInCinematic) {}
     // What the stub is doing keeps it from joining a dialogue now; a plain stub never is.
     virtual bool IsBusyForDialogue() const { return false; }
@@ -270,7 +274,8 @@ public:
     // --- community assignment ---
     // The community object (an action point, a spot) the stub is assigned to; none while it is unassigned.
     virtual UObject* GetAssignedCommunityObject() const;
-    // Sets the state of the assigned community object; nothing while unassigned.
+    // Sets the state of the assigned community object; nothing while unassigned. The plain stub keeps no object state
+    // (the community's objects keep their own), so it does nothing.
     virtual void SetAssignedCommunityObjectState(uint8 State) {}
     // Gives the assignment up: the object's slot is released and the assignment record returns to its start.
     virtual void ReleaseAssignment();
@@ -344,11 +349,12 @@ public:
     // The stub has no place until the crowd gives it one: its location is the largest double in each axis.
     void InvalidatePlacement();
     bool IsPlacementValid() const;
-    // The population-area entry that created the stub and its area; null for a stub no area made.
-    virtual const FPopulationAreaEntry* GetCreatingEntry() const { return nullptr; }
+    // The population-area entry that created the stub: the entry of its creating area whose generated row the entry
+    // record reads; null for a stub no area made, or once the area or its table is gone.
+    virtual const FPopulationAreaEntry* GetCreatingEntry() const;
     // The area that is the data source of the creating entry record, while it lives.
     virtual APopulationArea* GetCreatingArea() const;
-    // The crowd revealed the stub's pawn.
+    // The crowd revealed the stub's pawn: a hook for stubs that follow the reveal; the plain stub has nothing to do.
     virtual void NotifyPawnUnhidden() {}
 
     // Takes the stub's element out of the index; nothing without one.

@@ -1,6 +1,7 @@
 #pragma once
 // An actor stub's persistent record (type name "ActorStubPS"), kept by the persistency service under the stub's
-// id. Plain data copied bytewise: a save holds its first 39 bytes as they lie in memory (little-endian).
+// id. Plain data copied bytewise: a save holds its first 39 bytes as they lie in memory (little-endian); byte 36 is the
+// quest-set level, zero in saves from before it.
 #include "Core/Math.h"
 #include "Object/ObjectMacros.h"
 
@@ -17,11 +18,13 @@ constexpr uint16 HostileToPlayer = 0x1;
 constexpr uint16 Immortal = 0x2;
 constexpr uint16 Invulnerable = 0x4;
 constexpr uint16 WantUnconscious = 0x40;
+// The character says idle lines on its own now and then (a quest switched it on).
+constexpr uint16 RandomizedChatter = 0x8;
 // The AI agent knows attack windows (its definition or spawn entry carries the tag). A bit of its own: on the
 // immortal bit it made every such NPC unkillable.
 constexpr uint16 AttackWindowPresent = 0x400;
 // The stub's state is not kept across a save: services leave its id out of their save blocks.
-constexpr uint16 Transient = 0x8;
+constexpr uint16 Transient = 0x800;
 constexpr uint16 TorchLit = 0x10;
 constexpr uint16 TorchOnlyAtNight = 0x20;
 // The NPC has begun using its assigned action point (the point's stub query answers false while it is clear).
@@ -51,7 +54,9 @@ struct alignas(8) FActorStubPS
     uint8 PersistentState = 0;
     // EActorStubRecordFlags; cleared when an unsaved stub is destroyed.
     uint16 Flags = 0;
-    uint8 Unused[4] = {};
+    // The level a quest gave the NPC, applied again to every pawn the stub gets; 0: none (older saves hold 0 here).
+    uint8 QuestLevel = 0;
+    uint8 Unused[3] = {};
 
     bool HasLocation() const { return Location.X != NoLocation; }
 };

@@ -59,10 +59,10 @@ public:
     virtual UActorStub* FindStubByPawn(const APawn* Pawn) const = 0;
     // Whether the stub of the identifier is resolved now.
     virtual bool IsStubResolved(uint32 StubId) const = 0;
-    // Puts the stub of the identifier into an interaction state (0: none) that its behaviour reads; nothing for an
-    // unknown identifier.
+    // Puts the stub of the identifier into an interaction state (0: none; the pet's 3), and marks it as in a
+    // cinematic or not. No stub behaviour reads either state (the stub service's own rules give them none), so the
+    // service keeps nothing: both calls are told and dropped.
     virtual void SetStubInteractionState(uint32 StubId, uint8 State, const FActorStubInteractionParams& Params) {}
-    // Marks the record of the stub as in a cinematic or not; nothing here.
     virtual void SetStubInCinematic(uint32 StubId, bool bInCinematic) {}
     // The stub that stands for the player character; none until the stub table knows one.
     virtual UActorStub* GetPlayerStub() const { return nullptr; }

@@ -289,9 +289,9 @@ public:
     // Applies the queued activations whose activator still lives, in queue order, then empties the queue.
     virtual void ProcessPendingActivations() {}
 
-    // The state of the stub's community assignment: 0 still open, 1 failed for good (the crowd gives the stub up);
-    // 0 until the community objects exist.
-    virtual uint8 GetStubAssignmentState(const UActorStub& Stub) const { return 0; }
+    // The state of the stub's community assignment: 0 still open, 1 failed for good (more than 5 attempts in a row
+    // found nothing: the stub waits for a point to register, and the crowd gives it up).
+    virtual uint8 GetStubAssignmentState(const UActorStub& Stub) const = 0;
     // Marks the stub with the code (4: a map pin revealed it near the player); what a mark does stays neutral until
     // the world map exists.
     virtual void MarkStub(UActorStub& Stub, uint8 MarkCode) {}

@@ -18,8 +18,8 @@ class IGuardAreaInterface
 public:
     virtual ~IGuardAreaInterface() = default;
     virtual AActor* GetGuardAreaActor() = 0;
-    // The area is in force: its intruders and fights concern its guards. Every area is until the communities switch
-    // areas off.
+    // The area is in force: its intruders and fights concern its guards. An area without a switch of its own (the
+    // guard area actor) always is; a transport answers by its own switch.
     virtual bool IsEnabled() const { return true; }
     virtual bool IsInside(const FVector& Location) const = 0;
     virtual bool IsInsideCombatBuffer(const FVector& Location) const = 0;

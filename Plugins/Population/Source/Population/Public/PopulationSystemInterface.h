@@ -96,15 +96,14 @@ public:
     // A line naming the stub for diagnostics; here the id in decimal.
     virtual FString GetStubDebugName(uint32 StubId) const;
     // Spawns of registered pawns: started (with the request) and finished (false once the spawn of the handle is
-    // done, and the handle). The base raises neither and finds no actor until the population's spawn registry exists.
+    // done, and the handle); the actor registered under the handle, null for none.
     using FOnSpawnStarted = TDelegate<void(const FPopulationSpawnRequest&)>;
     using FOnSpawnFinished = TDelegate<void(bool, uint32)>;
-    virtual FDelegateHandle AddSpawnStartedHandler(FOnSpawnStarted Handler) { return FDelegateHandle(); }
-    virtual bool RemoveSpawnStartedHandler(FDelegateHandle Handle) { return false; }
-    virtual FDelegateHandle AddSpawnFinishedHandler(FOnSpawnFinished Handler) { return FDelegateHandle(); }
-    virtual bool RemoveSpawnFinishedHandler(FDelegateHandle Handle) { return false; }
-    // The actor registered under the handle; null for none.
-    virtual AActor* FindRegisteredActor(uint32 RegistryHandle) const { return nullptr; }
+    virtual FDelegateHandle AddSpawnStartedHandler(FOnSpawnStarted Handler) = 0;
+    virtual bool RemoveSpawnStartedHandler(FDelegateHandle Handle) = 0;
+    virtual FDelegateHandle AddSpawnFinishedHandler(FOnSpawnFinished Handler) = 0;
+    virtual bool RemoveSpawnFinishedHandler(FDelegateHandle Handle) = 0;
+    virtual AActor* FindRegisteredActor(uint32 RegistryHandle) const = 0;
     // Guard areas and community objects by community tag; null or false for what is not registered.
     virtual bool RegisterGuardArea(ACommunityObject* GuardArea) = 0;
     virtual bool UnregisterGuardArea(ACommunityObject* GuardArea) = 0;

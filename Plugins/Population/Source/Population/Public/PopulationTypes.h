@@ -18,7 +18,7 @@ struct FPopulationStats
     int32 NumSpawnedPawns = 0;
     // Spawned pawns that the pawn limit may drop.
     int32 NumSkippablePawns = 0;
-    // The community's ticking stubs; 0 until the community exists.
+    // The stubs the community system's next tick runs through (its assignment queue); 0 without one.
     int32 NumTickingStubs = 0;
     int32 NumReadyToSpawn = 0;
     int32 NumBestMovementQualityPawns = 0;

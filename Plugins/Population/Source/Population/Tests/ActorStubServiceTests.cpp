@@ -1,6 +1,7 @@
 // The actor stubs and their ids: the id counters and their saved record, the stub's persistent record, the stub
 // service's creation, lookup and destruction of stubs, the player's stub, and the stubs' debug texts.
 #include "ActorIdCounters.h"
+#include "Actors/ActionPoint.h"
 #include "ActorIdSystemImpl.h"
 #include "ActorStubDebug.h"
 #include "ActorStubComponent.h"
@@ -142,8 +143,9 @@ TEST(ActorStubRecord, WritesItsFirstThirtyNineBytesAsTheyLieAndReadsThemBackUnde
     Written.SlotIndex = 3;
     Written.PersistentState = 9;
     Written.Flags = EActorStubRecordFlags::ActionPointUseStarted | EActorStubRecordFlags::CreatedByCommunity;
-    const uint8 Tail[4] = {0xA1, 0xA2, 0xA3, 0xA4};
-    std::memcpy(Written.Unused, Tail, 4);
+    Written.QuestLevel = 0xA1;
+    const uint8 Tail[3] = {0xA2, 0xA3, 0xA4};
+    std::memcpy(Written.Unused, Tail, 3);
     // The record's layout by offset, as the save holds it.
     std::vector<uint8> Expected(39);
     const double Parts[3] = {1.5, -2.25, 300.0};
@@ -154,12 +156,13 @@ TEST(ActorStubRecord, WritesItsFirstThirtyNineBytesAsTheyLieAndReadsThemBackUnde
     Expected[33] = 9;
     const uint16 Flags = 0x280;
     std::memcpy(&Expected[34], &Flags, 2);
-    std::memcpy(&Expected[36], Tail, 3);
+    Expected[36] = 0xA1;
+    std::memcpy(&Expected[37], Tail, 2);
 
     for (ESaveVersion Version : AllSaveVersions())
     {
         FActorStubPS Read;
-        Read.Unused[3] = 0x55;
+        Read.Unused[2] = 0x55;
         ASSERT_TRUE(RoundTrip(
             Version,
             [&](SaveArchiveBase& Writer) {
@@ -177,7 +180,7 @@ TEST(ActorStubRecord, WritesItsFirstThirtyNineBytesAsTheyLieAndReadsThemBackUnde
             }))
             << int32(Version);
         EXPECT_EQ(std::memcmp(&Read, &Written, 39), 0) << int32(Version);
-        EXPECT_EQ(Read.Unused[3], 0) << "byte 39 is cleared on load";
+        EXPECT_EQ(Read.Unused[2], 0) << "byte 39 is cleared on load";
     }
 }
 
@@ -350,13 +353,64 @@ TEST_F(FActorStubServiceTest, AStubComponentHandsEveryMoveOfItsActorToItsBoundSt
 TEST_F(FActorStubServiceTest, DebugTextsShowThePawnMarkTheNameAndDeathOrTheAssignment)
 {
     UTestActorStub* Stub = Create("Row", 7);
-    EXPECT_EQ(Stub->GetDebugString(), "Row_7, None: (None/0/0) obj: null");
-    EXPECT_EQ(Stub->GetDebugStringEx(), "[  ] Row_7, None: (None/0/0) obj: null");
+    EXPECT_EQ(Stub->GetDebugString(), "Row_7, Invalid: (None/0/0) obj: null");
+    EXPECT_EQ(Stub->GetDebugStringEx(), "[  ] Row_7, Invalid: (None/0/0) obj: null");
     Stub->bPawnDead = true;
     EXPECT_EQ(Stub->GetDebugString(), "Row_7, [DEAD]");
     EXPECT_EQ(Stub->GetDebugStringEx(), "[  ] Row_7, [DEAD]");
     Stub->Pawn = World()->SpawnActor<APawn>(APawn::StaticClass(), FTransform());
     EXPECT_EQ(Stub->GetDebugStringEx(), "[P] Row_7, [DEAD]");
+}
+
+TEST_F(FActorStubServiceTest, TheAssignmentTextNamesTheTypeTagCountersObjectAndTheActionPointsPlaceOnItsRoute)
+{
+    UTestActorStub* Stub = Create("Row", 7);
+    FStubCommunityAssignment& Assignment = Stub->Assignment;
+    Assignment.WantedType = ECommunityObjectType::ActionPoint;
+    Assignment.WorkCategory = FName("Smith");
+    Assignment.FailedAttempts = 2;
+    Assignment.Value = 5;
+    EXPECT_EQ(Stub->GetAssignmentDebugString(), "AP: (None/2/5) obj: null (WorkCat.: Smith)") << "wanted, not held";
+    auto* Point = World()->SpawnActor<AActionPoint>(AActionPoint::StaticClass(), FTransform());
+    Assignment.Object = Point;
+    Assignment.ObjectType = ECommunityObjectType::ActionPoint;
+    EXPECT_EQ(Stub->GetAssignmentDebugString(), "AP: (None/2/5) obj: " + Point->GetName()) << "off any route";
+    struct FCase
+    {
+        int16 Index;
+        bool bLast;
+        const char* Suffix;
+    };
+    for (const FCase& Case : {FCase{0, false, " 1st on route"}, FCase{1, false, " 2nd on route"}, FCase{2, true, " 3rd on route (last)"}, FCase{3, false, " 4th on route"}})
+    {
+        Point->IndexOnRoute = Case.Index;
+        Point->bLastOnRoute = Case.bLast;
+        EXPECT_EQ(Stub->GetAssignmentDebugString(), "AP: (None/2/5) obj: " + Point->GetName() + Case.Suffix);
+    }
+    Assignment.Object.Reset();
+    Assignment.ObjectType = ECommunityObjectType::Invalid;
+    for (const auto& [Type, Tag] : {std::pair{ECommunityObjectType::WayPoint, "WP"}, std::pair{ECommunityObjectType::SpawnPoint, "SP"},
+                                    std::pair{ECommunityObjectType::None, "None"}})
+    {
+        Assignment.WantedType = Type;
+        EXPECT_EQ(Stub->GetAssignmentDebugString(), FString(Tag) + ": (None/2/5) obj: null");
+    }
+}
+
+TEST_F(FActorStubServiceTest, AStubIsResolvedWhileItsPawnLivesAndTheServiceRaisesEachChange)
+{
+    UTestActorStub* Stub = Create("Row", 9);
+    std::vector<std::pair<uint32, EActorStubEvent>> Events;
+    const FDelegateHandle Handle = Service->OnStubEvent.AddLambda([&Events](uint32 Id, EActorStubEvent Event) { Events.emplace_back(Id, Event); });
+    EXPECT_FALSE(Service->IsStubResolved(9));
+    Stub->OnPawnAssigned(World()->SpawnActor<APawn>(APawn::StaticClass(), FTransform()));
+    EXPECT_TRUE(Service->IsStubResolved(9));
+    Stub->ClearSpawnedPawn();
+    Stub->ClearSpawnedPawn();
+    EXPECT_FALSE(Service->IsStubResolved(9));
+    EXPECT_FALSE(Service->IsStubResolved(12345));
+    EXPECT_EQ(Events, (std::vector<std::pair<uint32, EActorStubEvent>>{{9, EActorStubEvent::Resolved}, {9, EActorStubEvent::Lost}})) << "a stub without a pawn loses none";
+    Service->OnStubEvent.Remove(Handle);
 }
 
 namespace

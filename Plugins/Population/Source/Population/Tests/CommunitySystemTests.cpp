@@ -3,6 +3,8 @@
 #include "ActorStubSystemInterface.h"
 #include "CommunityTestFixture.h"
 
+#include <algorithm>
+
 namespace
 {
 FLifePhase DayWindow(int32 Hour) { return FLifePhase{TimeOfDay(Hour), ETimeOfDay::Invalid, {}}; }
@@ -192,6 +194,26 @@ TEST_F(FCommunitySystemTest, RepeatedRequestsQueueAStubOnceDeadOrAlive)
     Communities->RequestAssignmentUpdate(Dead);
     Communities->RequestAssignmentUpdate(Dead);
     EXPECT_EQ(Communities->GetAssignmentQueue(), (Ids{Smith.StubIds[1], Dead.GetStubId()}));
+}
+
+TEST_F(FCommunitySystemTest, AStubThatFindsNoPointSixTimesInARowHasFailedForGoodAndLeavesTheTickingStubs)
+{
+    FCommunityTableSource Source(Table);
+    const uint32 Id = Communities->RegisterDataSource(Source);
+    FCommunityEntry& Smith = Activate(Id, "Smith", 8);
+    Communities->Tick(0.0f);
+    UActorStub& Stub = *Smith.Stubs[1];
+    Communities->RequestAssignmentUpdate(Stub);
+    EXPECT_EQ(Communities->GetStubAssignmentState(Stub), 0);
+    EXPECT_EQ(Communities->GetNumTickingStubs(), int32(Communities->GetAssignmentQueue().size()));
+    for (int32 Tick = 0; Tick < 10 && Communities->GetStubAssignmentState(Stub) == 0; ++Tick)
+    {
+        Communities->Tick(0.0f);
+    }
+    EXPECT_EQ(Communities->GetStubAssignmentState(Stub), 1);
+    const Ids& Queue = Communities->GetAssignmentQueue();
+    EXPECT_EQ(std::find(Queue.begin(), Queue.end(), Stub.GetStubId()), Queue.end()) << "it waits for a point instead";
+    EXPECT_EQ(Communities->GetNumTickingStubs(), int32(Queue.size()));
 }
 
 TEST_F(FCommunitySystemTest, ADeathCountsUnderTheCurrentPhaseAndReachesTheEntrysQuantityListeners)

@@ -19,6 +19,11 @@
 
 #include <gmock/gmock.h>
 
+#include "Core/StringUtils.h"
+#include "NPCLevelServiceInterface.h"
+#include "ServiceDoubles.h"
+
+#include <algorithm>
 #include <cfloat>
 #include <functional>
 #include <optional>
@@ -199,6 +204,31 @@ TEST_F(FPopulationSpawnTest, AQueuedStubIsPreparedWaitsForItsPrerequisitesThenGe
     Tick();
     EXPECT_EQ(Events.size(), 1u) << "one event per spawn";
     EXPECT_EQ(Npc->GetPawn(), Pawn);
+}
+
+TEST_F(FPopulationSpawnTest, ASpawnStartsWithItsPawnRegisteredAndFinishesOnceItIsSetUpOrFailed)
+{
+    UTestActorStub* Npc = Stub(3);
+    UTestActorStub* Nowhere = Stub(5, FVector(DBL_MAX, 0.0, 0.0));
+    Record(5).SpawnPriority = ESpawnPriority::AlwaysSpawned;
+    std::vector<FString> Heard;
+    const FDelegateHandle Started = Population->AddSpawnStartedHandler(UPopulationSystemInterface::FOnSpawnStarted::CreateLambda([&](const FPopulationSpawnRequest& Request) {
+        const AActor* Registered = Population->FindRegisteredActor(Request.RegistryHandle);
+        Heard.push_back(QS::Printf("started %u %s", Request.RegistryHandle, Registered ? "registered" : "none"));
+    }));
+    const FDelegateHandle Finished = Population->AddSpawnFinishedHandler(
+        UPopulationSystemInterface::FOnSpawnFinished::CreateLambda([&](bool bFailed, uint32 Handle) { Heard.push_back(QS::Printf("finished %u %d", Handle, bFailed ? 1 : 0)); }));
+    Prepare();
+    Tick();
+    ASSERT_NE(Npc->GetPawn(), nullptr);
+    EXPECT_EQ(Population->FindRegisteredActor(3), Npc->GetPawn());
+    EXPECT_EQ(Population->FindRegisteredActor(5), nullptr);
+    EXPECT_EQ(Nowhere->GetPawn(), nullptr);
+    EXPECT_THAT(Heard, testing::UnorderedElementsAre("started 3 registered", "finished 3 0", "finished 5 1"));
+    EXPECT_LT(std::find(Heard.begin(), Heard.end(), "started 3 registered"), std::find(Heard.begin(), Heard.end(), "finished 3 0"));
+    EXPECT_TRUE(Population->RemoveSpawnStartedHandler(Started));
+    EXPECT_TRUE(Population->RemoveSpawnFinishedHandler(Finished));
+    EXPECT_FALSE(Population->RemoveSpawnFinishedHandler(Finished));
 }
 
 TEST_F(FPopulationSpawnTest, APawnWhoseNameIsTakenSpawnsUnderAUniqueOne)
@@ -489,6 +519,66 @@ TEST(SpawnLevelSettings, ContentSetsTheBoundsOrLeavesThemUnsetAndTheirTextComesB
         EXPECT_TRUE(Property->GetType().Identical(Property->ContainerPtrToValuePtr(&Settings), Property->ContainerPtrToValuePtr(&Copy))) << Property->GetName();
     }
 }
+// The regions' level as the game's level service would give it: 12 at any place, the kind asked recorded, and a cap of
+// 14.
+class UNPCLevelTestService : public UNPCLevelServiceInterface
+{
+    QS_CLASS(UNPCLevelTestService, UNPCLevelServiceInterface)
+    QS_SERVICE_DOUBLE()
+public:
+    uint8 GetLevelForPosition(int32 Kind, const FVector&) const override
+    {
+        Kinds.push_back(Kind);
+        return 12;
+    }
+    uint8 GetMaxCharacterLevel() const override { return 14; }
+    mutable std::vector<int32> Kinds;
+};
+QS_IMPLEMENT_CLASS(UNPCLevelTestService, "PopulationTests", [](auto& C) { C.TestDouble(); })
+
+class FPopulationLevelTest : public FPopulationSpawnTest
+{
+protected:
+    void SetUp() override
+    {
+        FServiceDoubles::Install({UNPCLevelTestService::StaticClass()}, {UNPCLevelServiceInterface::StaticClass()});
+        FPopulationSpawnTest::SetUp();
+    }
+    void TearDown() override
+    {
+        FPopulationSpawnTest::TearDown();
+        FServiceDoubles::Uninstall();
+    }
+};
+
+TEST_F(FPopulationLevelTest, TheLevelServicesLevelOfThePlaceIsTheBaseAndItsCapTheTop)
+{
+    struct FCase
+    {
+        ESpawnLevelModifier Modifier;
+        std::optional<float> Max;
+        uint8 Level;
+    };
+    using enum ESpawnLevelModifier;
+    const FCase Cases[] = {{Normal, {}, 12}, {Easy, {}, 11}, {Hard, {}, 14}, {VeryHard, {}, 14}, {Overpowered, 13.0f, 13}};
+    UTestActorStub* Npc = Stub(3);
+    for (const FCase& Case : Cases)
+    {
+        FSpawnLevelSettings Settings;
+        Settings.LevelModifier = Case.Modifier;
+        Settings.MaxLevel = Case.Max;
+        EXPECT_EQ(GetDefault<USpawnTestDefinition>()->ComputeNPCLevelForStub(*Npc, FVector(), Settings), Case.Level) << int32(Case.Modifier);
+    }
+    auto* Boss = NewObject<USpawnTestDefinition>(World());
+    Boss->bIsBoss = true;
+    auto* Levels = Cast<UNPCLevelTestService>(World()->GetSubsystem<UNPCLevelServiceInterface>());
+    ASSERT_NE(Levels, nullptr);
+    Levels->Kinds.clear();
+    Boss->ComputeNPCLevelForStub(*Npc, FVector(), FSpawnLevelSettings());
+    GetDefault<USpawnTestDefinition>()->ComputeNPCLevelForStub(*Npc, FVector(), FSpawnLevelSettings());
+    EXPECT_EQ(Levels->Kinds, (std::vector<int32>{1, 0})) << "a boss asks for the bosses' level";
+}
+
 TEST_F(FPopulationSpawnTest, TheStreamingTestOfAStubAtItsSavedObjectTakesThatObjectsLastGroundAndAnyOtherTracesItsOwn)
 {
     // Nothing below the stub: every trace of this world misses.

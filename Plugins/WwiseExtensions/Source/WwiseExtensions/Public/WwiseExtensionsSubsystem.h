@@ -1,30 +1,25 @@
 #pragma once
-// The game's layer on the sound engine for the whole process. Built with the global audio component only: the voice
-// manager, the listener and the acoustics come with the rest of the audio.
+// The game's layer on the sound engine for the whole process: it owns the voice manager and the global audio
+// component, both living as long as it does. The voice manager makes the game listener and the acoustics at the
+// start of each game world.
 #include "Framework/Subsystems.h"
-#include "Object/BlueprintFunctionLibrary.h"
 
 class UGlobalAudioComponent;
-class UObject;
+class UOVVoiceManager;
 
 class UWwiseExtensionsSubsystem : public UEngineSubsystem
 {
     QS_CLASS(UWwiseExtensionsSubsystem, UEngineSubsystem)
 public:
-    // Makes the global audio component ("GlobalAudioComponent") and gives it its game object.
+    // Starts the voice manager, then makes the global audio component ("GlobalAudioComponent", game object 2).
     void Initialize(FSubsystemCollectionBase& Collection) override;
+    // Shuts the voice manager down (late callbacks and end-of-frame updates then do nothing).
     void Deinitialize() override;
-    // Null only before Initialize and after Deinitialize. Game thread.
+    // Each null only before Initialize and after Deinitialize. Game thread.
+    UOVVoiceManager* GetVoiceManager() const { return VoiceManager; }
     UGlobalAudioComponent* GetGlobalAudioComponent() const { return GlobalAudioComponent; }
 
 private:
+    UOVVoiceManager* VoiceManager = nullptr;
     UGlobalAudioComponent* GlobalAudioComponent = nullptr;
-};
-
-class UWwiseExtensionsBlueprintLibrary : public UBlueprintFunctionLibrary
-{
-    QS_CLASS(UWwiseExtensionsBlueprintLibrary, UBlueprintFunctionLibrary)
-public:
-    // The subsystem's global component (the context is not used); none without the subsystem.
-    static UGlobalAudioComponent* GetGlobalAudioComponent(const UObject* WorldContextObject);
 };

@@ -3,7 +3,7 @@
 #include "Audio/AkSoundEngine.h"
 #include "GlobalAudioComponent.h"
 #include "TestSupport/EngineTestFixture.h"
-#include "WwiseExtensionsSubsystem.h"
+#include "WwiseExtensionsBlueprintLibrary.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +17,6 @@ TEST_F(GlobalAudioComponentTest, TheSubsystemMakesOneGlobalEmitterThatPostsWitho
     EXPECT_EQ(Global, UWwiseExtensionsBlueprintLibrary::GetGlobalAudioComponent(World())) << "the context does not matter";
     EXPECT_TRUE(FAkAudioDevice::Get()->IsRegistered(*Global));
     auto* Event = NewObject<UAkAudioEvent>(GetTransientPackage(), nullptr, FName("Play_Global"));
-    EXPECT_NE(Global->PostAkEvent(Event), 0u);
+    EXPECT_NE(Global->PostAudioEvent(Event), 0);
     EXPECT_EQ(FAkAudioDevice::Get()->GetPosts().back().Component.Get(), Global);
 }

@@ -34,7 +34,7 @@
 #include <algorithm>
 #include <cmath>
 
-TAutoConsoleVariable<float> CVarFormationChangePositionDistance("ov.ai.OstraFormation.ChangePositionDistance", 500.0f, "");
+TAutoConsoleVariable<float> CVarFormationChangePositionDistance("ov.ai.OstraFormation.ChangePositionDistance", 500.0f, FConsoleVariableRange{0.0, 10000000.0}, "");
 
 QS_IMPLEMENT_STRUCT(FQuillstoneTransportMemberPS, "Quillstone")
 QS_IMPLEMENT_STRUCT(FQuillstoneTransportGroupPS, "Quillstone")

@@ -1,6 +1,7 @@
 // The shadowstep's step: aiming on and off, the prompts, the move along the timeline, the montages, the camera,
 // the characters passed on the way, the combat snap-behind and the hand-over to anti-gravity walking.
 #include "Abilities/AbilitySystemComponent.h"
+#include "OVVoiceManager.h"
 #include "Abilities/AbilitySystemInterface.h"
 #include "Abilities/GameplayAbility.h"
 #include "AI/EnvironmentQuery/EnvQuery.h"
@@ -634,10 +635,7 @@ bool UQSCharacterShadowstepComponent::StartPowerTransition(bool bCancelRunningAb
     // 3. The requests and the effect of a previous step still running.
     if (IsActive())
     {
-        if (auto* Audio = Owner->FindComponentByClass<UAkComponent>())
-        {
-            Audio->PostAkEvent(StopSoundEvent);
-        }
+        PostAudioEventOnEmitter(Owner->FindComponentByClass<UAkComponent>(), StopSoundEvent);
         FinishStepFX();
     }
     ShadowstepFXComponent = FX;
@@ -684,10 +682,7 @@ bool UQSCharacterShadowstepComponent::StartPowerTransition(bool bCancelRunningAb
         Context.AddSourceObject(this);
         RefundSpec = Abilities->MakeOutgoingSpec(RefundEffectClass, 1.0f, Context);
     }
-    if (auto* Audio = Owner->FindComponentByClass<UAkComponent>())
-    {
-        Audio->PostAkEvent(StartSoundEvent);
-    }
+    PostAudioEventOnEmitter(Owner->FindComponentByClass<UAkComponent>(), StartSoundEvent);
     // 6. One of three starts.
     if (WholePathMontage)
     {
@@ -1053,10 +1048,7 @@ void UQSCharacterShadowstepComponent::EndShadowstep(bool bWasInterrupted, bool b
         StepTimeline->Stop();
     }
     // 5. Sound, effect, collision and state.
-    if (auto* Audio = Owner ? Owner->FindComponentByClass<UAkComponent>() : nullptr)
-    {
-        Audio->PostAkEvent(StopSoundEvent);
-    }
+    PostAudioEventOnEmitter(Owner ? Owner->FindComponentByClass<UAkComponent>() : nullptr, StopSoundEvent);
     FinishStepFX();
     if (ShadowstepState == S::Transition || ShadowstepState == S::TeleportTransition)
     {

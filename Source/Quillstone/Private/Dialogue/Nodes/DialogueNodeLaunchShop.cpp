@@ -68,7 +68,7 @@ void UDialogueNodeLaunchShop::ExecuteInput(const FName& PinName)
     {
         Overlay->SetManualFade(1.0f, FLinearColor(0.0f, 0.0f, 0.0f));
     }
-    // The dialogue's node-change notice is raised here once the dialogue has one.
+    NotifyNodeChanged();
     HUD->LaunchShop(Inventory);
 }
 
@@ -79,6 +79,7 @@ void UDialogueNodeLaunchShop::OnShopClosed(UInventoryComponent* MerchantInventor
         return;
     }
     UQuillstoneDialogueSubsystem::SetPopupsShown(*this, false);
+    NotifyNodeChanged();
     Unbind();
     TriggerFirstOutput(true);
 }

@@ -17,8 +17,8 @@ struct FQuillstoneAIStateTreeCondition_isRaining : FOstraAIStateTreeCondition
     QS_DERIVED_STRUCT(FQuillstoneAIStateTreeCondition_isRaining, FOstraAIStateTreeCondition)
     using FInstanceDataType = FQuillstoneAIStateTreeCondition_isRainingInstanceData;
     const UScriptStruct* GetInstanceDataType() const override { return FInstanceDataType::StaticStruct(); }
-    // False without an agent or without weather, whatever bInvert says; the world reports no rain amount until the
-    // weather exists, so it answers false until then.
+    // Rain falls (the agent's world state's weather preset has a rain amount above 0), inverted by bInvert; false
+    // without an agent or without weather, whatever bInvert says.
     bool TestCondition(FStateTreeExecutionContext& Context) const override;
     // True when it does not rain.
     bool bInvert = false;

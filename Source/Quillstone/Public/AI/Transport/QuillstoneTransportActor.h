@@ -94,6 +94,7 @@ public:
     virtual void SetActive(bool bInActive);
     virtual void SetDefeated(bool bInDefeated);
     virtual bool IsDefeated() const { return bDefeated; }
+    // Its own switch: the transport's guard area is in force while it is enabled.
     virtual bool IsEnabled() const { return bEnabled; }
     virtual bool IsActive() const { return bActive; }
     // Nothing while the transport has no group.

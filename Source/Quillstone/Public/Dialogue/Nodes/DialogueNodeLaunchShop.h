@@ -1,7 +1,8 @@
 #pragma once
 // Opens the shop of a dialogue participant through the HUD and stays active until the player leaves that shop.
 // The screen is covered in black meanwhile, and popups may show. The merchant is the participant of MerchantTag,
-// or, with bUseSavedChoiceData, the one a delayed shop choice left earlier in the dialogue (taken once).
+// or, with bUseSavedChoiceData, the one a delayed shop choice left earlier in the dialogue (taken once). The dialogue's
+// node-change notice is raised as the shop opens and again as it closes.
 // Every misconfiguration is reported and the node finishes, so the dialogue never stalls.
 #include "Cinematic/Nodes/DialogueNodeBase.h"
 #include "Core/Delegate.h"

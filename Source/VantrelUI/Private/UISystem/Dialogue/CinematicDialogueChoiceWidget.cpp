@@ -2,7 +2,9 @@
 #include "UISystem/Dialogue/CinematicDialogueChoiceLineWidget.h"
 #include "UISystem/Dialogue/CinematicDialogueWidget.h"
 #include "UISystem/VantrelUISettings.h"
+#include "Core/Log.h"
 #include "Core/Random.h"
+#include "Input/InputAction.h"
 #include "Framework/GameplayStatics.h"
 #include "Object/ClassRegistration.h"
 #include "Object/Property.h"
@@ -10,17 +12,11 @@
 
 #include <algorithm>
 
-QS_IMPLEMENT_CLASS(UCinematicDialogueChoiceLineWidget, "VantrelUI")
-QS_IMPLEMENT_CLASS(UCinematicDialogueChoiceWidget, "VantrelUI")
-QS_IMPLEMENT_CLASS(UCinematicDialogueWidget, "VantrelUI")
+QS_DECLARE_LOG_CATEGORY(LogDialogueScreen);
+QS_DEFINE_LOG_CATEGORY(LogDialogueScreen, Log);
 
-void UCinematicDialogueWidget::OnChoiceSelected(const FGuid& ChoiceGuid, int32 ChoiceIndex, bool bWasForced)
-{
-    if (ChoiceWidget)
-    {
-        ChoiceWidget->OnChoiceSelected(ChoiceGuid, ChoiceIndex, bWasForced);
-    }
-}
+QS_IMPLEMENT_CLASS(UCinematicDialogueChoiceLineWidget, "VantrelUI")
+QS_IMPLEMENT_CLASS(UCinematicDialogueChoiceWidget, "VantrelUI", [](auto& C) { QS_PROPERTY(C, ChoiceInputActions); })
 
 UCinematicDialogueChoiceWidget::~UCinematicDialogueChoiceWidget()
 {
@@ -256,4 +252,40 @@ void UCinematicDialogueChoiceWidget::CloseScreen()
     ClearPendingTicker();
     DisplayedChoice = nullptr;
     SetVisibility(ESlateVisibility::Collapsed);
+}
+
+void UCinematicDialogueChoiceWidget::OnChoiceButtonClicked(UCinematicDialogueChoiceLineWidget* Button)
+{
+    if (!Button || !DisplayedChoice || std::find(DisplayedChoiceWidgets.begin(), DisplayedChoiceWidgets.end(), Button) == DisplayedChoiceWidgets.end())
+    {
+        return;
+    }
+    const FCinematicChoiceLine& Line = Button->Line;
+    if (DisplayedChoice->GetAvailability(Line.Guid) == EChoiceAvailability::Locked)
+    {
+        QS_LOG(LogDialogueScreen, Display, "Choice \"%s\" is locked: not taken", Line.SpokenText.ToString().c_str());
+        return;
+    }
+    OnChoiceClickedNative.Broadcast(Line.Guid);
+}
+
+bool UCinematicDialogueChoiceWidget::PressInputAction(const UInputAction* Action)
+{
+    if (!Action)
+    {
+        return false;
+    }
+    if (DisplayedChoice && GetVisibility() == ESlateVisibility::SelfHitTestInvisible)
+    {
+        for (UCinematicDialogueChoiceLineWidget* Button : DisplayedChoiceWidgets)
+        {
+            if (Button->GetTriggeringInputAction() == Action)
+            {
+                OnChoiceButtonClicked(Button);
+                return true;
+            }
+        }
+    }
+    QS_LOG(LogDialogueScreen, Display, "No choice line is shown for %s: nothing taken", Action->GetName().c_str());
+    return false;
 }

@@ -47,6 +47,15 @@ public:
     // Forgets the node and hides the screen.
     void CloseScreen();
 
+    // A displayed button was pressed for its line (the GUID it shows now): the dialogue screen hands it to the node.
+    TMulticastDelegate<void(const FGuid& ChoiceGuid)> OnChoiceClickedNative;
+    // A displayed button was pressed: its line is passed on, unless the line is locked (shown, not selectable), which
+    // is logged and changes nothing.
+    void OnChoiceButtonClicked(UCinematicDialogueChoiceLineWidget* Button);
+    // Presses the displayed button that the input action triggers. An action that no displayed button carries (a
+    // hidden line gets no button, and no line is shown between choices) is logged and presses nothing: false.
+    bool PressInputAction(const UInputAction* Action);
+
     // The replacement mode of an urge choice, none for any other special choice or none.
     static std::optional<EReplacementMode> GetUrgeReplacementMode(const USpecialDialogueChoice* Choice);
     bool IsPresentingForcedChoice() const { return PendingTicker.IsValid(); }

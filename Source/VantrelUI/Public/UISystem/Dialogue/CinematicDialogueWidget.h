@@ -1,19 +1,62 @@
 #pragma once
-// The widget shown while a dialogue runs. Here only its hand-over of a selection to its choice screen: the subtitles,
-// the skip input and its binding to the running dialogue wait until the dialogue screens exist.
+// The screen shown while a dialogue runs: here its choices. It follows one running dialogue: each choice node the
+// dialogue reaches is shown through the choice screen, a pressed line goes to the node, and the node's selection
+// (pressed, timed or forced) closes the choices again. The subtitles and the skip input wait until the dialogue
+// screens exist.
+//
+// While active, the screen's input component sits on the owning player's input stack with one binding per input action
+// of the choice screen; a pressed action presses the displayed line that carries it (the common UI's action routing
+// does that in the real toolkit). Every binding is weak: a screen that goes is dropped by what it listened to.
+#include "Object/SubclassOf.h"
+#include "Object/WeakObjectPtr.h"
+#include "UISystem/Dialogue/CinematicDialogueChoiceWidget.h"
 #include "UISystem/Widgets/QSActivatableWidget.h"
 
 class UCinematicDialogue;
-class UCinematicDialogueChoiceWidget;
+class UCinematicSubsystem;
+class UEnhancedInputComponent;
+class UInputAction;
 struct FGuid;
 
 class UCinematicDialogueWidget : public UQSActivatableWidget
 {
     QS_CLASS(UCinematicDialogueWidget, UQSActivatableWidget)
 public:
+    // The choice screen the designer's layout places; one of ChoiceWidgetClass is made when the layout gives none
+    // (until widget layouts load from content, the class is how a screen asset names its choice screen).
     UCinematicDialogueChoiceWidget* ChoiceWidget = nullptr;
+    TSubclassOf<UCinematicDialogueChoiceWidget> ChoiceWidgetClass;
     UCinematicDialogue* DisplayedDialogue = nullptr;
+    UCinematicNode_Choice* DisplayedChoice = nullptr;
+    TWeakObjectPtr<UCinematicSubsystem> CinematicSystem;
 
+    // Follows the dialogue: its choice nodes from now on (and the one it presents already) and the subsystem's
+    // selections. A second call follows the new dialogue instead.
+    void InitializeWithDialogue(UCinematicDialogue* Dialogue, UCinematicSubsystem* System);
+    // Lets the dialogue go: the choices close and nothing is followed any more.
+    void CleanupOnDialogueEnd();
+
+    // The node presents its lines: the choice screen shows them, and a pressed line comes back to OnChoiceClicked.
+    void OnChoicesRevealed(UCinematicNode_Choice* ChoiceNode);
+    // A line was pressed: the displayed node takes it as the player's pick.
+    void OnChoiceClicked(const FGuid& ChoiceGuid);
     // The cinematic subsystem's choice-selected notification.
     void OnChoiceSelected(const FGuid& ChoiceGuid, int32 ChoiceIndex, bool bWasForced);
+
+    // The input action was pressed while the screen is active: the choice screen presses its line.
+    void HandleChoiceInput(const UInputAction* Action);
+
+protected:
+    void NativeOnActivated() override;
+    void NativeOnDeactivated() override;
+
+private:
+    UCinematicDialogueChoiceWidget* FindOrMakeChoiceWidget();
+    void UnbindDialogue();
+
+    UEnhancedInputComponent* ChoiceInput = nullptr;
+    TWeakObjectPtr<APlayerController> InputOwner;
+    FDelegateHandle ChoiceNodeHandle;
+    FDelegateHandle ChoiceSelectedHandle;
+    FDelegateHandle ChoiceClickedHandle;
 };

@@ -1,4 +1,7 @@
 #include "Cinematic/CinematicCharacter.h"
+#include "Subsystem/OstraAudioExternalSourceEngineSubsystem.h"
+#include "Audio/AkAudioType.h"
+#include "Framework/Engine.h"
 #include "AI/AIController.h"
 #include "AI/BlackboardComponent.h"
 #include "ActorStub.h"
@@ -605,4 +608,10 @@ void ACinematicCharacter::RemoveHeadIdle(ECinematicIdleType Type) const
     {
         Head->RemoveIdleParams(Type);
     }
+}
+
+TWeakObjectPtr<UObject> ACinematicCharacter::GetVoiceAudioResource(uint8 Kind) const
+{
+    const auto* External = GEngine ? GEngine->GetEngineSubsystem<UOstraAudioExternalSourceEngineSubsystem>() : nullptr;
+    return External ? TWeakObjectPtr<UObject>(External->FindVoiceoverEvent(Kind)) : TWeakObjectPtr<UObject>();
 }

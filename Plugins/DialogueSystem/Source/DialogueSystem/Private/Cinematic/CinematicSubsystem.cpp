@@ -64,6 +64,18 @@ bool UCinematicSubsystem::Save(SaveArchiveBase& Archive)
     return !Archive.IsError();
 }
 
+bool UCinematicSubsystem::IsDialogueCancelled(const UCinematicDialogue* Dialogue) const
+{
+    if (!Dialogue || Dialogue->bStopRequested || Dialogue->Phase == ECinematicDialoguePhase::Finishing)
+    {
+        return true;
+    }
+    const auto Holds = [Dialogue](const std::vector<TWeakObjectPtr<UCinematicDialogue>>& List) {
+        return std::any_of(List.begin(), List.end(), [Dialogue](const TWeakObjectPtr<UCinematicDialogue>& Entry) { return Entry.Get() == Dialogue; });
+    };
+    return ActiveDialogue.Get() != Dialogue && !Holds(ActiveGameplayDialogues) && !Holds(QueuedDialogues);
+}
+
 bool UCinematicSubsystem::BlocksLoadingScreen() const
 {
     const UCinematicDialogue* Dialogue = ActiveDialogue.Get();

@@ -26,7 +26,7 @@
 #include "Object/AbstractStruct.h"
 #include "Settings/CinematicSettings.h"
 #include "Settings/DialogueSystemConsoleVariables.h"
-#include "WwiseExtensionsSubsystem.h"
+#include "WwiseExtensionsBlueprintLibrary.h"
 
 #include <algorithm>
 
@@ -425,7 +425,7 @@ void UCinematicDialogue::PostDialogueAudio(bool bStart) const
     // Once, without a place: on the global emitter, or as a global sound while the audio layer has none.
     if (UGlobalAudioComponent* Global = UWwiseExtensionsBlueprintLibrary::GetGlobalAudioComponent(this))
     {
-        Global->PostAkEvent(Event);
+        Global->PostAudioEvent(Event);
     }
     else
     {

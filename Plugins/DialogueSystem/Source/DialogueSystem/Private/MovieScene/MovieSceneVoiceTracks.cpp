@@ -129,11 +129,9 @@ UAkAudioEvent* ResolveVoiceEvent(IMovieScenePlayer& Player, const FVoiceSectionD
     return Bindings ? Bindings->ResolveVoiceEvent(Sequence, Voice.SpeakerTag, Voice.DialogueLineGuid) : nullptr;
 }
 
-bool IsLiveEmitter(const UAkComponent* Component)
-{
-    const FAkAudioDevice* Device = FAkAudioDevice::Get();
-    return IsValid(Component) && !Component->IsBeingDestroyed() && Device && Device->IsRegistered(*Component);
-}
+// A voice-over emitter that can speak: alive and registered with its world (the voice manager gives it its game
+// object when it posts).
+bool IsLiveEmitter(const UOVAudioComponent* Component) { return IsValid(Component) && !Component->IsBeingDestroyed() && Component->IsRegistered(); }
 
 // Posts the line on the bound characters' voice-over emitters (else on its speaker's, else with no place), with its
 // media in the current voice language; nothing without media.
@@ -159,7 +157,7 @@ void PostVoiceLine(FAkVoicePlaybackRecord& Record, const UMovieSceneAkVoiceSecti
     Source.pInMemory = const_cast<uint8*>(Media->Bytes.data());
     Source.uiMemorySize = uint32(Media->Bytes.size());
     UWorld* World = WorldOf(Player);
-    auto* Voices = World ? World->GetSubsystem<UOVVoiceManager>() : nullptr;
+    UOVVoiceManager* Voices = World ? GetOVVoiceManager() : nullptr;
     auto PostOn = [&](UOVAudioComponent* Component, bool bTellVoiceManager) {
         if (!IsLiveEmitter(Component))
         {

@@ -5,7 +5,7 @@
 #include <cmath>
 
 TAutoConsoleVariable<float> CVarDialogueCinematicModeBoundsScale(
-    "ov.dlg.Rendering.CinematicModeBoundsScale", 1.1f, "Bounds scale applied to the main mesh of the character when in cinematic mode.");
+    "ov.dlg.Rendering.CinematicModeBoundsScale", 1.1f, FConsoleVariableRange{0.0, 100.0}, "Bounds scale applied to the main mesh of the character when in cinematic mode.");
 TAutoConsoleVariable<bool> CVarDialogueCreateRestrictedArea(
     "ov.dlg.CreteRestrictedArea", true, "Whether a restricted area should be created when dialogue playback starts.");
 TAutoConsoleVariable<bool> CVarDialogueKeyLightOnLightChannel2(
@@ -19,31 +19,31 @@ TAutoConsoleVariable<bool> CVarDialogueFreezeClothsOnSequenceChange(
 TAutoConsoleVariable<bool> CVarDialogueFreezeClothsOnSkip(
     "ov.dlg.Physics.FreezeClothsOnSkip", true, "When enabled, cloth physics will be frozen for the duration of line skip.");
 TAutoConsoleVariable<float> CVarDialogueMinFadeDuration(
-    "ov.dlg.MinFadeDuration", 0.2f, "Minimum duration a face can have if it's enabled.");
+    "ov.dlg.MinFadeDuration", 0.2f, FConsoleVariableRange{0.0, 3600.0}, "Minimum duration a face can have if it's enabled.");
 TAutoConsoleVariable<bool> CVarDialoguePrintDebugFocusInfo(
     "ov.dlg.Cameras.PrintDebugFocusInfo", false, "Enables printing debug info about auto focus.");
 TAutoConsoleVariable<float> CVarDialogueCameraCutAngularSpeedThreshold(
-    "ov.dlg.Physics.CameraCutAngularSpeedThreshold", 180.0f,
+    "ov.dlg.Physics.CameraCutAngularSpeedThreshold", 180.0f, FConsoleVariableRange{0.0, 100000.0},
     "Angular speed threshold (degrees/s) for the camera. If exceeded, a shot change is assumed for cloth stabilization.");
 TAutoConsoleVariable<float> CVarDialogueCameraCutSpeedThreshold(
-    "ov.dlg.Physics.CameraCutSpeedThreshold", 500.0f,
+    "ov.dlg.Physics.CameraCutSpeedThreshold", 500.0f, FConsoleVariableRange{0.0, 10000000.0},
     "Linear speed threshold (cm/s) for the camera. If exceeded, a shot change is assumed for cloth stabilization.");
 TAutoConsoleVariable<int32> CVarDialogueChaosClothCompSettleFrames(
     "ov.dlg.Physics.ChaosClothCompSettleFrames", 30,
     "The number of additional simulation frames to forcefully evaluate when a sudden transform jump is detected, for a Chaos Cloth component.");
 TAutoConsoleVariable<float> CVarDialogueChaosClothCompStabilizationSimDeltaTime(
-    "ov.dlg.Physics.ChaosClothCompStabilizationSimDeltaTime", 1.0f / 60.0f,
+    "ov.dlg.Physics.ChaosClothCompStabilizationSimDeltaTime", 1.0f / 60.0f, FConsoleVariableRange{0.0, 1.0},
     "Time step used for each forced simulation frame when settling a Chaos Cloth component.");
 TAutoConsoleVariable<float> CVarDialogueCharacterBoneAngularSpeedThreshold(
-    "ov.dlg.Physics.CharacterBoneAngularSpeedThreshold", 180.0f,
+    "ov.dlg.Physics.CharacterBoneAngularSpeedThreshold", 180.0f, FConsoleVariableRange{0.0, 100000.0},
     "Angular speed threshold (degrees/s) for a character bone. If exceeded, the character is assumed to have moved significantly for cloth "
     "stabilization.");
 TAutoConsoleVariable<float> CVarDialogueCharacterBoneMovementSpeedThreshold(
-    "ov.dlg.Physics.CharacterBoneMovementSpeedThreshold", 500.0f,
+    "ov.dlg.Physics.CharacterBoneMovementSpeedThreshold", 500.0f, FConsoleVariableRange{0.0, 10000000.0},
     "Linear speed threshold (cm/s) for a character bone. If exceeded, the character is assumed to have moved significantly for cloth "
     "stabilization.");
 TAutoConsoleVariable<float> CVarDialogueCharacterSignificantMovementDuration(
-    "ov.dlg.Physics.CharacterSignificantMovementDuration", 0.2f,
+    "ov.dlg.Physics.CharacterSignificantMovementDuration", 0.2f, FConsoleVariableRange{0.0, 3600.0},
     "Time in seconds for which a character is considered to have moved significantly after significant movement was detected.");
 TAutoConsoleVariable<int32> CVarDialogueCinematicLightsDisableShadows(
     "ov.dlg.Lighting.CinematicLightsDisableShadows", 0, "Allow disabling cinematic light's shadows.", uint32(EConsoleVariableFlags::Scalability));
@@ -63,7 +63,7 @@ TAutoConsoleVariable<FString> CVarDialogueLevelSequenceDefaultTickResolution(
     "Specifies the default tick resolution for newly created level sequences. Examples: 30 fps, 120/1 (120 fps), 30000/1001 (29.97), 0.01s "
     "(10ms).");
 TAutoConsoleVariable<float> CVarDialogueDirectionalLightIntensityMultiplier(
-    "ov.dlg.Lighting.DirectionalLightIntensityMultiplier", 1.0f,
+    "ov.dlg.Lighting.DirectionalLightIntensityMultiplier", 1.0f, FConsoleVariableRange{0.0, 100.0},
     "Multiplier for the intensity of the additional directional light used in dialogues.");
 TAutoConsoleVariable<bool> CVarDialogueEnableAdaptiveDirectionalLightAngleOffset(
     "ov.dlg.Lighting.EnableAdaptiveDirectionalLightAngleOffset", true,
@@ -75,22 +75,22 @@ TAutoConsoleVariable<bool> CVarDialogueFreezeFrameOnShotChange(
     "ov.dlg.Playback.CVarFreezeFrameOnShotChange", true,
     "Whether the current frame should be held one frame longer when camera shot changes, to hide visual glitches.");
 TAutoConsoleVariable<float> CVarDialogueKeyLightIntensityMultiplier(
-    "ov.dlg.Lighting.KeyLightIntensityMultiplier", 1.0f, "Multiplier for the intensity of the key light used in dialogues.");
+    "ov.dlg.Lighting.KeyLightIntensityMultiplier", 1.0f, FConsoleVariableRange{0.0, 100.0}, "Multiplier for the intensity of the key light used in dialogues.");
 TAutoConsoleVariable<int32> CVarDialogueMaxChaosClothTicksPerFrame(
     "ov.dlg.Physics.MaxChaosClothTicksPerFrame", 120,
     "Maximum total number of Chaos cloth ticks allowed per frame across all stabilized Chaos cloth components.");
 TAutoConsoleVariable<float> CVarDialogueMaxDirectionalLightAngleOffset(
-    "ov.dlg.Lighting.MaxDirectionalLightAngleOffset", 0.0f, "Max angle the light will be rotated by relative to camera.");
+    "ov.dlg.Lighting.MaxDirectionalLightAngleOffset", 0.0f, FConsoleVariableRange{0.0, 180.0}, "Max angle the light will be rotated by relative to camera.");
 TAutoConsoleVariable<int32> CVarDialogueMaxLegacyClothTicksPerFrame(
     "ov.dlg.Physics.MaxLegacyClothTicksPerFrame", 90,
     "Maximum total number of legacy cloth ticks allowed per frame across all stabilized skeletal meshes.");
 TAutoConsoleVariable<float> CVarDialogueRestrictedAreaMaxRange(
-    "ov.dlg.MovieSetRestrictedArea.MaxRange", 500.0f,
+    "ov.dlg.MovieSetRestrictedArea.MaxRange", 500.0f, FConsoleVariableRange{-1.0, 10000000.0},
     "Maximum range of the movie set restricted area. Values less than or equal to zero disable the limit.");
 TAutoConsoleVariable<float> CVarDialogueRestrictedAreaMinRange(
-    "ov.dlg.MovieSetRestrictedArea.MinRange", 100.0f, "Minimum range of the movie set restricted area.");
+    "ov.dlg.MovieSetRestrictedArea.MinRange", 100.0f, FConsoleVariableRange{0.0, 10000000.0}, "Minimum range of the movie set restricted area.");
 TAutoConsoleVariable<float> CVarDialogueRestrictedAreaSoftBuffer(
-    "ov.dlg.MovieSetRestrictedArea.SoftBuffer", 200.0f,
+    "ov.dlg.MovieSetRestrictedArea.SoftBuffer", 200.0f, FConsoleVariableRange{0.0, 10000000.0},
     "Additional range around the restriccted area where pawns will get hidden only if not currently visible.");
 TAutoConsoleVariable<bool> CVarDialogueShowSubtitlesForDevelopmentOnlyLines(
     "cinematic.ShowSubtitlesForDevelopmentOnlyLines", false, "Show subtitles for lines ignored by localization.");
@@ -98,7 +98,7 @@ TAutoConsoleVariable<int32> CVarDialogueSkelMeshCompLegacyClothSettleFrames(
     "ov.dlg.Physics.SkelMeshCompLegacyClothSettleFrames", 30,
     "The number of additional legacy cloth simulation frames to forcefully evaluate when a sudden transform jump is detected.");
 TAutoConsoleVariable<float> CVarDialogueSkelMeshCompStabilizationSimDeltaTime(
-    "ov.dlg.Physics.SkelMeshCompStabilizationSimDeltaTime", 1.0f / 60.0f,
+    "ov.dlg.Physics.SkelMeshCompStabilizationSimDeltaTime", 1.0f / 60.0f, FConsoleVariableRange{0.0, 1.0},
     "Time step used for each forced simulation frame when settling a Skeletal Mesh component's cloth.");
 TAutoConsoleVariable<bool> CVarDialogueUseCustomSpawnRegister(
     "ov.dlg.Playback.UseCustomSpawnRegister", true, "Use custom spawn register which allows for persisting spawnables between sequences.");

@@ -133,6 +133,8 @@ public:
     virtual UMeshComponent* GetCinematicMesh() const { return GetMeshComponent(); }
     // The cinematic subsystem's active dialogue lists the character among its participants.
     virtual bool IsInActiveDialogue() const;
+    // The cinematic subsystem the character bound to at begin play; null before, after end play or without one.
+    UCinematicSubsystem* GetCinematicSubsystem() const { return CinematicSubsystem.Get(); }
     // The world location of the eye (the mesh's head socket here, for both sides).
     virtual FVector GetEyeLocation(EEyeSocketSide Side) const;
     // After a dialogue the player looks the way its body faces: the controller's rotation becomes the settings'
@@ -150,6 +152,9 @@ public:
     virtual UOVAudioComponent* GetVoiceoverAudioComponent() const { return VoiceoverAudioComponent; }
     // Whether the voice emitter is there to play on.
     bool IsVoiceEmitterAlive() const { return GetVoiceoverAudioComponent() != nullptr; }
+    // The garment whose idle offsets the cinematic anim instance reads. The game's characters wear their garments as
+    // meshes of their appearance, none of which carries such offsets, so none uses them: false and none is their
+    // answer too.
     virtual bool UsesGarmentOffsets() const { return false; }
     virtual USkinnedAsset* GetGarmentAsset() const { return nullptr; }
     // A dialogue only takes a character into cinematic mode when this holds.
@@ -179,8 +184,9 @@ public:
     virtual UAnimSequence* GetDefaultFaceIdle() const { return nullptr; }
     virtual UAnimSequence* GetDefaultFaceIdleOverlay() const { return nullptr; }
     virtual UAnimSequence* GetDefaultEyeIdle() const { return nullptr; }
-    // The voice resource the audio subsystem keeps for the kind; null until the audio external sources exist.
-    virtual TWeakObjectPtr<UObject> GetVoiceAudioResource(uint8 Kind) const { return nullptr; }
+    // The voice resource the audio's external-source service keeps for the kind (its voice-over event of that kind);
+    // null without the service or without such an event.
+    virtual TWeakObjectPtr<UObject> GetVoiceAudioResource(uint8 Kind) const;
 
     // --- further operations ---
     // The actor carries the tag "SequencerActor".
@@ -204,7 +210,9 @@ public:
     virtual void StartCinematic() { bInCinematic = true; }
     virtual void StopCinematic() { bInCinematic = false; }
     bool IsInCinematic() const { return bInCinematic; }
-    // Links (on) or unlinks (off) the character's animation layers of the focus abilities' montages; nothing here.
+    // Links (on) or unlinks (off) the character's animation layers of the focus abilities' montages. The game's
+    // characters link their focus layers in their animation blueprints, which the focus montages drive: nothing is
+    // linked natively, so nothing is their answer too.
     virtual void SetFocusAnimLayersActive(bool bActive) {}
     // Plays a line of the character's voice set that the voice-set tag selects ("VoiceSet.OneLiner.Base": a greeting)
     // on its voice emitter; nothing here.
@@ -222,7 +230,8 @@ public:
         bVisibleInCinematic = bVisible;
         SetActorHiddenInGame(!bVisible);
     }
-    // Busy with something that ambient chats must not interrupt; never here.
+    // Busy with something that ambient chats must not interrupt; a plain cinematic character never is (the game's
+    // humanoids answer from their state).
     virtual bool IsBusy() const { return false; }
     // Idle lines the character says on its own now and then (the chat system reads it).
     void SetRandomizedChatterEnabled(bool bEnabled) { bRandomizedChatter = bEnabled; }

@@ -62,8 +62,12 @@ public:
     UFlowSubsystem* GetFlowSubsystem() const;
     // Where the running dialogues answer their sequences' speaker bindings.
     UCinematicBindingSubsystem* GetBindingSubsystem() const;
-    // A cinematic runs: the active dialogue is set.
+    // A cinematic runs: the active dialogue is set. The answer is the subsystem's own; a stand-in may give another
+    // to the nodes it tests.
     virtual bool IsDialogueActive() const { return ActiveDialogue.IsValid(); }
+    // The dialogue goes no further: its stop was asked for, it is finishing, or the subsystem runs it no more (it is
+    // neither the active dialogue, nor a running gameplay dialogue, nor waiting in the queue). True without one.
+    bool IsDialogueCancelled(const UCinematicDialogue* Dialogue) const;
     // The running gameplay dialogues in start order, and the cinematic ones waiting for the active one to end.
     std::vector<TWeakObjectPtr<UCinematicDialogue>> ActiveGameplayDialogues;
     std::vector<TWeakObjectPtr<UCinematicDialogue>> QueuedDialogues;

@@ -443,6 +443,14 @@ void UOstraAIAggressionController::OnStubDeinitialized(UOstraAIStub* Stub)
 // ---------------------------------------------------------------------------------------------------------------------
 // The combat controller
 
+void UOstraAICombatController::OnStubLeftCombat(UOstraAIStub* Stub)
+{
+    if (UOstraAISubsystem* AI = Stub ? Cast<UOstraAISubsystem>(GetOuter()) : nullptr)
+    {
+        AI->SetStubIsCombatant(Stub, false);
+    }
+}
+
 void UOstraAICombatController::Initialize()
 {
     const UOstraAISubsystem* AI = Cast<UOstraAISubsystem>(GetOuter());

@@ -270,11 +270,13 @@ void FOstraAILogicNode_Include::FinalizeInclude(uint32& InOutCounter, const UOst
         ~FPathScope() { Path.resize(Size); }
     } Restore{Path, bOutermost ? 0 : Path.size()};
 
+    FinalizeProblem.clear();
     const UOstraGenericTree* Asset = IncludeTree.Tree;
     if (Asset && std::find(Path.begin(), Path.end(), Asset) != Path.end())
     {
         OstraAILogicTree::ReportMessagef("[%s] %s includes %s, which is already being finalised above it: the include is left without a tree.", Function,
                                          Path.back()->GetName().c_str(), Asset->GetName().c_str());
+        FinalizeProblem = QS::Printf("%s includes %s, which includes it in turn (an include cycle)", Path.back()->GetName().c_str(), Asset->GetName().c_str());
         Asset = nullptr;
     }
     IncludeTree.RootNodes.clear();
@@ -389,6 +391,7 @@ void FOstraAILogicNode_Include::FinalizeIncludedNode(FInstancedStruct& Entry, ui
     if (Node->IsInclude())
     {
         Node->FinalizeInclude(InOutCounter, Node->GetIncludedTree(), true);
+        KeepFirstProblemOf(*Node);
     }
     for (FInstancedStruct& Child : Node->Children)
     {
@@ -424,6 +427,12 @@ void FOstraAILogicNode_Include::InsertHook(const FOstraAI_HookData& Hook, uint32
     FOstraAILogicNode* Anchor = FindHookAnchor(Hook);
     if (!Anchor || !Hook.Data.GetPtr<FOstraAILogicNode>())
     {
+        if (FinalizeProblem.empty())
+        {
+            const FString Tree = IncludeTree.Tree ? IncludeTree.Tree->GetName() : FString("None");
+            FinalizeProblem = !Anchor ? QS::Printf("a hook into %s names node %s, which is missing", Tree.c_str(), Hook.LinkedGuid.ToString().c_str())
+                                      : QS::Printf("a hook into %s carries no node", Tree.c_str());
+        }
         return;
     }
 
@@ -460,6 +469,7 @@ void FOstraAILogicNode_Include::InsertHook(const FOstraAI_HookData& Hook, uint32
     if (Node.IsInclude())
     {
         Node.FinalizeInclude(InOutCounter, Node.GetIncludedTree(), false);
+        KeepFirstProblemOf(Node);
     }
     if (Hook.Type == EHookType::Fixed)
     {
@@ -489,6 +499,14 @@ void FOstraAILogicNode_Include::InsertHook(const FOstraAI_HookData& Hook, uint32
     FOstraGenericTreeBindingData Binding = Hook.BindingHookData;
     Binding.TargetIndex = InsertedId;
     IncludeTree.BindingData.push_back(std::move(Binding));
+}
+
+void FOstraAILogicNode_Include::KeepFirstProblemOf(const FOstraAILogicNode& Nested)
+{
+    if (FinalizeProblem.empty() && Nested.IsA<FOstraAILogicNode_Include>())
+    {
+        FinalizeProblem = static_cast<const FOstraAILogicNode_Include&>(Nested).FinalizeProblem;
+    }
 }
 
 void FOstraAILogicNode_Include::PrepareOverrides()

@@ -1,5 +1,6 @@
 #include "LogicTree/OstraAILogicTreeSchema.h"
 
+#include "LogicTree/Nodes/OstraAILogicNode_Alias.h"
 #include "LogicTree/Nodes/OstraAILogicNode_Include.h"
 #include "LogicTree/OstraAILogicNodeDecorator.h"
 #include "LogicTree/OstraAILogicTreeReporting.h"
@@ -205,6 +206,10 @@ void UOstraAILogicTreeSchema::LinkIncludedTree(FInstancedStruct& Node, int32& In
     uint32 Counter = uint32(InOutNodeCount);
     Logic->FinalizeInclude(Counter, &Tree, false);
     InOutNodeCount = int32(Counter);
+    if (const auto* Include = Node.GetPtr<FOstraAILogicNode_Include>(); Include && !Include->FinalizeProblem.empty())
+    {
+        Tree.Refuse(Include->FinalizeProblem);
+    }
 }
 
 bool UOstraAILogicTreeSchema::ShouldNotFinalizeNode(const FInstancedStruct& Node) const
@@ -235,6 +240,28 @@ FName UOstraAILogicTreeSchema::GetNodeIconName(const FInstancedStruct& Node) con
 {
     const FOstraAILogicNode* Logic = AsNode(Node);
     return Logic ? Logic->GetIconName() : NAME_None;
+}
+
+bool UOstraAILogicTreeSchema::IsAliasStruct(const UScriptStruct* Struct) const
+{
+    return Struct && Struct->IsChildOf(FOstraAILogicNode_Alias::StaticStruct());
+}
+
+std::optional<std::array<float, 4>> UOstraAILogicTreeSchema::GetNodeOffset(const FInstancedStruct& Node) const
+{
+    const FOstraAILogicNode* Logic = AsNode(Node);
+    if (!Logic)
+    {
+        return std::nullopt;
+    }
+    for (const FInstancedStruct& Decorator : Logic->Decorators)
+    {
+        if (Decorator.GetPtr<FOstraAILogicNodeDecorator_LogicalOperator>())
+        {
+            return std::array<float, 4>{0.0f, -4.0f, 0.0f, 0.0f};
+        }
+    }
+    return std::nullopt;
 }
 
 void* UOstraAILogicTreeSchema::GetPropertyValuePtr(FInstancedStruct& Node, std::string_view PropertyPath) const

@@ -5,6 +5,9 @@
 #include "LogicTree/OstraAILogicTreeTypes.h"
 #include "OstraGenericTreeSchema.h"
 
+#include <array>
+#include <optional>
+
 struct FOstraAILogicNode;
 struct FPropertyType;
 
@@ -48,7 +51,8 @@ public:
     bool IsIncludeNode(const FInstancedStruct& Node) const override;
     UOstraGenericTree* GetIncludedTree(const FInstancedStruct& Node) const override;
     std::vector<FInstancedStruct>* GetIncludedRootNodes(FInstancedStruct& Node) const override;
-    // The include's finalisation, with the including tree's running node count as the next id.
+    // The include's finalisation, with the including tree's running node count as the next id. A tree whose include
+    // met a cycle or a hook whose node is missing is refused.
     void LinkIncludedTree(FInstancedStruct& Node, int32& InOutNodeCount, UOstraGenericTree& Tree) const override;
 
     // --- the logic tree's own queries ---
@@ -57,6 +61,15 @@ public:
     bool NodeHasInstanceData(const FInstancedStruct& Node) const;
     FName GetNodeName(const FInstancedStruct& Node) const;
     FName GetNodeIconName(const FInstancedStruct& Node) const;
+    // Whether the struct is or derives from the alias node.
+    bool IsAliasStruct(const UScriptStruct* Struct) const;
+    // The presentation's optional value and optional list of a node. No logic node has either of its own, so both
+    // are unset for every entry.
+    std::optional<FString> GetNodeOptionalValue(const FInstancedStruct& Node) const { return std::nullopt; }
+    std::optional<std::vector<FString>> GetNodeOptionalList(const FInstancedStruct& Node) const { return std::nullopt; }
+    // The offset (four floats) the presentation gives a node that one of its decorators combines as a logical
+    // operator: (0, -4, 0, 0); unset for any other entry.
+    std::optional<std::array<float, 4>> GetNodeOffset(const FInstancedStruct& Node) const;
     // The address of the value at the property path inside the entry's node; null when it does not resolve.
     void* GetPropertyValuePtr(FInstancedStruct& Node, std::string_view PropertyPath) const;
     // Writes Source (of type SourceType) into the property at the path. A source of another type than the

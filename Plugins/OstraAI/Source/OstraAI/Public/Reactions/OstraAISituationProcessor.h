@@ -78,7 +78,8 @@ public:
     // The running reaction this processor started is being replaced by another's; nothing here.
     virtual void OnReactionInterrupted(const FOstraAIRunningReactionContext& Running) {}
     virtual void OnPlayerStubInitialized(UOstraAIStub* Stub) {}
-    // The designer's events after Initialize and after each OnEvent; empty here.
+    // The designer's events after Initialize and after each OnEvent (a content class of the processor fills them);
+    // empty here, the answer of every processor without one.
     virtual void BP_OnInitialize() {}
     virtual void BP_OnEvent(const FOstraAIEvent& Event) {}
     // An agent registered its first entry with this processor, and left it; nothing here.

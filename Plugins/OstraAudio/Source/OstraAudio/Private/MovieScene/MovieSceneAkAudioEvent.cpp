@@ -1,5 +1,9 @@
 #include "Audio/AkAudioType.h"
 #include "Audio/AkComponent.h"
+#include "Components/OVAudioComponent.h"
+#include "GlobalAudioComponent.h"
+#include "OVVoiceManager.h"
+#include "WwiseExtensionsBlueprintLibrary.h"
 #include "Framework/Actor.h"
 #include "MovieScene/MovieSceneAkAudioEventPlayback.h"
 #include "MovieScene/MovieSceneAkAudioEventSection.h"
@@ -21,51 +25,70 @@ UMovieSceneAkAudioEventSection::UMovieSceneAkAudioEventSection() : EventTracker(
 
 void UMovieSceneAkAudioEventSection::BeginDestroy()
 {
-    FAkAudioDevice* Device = FAkAudioDevice::Get();
-    if (Device && EventTracker && EventTracker->IsPlaying())
+    if (EventTracker && EventTracker->IsPlaying())
     {
-        Device->CancelEventCallbackCookie(EventTracker.get());
+        if (FAkAudioDevice* Device = FAkAudioDevice::Get())
+        {
+            Device->CancelEventCallbackCookie(EventTracker.get());
+        }
+        if (UOVVoiceManager* Manager = GetOVVoiceManager())
+        {
+            Manager->CancelEventCallbackCookie(EventTracker.get());
+        }
     }
     Super::BeginDestroy();
 }
 
 // --- the tracker and the record ---
 
-void FMovieSceneAkAudioEventTracker::Add(AkPlayingID PlayingID)
+void FMovieSceneAkAudioEventTracker::Add(AkPlayingID PlayingID, UOVAudioComponent* VoiceManagerComponent)
 {
     std::lock_guard Guard(Lock);
-    PlayingIDs.push_back(PlayingID);
+    FInstance& Instance = Instances.emplace_back();
+    Instance.PlayingID = PlayingID;
+    Instance.Component = VoiceManagerComponent;
+    Instance.bVoiceManager = VoiceManagerComponent != nullptr;
 }
 
-void FMovieSceneAkAudioEventTracker::Remove(AkPlayingID PlayingID)
+void FMovieSceneAkAudioEventTracker::Remove(AkPlayingID PlayingID, bool bVoiceManager)
 {
     std::lock_guard Guard(Lock);
-    std::erase(PlayingIDs, PlayingID);
-    std::erase_if(DurationsMs, [PlayingID](const auto& Entry) { return Entry.first == PlayingID; });
+    std::erase_if(Instances, [&](const FInstance& Instance) { return Instance.PlayingID == PlayingID && Instance.bVoiceManager == bVoiceManager; });
 }
 
-void FMovieSceneAkAudioEventTracker::SetDurationMs(AkPlayingID PlayingID, float DurationMs)
+void FMovieSceneAkAudioEventTracker::SetDurationMs(AkPlayingID PlayingID, bool bVoiceManager, float DurationMs)
 {
     std::lock_guard Guard(Lock);
-    if (std::find(PlayingIDs.begin(), PlayingIDs.end(), PlayingID) == PlayingIDs.end())
+    for (FInstance& Instance : Instances)
     {
-        return;
-    }
-    std::erase_if(DurationsMs, [PlayingID](const auto& Entry) { return Entry.first == PlayingID; });
-    DurationsMs.emplace_back(PlayingID, DurationMs);
-}
-
-float FMovieSceneAkAudioEventTracker::GetDurationMs(AkPlayingID PlayingID) const
-{
-    std::lock_guard Guard(Lock);
-    for (const auto& [ID, Duration] : DurationsMs)
-    {
-        if (ID == PlayingID)
+        if (Instance.PlayingID == PlayingID && Instance.bVoiceManager == bVoiceManager)
         {
-            return Duration;
+            Instance.DurationMs = DurationMs;
         }
     }
-    return 0.0f;
+}
+
+std::vector<FMovieSceneAkAudioEventTracker::FInstance> FMovieSceneAkAudioEventTracker::GetInstances() const
+{
+    std::lock_guard Guard(Lock);
+    return Instances;
+}
+
+std::vector<AkPlayingID> FMovieSceneAkAudioEventTracker::GetPlayingIDs() const
+{
+    std::lock_guard Guard(Lock);
+    std::vector<AkPlayingID> IDs;
+    for (const FInstance& Instance : Instances)
+    {
+        IDs.push_back(Instance.PlayingID);
+    }
+    return IDs;
+}
+
+bool FMovieSceneAkAudioEventTracker::IsPlaying() const
+{
+    std::lock_guard Guard(Lock);
+    return !Instances.empty();
 }
 
 FMovieSceneAkAudioEventPlaybackRecord::FMovieSceneAkAudioEventPlaybackRecord(const UMovieSceneAkAudioEventSection* InSection)
@@ -73,28 +96,59 @@ FMovieSceneAkAudioEventPlaybackRecord::FMovieSceneAkAudioEventPlaybackRecord(con
 {
 }
 
-std::vector<AkPlayingID> FMovieSceneAkAudioEventTracker::GetPlayingIDs() const
+void FMovieSceneAkAudioEventPlaybackRecord::Act(const FMovieSceneAkAudioEventTracker::FInstance& Instance, AkActionOnEventType Action)
 {
-    std::lock_guard Guard(Lock);
-    return PlayingIDs;
+    if (Instance.bVoiceManager)
+    {
+        UOVVoiceManager* Manager = GetOVVoiceManager();
+        UOVAudioComponent* Component = Instance.Component.Get();
+        const int32 OwnID = int32(Instance.PlayingID);
+        if (!Manager)
+        {
+            return;
+        }
+        switch (Action)
+        {
+        case AkActionOnEventType::Stop:
+            Manager->StopSounds(Component, 0, OwnID);
+            break;
+        case AkActionOnEventType::Pause:
+            Manager->PauseSounds(Component, 0, OwnID);
+            break;
+        case AkActionOnEventType::Resume:
+            Manager->ResumeSounds(Component, 0, OwnID);
+            break;
+        }
+        return;
+    }
+    if (FAkAudioDevice* Device = FAkAudioDevice::Get())
+    {
+        Device->ExecuteActionOnPlayingID(Action, Instance.PlayingID);
+    }
 }
 
-bool FMovieSceneAkAudioEventTracker::IsPlaying() const
+void FMovieSceneAkAudioEventPlaybackRecord::SeekInstance(const FMovieSceneAkAudioEventTracker::FInstance& Instance, float Proportion)
 {
-    std::lock_guard Guard(Lock);
-    return !PlayingIDs.empty();
+    if (!Instance.bVoiceManager)
+    {
+        if (FAkAudioDevice* Device = FAkAudioDevice::Get())
+        {
+            Device->SeekOnEvent(Instance.PlayingID, Proportion);
+        }
+        return;
+    }
+    if (UOVVoiceManager* Manager = GetOVVoiceManager())
+    {
+        Manager->SeekSound(Instance.Component.Get(), int32(Instance.PlayingID), Proportion);
+    }
 }
 
 void FMovieSceneAkAudioEventPlaybackRecord::StopAll() const
 {
-    FAkAudioDevice* Device = FAkAudioDevice::Get();
-    for (const AkPlayingID PlayingID : Tracker->GetPlayingIDs())
+    for (const FMovieSceneAkAudioEventTracker::FInstance& Instance : Tracker->GetInstances())
     {
-        if (Device)
-        {
-            Device->StopPlayingID(PlayingID);
-        }
-        Tracker->Remove(PlayingID);
+        Act(Instance, AkActionOnEventType::Stop);
+        Tracker->Remove(Instance.PlayingID, Instance.bVoiceManager);
     }
 }
 
@@ -112,52 +166,44 @@ void FMovieSceneAkAudioEventPlaybackRecord::Pause(double Time)
     {
         return;
     }
-    if (FAkAudioDevice* Device = FAkAudioDevice::Get())
+    for (const FMovieSceneAkAudioEventTracker::FInstance& Instance : Tracker->GetInstances())
     {
-        for (const AkPlayingID PlayingID : Tracker->GetPlayingIDs())
-        {
-            Device->ExecuteActionOnPlayingID(AkActionOnEventType::Pause, PlayingID);
-        }
+        Act(Instance, AkActionOnEventType::Pause);
     }
     PreviousPlayingTime = Time;
 }
 
 void FMovieSceneAkAudioEventPlaybackRecord::Resume() const
 {
-    FAkAudioDevice* Device = FAkAudioDevice::Get();
-    if (!ShouldRetrigger() || !Device)
+    if (!ShouldRetrigger())
     {
         return;
     }
-    for (const AkPlayingID PlayingID : Tracker->GetPlayingIDs())
+    for (const FMovieSceneAkAudioEventTracker::FInstance& Instance : Tracker->GetInstances())
     {
-        Device->ExecuteActionOnPlayingID(AkActionOnEventType::Resume, PlayingID);
+        Act(Instance, AkActionOnEventType::Resume);
     }
 }
 
 void FMovieSceneAkAudioEventPlaybackRecord::Seek(float Proportion) const
 {
-    if (FAkAudioDevice* Device = FAkAudioDevice::Get())
+    for (const FMovieSceneAkAudioEventTracker::FInstance& Instance : Tracker->GetInstances())
     {
-        for (const AkPlayingID PlayingID : Tracker->GetPlayingIDs())
-        {
-            Device->SeekOnEvent(PlayingID, std::clamp(Proportion, 0.0f, 1.0f));
-        }
+        SeekInstance(Instance, std::clamp(Proportion, 0.0f, 1.0f));
     }
 }
 
 void FMovieSceneAkAudioEventPlaybackRecord::SeekToTime(double Time) const
 {
-    FAkAudioDevice* Device = FAkAudioDevice::Get();
-    if (!Device || StartTime < 0.0)
+    if (StartTime < 0.0)
     {
         return;
     }
-    for (const AkPlayingID PlayingID : Tracker->GetPlayingIDs())
+    for (const FMovieSceneAkAudioEventTracker::FInstance& Instance : Tracker->GetInstances())
     {
-        if (const float DurationMs = Tracker->GetDurationMs(PlayingID); DurationMs > 0.0f)
+        if (Instance.DurationMs > 0.0f)
         {
-            Device->SeekOnEvent(PlayingID, float(std::clamp((Time - StartTime) * 1000.0 / double(DurationMs), 0.0, 1.0)));
+            SeekInstance(Instance, float(std::clamp((Time - StartTime) * 1000.0 / double(Instance.DurationMs), 0.0, 1.0)));
         }
     }
 }
@@ -170,29 +216,45 @@ AkPlayingID FMovieSceneAkAudioEventPlaybackRecord::Post(const UAkAudioEvent* Eve
     {
         return AK_INVALID_PLAYING_ID;
     }
+    UOVAudioComponent* GameEmitter = Cast<UOVAudioComponent>(Component);
+    UOVVoiceManager* Manager = GetOVVoiceManager();
+    if (!Component && Manager)
+    {
+        GameEmitter = UWwiseExtensionsBlueprintLibrary::GetGlobalAudioComponent(nullptr);
+    }
+    const bool bVoiceManager = GameEmitter != nullptr;
     const std::weak_ptr<FMovieSceneAkAudioEventTracker> WeakTracker = Tracker;
-    const AkPlayingID PlayingID = Device->PostEvent(
-        Event, Component, CallbackMask | uint32(AkCallbackType::AK_EndOfEvent),
-        [WeakTracker](AkCallbackType Type, AkCallbackInfo* Info) {
-            const auto* EventInfo = static_cast<AkEventCallbackInfo*>(Info);
-            const auto Live = WeakTracker.lock();
-            if (!Live || !EventInfo)
-            {
-                return;
-            }
-            if (Type == AkCallbackType::AK_EndOfEvent)
-            {
-                Live->Remove(EventInfo->playingID);
-            }
-            else if (Type == AkCallbackType::AK_Duration)
-            {
-                Live->SetDurationMs(EventInfo->playingID, static_cast<const AkDurationCallbackInfo*>(Info)->fDuration);
-            }
-        },
-        Tracker.get(), ExternalSources);
+    FAkCallback Callback = [WeakTracker, bVoiceManager](AkCallbackType Type, AkCallbackInfo* Info) {
+        const auto* EventInfo = static_cast<AkEventCallbackInfo*>(Info);
+        const auto Live = WeakTracker.lock();
+        if (!Live || !EventInfo)
+        {
+            return;
+        }
+        if (Type == AkCallbackType::AK_EndOfEvent)
+        {
+            Live->Remove(EventInfo->playingID, bVoiceManager);
+        }
+        else if (Type == AkCallbackType::AK_Duration)
+        {
+            Live->SetDurationMs(EventInfo->playingID, bVoiceManager, static_cast<const AkDurationCallbackInfo*>(Info)->fDuration);
+        }
+    };
+    const uint32 Mask = CallbackMask | uint32(AkCallbackType::AK_EndOfEvent);
+    AkPlayingID PlayingID = AK_INVALID_PLAYING_ID;
+    if (bVoiceManager)
+    {
+        PlayingID = Manager ? AkPlayingID(Manager->PostEvent(GameEmitter, Event, Mask, std::move(Callback), Tracker.get(),
+                                                             ExternalSources.empty() ? nullptr : &ExternalSources.front()))
+                            : AK_INVALID_PLAYING_ID;
+    }
+    else
+    {
+        PlayingID = Device->PostEvent(Event, Component, Mask, std::move(Callback), Tracker.get(), ExternalSources);
+    }
     if (PlayingID != AK_INVALID_PLAYING_ID)
     {
-        Tracker->Add(PlayingID);
+        Tracker->Add(PlayingID, bVoiceManager ? GameEmitter : nullptr);
     }
     return PlayingID;
 }

@@ -1,31 +1,44 @@
 #pragma once
 // What an audio event section posted while a sequence plays it: the playing instances (kept by a tracker that the
-// sound engine's end-of-event callbacks update, read under its lock), when the section started sounding and the
-// time of the last evaluation, and the operations the event templates use on them.
+// end-of-event callbacks update, read under its lock), when the section started sounding and the time of the last
+// evaluation, and the operations the event templates use on them. What plays on a game audio component, or without
+// an object (on the global audio component), goes through the voice manager with its playing ids; a plain emitter of
+// the sound engine integration keeps the sound engine's.
 #include "Audio/AkSoundEngine.h"
+#include "Object/WeakObjectPtr.h"
 
 #include <memory>
 #include <mutex>
 #include <vector>
 
+class UAkComponent;
 class UMovieSceneAkAudioEventSection;
+class UOVAudioComponent;
 
-// The playing instances of one section.
+// The playing instances of one section. An instance is its playing id with the emitter it plays on when that is a
+// game audio component (the id is then the voice manager's).
 class FMovieSceneAkAudioEventTracker
 {
 public:
-    void Add(AkPlayingID PlayingID);
-    void Remove(AkPlayingID PlayingID);
+    struct FInstance
+    {
+        AkPlayingID PlayingID = AK_INVALID_PLAYING_ID;
+        // Set for a sound of the voice manager.
+        TWeakObjectPtr<UOVAudioComponent> Component;
+        bool bVoiceManager = false;
+        // As its duration callback reported it, milliseconds; 0 until then.
+        float DurationMs = 0.0f;
+    };
+    void Add(AkPlayingID PlayingID, UOVAudioComponent* VoiceManagerComponent = nullptr);
+    void Remove(AkPlayingID PlayingID, bool bVoiceManager = false);
+    std::vector<FInstance> GetInstances() const;
     std::vector<AkPlayingID> GetPlayingIDs() const;
     bool IsPlaying() const;
-    // An instance's duration as its duration callback reported it, milliseconds; 0 until then.
-    void SetDurationMs(AkPlayingID PlayingID, float DurationMs);
-    float GetDurationMs(AkPlayingID PlayingID) const;
+    void SetDurationMs(AkPlayingID PlayingID, bool bVoiceManager, float DurationMs);
 
 private:
     mutable std::mutex Lock;
-    std::vector<AkPlayingID> PlayingIDs;
-    std::vector<std::pair<AkPlayingID, float>> DurationsMs;
+    std::vector<FInstance> Instances;
 };
 
 // The playback status a record followed last (values as the sound integration counts them).
@@ -67,7 +80,13 @@ struct FMovieSceneAkAudioEventPlaybackRecord
     // Moves every playing instance to the share of its duration that Time (seconds of the sequence) reached since
     // StartTime; an instance whose duration is not reported yet stays where it is.
     void SeekToTime(double Time) const;
-    // Posts the event on the emitter (none: a sound of no place) with the media and the callback mask; the
-    // instance is tracked until its end-of-event callback, which is registered under the tracker. Answers the playing id (0 when refused).
+    // Posts the event on the emitter (none: a sound of no place, on the global audio component) with the media (at
+    // most one external source through the voice manager) and the callback mask; the instance is tracked until its
+    // end-of-event callback, which is registered under the tracker. Answers the playing id (0 when refused).
     AkPlayingID Post(const UAkAudioEvent* Event, UAkComponent* Component, uint32 CallbackMask, const std::vector<AkExternalSourceInfo>& ExternalSources);
+
+private:
+    // Stops, pauses or resumes one instance where it plays.
+    static void Act(const FMovieSceneAkAudioEventTracker::FInstance& Instance, AkActionOnEventType Action);
+    static void SeekInstance(const FMovieSceneAkAudioEventTracker::FInstance& Instance, float Proportion);
 };

@@ -185,11 +185,16 @@ void UOstraCameraComponent::BeginPlay()
     UCameraComponent::BeginPlay();
     UOstraGameUserSettings* Settings = GetUserSettings();
     // An absent setting reads 0.
-    ExplorationCameraModeIndex = Settings ? Settings->GetSettingAsInteger(EOstraSetting::Game_Interface_ExplorationCameraDistance) : 0;
-    CombatCameraModeIndex = Settings ? Settings->GetSettingAsInteger(EOstraSetting::Game_Interface_CombatCameraDistance) : 0;
+    ExplorationCameraModeIndex = 0;
+    CombatCameraModeIndex = 0;
     if (Settings)
     {
-        SettingChangedHandle = Settings->OnSettingChanged.AddUObject(this, &UOstraCameraComponent::OnSettingChanged);
+        Settings->GetSettingAsInt(EOstraSetting::Game_Interface_ExplorationCameraDistance, ExplorationCameraModeIndex);
+        Settings->GetSettingAsInt(EOstraSetting::Game_Interface_CombatCameraDistance, CombatCameraModeIndex);
+    }
+    if (Settings)
+    {
+        SettingChangedHandle = Settings->OnSettingChangedNative.AddUObject(this, &UOstraCameraComponent::OnSettingChanged);
     }
 }
 
@@ -198,7 +203,7 @@ void UOstraCameraComponent::EndPlay(EEndPlayReason Reason)
     UCameraComponent::EndPlay(Reason);
     if (UOstraGameUserSettings* Settings = GetUserSettings())
     {
-        Settings->OnSettingChanged.Remove(SettingChangedHandle);
+        Settings->OnSettingChangedNative.Remove(SettingChangedHandle);
     }
     SettingChangedHandle = FDelegateHandle();
 }

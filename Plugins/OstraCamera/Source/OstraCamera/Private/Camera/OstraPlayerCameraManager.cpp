@@ -13,7 +13,8 @@ QS_IMPLEMENT_CLASS(AOstraPlayerCameraManager, "OstraCamera")
 bool AOstraPlayerCameraManager::AreCameraShakesEnabled() const
 {
     const auto* Settings = GEngine ? Cast<UOstraGameUserSettings>(GEngine->GetGameUserSettings()) : nullptr;
-    return Settings && Settings->GetSettingBool(EOstraSetting::Game_Accessibility_CameraShakes);
+    bool bShakes = false;
+    return Settings && Settings->GetSettingAsBool(EOstraSetting::Game_Accessibility_CameraShakes, bShakes) && bShakes;
 }
 
 UCameraShakeBase* AOstraPlayerCameraManager::StartCameraShake(TSubclassOf<UCameraShakeBase> ShakeClass, const FAddCameraShakeParams& Params)

@@ -49,11 +49,11 @@ QS_IMPLEMENT_CLASS(UOstraCharacterMovement, "OstraLocomotion", [](auto& C) {
 namespace
 {
 TAutoConsoleVariable<int32> CVarEnableRootSpeedScaleDelta("ov.movement.enablerootspeedscaledelta", 1, "Whether to enable RootSpeedScaleDelta curve usage.");
-TAutoConsoleVariable<float> CVarRootSpeedDeltaMinFloorAngle("ov.movement.RootSpeedDeltaMinFloorAngle", 25.0f,
+TAutoConsoleVariable<float> CVarRootSpeedDeltaMinFloorAngle("ov.movement.RootSpeedDeltaMinFloorAngle", 25.0f, FConsoleVariableRange{0.0, 90.0},
                                                             "Minimum floor angle to use root speed scale delta curve.");
-TAutoConsoleVariable<float> CVarRootSpeedDeltaWeightInterpolator("ov.movement.RootSpeedDeltaWeightInterpolator", 8.0f,
+TAutoConsoleVariable<float> CVarRootSpeedDeltaWeightInterpolator("ov.movement.RootSpeedDeltaWeightInterpolator", 8.0f, FConsoleVariableRange{0.0, 1000.0},
                                                                  "Root speed delta curve weight interpolation speed.");
-TAutoConsoleVariable<float> CVarMaxTickInterval("ov.Movement.MaxTickInterval", 0.5f, "");
+TAutoConsoleVariable<float> CVarMaxTickInterval("ov.Movement.MaxTickInterval", 0.5f, FConsoleVariableRange{-60.0, 60.0}, "");
 
 // The four stacks share their order and handle rules.
 template <typename TEntry, typename TPriorityOf>
@@ -897,6 +897,15 @@ private:
 
 bool UOstraCharacterMovement::MoveUpdatedComponent(const FVector& Delta, const FQuat& NewRotation, bool bSweep, FHitResult* OutHit, ETeleportType Teleport)
 {
+    // Before the detectors and the worker's record see it.
+    if (RefuseNonFiniteMove(Delta, NewRotation))
+    {
+        if (OutHit)
+        {
+            *OutHit = FHitResult();
+        }
+        return false;
+    }
     if (!bSweep || Delta.IsZero() || !OutHit || (MovementModifiers.empty() && !bLockedToNavMesh) || !UpdatedComponent)
     {
         return MoveUpdatedComponentUnmodified(Delta, NewRotation, bSweep, OutHit, Teleport);

@@ -1,6 +1,10 @@
 #include "GraphFollowing/OstraRoadsPathSearch.h"
+#include "GraphFollowing/OstraRoadsFollowingComponentImpl.h"
+#include "Framework/Controller.h"
+#include "Framework/Pawn.h"
 
 #include "Core/StringUtils.h"
+#include "Core/Tasks.h"
 #include "Framework/Actor.h"
 #include "OstraRoadsNavigationPath.h"
 #include "OstraRoadsUtils.h"
@@ -557,6 +561,24 @@ EOstraRoadsFindPathStatus OstraRoads::BuildRoadPathPoints(const FOstraRoadsPathS
     return EOstraRoadsFindPathStatus::Success;
 }
 
+bool OstraRoads::ReadFollowingDirections(const UObject* Querier, FVector& OutDirection, FVector& OutLastDirection)
+{
+    OutDirection = OutLastDirection = FVector();
+    const auto* Actor = Cast<AActor>(Querier);
+    const UOstraRoadsFollowingComponentImpl* Following = Actor ? Actor->FindComponentByClass<UOstraRoadsFollowingComponentImpl>() : nullptr;
+    if (const auto* Pawn = Following ? nullptr : Cast<APawn>(Actor); Pawn && Pawn->GetController())
+    {
+        Following = Pawn->GetController()->FindComponentByClass<UOstraRoadsFollowingComponentImpl>();
+    }
+    if (!Following)
+    {
+        return false;
+    }
+    OutDirection = Following->GetSegmentDirection();
+    OutLastDirection = Following->GetLastSegmentDirection();
+    return true;
+}
+
 EOstraRoadsFindPathStatus OstraRoads::FindRoadPath(const FOstraRoadsPathQuery& Query, std::vector<FOstraRoadsPathPoint>& OutPoints,
                                                    std::shared_ptr<FOstraRoadsPathSearch>* OutSearch)
 {
@@ -569,11 +591,15 @@ EOstraRoadsFindPathStatus OstraRoads::FindRoadPath(const FOstraRoadsPathQuery& Q
     Search->bTrace = Query.bTrace;
     for (size_t Slot = 0; Slot < Search->VirtualNodes.size(); ++Slot)
         Search->VirtualNodes[Slot].Type = EType(Slot);
-    // An actor's directions come from its road-following component; neutral (zero) until road following exists.
-    if (!Query.Querier || !Query.Querier->IsA(AActor::StaticClass()))
+    // A worker never reads the component, which the game thread writes: without given directions it searches with none.
+    if (Query.bDirectionsGiven || !Query.Querier || !Query.Querier->IsA(AActor::StaticClass()) || !FGameThreadQueue::IsInGameThread())
     {
         Search->AgentDirection = Query.AgentDirection;
         Search->AgentLastDirection = Query.AgentLastDirection;
+    }
+    else
+    {
+        OstraRoads::ReadFollowingDirections(Query.Querier, Search->AgentDirection, Search->AgentLastDirection);
     }
     Search->StartLocation = Query.StartLocation;
     Search->EndLocation = Query.EndLocation;

@@ -97,10 +97,13 @@ struct FOstraRoadsPathQuery
     FVector StartLocation;
     FVector EndLocation;
     FOstraRoadsPathFindingOptions Options;
-    // May be null. For a querier that is not an actor, the agent's directions come from the query.
+    // May be null. An actor querier's directions are its road-following component's (zero without one), read on the
+    // game thread; for a querier that is not an actor, or when bDirectionsGiven (a worker's search, whose caller
+    // copied them on the game thread), they come from the query.
     const UObject* Querier = nullptr;
     FVector AgentDirection;
     FVector AgentLastDirection;
+    bool bDirectionsGiven = false;
     // Compose the trace texts (tests and tools; road path requests leave it off).
     bool bTrace = false;
 };
@@ -153,6 +156,9 @@ struct FOstraRoadsPathSearch
 
 namespace OstraRoads
 {
+// The segment directions (current, last) of the actor's road-following component, or of its controller's for a
+// pawn; false (both zero) without one. Game thread.
+bool ReadFollowingDirections(const UObject* Querier, FVector& OutDirection, FVector& OutLastDirection);
 // The whole search: projections, virtual graph, search and result stage. OutSearch receives the context.
 EOstraRoadsFindPathStatus FindRoadPath(const FOstraRoadsPathQuery& Query, std::vector<FOstraRoadsPathPoint>& OutPoints,
                                        std::shared_ptr<FOstraRoadsPathSearch>* OutSearch = nullptr);

@@ -1,5 +1,6 @@
 #include "ActorStubSystemInterface.h"
 #include "Actors/ActionPoint.h"
+#include "Actors/ActionPointObstacleComponent.h"
 #include "Actors/ActionSlotComponent.h"
 #include "Actors/CommunityObject.h"
 #include "Actors/DespawnPoint.h"
@@ -26,6 +27,7 @@ QS_IMPLEMENT_ABSTRACT_CLASS(ACommunityObject, "Population", [](auto& C) { QS_PRO
 QS_IMPLEMENT_ABSTRACT_CLASS(ACommunityBasePoint, "Population", [](auto& C) { QS_PROPERTY(C, PopulationAreaHash); })
 QS_IMPLEMENT_ABSTRACT_CLASS(UCommunityObjectSlotComponent, "Population")
 QS_IMPLEMENT_CLASS(UWaypointSlotComponent, "Population")
+QS_IMPLEMENT_CLASS(UActionPointObstacleComponent, "Population")
 QS_IMPLEMENT_STRUCT(FActionSlotBodyTypeMontage, "Population", [](auto& S) {
     QS_PROPERTY(S, BodyType);
     QS_PROPERTY(S, AnimMontage);

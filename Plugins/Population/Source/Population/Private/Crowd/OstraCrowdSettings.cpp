@@ -13,76 +13,76 @@ QS_DEFINE_LOG_CATEGORY(LogOstraCrowd, Log);
 namespace
 {
 // Settings read when a controller is made.
-TAutoConsoleVariable<float> CVarCrowdRangeMin("ov.ai.Crowd.Range.Min", 650.0f, "Sets min spawn range of crowd system.\n");
-TAutoConsoleVariable<float> CVarCrowdRangeFront("ov.ai.Crowd.Range.Front", 4200.0f, "Sets front range of crowd system.\n");
-TAutoConsoleVariable<float> CVarCrowdRangeBack("ov.ai.Crowd.Range.Back", 1500.0f, "Sets back range of crowd system.\n");
-TAutoConsoleVariable<float> CVarCrowdRangeDespawnOffset("ov.ai.Crowd.Range.DespawnOffset", 500.0f, "Sets despawn offset crowd system.\n");
-TAutoConsoleVariable<float> CVarCrowdRangeCloseProximity("ov.ai.Crowd.Range.CloseProximity", 1500.0f, "Sets close proximity range.\n");
+TAutoConsoleVariable<float> CVarCrowdRangeMin("ov.ai.Crowd.Range.Min", 650.0f, FConsoleVariableRange{0.0, 10000000.0}, "Sets min spawn range of crowd system.\n");
+TAutoConsoleVariable<float> CVarCrowdRangeFront("ov.ai.Crowd.Range.Front", 4200.0f, FConsoleVariableRange{0.0, 10000000.0}, "Sets front range of crowd system.\n");
+TAutoConsoleVariable<float> CVarCrowdRangeBack("ov.ai.Crowd.Range.Back", 1500.0f, FConsoleVariableRange{0.0, 10000000.0}, "Sets back range of crowd system.\n");
+TAutoConsoleVariable<float> CVarCrowdRangeDespawnOffset("ov.ai.Crowd.Range.DespawnOffset", 500.0f, FConsoleVariableRange{0.0, 10000000.0}, "Sets despawn offset crowd system.\n");
+TAutoConsoleVariable<float> CVarCrowdRangeCloseProximity("ov.ai.Crowd.Range.CloseProximity", 1500.0f, FConsoleVariableRange{0.0, 10000000.0}, "Sets close proximity range.\n");
 TAutoConsoleVariable<float> CVarCrowdRangeInvisibleSpawn(
-    "ov.ai.Crowd.Range.InvisibleSpawn", 3500.0f,
+    "ov.ai.Crowd.Range.InvisibleSpawn", 3500.0f, FConsoleVariableRange{-1.0, 10000000.0},
     "Max distance for invisible stubs to request pawn spawn. Stubs beyond are rejected/unregistered early.\n<=0: disabled");
-TAutoConsoleVariable<float> CVarCrowdPreferredSpawnMin("ov.ai.Crowd.Range.PreferredSpawnMin", 1000.0f, "");
-TAutoConsoleVariable<float> CVarCrowdPreferredSpawnMax("ov.ai.Crowd.Range.PreferredSpawnMax", 2900.0f, "");
+TAutoConsoleVariable<float> CVarCrowdPreferredSpawnMin("ov.ai.Crowd.Range.PreferredSpawnMin", 1000.0f, FConsoleVariableRange{0.0, 10000000.0}, "");
+TAutoConsoleVariable<float> CVarCrowdPreferredSpawnMax("ov.ai.Crowd.Range.PreferredSpawnMax", 2900.0f, FConsoleVariableRange{0.0, 10000000.0}, "");
 
-TAutoConsoleVariable<float> CVarCellFrustumFactor("ov.ai.Crowd.CellImportance.FrustumFactor", 1.0f, "");
-TAutoConsoleVariable<float> CVarCellProximityFactor("ov.ai.Crowd.CellImportance.ProximityFactor", 0.1f, "");
-TAutoConsoleVariable<float> CVarCellCloseProximityFactor("ov.ai.Crowd.CellImportance.CloseProximityFactor", 1.0f, "");
-TAutoConsoleVariable<float> CVarCellPreferredSpawnRangeFactor("ov.ai.Crowd.CellImportance.PreferredSpawnRangeFactor", 1.6f, "");
-TAutoConsoleVariable<float> CVarCellDistToCameraXFactor("ov.ai.Crowd.CellImportance.DistToCameraXFactor", 2.0f, "");
-TAutoConsoleVariable<float> CVarCellDistToCameraYFactor("ov.ai.Crowd.CellImportance.DistToCameraYFactor", -0.2f, "");
-TAutoConsoleVariable<float> CVarCellForwardFactor("ov.ai.Crowd.CellImportance.ForwardFactor", 1.0f, "");
-TAutoConsoleVariable<float> CVarCellMoveDirFactor("ov.ai.Crowd.CellImportance.MoveDirFactor", 2.0f, "");
-TAutoConsoleVariable<float> CVarCellOffRoadFactor("ov.ai.Crowd.CellImportance.OffRoadFactor", -0.15f, "");
-TAutoConsoleVariable<float> CVarCellRoadAcrossViewFactor("ov.ai.Crowd.CellImportance.RoadAcrossViewFactor", 0.2f, "");
-TAutoConsoleVariable<float> CVarCellSideEntryFactor("ov.ai.Crowd.CellImportance.SideEntryFactor", 0.2f, "");
-TAutoConsoleVariable<float> CVarCellRoadAlongReferenceDirectionFactor("ov.ai.Crowd.CellImportance.RoadAlongReferenceDirectionFactor", 0.0f, "");
-TAutoConsoleVariable<float> CVarCellClusterFactor("ov.ai.Crowd.CellImportance.ClusterFactor", 0.6f, "");
-TAutoConsoleVariable<float> CVarCellClusterDirectionFactor("ov.ai.Crowd.CellImportance.ClusterDirectionFactor", 0.4f, "");
+TAutoConsoleVariable<float> CVarCellFrustumFactor("ov.ai.Crowd.CellImportance.FrustumFactor", 1.0f, FConsoleVariableRange{-100.0, 100.0}, "");
+TAutoConsoleVariable<float> CVarCellProximityFactor("ov.ai.Crowd.CellImportance.ProximityFactor", 0.1f, FConsoleVariableRange{-100.0, 100.0}, "");
+TAutoConsoleVariable<float> CVarCellCloseProximityFactor("ov.ai.Crowd.CellImportance.CloseProximityFactor", 1.0f, FConsoleVariableRange{-100.0, 100.0}, "");
+TAutoConsoleVariable<float> CVarCellPreferredSpawnRangeFactor("ov.ai.Crowd.CellImportance.PreferredSpawnRangeFactor", 1.6f, FConsoleVariableRange{-100.0, 100.0}, "");
+TAutoConsoleVariable<float> CVarCellDistToCameraXFactor("ov.ai.Crowd.CellImportance.DistToCameraXFactor", 2.0f, FConsoleVariableRange{-100.0, 100.0}, "");
+TAutoConsoleVariable<float> CVarCellDistToCameraYFactor("ov.ai.Crowd.CellImportance.DistToCameraYFactor", -0.2f, FConsoleVariableRange{-100.0, 100.0}, "");
+TAutoConsoleVariable<float> CVarCellForwardFactor("ov.ai.Crowd.CellImportance.ForwardFactor", 1.0f, FConsoleVariableRange{-100.0, 100.0}, "");
+TAutoConsoleVariable<float> CVarCellMoveDirFactor("ov.ai.Crowd.CellImportance.MoveDirFactor", 2.0f, FConsoleVariableRange{-100.0, 100.0}, "");
+TAutoConsoleVariable<float> CVarCellOffRoadFactor("ov.ai.Crowd.CellImportance.OffRoadFactor", -0.15f, FConsoleVariableRange{-100.0, 100.0}, "");
+TAutoConsoleVariable<float> CVarCellRoadAcrossViewFactor("ov.ai.Crowd.CellImportance.RoadAcrossViewFactor", 0.2f, FConsoleVariableRange{-100.0, 100.0}, "");
+TAutoConsoleVariable<float> CVarCellSideEntryFactor("ov.ai.Crowd.CellImportance.SideEntryFactor", 0.2f, FConsoleVariableRange{-100.0, 100.0}, "");
+TAutoConsoleVariable<float> CVarCellRoadAlongReferenceDirectionFactor("ov.ai.Crowd.CellImportance.RoadAlongReferenceDirectionFactor", 0.0f, FConsoleVariableRange{-100.0, 100.0}, "");
+TAutoConsoleVariable<float> CVarCellClusterFactor("ov.ai.Crowd.CellImportance.ClusterFactor", 0.6f, FConsoleVariableRange{-100.0, 100.0}, "");
+TAutoConsoleVariable<float> CVarCellClusterDirectionFactor("ov.ai.Crowd.CellImportance.ClusterDirectionFactor", 0.4f, FConsoleVariableRange{-100.0, 100.0}, "");
 
-TAutoConsoleVariable<float> CVarStubDirectionFactor("ov.ai.Crowd.StubImportance.DirectionFactor", 1.0f, "");
-TAutoConsoleVariable<float> CVarStubDotToStubFactor("ov.ai.Crowd.StubImportance.DotToStubFactor", 0.75f, "");
-TAutoConsoleVariable<float> CVarStubCellFactor("ov.ai.Crowd.StubImportance.CellFactor", 2.0f, "");
+TAutoConsoleVariable<float> CVarStubDirectionFactor("ov.ai.Crowd.StubImportance.DirectionFactor", 1.0f, FConsoleVariableRange{-100.0, 100.0}, "");
+TAutoConsoleVariable<float> CVarStubDotToStubFactor("ov.ai.Crowd.StubImportance.DotToStubFactor", 0.75f, FConsoleVariableRange{-100.0, 100.0}, "");
+TAutoConsoleVariable<float> CVarStubCellFactor("ov.ai.Crowd.StubImportance.CellFactor", 2.0f, FConsoleVariableRange{-100.0, 100.0}, "");
 
-TAutoConsoleVariable<float> CVarCellClusterRadius("ov.ai.Crowd.CellCluster.Radius", 450.0f, "");
-TAutoConsoleVariable<float> CVarCellClusterLifetime("ov.ai.Crowd.CellCluster.Lifetime", 8.0f, "");
+TAutoConsoleVariable<float> CVarCellClusterRadius("ov.ai.Crowd.CellCluster.Radius", 450.0f, FConsoleVariableRange{0.0, 10000000.0}, "");
+TAutoConsoleVariable<float> CVarCellClusterLifetime("ov.ai.Crowd.CellCluster.Lifetime", 8.0f, FConsoleVariableRange{0.0, 3600.0}, "");
 TAutoConsoleVariable<int32> CVarCellClusterHistorySize("ov.ai.Crowd.CellCluster.HistorySize", 8, "");
 
 TAutoConsoleVariable<bool> CVarCrowdThreatEnable("ov.ai.Crowd.Threat.Enable", true, "Enable threat-aware spawn filtering.\n<=0: off\n  1: on");
 TAutoConsoleVariable<float> CVarCrowdThreatMinSpawnDistance(
-    "ov.ai.Crowd.Threat.MinSpawnDistance", 2000.0f, "Min spawn distance for treat (attacking soldier, or any npc tagged as threat).");
-TAutoConsoleVariable<float> CVarCrowdVisibilityShortTestTimeout("ov.ai.Crowd.VisibilityShortTestTimeout", 0.12f, "Visibility short test time.");
-TAutoConsoleVariable<float> CVarCrowdVisibilityLongTestTimeout("ov.ai.Crowd.VisibilityLongTestTimeout", 0.35f, "Visibility long test time.");
-TAutoConsoleVariable<float> CVarCrowdWaitForPawnStallTimeout("ov.ai.Crowd.WaitForPawnStallTimeout", 13.0f, "WaitForPawn stall timeout.\n<0: off\n>=0: on");
-TAutoConsoleVariable<float> CVarCrowdInitPawnStallTimeout("ov.ai.Crowd.InitPawnStallTimeout", 13.0f, "InitPawn stall timeout.\n<0: off\n>=0: on");
-TAutoConsoleVariable<float> CVarCrowdPawnUnhideTimeout("ov.ai.Crowd.PawnUnhideTimeout", 15.0f, "Pawn unhiding timeout.\n<0: off\n>=0: on");
+    "ov.ai.Crowd.Threat.MinSpawnDistance", 2000.0f, FConsoleVariableRange{0.0, 10000000.0}, "Min spawn distance for treat (attacking soldier, or any npc tagged as threat).");
+TAutoConsoleVariable<float> CVarCrowdVisibilityShortTestTimeout("ov.ai.Crowd.VisibilityShortTestTimeout", 0.12f, FConsoleVariableRange{0.0, 60.0}, "Visibility short test time.");
+TAutoConsoleVariable<float> CVarCrowdVisibilityLongTestTimeout("ov.ai.Crowd.VisibilityLongTestTimeout", 0.35f, FConsoleVariableRange{0.0, 60.0}, "Visibility long test time.");
+TAutoConsoleVariable<float> CVarCrowdWaitForPawnStallTimeout("ov.ai.Crowd.WaitForPawnStallTimeout", 13.0f, FConsoleVariableRange{-1.0, 3600.0}, "WaitForPawn stall timeout.\n<0: off\n>=0: on");
+TAutoConsoleVariable<float> CVarCrowdInitPawnStallTimeout("ov.ai.Crowd.InitPawnStallTimeout", 13.0f, FConsoleVariableRange{-1.0, 3600.0}, "InitPawn stall timeout.\n<0: off\n>=0: on");
+TAutoConsoleVariable<float> CVarCrowdPawnUnhideTimeout("ov.ai.Crowd.PawnUnhideTimeout", 15.0f, FConsoleVariableRange{-1.0, 3600.0}, "Pawn unhiding timeout.\n<0: off\n>=0: on");
 
 TAutoConsoleVariable<bool> CVarCrowdSpawnDespawnTimeouts("ov.ai.Crowd.SpawnDespawnTimeouts.Enable", true,
                                                          "Enable visibility timeout based spawn and unregister gating.\n<=0: off\n  1: on");
-TAutoConsoleVariable<float> CVarCrowdSpawnNearTimeout("ov.ai.Crowd.SpawnDespawnTimeouts.SpawnNearTimeout", 9.0f, "");
-TAutoConsoleVariable<float> CVarCrowdSpawnFarTimeout("ov.ai.Crowd.SpawnDespawnTimeouts.SpawnFarTimeout", 2.0f, "");
-TAutoConsoleVariable<float> CVarCrowdSpawnNearDistance("ov.ai.Crowd.SpawnDespawnTimeouts.SpawnNearDistance", 1200.0f, "");
-TAutoConsoleVariable<float> CVarCrowdSpawnFarDistance("ov.ai.Crowd.SpawnDespawnTimeouts.SpawnFarDistance", 3000.0f, "");
-TAutoConsoleVariable<float> CVarCrowdDespawnNearTimeout("ov.ai.Crowd.SpawnDespawnTimeouts.DespawnNearTimeout", 18.0f, "");
-TAutoConsoleVariable<float> CVarCrowdDespawnFarTimeout("ov.ai.Crowd.SpawnDespawnTimeouts.DespawnFarTimeout", 9.0f, "");
-TAutoConsoleVariable<float> CVarCrowdDespawnNearDistance("ov.ai.Crowd.SpawnDespawnTimeouts.DespawnNearDistance", 1200.0f, "");
-TAutoConsoleVariable<float> CVarCrowdDespawnFarDistance("ov.ai.Crowd.SpawnDespawnTimeouts.DespawnFarDistance", 3000.0f, "");
+TAutoConsoleVariable<float> CVarCrowdSpawnNearTimeout("ov.ai.Crowd.SpawnDespawnTimeouts.SpawnNearTimeout", 9.0f, FConsoleVariableRange{0.0, 3600.0}, "");
+TAutoConsoleVariable<float> CVarCrowdSpawnFarTimeout("ov.ai.Crowd.SpawnDespawnTimeouts.SpawnFarTimeout", 2.0f, FConsoleVariableRange{0.0, 3600.0}, "");
+TAutoConsoleVariable<float> CVarCrowdSpawnNearDistance("ov.ai.Crowd.SpawnDespawnTimeouts.SpawnNearDistance", 1200.0f, FConsoleVariableRange{-10000000.0, 10000000.0}, "");
+TAutoConsoleVariable<float> CVarCrowdSpawnFarDistance("ov.ai.Crowd.SpawnDespawnTimeouts.SpawnFarDistance", 3000.0f, FConsoleVariableRange{-10000000.0, 10000000.0}, "");
+TAutoConsoleVariable<float> CVarCrowdDespawnNearTimeout("ov.ai.Crowd.SpawnDespawnTimeouts.DespawnNearTimeout", 18.0f, FConsoleVariableRange{0.0, 3600.0}, "");
+TAutoConsoleVariable<float> CVarCrowdDespawnFarTimeout("ov.ai.Crowd.SpawnDespawnTimeouts.DespawnFarTimeout", 9.0f, FConsoleVariableRange{0.0, 3600.0}, "");
+TAutoConsoleVariable<float> CVarCrowdDespawnNearDistance("ov.ai.Crowd.SpawnDespawnTimeouts.DespawnNearDistance", 1200.0f, FConsoleVariableRange{-10000000.0, 10000000.0}, "");
+TAutoConsoleVariable<float> CVarCrowdDespawnFarDistance("ov.ai.Crowd.SpawnDespawnTimeouts.DespawnFarDistance", 3000.0f, FConsoleVariableRange{-10000000.0, 10000000.0}, "");
 
 TAutoConsoleVariable<bool> CVarCrowdSpatialDeclustering("ov.ai.Crowd.SpatialDeclustering.Enable", true,
                                                         "Enable spatial declustering.\n<=0: off\n  1: on");
-TAutoConsoleVariable<float> CVarCrowdDeclusteringCooldown("ov.ai.Crowd.SpatialDeclustering.Cooldown", 1.5f,
+TAutoConsoleVariable<float> CVarCrowdDeclusteringCooldown("ov.ai.Crowd.SpatialDeclustering.Cooldown", 1.5f, FConsoleVariableRange{0.0, 3600.0},
                                                           "Spatial declustering cooldown for grid cell.");
-TAutoConsoleVariable<float> CVarCrowdDeclusteringRejectCooldown("ov.ai.Crowd.SpatialDeclustering.RejectCooldown", 3.5f,
+TAutoConsoleVariable<float> CVarCrowdDeclusteringRejectCooldown("ov.ai.Crowd.SpatialDeclustering.RejectCooldown", 3.5f, FConsoleVariableRange{0.0, 3600.0},
                                                                 "Spatial declustering reject cooldown for grid cell.");
-TAutoConsoleVariable<float> CVarCrowdDeclusteringRadius("ov.ai.Crowd.SpatialDeclustering.Radius", 300.0f, "Spatial declustering radius for grid cell.");
+TAutoConsoleVariable<float> CVarCrowdDeclusteringRadius("ov.ai.Crowd.SpatialDeclustering.Radius", 300.0f, FConsoleVariableRange{0.0, 10000000.0}, "Spatial declustering radius for grid cell.");
 TAutoConsoleVariable<int32> CVarCrowdDeclusteringAllowedStubs("ov.ai.Crowd.SpatialDeclustering.AllowedStubs", 1,
                                                               "Spatial declustering allowed stubs in radius for grid cell.");
 
 // Read as they are used.
 TAutoConsoleVariable<int32> CVarCrowdOffRoadEnable("ov.ai.Crowd.OffRoad.Enable", 1, "Enable off-road crowd spawn location generation.\n<=0: off\n  1: on");
 TAutoConsoleVariable<int32> CVarCrowdRainModifier("ov.ai.Crowd.RainModifier", 0, "Enable Rain Modifier for Ostra Crowd.\n<=0: off\n  1: on");
-TAutoConsoleVariable<float> CVarCrowdAutoQuantityDayMul("ov.ai.Crowd.AutoQuantity.Day.Mul", -1.0f,
+TAutoConsoleVariable<float> CVarCrowdAutoQuantityDayMul("ov.ai.Crowd.AutoQuantity.Day.Mul", -1.0f, FConsoleVariableRange{-1.0, 100.0},
                                                         "Enable automatic quantity calculation.\n<0: off\n>=0: on");
-TAutoConsoleVariable<float> CVarCrowdAutoQuantityNightMul("ov.ai.Crowd.AutoQuantity.Night.Mul", -1.0f,
+TAutoConsoleVariable<float> CVarCrowdAutoQuantityNightMul("ov.ai.Crowd.AutoQuantity.Night.Mul", -1.0f, FConsoleVariableRange{-1.0, 100.0},
                                                           "Enable automatic quantity calculation.\n<0: off\n>=0: on");
 TAutoConsoleVariable<FString> CVarCrowdGridOverride("ov.ai.Crowd.Grid.Override", "", "Sets crowd spatial grid params.\n[empty]: off\n>=0: on");
 } // namespace

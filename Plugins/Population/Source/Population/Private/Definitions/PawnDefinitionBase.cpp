@@ -1,4 +1,6 @@
 #include "Definitions/PawnDefinitionBase.h"
+#include "NPCLevelServiceInterface.h"
+#include "Framework/World.h"
 #include "ActorStub.h"
 #include "Definitions/CommunityNPCDefinitionBase.h"
 #include "Definitions/DefinedNPCInterface.h"
@@ -114,8 +116,9 @@ bool UCommunityNPCDefinitionBase::UpdateAnimatedSpawnDelay(float& StaggerTimer, 
 
 uint8 UCommunityNPCDefinitionBase::ComputeNPCLevelForStub(const UActorStub& Stub, const FVector& Place, const FSpawnLevelSettings& Settings) const
 {
-    // The place's level waits for the level service.
-    int32 Level = 0;
+    const UWorld* World = Stub.GetWorld();
+    const auto* Levels = World ? World->GetSubsystem<UNPCLevelServiceInterface>() : nullptr;
+    int32 Level = Levels ? int32(Levels->GetLevelForPosition(bIsBoss ? 1 : 0, Place)) : 0;
     const auto& Modifiers = GetDefault<UPopulationSettings>()->SpawnLevelDifficultyModifiers;
     if (const auto Found = Modifiers.find(Settings.LevelModifier); Found != Modifiers.end())
     {
@@ -131,6 +134,10 @@ uint8 UCommunityNPCDefinitionBase::ComputeNPCLevelForStub(const UActorStub& Stub
     if (Settings.MaxLevel)
     {
         Level = std::min(Level, AsLevel(*Settings.MaxLevel));
+    }
+    if (Levels)
+    {
+        Level = std::min(Level, int32(Levels->GetMaxCharacterLevel()));
     }
     return uint8(std::max(Level, 1));
 }

@@ -10,6 +10,9 @@
 #include "Actors/ActionSlotComponent.h"
 
 QS_ENUM(EActionPointLocation, uint8, NotChecked = 0, UnderRoof = 1, Outside = 2)
+// What an action point's use tells its listeners: the focus mode of a point the player uses begins or ends, and an
+// action is submitted, executed or cancelled.
+QS_ENUM(EActionPointNotifyType, uint8, FocusModeStart = 0, FocusModeEnd = 1, ActionSubmit = 2, ActionExecute = 3, ActionCancel = 4)
 
 // One restriction on who may use a point: it accepts a user whose identity (its stub id) is the entry's own id or one
 // of its listed ids.

@@ -48,8 +48,9 @@ public:
     // that they do not all appear at once. Undecided, a spawn with a montage waits a random time while the timer
     // runs, or goes now and restarts it; one without a montage goes now.
     static bool UpdateAnimatedSpawnDelay(float& StaggerTimer, float& Delay, const UClass* DefinitionClass, const UActorStub* Stub, float FrameTime);
-    // The NPC's level for the stub: the level of the place (where its spawner stands) with the difficulty modifier,
-    // kept within the settings' bounds; at least 1. The place's level and the cap stay 0 and open until the level
-    // service reaches the population (New Game+ counts as inactive until then too).
+    // The NPC's level for the stub: the level service's level of the place (where its spawner stands) for an NPC of
+    // this definition's kind (boss or not; New Game+ is the service's), with the difficulty modifier, raised to the
+    // settings' minimum and lowered to their maximum, then kept within 1 and the service's character level cap. Without
+    // the service the place's level is 0 and no cap applies.
     uint8 ComputeNPCLevelForStub(const UActorStub& Stub, const FVector& Place, const FSpawnLevelSettings& Settings) const;
 };

@@ -42,6 +42,7 @@ class UPopulationExtensionComponent : public UObject
 {
     QS_CLASS(UPopulationExtensionComponent, UObject)
 public:
+    // Each component kind handles the events it selects; a kind that selects an event it does not handle does nothing.
     virtual void OnStubEvent(const FPopulationExtensionContext& Context) {}
     virtual void OnPawnEvent(const FPopulationExtensionContext& Context) {}
     bool HandlesStubEvent() const { return (Flags & EPopulationExtensionEvents::Stub) || (MoreFlags & 0x3); }

@@ -208,7 +208,7 @@ void UFactsDB::Init()
     }
 }
 
-void UFactsDB::BeginDestroy()
+void UFactsDB::UnregisterFromSaveSystem()
 {
     if (bRegisteredSavable)
     {
@@ -218,6 +218,11 @@ void UFactsDB::BeginDestroy()
         }
         bRegisteredSavable = false;
     }
+}
+
+void UFactsDB::BeginDestroy()
+{
+    UnregisterFromSaveSystem();
     Super::BeginDestroy();
 }
 

@@ -32,7 +32,8 @@ EFactsRecordRead FFactsSaveRecord::ReadRecord(SaveArchiveBase& Archive)
     }
     int32 Count = 0;
     Archive << Count;
-    if (Archive.IsError() || !Archive.IsCountPlausible(Count, 8))
+    // Each fact takes 8 bytes of the facts' own section: a count that section cannot hold is damage.
+    if (Archive.IsError() || Count < 0 || !Archive.CanHoldInSection(Count, 8))
     {
         return EFactsRecordRead::Damaged;
     }

@@ -44,6 +44,8 @@ public:
     // Registers with the save system (when there is one); with the switch "thfrzum73" on the command line sets
     // "m.q.000.f.hands_on_demo" to 1. Called once by the quest system right after creating the database.
     void Init();
+    // Leaves the save system (the quest system's end of play); the database itself lives on while its owner keeps it.
+    void UnregisterFromSaveSystem();
 
     int32 FactGetInt(const FGameplayTag& FactName) const;
     bool FactDoesExist(const FGameplayTag& FactName) const;

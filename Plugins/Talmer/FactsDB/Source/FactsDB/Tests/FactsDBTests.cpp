@@ -254,8 +254,9 @@ TEST(FactCompareTest, TheFactIsTheLeftOperand)
     Base->MarkAsGarbage();
 }
 
-// A save holding only a "FactsDB" section, written by Body at the given version.
-std::vector<uint8> WriteFactsSave(ESaveVersion Version, const std::function<void(SaveArchiveBase&)>& Body)
+// A save holding a "FactsDB" section, written by Body at the given version, and after it, when TrailingBytes is not
+// 0, a section of another savable of that many bytes.
+std::vector<uint8> WriteFactsSave(ESaveVersion Version, const std::function<void(SaveArchiveBase&)>& Body, int32 TrailingBytes = 0)
 {
     std::vector<uint8> Output;
     std::vector<uint8> Scratch(SaveFileLayout::ScratchSize);
@@ -263,8 +264,16 @@ std::vector<uint8> WriteFactsSave(ESaveVersion Version, const std::function<void
     Writer.WriteHeader();
     {
         SaveSection Root(Writer, FName("Root"));
-        SaveSection Section(Writer, FFactsSaveRecord::SectionName());
-        Body(Writer);
+        {
+            SaveSection Section(Writer, FFactsSaveRecord::SectionName());
+            Body(Writer);
+        }
+        if (TrailingBytes > 0)
+        {
+            SaveSection Other(Writer, FName("OtherSavable"));
+            std::vector<uint8> Filler(size_t(TrailingBytes), 0);
+            Writer.Serialize(Filler.data(), int64(Filler.size()));
+        }
     }
     Writer.WriteTablesAndFooter();
     EXPECT_FALSE(Writer.IsError());
@@ -351,11 +360,13 @@ TEST_F(FactsDBTest, AnOldOtherOrDamagedSectionLeavesTheFactsAsTheyWere)
         ESaveVersion SaveVersion;
         std::function<void(SaveArchiveBase&)> Body;
         bool bLoadSucceeds;
+        int32 TrailingBytes = 0;
     } Cases[] = {
         {"a save before the facts section", ESaveVersion(uint16(ESaveVersion::SavingFactsDB) - 1), Raw(1, 2, 2), true},
         {"another record version", ESaveVersion::Current, Raw(2, 2, 2), true},
-        // The reader bounds a count by what remains of the save.
+        // The reader bounds a count by what remains of the facts' own section, not of the save.
         {"a count beyond the save", ESaveVersion::Current, Raw(1, 100000, 2), false},
+        {"a count beyond its section, within the save", ESaveVersion::Current, Raw(1, 100, 2), false, 4096},
         {"a negative count", ESaveVersion::Current, Raw(1, -1, 0), false},
         {"a count that overflows the pairs' bytes", ESaveVersion::Current, Raw(1, 0x7FFFFFFF, 1), false},
     };
@@ -365,7 +376,7 @@ TEST_F(FactsDBTest, AnOldOtherOrDamagedSectionLeavesTheFactsAsTheyWere)
         Facts->FactSetInt(TAG_TestFacts_Alpha, 7);
         const auto Before = Facts->GetAllFacts();
         FLogCapture Log;
-        ASSERT_TRUE(ReadFactsSave(WriteFactsSave(Case.SaveVersion, Case.Body), [&](SaveArchiveBase& Ar) {
+        ASSERT_TRUE(ReadFactsSave(WriteFactsSave(Case.SaveVersion, Case.Body, Case.TrailingBytes), [&](SaveArchiveBase& Ar) {
             EXPECT_EQ(Facts->Load(Ar), Case.bLoadSucceeds) << Case.Name;
         })) << Case.Name;
         EXPECT_EQ(Facts->GetAllFacts(), Before) << Case.Name;

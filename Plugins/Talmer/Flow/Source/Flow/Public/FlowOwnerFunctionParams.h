@@ -20,9 +20,11 @@ public:
     // The calling node's pin names; empty outside a call.
     std::vector<FName> BP_GetInputNames() const;
     std::vector<FName> BP_GetOutputNames() const;
+    // Script events of a designer's params class around the owner's function, and whether the calling node finishes
+    // when it fires OutputName. The native class is only their carrier: doing nothing and finishing is the game's
+    // answer wherever no script says otherwise.
     virtual void BP_PreExecute() {}
     virtual void BP_PostExecute() {}
-    // Whether the calling node finishes when it fires OutputName.
     virtual bool ShouldFinishForOutputName(const FName& OutputName) const { return true; }
 
     // The object the node's graph calls owner functions on: the instance's owner when it is of the asset's expected

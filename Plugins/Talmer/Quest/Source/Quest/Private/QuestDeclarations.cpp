@@ -1,4 +1,6 @@
+#include "QuestBlueprintScript.h"
 #include "QuestEditorUserSettings.h"
+#include "_New/Tools/FailedNodesLogger.h"
 #include "QuestImGuiHelper.h"
 #include "QuestObjective.h"
 #include "QuestOwnerInfo.h"
@@ -62,3 +64,15 @@ QS_IMPLEMENT_STRUCT(FObjective, "Quest", [](auto& S) {
     QS_PROPERTY(S, TimeRevealed);
 })
 
+
+QS_IMPLEMENT_CLASS(UQuestBlueprintScript, "Quest", [](auto& C) { QS_PROPERTY(C, State); })
+QS_IMPLEMENT_CLASS(UFailedNodesLogger, "Quest")
+
+void UQuestBlueprintScript::EndScript(EQBlueprintScriptState InState)
+{
+    State = InState;
+    if (OnScriptEnded)
+    {
+        OnScriptEnded(*this);
+    }
+}

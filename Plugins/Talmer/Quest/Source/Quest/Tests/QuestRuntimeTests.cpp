@@ -7,6 +7,7 @@
 #include "Nodes/QuestNodeFactIncrementInt.h"
 #include "Nodes/QuestNodeFactSetInt.h"
 #include "Nodes/QuestNodeFlipFlop.h"
+#include "QuestBlueprintScript.h"
 #include "Nodes/QuestNodeRandomPath.h"
 #include "Nodes/QuestNodeSequence.h"
 #include "Nodes/QuestNodeStart.h"
@@ -152,6 +153,40 @@ TEST_F(QuestSystemTest, BeginPlayStartsTheSketchAfterHalfASecondAndRunsItsNodes)
     std::vector<FString> Registered;
     std::copy_if(Saves->Log.begin() + std::ptrdiff_t(LogBefore), Saves->Log.end(), std::back_inserter(Registered), [](const FString& Line) { return Line.starts_with("register:"); });
     EXPECT_THAT(Registered, testing::ElementsAre("register:FactsDB", "register:Journal", "register:QuestSystemImpl"));
+}
+
+// The end of play lets the facts database go from the save system and from the quest system, and leaves the object
+// to its owner: whoever still holds it holds a live database.
+TEST_F(QuestSystemTest, TheEndOfPlayLeavesTheFactsDatabaseToItsOwner)
+{
+    FSketchBuilder Sketch;
+    Sketch.Add<UQuestNodeStart>(1);
+    BeginAndStart(Sketch.Build());
+    const TWeakObjectPtr<UFactsDB> Facts(System->GetFactsDB());
+    ASSERT_TRUE(Facts.IsValid());
+    Facts->FactSetInt(TAG_TestQuest_Started, 3);
+    const size_t LogBefore = Saves->Log.size();
+    System->OnEndPlay();
+    EXPECT_EQ(System->GetFactsDB(), nullptr);
+    EXPECT_NE(std::find(Saves->Log.begin() + std::ptrdiff_t(LogBefore), Saves->Log.end(), FString("unregister:FactsDB")), Saves->Log.end());
+    CollectGarbage();
+    ASSERT_TRUE(Facts.IsValid()) << "not destroyed by the quest system";
+    EXPECT_EQ(Facts->FactGetInt(TAG_TestQuest_Started), 3);
+}
+
+// A blueprint quest node's script ends itself: the state it ends with is kept and the running node hears of it once.
+TEST(QuestBlueprintScriptTest, EndingTheScriptKeepsItsStateAndTellsTheNodeOnce)
+{
+    auto* Script = NewObject<UQuestBlueprintScript>();
+    EXPECT_EQ(Script->GetState(), EQBlueprintScriptState::EQBS_None);
+    std::vector<EQBlueprintScriptState> Heard;
+    Script->OnScriptEnded = [&Heard](UQuestBlueprintScript& Ended) { Heard.push_back(Ended.GetState()); };
+    Script->SetState(EQBlueprintScriptState::EQBS_Skipped);
+    EXPECT_TRUE(Heard.empty()) << "setting a state ends nothing";
+    Script->EndScript(EQBlueprintScriptState::EQBS_Failure);
+    EXPECT_EQ(Script->GetState(), EQBlueprintScriptState::EQBS_Failure);
+    EXPECT_EQ(Heard, std::vector<EQBlueprintScriptState>{EQBlueprintScriptState::EQBS_Failure});
+    Script->MarkAsGarbage();
 }
 
 TEST_F(QuestSystemTest, ActivationsSpreadInStoredLinkOrderAndSkipMissingTargets)
@@ -623,6 +658,16 @@ TEST_F(QuestSystemTest, NodeKinds)
     EXPECT_EQ(Fire(FlipFlop, "Enter"), std::vector<int32>{0});
     EXPECT_EQ(Fire(FlipFlop, "Reset"), std::vector<int32>{-1}) << "stays active";
     EXPECT_EQ(Fire(FlipFlop, "Enter"), std::vector<int32>{0});
+    // Its state hook: the node's own finish (its graph runs on) keeps the turn; the graph's end, reset or teardown
+    // starts it over.
+    for (const auto& [State, bStartsOver] : {std::pair{ENodeGraphState::EQSS_Active, false}, std::pair{ENodeGraphState::EQSS_Inactive, false},
+                                             std::pair{ENodeGraphState::EQSS_Done, true}, std::pair{ENodeGraphState::EQSS_Reset, true},
+                                             std::pair{ENodeGraphState::EQSS_CleanDeactivated, true}})
+    {
+        FlipFlop->Counter = 1;
+        FlipFlop->Deactivate(Context, State);
+        EXPECT_EQ(Fire(FlipFlop, "Enter"), std::vector<int32>{bStartsOver ? 0 : 1}) << int(State);
+    }
 
     auto* Sequence = NewObject<UQuestNodeSequence>();
     Sequence->AddOutputPin(FName("2"));

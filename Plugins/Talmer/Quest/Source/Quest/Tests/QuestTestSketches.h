@@ -55,10 +55,10 @@ public:
             Activation.SetResults(WakeLeaves);
         }
     }
-    void Deactivate(FQuestRunContext& Context, int32 Reason) override
+    void Deactivate(FQuestRunContext& Context, ENodeGraphState State) override
     {
-        RunLog().push_back(Label + "~" + std::to_string(Reason));
-        Super::Deactivate(Context, Reason);
+        RunLog().push_back(Label + "~" + std::to_string(int(State)));
+        Super::Deactivate(Context, State);
     }
     UClass* GetControllerClass() const override { return ControllerClass; }
     void PreloadAssets() override { PreloadLog().push_back(Label + "+"); }

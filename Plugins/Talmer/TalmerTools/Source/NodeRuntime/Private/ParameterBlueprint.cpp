@@ -56,7 +56,12 @@ bool ReadGraphNodes(const FJson& Nodes, const FString& Field, UObject* Outer, FR
         {
             return FailGraphField(OutError, NodeField, NodeContext.Error);
         }
-        Graph.Nodes[Id] = static_cast<UNodeBase*>(Made);
+        auto* NodeMade = static_cast<UNodeBase*>(Made);
+        if (const FString Problem = NodeMade->FindLoadProblem(); !Problem.empty())
+        {
+            return FailGraphField(OutError, NodeField, QS::Printf("node %lld (%s) %s", (long long)Id, Made->GetClass()->GetName().c_str(), Problem.c_str()));
+        }
+        Graph.Nodes[Id] = NodeMade;
     }
     return true;
 }

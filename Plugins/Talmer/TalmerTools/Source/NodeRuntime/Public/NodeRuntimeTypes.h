@@ -15,6 +15,11 @@ class UGameInstance;
 class UNodeBase;
 class UWorld;
 
+// The state of a node's graph as the node's state hook is told it: EQSS_Active while the graph runs on (the node
+// itself stopped being active), EQSS_CleanDeactivated when the graph was torn down, EQSS_Done when it ended and
+// EQSS_Reset when it started over; EQSS_Inactive before it ran.
+QS_ENUM(ENodeGraphState, uint8, EQSS_Inactive = 0, EQSS_Active = 1, EQSS_CleanDeactivated = 2, EQSS_Done = 3, EQSS_Reset = 4)
+
 struct FNodePin
 {
     QS_STRUCT(FNodePin)

@@ -50,7 +50,7 @@ class UTestPrivateHooksNode : public UNodeBase
 {
     QS_CLASS(UTestPrivateHooksNode, UNodeBase)
 private:
-    void Deactivate(FQuestRunContext&, int32) override {}
+    void Deactivate(FQuestRunContext&, ENodeGraphState) override {}
     bool RecordsInputs() const override { return true; }
 };
 QS_IMPLEMENT_CLASS(UTestPrivateHooksNode, "NodeRuntimeTests")

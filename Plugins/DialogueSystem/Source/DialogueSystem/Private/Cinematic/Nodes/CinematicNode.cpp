@@ -86,6 +86,26 @@ UCinematicDialogue* UDialogueNodeBase::GetDialogue() const
     return Cast<UCinematicDialogue>(GetFlowAsset());
 }
 
+bool UDialogueNodeBase::IsDialogueCancelled() const
+{
+    const UCinematicDialogue* Dialogue = GetDialogue();
+    if (!Dialogue)
+    {
+        return false;
+    }
+    const UCinematicSubsystem* Subsystem = Dialogue->GetCinematicSubsystem();
+    return Subsystem ? Subsystem->IsDialogueCancelled(Dialogue) : Dialogue->bStopRequested;
+}
+
+void UDialogueNodeBase::NotifyNodeChanged() const
+{
+    if (UCinematicDialogue* Dialogue = GetDialogue())
+    {
+        // Its listeners read line and choice nodes; a game node is neither, so they hear of the change without one.
+        Dialogue->OnNodePlaybackStarted.Broadcast(nullptr);
+    }
+}
+
 void UDialogueNodeBase::InitializeInstance() { OwningDialogue = Cast<UCinematicDialogue>(GetFlowAsset()); }
 
 void UDialogueLevelSequenceNodeBase::MarkConnectedFinish()

@@ -1,7 +1,6 @@
 #include "Cinematic/Nodes/CinematicNode_Response.h"
 #include "Audio/AkAudioType.h"
 #include "Audio/AkComponent.h"
-#include "Audio/AkGameplayStatics.h"
 #include "Cinematic/CinematicNodeLevelSequencePlayer.h"
 #include "Cinematic/CinematicSubsystem.h"
 #include "Content/AssetManager.h"
@@ -12,7 +11,8 @@
 #include "MovieScene/MovieSceneAkVoiceSection.h"
 #include "MovieScene/MovieSceneVoiceSection.h"
 #include "Object/ClassRegistration.h"
-#include "WwiseExtensionsSubsystem.h"
+#include "OVVoiceManager.h"
+#include "WwiseExtensionsBlueprintLibrary.h"
 
 QS_IMPLEMENT_STRUCT(FCustomGestureParams, "DialogueSystem", [](auto& S) {
     QS_PROPERTY(S, Slot);
@@ -237,11 +237,11 @@ void UCinematicNode_Response::PostLineAudioEvent(const FGuid& LineGuid, bool bSt
     }
     if (AActor* Speaker = Dialogue->FindBoundCharacter(Line->SpeakerTag))
     {
-        UAkGameplayStatics::PostEvent(Event, Speaker);
+        PostAudioEventOnActor(Event, Speaker);
     }
     else if (UGlobalAudioComponent* Global = UWwiseExtensionsBlueprintLibrary::GetGlobalAudioComponent(Dialogue))
     {
-        Global->PostAkEvent(Event);
+        Global->PostAudioEvent(Event);
     }
 }
 

@@ -88,7 +88,7 @@ public:
 
     void ExecuteInput(const FName& PinName) override;
     void Cleanup() override;
-    // Skips the current line (announcing it first when its voice had not started).
+    // Skips the current line, announcing it first when its voice had not started.
     void TrySkipNode() override { SkipLine(); }
     void PauseNodePlayback() override;
     void ResumeNodePlayback() override;

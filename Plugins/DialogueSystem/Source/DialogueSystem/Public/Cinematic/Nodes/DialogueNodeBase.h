@@ -11,6 +11,11 @@ class UDialogueNodeBase : public UFlowNode
 public:
     // The running dialogue the node belongs to; null in a flow graph that is not a dialogue.
     UCinematicDialogue* GetDialogue() const;
+    // The cinematic subsystem reports the node's dialogue as cancelled (a dialogue that no subsystem runs answers by
+    // its own stop request); false in a flow graph that is not a dialogue.
+    bool IsDialogueCancelled() const;
+    // The dialogue's node-change notice: game nodes raise it as they take over the screen or hand it back.
+    void NotifyNodeChanged() const;
     // Takes the node's flow asset as its dialogue (none when the graph is no dialogue); the designer's event is not
     // raised here.
     void InitializeInstance() override;

@@ -103,6 +103,10 @@ struct FOstraAILogicNode_Include : FOstraAILogicNode
     // During finalisation: an included asset's node id to the id of its copy (not reflected).
     std::map<uint32, uint32> IdRemap;
     bool bOverridesPrepared = false;
+    // What the last finalisation found damaged here or in a nested or hooked include, the first of it: an include
+    // cycle, or a hook whose anchor or node is missing. Empty when sound (not reflected). The schema refuses the
+    // including tree for it.
+    FString FinalizeProblem;
 
     // Turns the older override form (path to text) into OverriddenList entries, once per include.
     void PrepareOverrides();
@@ -113,6 +117,7 @@ struct FOstraAILogicNode_Include : FOstraAILogicNode
     void ApplyNodeOverrides(const std::vector<FGuid>& Path, FOstraAILogicNode& Node, uint32& InOutCounter, FInstancedStruct* Template, bool bSilent);
 
 private:
+    void KeepFirstProblemOf(const FOstraAILogicNode& Nested);
     // The node a hook inserts next to (or into), following its include path; null when there is none.
     FOstraAILogicNode* FindHookAnchor(const FOstraAI_HookData& Hook);
     void FinalizeIncludedNode(FInstancedStruct& Entry, uint32& InOutCounter, const FOstraAILogicNode* NewParent);

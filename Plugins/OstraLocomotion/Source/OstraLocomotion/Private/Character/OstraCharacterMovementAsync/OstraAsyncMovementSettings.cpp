@@ -18,7 +18,7 @@ FAutoConsoleVariableRef CVarAsyncMovementMode(
     "Async movement mode, 0 - use threaded calculation results from previous frame in PrePhysics tick, 1 - run calculations on Game Thread in PostPhysics "
     "tick, 2 - run calculations on Game Thread in PrePhysics tick, 3 - run threaded calculations in PrePhysics tick and wait for the result in PostPhysics "
     "using current frame delta time");
-TAutoConsoleVariable<float> CVarAsyncMovementTimeStep("ov.movement.asynctimestep", 0.0f,
+TAutoConsoleVariable<float> CVarAsyncMovementTimeStep("ov.movement.asynctimestep", 0.0f, FConsoleVariableRange{0.0, 1.0},
                                                       "Async thread safe movement calculations time step, 0 means fixed async time step is disabled");
 } // namespace
 

@@ -94,14 +94,14 @@ void UQuestNodeFlipFlop::Activate(FQuestRunContext&, FGraphInstance*, FQuestNode
     ++Counter;
 }
 
-void UQuestNodeFlipFlop::Deactivate(FQuestRunContext& Context, int32 Reason)
+void UQuestNodeFlipFlop::Deactivate(FQuestRunContext& Context, ENodeGraphState State)
 {
-    // Leaving after "Enter" keeps the turn; a torn-down sketch starts over.
-    if (Reason == 2)
+    // Leaving after "Enter" keeps the turn; a graph that ended, started over or was torn down starts it over.
+    if (State == ENodeGraphState::EQSS_Done || State == ENodeGraphState::EQSS_Reset || State == ENodeGraphState::EQSS_CleanDeactivated)
     {
         Counter = 0;
     }
-    Super::Deactivate(Context, Reason);
+    Super::Deactivate(Context, State);
 }
 
 UQuestNodeRandomPath::UQuestNodeRandomPath() { AddInputPin(FName("In")); }
@@ -151,10 +151,10 @@ UQuestNodeDeletionMarker::UQuestNodeDeletionMarker()
 
 void UQuestNodeDeletionMarker::Activate(FQuestRunContext&, FGraphInstance*, FQuestNodeActivation& Activation) { Activation.TriggerOutputByName(FName("Out")); }
 
-void UQuestNodeObserver::Deactivate(FQuestRunContext& Context, int32 Reason)
+void UQuestNodeObserver::Deactivate(FQuestRunContext& Context, ENodeGraphState State)
 {
     RuntimeWords[0] = RuntimeWords[1] = 0;
-    Super::Deactivate(Context, Reason);
+    Super::Deactivate(Context, State);
 }
 
 UQuestNodeFactSetInt::UQuestNodeFactSetInt() = default;

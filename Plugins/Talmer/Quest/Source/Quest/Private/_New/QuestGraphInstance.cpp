@@ -451,7 +451,7 @@ namespace
     }
     if (Hooks & UNodeBase::OverridesDeactivate)
     {
-        Node->Deactivate(Context, 1);
+        Node->Deactivate(Context, ENodeGraphState::EQSS_Active);
     }
 }
 
@@ -715,7 +715,7 @@ void UQuestGraphInstance::Teardown()
             }
             System->RemoveWaitingNode(Key);
             Node->OnFinished(Context, this);
-            Node->Deactivate(Context, 1);
+            Node->Deactivate(Context, ENodeGraphState::EQSS_Active);
         }
     }
     if (Test_QuestSketch)
@@ -728,7 +728,7 @@ void UQuestGraphInstance::Teardown()
         {
             if (Node)
             {
-                Node->Deactivate(Context, 2);
+                Node->Deactivate(Context, ENodeGraphState::EQSS_CleanDeactivated);
                 Node->ReleasePreloadedAssets();
             }
         }

@@ -143,9 +143,8 @@ void UQuestSystemImpl::OnEndPlay()
     Journal = nullptr;
     if (FactsDBs)
     {
-        // Leaves the save system now, not when it is collected.
-        FactsDBs->MarkAsGarbage();
-        FactsDBs->BeginDestroy();
+        // Leaves the save system now; the object goes with its owner, and whoever still holds it keeps a live one.
+        FactsDBs->UnregisterFromSaveSystem();
         FactsDBs = nullptr;
     }
 }

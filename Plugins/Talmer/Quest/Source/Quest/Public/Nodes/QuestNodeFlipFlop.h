@@ -8,8 +8,8 @@ class UQuestNodeFlipFlop : public UQuestNode
 public:
     UQuestNodeFlipFlop();
     void Activate(FQuestRunContext& Context, FGraphInstance* GraphInstance, FQuestNodeActivation& Activation) override;
-    // Teardown starts the turn over.
-    void Deactivate(FQuestRunContext& Context, int32 Reason) override;
+    // The graph's end, reset or teardown starts the turn over; the node's own finish keeps it.
+    void Deactivate(FQuestRunContext& Context, ENodeGraphState State) override;
 
     uint32 Counter = 0;
 };

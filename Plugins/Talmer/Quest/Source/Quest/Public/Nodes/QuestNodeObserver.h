@@ -7,7 +7,7 @@ class UQuestNodeObserver : public UQuestNode
 {
     QS_CLASS(UQuestNodeObserver, UQuestNode)
 public:
-    void Deactivate(FQuestRunContext& Context, int32 Reason) override;
+    void Deactivate(FQuestRunContext& Context, ENodeGraphState State) override;
 
     uint64 RuntimeWords[2] = {0, 0};
 };

@@ -18,8 +18,9 @@ public:
     virtual FString GetDebugName(const FGraphInstance* GraphInstance) const { return FString(); }
     virtual void Activate(FQuestRunContext& Context, FGraphInstance* GraphInstance, FQuestNodeActivation& Activation) {}
     virtual void OnFinished(FQuestRunContext& Context, FGraphInstance* GraphInstance) {}
-    // Reason 1: finished after an activation; 2: its sketch is torn down.
-    virtual void Deactivate(FQuestRunContext& Context, int32 Reason) { bIsActive = false; }
+    // The node's state hook: it stopped being active (its activation finished, or its sketch closed it while it
+    // waited: EQSS_Active, its graph runs on) or its graph changed state (EQSS_CleanDeactivated: torn down).
+    virtual void Deactivate(FQuestRunContext& Context, ENodeGraphState State) { bIsActive = false; }
     virtual bool RecordsInputs() const { return false; }
     virtual void LogError(FString Message) const {}
     virtual void AppendDebugInfo(FString& Message) const {}
@@ -35,6 +36,9 @@ public:
     virtual void PreloadAssets() {}
     virtual void ReleasePreloadedAssets() {}
     virtual FString GetDisplayText(FString Fallback) const { return Fallback; }
+    // What makes the node, as its document set it, unusable (a reference to content that does not exist); empty
+    // when nothing does. A graph document holding such a node is refused at load.
+    virtual FString FindLoadProblem() const { return FString(); }
     virtual bool HasGraphInstance() const { return false; }
     virtual void ResumeAtInput(FName InputName) {}
     virtual void ResumeAtOutput(FName OutputName) {}

@@ -1,0 +1,4 @@
+#include "Framework/PhysicalMaterial.h"
+#include "Object/ClassRegistration.h"
+
+QS_IMPLEMENT_CLASS(UPhysicalMaterial, "PhysicsCore")

@@ -1,0 +1,16 @@
+#include "Regions/VantrelNPCLevelService.h"
+#include "Interfaces/CharacterStateProvider.h"
+#include "Regions/RegionsSubsystem.h"
+#include "Framework/World.h"
+#include "Object/ClassRegistration.h"
+
+QS_IMPLEMENT_CLASS(UVantrelNPCLevelService, "VantrelSystem")
+
+uint8 UVantrelNPCLevelService::GetLevelForPosition(int32 Kind, const FVector& Position) const
+{
+    const UWorld* World = GetWorld();
+    const URegionsSubsystem* Regions = World ? World->GetSubsystem<URegionsSubsystem>() : nullptr;
+    return Regions ? Regions->GetLevelForPosition(Kind, Position) : 1;
+}
+
+uint8 UVantrelNPCLevelService::GetMaxCharacterLevel() const { return GetPlayerMaxLevel(this); }
