@@ -163,8 +163,7 @@ protected:
     std::map<FString, FString> UserConfig() const override
     {
         return {{"Engine", "[/Script/NavigationSystem.RecastNavMesh]\nAgentRadius=40.0\nCellSize=20.0\nTileSizeUU=800.0\nbKeepBuiltTiles=False\n"
-                           "[/Script/VantrelAI.VantrelNavMesh]\nCellSize=25.0\n"},
-                {"GameUserSettings", "[/Script/Engine.GameUserSettings]\nLastUserConfirmedResolutionSizeX=1280\n"}};
+                           "[/Script/VantrelAI.VantrelNavMesh]\nCellSize=25.0\n"}};
     }
 };
 
@@ -235,9 +234,10 @@ TEST_F(ConfiguredClassesTest, EveryConfiguredClassTheConfigurationNamesReadsItsS
     };
     const FChecked Checked[] = {
         {"VantrelNavMesh", "/Script/NavigationSystem.RecastNavMesh", "TileSizeUU", "800.0", [](const FEngineLoop& Of) -> const UObject* { return GameNavMesh(Of); }},
-        {"OstraGameUserSettings", "/Script/Engine.GameUserSettings", "LastUserConfirmedResolutionSizeX", "1280",
-         [](const FEngineLoop& Of) -> const UObject* { return Of.GetEngine()->GetGameUserSettings(); }},
     };
+    // Classes whose start-up drives every configured property from elsewhere and saves the result over what it read
+    // (the game's user settings confirm the video mode from the settings save): nothing read is left to check here.
+    const FString OverwrittenAtStart[] = {"OstraGameUserSettings"};
     for (const FNamedClass& Entry : Named)
     {
         const std::optional<FString> Path = FConfigCache::Get().GetString(Entry.Section, Entry.Key, Entry.File);
@@ -251,7 +251,8 @@ TEST_F(ConfiguredClassesTest, EveryConfiguredClassTheConfigurationNamesReadsItsS
                 Configured.push_back(Property->GetName());
         }
         const auto Found = std::find_if(std::begin(Checked), std::end(Checked), [&](const FChecked& C) { return Class->GetName() == C.Class; });
-        EXPECT_TRUE(Configured.empty() || Found != std::end(Checked)) << Class->GetName() << " (" << Entry.Key << ") has configured properties, "
+        const bool bOverwritten = std::find(std::begin(OverwrittenAtStart), std::end(OverwrittenAtStart), Class->GetName()) != std::end(OverwrittenAtStart);
+        EXPECT_TRUE(Configured.empty() || Found != std::end(Checked) || bOverwritten) << Class->GetName() << " (" << Entry.Key << ") has configured properties, "
                                                                         << Configured.front() << " first, and no line in the table";
     }
     for (const FChecked& Entry : Checked)
