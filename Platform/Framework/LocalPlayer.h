@@ -1,6 +1,7 @@
 #pragma once
 // A player on this machine: its controller and its per-player services.
 #include "Framework/InputCoreTypes.h"
+#include "Framework/PlatformUserId.h"
 #include "Framework/SceneView.h"
 #include "Framework/Subsystems.h"
 
@@ -9,12 +10,6 @@
 class APlayerController;
 class UGameInstance;
 class UGameViewportClient;
-
-struct FPlatformUserId
-{
-    int32 Id = 0;
-    bool operator==(const FPlatformUserId&) const = default;
-};
 
 class ULocalPlayer : public UObject
 {

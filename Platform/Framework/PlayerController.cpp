@@ -166,9 +166,12 @@ void APlayerController::BuildInputStack(std::vector<UInputComponent*>& InputStac
     {
         InputStack.push_back(InputComponent);
     }
-    for (UInputComponent* Component : GetPushedInputComponents())
+    for (const TWeakObjectPtr<UInputComponent>& Entry : CurrentInputStack)
     {
-        InputStack.push_back(Component);
+        if (UInputComponent* Component = Entry.Get())
+        {
+            InputStack.push_back(Component);
+        }
     }
 }
 
@@ -358,6 +361,46 @@ void APlayerController::PlayerTick(float DeltaTime)
     {
         UpdateRotation(DeltaTime);
     }
+    UpdateForceFeedback(bGamePaused);
+}
+
+void APlayerController::ClientPlayForceFeedback(UForceFeedbackEffect* Effect, FForceFeedbackParameters Parameters)
+{
+    if (!Effect)
+    {
+        return;
+    }
+    if (!Parameters.Tag.IsNone())
+    {
+        std::erase_if(ActiveForceFeedbackEffects, [&](const FActiveForceFeedbackEffect& Active) { return Active.Parameters.Tag == Parameters.Tag; });
+    }
+    ActiveForceFeedbackEffects.push_back({Effect, Parameters, 0.0f});
+}
+
+void APlayerController::ClientStopForceFeedback(UForceFeedbackEffect* Effect, FName Tag)
+{
+    std::erase_if(ActiveForceFeedbackEffects, [&](const FActiveForceFeedbackEffect& Active) {
+        return (!Effect || Active.Effect.Get() == Effect) && (Tag.IsNone() || Active.Parameters.Tag == Tag);
+    });
+}
+
+void APlayerController::UpdateForceFeedback(bool bGamePaused)
+{
+    const UWorld* World = GetWorld();
+    std::erase_if(ActiveForceFeedbackEffects, [&](FActiveForceFeedbackEffect& Active) {
+        const UForceFeedbackEffect* Effect = Active.Effect.Get();
+        if (!Effect)
+        {
+            return true;
+        }
+        if (bGamePaused && !Active.Parameters.bPlayWhilePaused)
+        {
+            return false;
+        }
+        const float Delta = !World ? 0.0f : Active.Parameters.bIgnoreTimeDilation || bGamePaused ? World->GetDeltaRealTimeSeconds() : World->GetDeltaSeconds();
+        Active.PlayTime += Delta;
+        return !Active.Parameters.bLooping && Active.PlayTime >= Effect->Duration;
+    });
 }
 
 void APlayerController::Tick(float DeltaSeconds)

@@ -12,6 +12,7 @@
 #include "Core/SpinLock.h"
 #include "Framework/CameraTypes.h"
 #include "Framework/Controller.h"
+#include "Framework/ForceFeedbackEffect.h"
 #include "Framework/InputCoreTypes.h"
 #include "Object/SubclassOf.h"
 
@@ -47,16 +48,30 @@ public:
     APlayerCameraManager* PlayerCameraManager = nullptr;
     TSubclassOf<APlayerCameraManager> PlayerCameraManagerClass;
 
+    // --- gamepad vibration, recorded (nothing vibrates) ---
+    // One play of the effect; a play with a tag replaces the one of that tag. A play ends after the effect's duration
+    // (of world time, or real time when it ignores dilation; its time stands while the game is paused unless it plays
+    // while paused), a looping one when stopped. Nothing for no effect.
+    void ClientPlayForceFeedback(UForceFeedbackEffect* Effect, FForceFeedbackParameters Parameters = FForceFeedbackParameters());
+    // Stops the plays of the effect with the tag; no effect: of any effect; no tag: with any tag (neither: all).
+    void ClientStopForceFeedback(UForceFeedbackEffect* Effect = nullptr, FName Tag = NAME_None);
+    struct FActiveForceFeedbackEffect
+    {
+        TWeakObjectPtr<UForceFeedbackEffect> Effect;
+        FForceFeedbackParameters Parameters;
+        // Seconds played.
+        float PlayTime = 0.0f;
+    };
+    const std::vector<FActiveForceFeedbackEffect>& GetActiveForceFeedbackEffects() const { return ActiveForceFeedbackEffects; }
+    // How strongly every play vibrates (1: as authored).
+    float ForceFeedbackScale = 1.0f;
+    // The player's switch: while off, plays are recorded but vibrate nothing.
+    bool bForceFeedbackEnabled = true;
+
     // The colour of the gamepad's light, where the pad has one; reset gives the light back to the system.
     void SetControllerLightColor(FColor Color) { ControllerLightColor = Color; }
     void ResetControllerLightColor() { ControllerLightColor.reset(); }
     const std::optional<FColor>& GetControllerLightColor() const { return ControllerLightColor; }
-    // Whether the gamepad plays force feedback for this player.
-    bool bForceFeedbackEnabled = true;
-    // Stops the effect's force feedback of the tag, or all of it without an effect and a tag (nothing plays here:
-    // the stops are counted).
-    void ClientStopForceFeedback(UObject* ForceFeedbackEffect, FName Tag) { ++NumForceFeedbackStops; }
-    int32 GetNumForceFeedbackStops() const { return NumForceFeedbackStops; }
 
     // Asks the game mode to pause or unpause; answers whether the request was accepted.
     virtual bool SetPause(bool bPause);
@@ -140,6 +155,8 @@ protected:
     void OnPossess(APawn* InPawn) override;
     void OnUnPossess() override;
     void SpawnPlayerCameraManager();
+    // The frame's step of the vibration plays.
+    void UpdateForceFeedback(bool bGamePaused);
 
     ULocalPlayer* Player = nullptr;
     AHUD* MyHUD = nullptr;
@@ -153,7 +170,7 @@ protected:
     bool bHidePawnInCinematicMode = false;
     int32 FlushPressedKeysCount = 0;
     std::optional<FColor> ControllerLightColor;
-    int32 NumForceFeedbackStops = 0;
+    std::vector<FActiveForceFeedbackEffect> ActiveForceFeedbackEffects;
     std::vector<TWeakObjectPtr<AActor>> CameraHiddenActors;
     mutable FSpinLock CameraHiddenActorsLock;
 };

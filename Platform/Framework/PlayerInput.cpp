@@ -1,6 +1,5 @@
 #include "Framework/PlayerInput.h"
 #include "Framework/InputComponent.h"
-#include "Framework/LocalPlayer.h"
 #include "Framework/PlayerController.h"
 #include "Object/ClassRegistration.h"
 
@@ -36,7 +35,6 @@ bool UPlayerInput::InputKey(const FKey& Key, EInputEvent Event, float Amount)
         State.bDown = false;
         State.Value = 0.0f;
     }
-    NotifyRawInput(Key, Event, Amount);
     return true;
 }
 
@@ -51,17 +49,7 @@ bool UPlayerInput::InputAxis(const FKey& Key, float Value)
     State.Value = Value;
     State.bDown = Value != 0.0f;
     ++State.EventCounts[size_t(EInputEvent::IE_Axis)];
-    NotifyRawInput(Key, EInputEvent::IE_Axis, Value);
     return true;
-}
-
-void UPlayerInput::NotifyRawInput(const FKey& Key, EInputEvent Event, float Value) const
-{
-    APlayerController* PC = GetOuterAPlayerController();
-    if (ULocalPlayer* Player = PC ? PC->GetLocalPlayer() : nullptr)
-    {
-        Player->OnRawInput.Broadcast(Key, Event, Value);
-    }
 }
 
 const UPlayerInput::FKeyState* UPlayerInput::FindKeyState(const FKey& Key) const
@@ -119,8 +107,13 @@ void UPlayerInput::ProcessKeyBindings(const std::vector<UInputComponent*>& Stack
     const bool bCtrl = IsCtrlPressed();
     const bool bAlt = IsAltPressed();
     const bool bCmd = IsCmdPressed();
-    // Gathered first and run after the walk: a binding may change the stack it came from.
+    // Gathered first and run after the walk: a binding may change the stack it came from. Kept between frames (taken
+    // out while in use, for a binding that processes input again).
     std::vector<TDelegate<void()>> ToRun;
+    ToRun.swap(KeyRunScratch);
+    ToRun.clear();
+    std::vector<FKey> ConsumedHere;
+    ConsumedHere.swap(KeyConsumedScratch);
     for (size_t Index = Stack.size(); Index-- > 0;)
     {
         UInputComponent* Component = Stack[Index];
@@ -128,7 +121,7 @@ void UPlayerInput::ProcessKeyBindings(const std::vector<UInputComponent*>& Stack
         {
             continue;
         }
-        std::vector<FKey> ConsumedHere;
+        ConsumedHere.clear();
         for (const FInputKeyBinding& Binding : Component->GetKeyBindings())
         {
             if (bGamePaused && !Binding.bExecuteWhenPaused)
@@ -171,6 +164,9 @@ void UPlayerInput::ProcessKeyBindings(const std::vector<UInputComponent*>& Stack
             Delegate.Execute();
         }
     }
+    ToRun.clear();
+    KeyRunScratch.swap(ToRun);
+    KeyConsumedScratch.swap(ConsumedHere);
 }
 
 void UPlayerInput::FinishFrame()

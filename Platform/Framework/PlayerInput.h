@@ -2,14 +2,17 @@
 // The player input of a player controller: the state of every key of the player's devices, and the frame's
 // processing of the controller's stack of input components.
 //
-// Devices (here: tests and scripted input, through the viewport or the controller) report key presses,
-// releases and axis values at any time; ProcessInputStack, once per frame from the controller's tick, fires
+// Devices report key presses, releases and axis values at any time, through the UI application's input path
+// (UI/SlateApplication.h, which also tells the local player's raw input) or, in tests, straight to the controller;
+// ProcessInputStack, once per frame from the controller's tick, fires
 // the bindings that the frame's events match and then forgets the events. Mouse axes carry the movement of
 // one frame and fall back to 0 after it; gamepad axes keep their position until the next value.
+#include "Core/Delegate.h"
 #include "Framework/InputCoreTypes.h"
 #include "Object/Object.h"
 
 #include <map>
+#include <vector>
 
 class APlayerController;
 class UInputComponent;
@@ -55,8 +58,10 @@ protected:
     void ProcessKeyBindings(const std::vector<UInputComponent*>& Stack, bool bGamePaused);
     // Forgets the frame's events and consumption; mouse axes return to 0.
     void FinishFrame();
-    // Tells the local player of the device input (the input-method tracking listens there).
-    void NotifyRawInput(const FKey& Key, EInputEvent Event, float Value) const;
 
     std::map<FKey, FKeyState> KeyStates;
+
+private:
+    std::vector<TDelegate<void()>> KeyRunScratch;
+    std::vector<FKey> KeyConsumedScratch;
 };

@@ -1,11 +1,34 @@
 #include "Input/EnhancedInputSubsystems.h"
 #include "Framework/LocalPlayer.h"
 #include "Framework/PlayerController.h"
+#include "Core/ConfigCache.h"
+#include "Object/SoftObjectPtr.h"
+#include "Input/EnhancedInputUserSettings.h"
 #include "Input/EnhancedPlayerInput.h"
 #include "Input/InputLog.h"
 #include "Object/ClassRegistration.h"
 
 QS_IMPLEMENT_CLASS(UEnhancedInputLocalPlayerSubsystem, "EnhancedInput")
+
+void UEnhancedInputLocalPlayerSubsystem::Initialize(FSubsystemCollectionBase& Collection)
+{
+    UClass* Class = UEnhancedInputUserSettings::StaticClass();
+    const auto Configured = FConfigCache::Get().GetString("/Script/EnhancedInput.EnhancedInputDeveloperSettings", "UserSettingsClass", "Input");
+    if (Configured && !Configured->empty())
+    {
+        UClass* Named = TSoftClassPtr<UEnhancedInputUserSettings>(FSoftObjectPath(*Configured)).LoadSynchronous();
+        if (Named && !Named->HasAnyClassFlags(EClassFlags::Abstract))
+        {
+            Class = Named;
+        }
+        else
+        {
+            QS_LOG(LogEnhancedInput, Warning, "UserSettingsClass %s is no user-settings class; the player gets the plain one", Configured->c_str());
+        }
+    }
+    UserSettings = NewObject<UEnhancedInputUserSettings>(this, Class, FName("EnhancedInputUserSettings"));
+    UserSettings->Initialize(GetLocalPlayer());
+}
 
 UEnhancedPlayerInput* UEnhancedInputLocalPlayerSubsystem::GetPlayerInput() const
 {
@@ -67,4 +90,22 @@ bool UEnhancedInputLocalPlayerSubsystem::InjectInputForAction(const UInputAction
         return false;
     }
     return Input->InjectInputForAction(Action, RawValue, Modifiers, Triggers);
+}
+
+std::vector<FKey> UEnhancedInputLocalPlayerSubsystem::QueryKeysMappedToAction(const UInputAction* Action) const
+{
+    UEnhancedPlayerInput* Input = GetPlayerInput();
+    return Input ? Input->QueryKeysMappedToAction(Action) : std::vector<FKey>();
+}
+
+bool UEnhancedInputLocalPlayerSubsystem::RequestRebuildControlMappings(const FModifyContextOptions& Options)
+{
+    UEnhancedPlayerInput* Input = GetPlayerInput();
+    if (!Input)
+    {
+        return false;
+    }
+    Input->RequestRebuildControlMappings();
+    LastContextOptions = Options;
+    return true;
 }

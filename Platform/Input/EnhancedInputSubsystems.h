@@ -2,11 +2,14 @@
 // The local player's enhanced-input service: applies mapping contexts to the player's input and injects
 // simulated input. The contexts live in the player input of the player's current controller, so a new map
 // (a new controller) starts without any.
+#include "Framework/InputCoreTypes.h"
 #include "Framework/Subsystems.h"
 #include "Input/InputActionValue.h"
 
 #include <optional>
+#include <vector>
 
+class UEnhancedInputUserSettings;
 class UEnhancedPlayerInput;
 class UInputAction;
 class UInputMappingContext;
@@ -28,6 +31,10 @@ class UEnhancedInputLocalPlayerSubsystem : public ULocalPlayerSubsystem
 {
     QS_CLASS(UEnhancedInputLocalPlayerSubsystem, ULocalPlayerSubsystem)
 public:
+    void Initialize(FSubsystemCollectionBase& Collection) override;
+    // The player's key profiles and rebindable contexts (EnhancedInputUserSettings.h); made with the subsystem.
+    UEnhancedInputUserSettings* GetUserSettings() const { return UserSettings; }
+
     // The player input of the player's controller when it is an enhanced one; null without a controller.
     UEnhancedPlayerInput* GetPlayerInput() const;
 
@@ -38,10 +45,16 @@ public:
     const FModifyContextOptions& GetLastContextOptions() const { return LastContextOptions; }
     void ClearAllMappings();
     bool HasMappingContext(const UInputMappingContext* Context, int32* OutFoundPriority = nullptr) const;
+    // The keys the player's mappings give the action now; empty without an enhanced player input.
+    std::vector<FKey> QueryKeysMappedToAction(const UInputAction* Action) const;
+    // The mappings are rebuilt at the next input pass (the player's remapped keys take effect then); false without an
+    // enhanced player input.
+    bool RequestRebuildControlMappings(const FModifyContextOptions& Options = {});
     // The action receives the value in the next frame, through the real processing of the player input.
     bool InjectInputForAction(const UInputAction* Action, const FInputActionValue& RawValue, const std::vector<UInputModifier*>& Modifiers = {},
                               const std::vector<UInputTrigger*>& Triggers = {});
 
 private:
     FModifyContextOptions LastContextOptions;
+    UEnhancedInputUserSettings* UserSettings = nullptr;
 };

@@ -1,4 +1,8 @@
 #include "Input/EnhancedPlayerInput.h"
+#include "Framework/LocalPlayer.h"
+#include "Framework/PlayerController.h"
+#include "Input/EnhancedInputSubsystems.h"
+#include "Input/EnhancedInputUserSettings.h"
 #include "Input/InputAction.h"
 #include "Input/InputLog.h"
 #include "Input/InputModifiers.h"
@@ -136,9 +140,24 @@ const std::vector<FEnhancedActionKeyMapping>& UEnhancedPlayerInput::GetEnhancedA
     return EnhancedActionMappings;
 }
 
+std::vector<FKey> UEnhancedPlayerInput::QueryKeysMappedToAction(const UInputAction* Action)
+{
+    std::vector<FKey> Keys;
+    for (const FEnhancedActionKeyMapping& Mapping : GetEnhancedActionMappings())
+    {
+        if (Action && Mapping.Action == Action && std::find(Keys.begin(), Keys.end(), Mapping.Key) == Keys.end())
+        {
+            Keys.push_back(Mapping.Key);
+        }
+    }
+    return Keys;
+}
+
 void UEnhancedPlayerInput::RebuildMappings()
 {
     bMappingsDirty = false;
+    bRebuildRequested = false;
+    ++MappingGeneration;
     std::erase_if(AppliedInputContexts, [](const FAppliedContext& A) { return !A.Context.IsValid(); });
     std::vector<FAppliedContext> Ordered = AppliedInputContexts;
     std::stable_sort(Ordered.begin(), Ordered.end(), [](const FAppliedContext& A, const FAppliedContext& B) { return A.Priority > B.Priority; });
@@ -150,20 +169,54 @@ void UEnhancedPlayerInput::RebuildMappings()
             Modifier->MarkAsGarbage();
     }
     EnhancedActionMappings.clear();
+    // The player's own keys stand for the player-mappable mappings of the contexts the user settings know.
+    const APlayerController* PC = GetOuterAPlayerController();
+    const ULocalPlayer* Player = PC ? PC->GetLocalPlayer() : nullptr;
+    const auto* Subsystem = Player ? Player->GetSubsystem<UEnhancedInputLocalPlayerSubsystem>() : nullptr;
+    const UEnhancedInputUserSettings* Settings = Subsystem ? Subsystem->GetUserSettings() : nullptr;
+    const UEnhancedPlayerMappableKeyProfile* Profile = Settings ? Settings->GetCurrentKeyProfile() : nullptr;
+    // Keys that a higher context's consuming actions took.
+    std::vector<FKey> Consumed;
+    std::vector<FKey> Keys;
     for (const FAppliedContext& Applied : Ordered)
     {
-        for (const FEnhancedActionKeyMapping& Mapping : Applied.Context.Get()->GetMappings())
+        const UInputMappingContext* Context = Applied.Context.Get();
+        const bool bPlayerMapped = Profile && Settings->IsMappingContextRegistered(Context);
+        std::vector<FKey> ConsumedHere;
+        for (const FEnhancedActionKeyMapping& Mapping : Context->GetMappings())
         {
             if (!IsValid(Mapping.Action) || !Mapping.Key.IsValid())
             {
                 continue;
             }
-            FEnhancedActionKeyMapping& Copy = EnhancedActionMappings.emplace_back();
-            Copy.Action = Mapping.Action;
-            Copy.Key = Mapping.Key;
-            Copy.Triggers = CopyInstanced(this, Mapping.Triggers);
-            Copy.Modifiers = CopyInstanced(this, Mapping.Modifiers);
+            Keys.clear();
+            if (bPlayerMapped && Mapping.IsPlayerMappable())
+            {
+                Profile->GetPlayerMappedKeysForRebuildControlMappings(Mapping, Keys);
+            }
+            else
+            {
+                Keys.push_back(Mapping.Key);
+            }
+            for (const FKey& Key : Keys)
+            {
+                if (!Key.IsValid() || std::find(Consumed.begin(), Consumed.end(), Key) != Consumed.end())
+                {
+                    continue;
+                }
+                if (Mapping.Action->bConsumeInput)
+                {
+                    ConsumedHere.push_back(Key);
+                }
+                FEnhancedActionKeyMapping& Copy = EnhancedActionMappings.emplace_back();
+                Copy.Action = Mapping.Action;
+                Copy.Key = Key;
+                Copy.Triggers = CopyInstanced(this, Mapping.Triggers);
+                Copy.Modifiers = CopyInstanced(this, Mapping.Modifiers);
+                Copy.PlayerMappableKeySettings = Mapping.PlayerMappableKeySettings;
+            }
         }
+        Consumed.insert(Consumed.end(), ConsumedHere.begin(), ConsumedHere.end());
     }
 }
 
@@ -252,13 +305,11 @@ void UEnhancedPlayerInput::EvaluateAction(FActionState& State, float DeltaTime)
             AccumulateHighestAbsolute(Combined, Result.Value.GetAxis3D());
         }
     };
-    for (const FEnhancedActionKeyMapping& Mapping : EnhancedActionMappings)
+    for (const size_t Index : State.MappingIndices)
     {
-        if (Mapping.Action == Action)
-        {
-            const FInputActionValue Raw(Action->ValueType, FVector(GetKeyValue(Mapping.Key), 0, 0));
-            Take(EvaluateSource(this, Raw, Mapping.Modifiers, Mapping.Triggers, DeltaTime));
-        }
+        const FEnhancedActionKeyMapping& Mapping = EnhancedActionMappings[Index];
+        const FInputActionValue Raw(Action->ValueType, FVector(GetKeyValue(Mapping.Key), 0, 0));
+        Take(EvaluateSource(this, Raw, Mapping.Modifiers, Mapping.Triggers, DeltaTime));
     }
     for (const FInjectedInput& Injected : InjectedInputs)
     {
@@ -286,13 +337,22 @@ void UEnhancedPlayerInput::EvaluateAction(FActionState& State, float DeltaTime)
 
 void UEnhancedPlayerInput::ProcessInputStack(const std::vector<UInputComponent*>& Stack, float DeltaTime, bool bGamePaused)
 {
-    if (bMappingsDirty)
+    if (bMappingsDirty || bRebuildRequested)
     {
         RebuildMappings();
     }
-    for (const FEnhancedActionKeyMapping& Mapping : EnhancedActionMappings)
+    // Each action knows its mappings, worked out once per rebuild rather than searched every frame.
+    if (IndexedGeneration != MappingGeneration)
     {
-        FindOrAddState(Mapping.Action);
+        IndexedGeneration = MappingGeneration;
+        for (FActionState& State : ActionStates)
+        {
+            State.MappingIndices.clear();
+        }
+        for (size_t Index = 0; Index < EnhancedActionMappings.size(); ++Index)
+        {
+            FindOrAddState(EnhancedActionMappings[Index].Action).MappingIndices.push_back(Index);
+        }
     }
     for (const FInjectedInput& Injected : InjectedInputs)
     {
@@ -301,7 +361,10 @@ void UEnhancedPlayerInput::ProcessInputStack(const std::vector<UInputComponent*>
             FindOrAddState(Injected.Action);
         }
     }
+    // Kept between frames (taken out while in use, for a handler that processes input again).
     std::vector<FActionState*> ToDispatch;
+    ToDispatch.swap(DispatchScratch);
+    ToDispatch.clear();
     for (FActionState& State : ActionStates)
     {
         FInputActionInstance& Instance = State.Instance;
@@ -319,6 +382,8 @@ void UEnhancedPlayerInput::ProcessInputStack(const std::vector<UInputComponent*>
     }
     // Gathered first and run after the walk: a handler may change the stack it came from.
     std::vector<std::pair<TDelegate<void(const FInputActionInstance&)>, const FInputActionInstance*>> ToRun;
+    ToRun.swap(RunScratch);
+    ToRun.clear();
     for (size_t Index = Stack.size(); Index-- > 0;)
     {
         auto* Component = Cast<UEnhancedInputComponent>(Stack[Index]);
@@ -352,6 +417,10 @@ void UEnhancedPlayerInput::ProcessInputStack(const std::vector<UInputComponent*>
             Delegate.Execute(*Instance);
         }
     }
+    ToRun.clear();
+    RunScratch.swap(ToRun);
+    ToDispatch.clear();
+    DispatchScratch.swap(ToDispatch);
     ProcessKeyBindings(Stack, bGamePaused);
     FinishFrame();
     InjectedInputs.clear();

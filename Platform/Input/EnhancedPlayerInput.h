@@ -2,8 +2,11 @@
 // The player input of enhanced input: maps the player's keys through the applied mapping contexts to input
 // actions, runs modifiers and triggers, and fires the action bindings of the controller's input stack.
 //
-// A frame, in order: the mappings are rebuilt when contexts changed (highest priority first); every action
-// with a mapping, injected input or a running state is evaluated (each mapping's key value through its
+// A frame, in order: the mappings are rebuilt when contexts changed or a rebuild was requested (highest priority
+// first; a player-mappable mapping of a context the player's user settings know takes the keys of the player's
+// current key profile, EnhancedInputUserSettings.h; a key that a context maps to an action that consumes input is not
+// seen by lower contexts' mappings); every
+// action with a mapping, injected input or a running state is evaluated (each mapping's key value through its
 // modifiers and triggers, the largest value per axis taken, then the action's own modifiers and triggers);
 // the action bindings of the stack fire from the top down until a component that blocks input; then the
 // key bindings; then the frame's key events and injections are forgotten.
@@ -25,8 +28,15 @@ public:
     void ClearAllMappings();
     // The priority of an applied context.
     std::optional<int32> GetMappingContextPriority(const UInputMappingContext* Context) const;
-    // The mappings of this player, highest-priority context first (rebuilt lazily).
+    // The mappings of this player, highest-priority context first (rebuilt lazily after a change of the contexts).
     const std::vector<FEnhancedActionKeyMapping>& GetEnhancedActionMappings();
+    // The keys the mappings give the action, in mapping order, each once.
+    std::vector<FKey> QueryKeysMappedToAction(const UInputAction* Action);
+    // The mappings are rebuilt at the next input pass (ProcessInputStack), not before: the player's remapped keys then
+    // take effect.
+    void RequestRebuildControlMappings() { bRebuildRequested = true; }
+    // Moves on every rebuild of the mappings, so that their users know to look again.
+    uint64 GetMappingGeneration() const { return MappingGeneration; }
 
     // Input simulation: the action receives this raw value in the next frame's evaluation (through the given
     // modifiers and triggers, then the action's own), as if a key mapped to it had it. Null action: refused.
@@ -69,6 +79,8 @@ private:
     {
         TWeakObjectPtr<const UInputAction> Action;
         FInputActionInstance Instance;
+        // Where its mappings stand in EnhancedActionMappings, as of the rebuild IndexedGeneration names.
+        std::vector<size_t> MappingIndices;
     };
 
     FActionState* FindState(const UInputAction* Action);
@@ -82,7 +94,12 @@ private:
     std::vector<FAppliedContext> AppliedInputContexts;
     std::vector<FEnhancedActionKeyMapping> EnhancedActionMappings;
     bool bMappingsDirty = true;
+    bool bRebuildRequested = false;
+    uint64 MappingGeneration = 0;
+    uint64 IndexedGeneration = ~uint64(0);
     // A deque: instances keep their address while new actions are added.
     std::deque<FActionState> ActionStates;
     std::vector<FInjectedInput> InjectedInputs;
+    std::vector<FActionState*> DispatchScratch;
+    std::vector<std::pair<TDelegate<void(const FInputActionInstance&)>, const FInputActionInstance*>> RunScratch;
 };

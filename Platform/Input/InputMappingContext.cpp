@@ -2,6 +2,7 @@
 #include "Input/InputAction.h"
 #include "Input/InputModifiers.h"
 #include "Input/InputTriggers.h"
+#include "Input/PlayerMappableKeySettings.h"
 #include "Object/ClassRegistration.h"
 
 QS_IMPLEMENT_STRUCT(FEnhancedActionKeyMapping, "EnhancedInput", [](auto& S) {
@@ -9,7 +10,23 @@ QS_IMPLEMENT_STRUCT(FEnhancedActionKeyMapping, "EnhancedInput", [](auto& S) {
     QS_PROPERTY(S, Key);
     QS_PROPERTY(S, Triggers, EPropertyFlags::Instanced);
     QS_PROPERTY(S, Modifiers, EPropertyFlags::Instanced);
+    QS_PROPERTY(S, PlayerMappableKeySettings, EPropertyFlags::Instanced);
 })
+
+const UPlayerMappableKeySettings* FEnhancedActionKeyMapping::GetPlayerMappableKeySettings() const
+{
+    if (PlayerMappableKeySettings)
+    {
+        return PlayerMappableKeySettings;
+    }
+    return Action ? Action->GetPlayerMappableKeySettings() : nullptr;
+}
+
+FName FEnhancedActionKeyMapping::GetMappingName() const
+{
+    const UPlayerMappableKeySettings* Settings = GetPlayerMappableKeySettings();
+    return Settings ? Settings->Name : NAME_None;
+}
 
 QS_IMPLEMENT_CLASS(UInputMappingContext, "EnhancedInput", [](auto& C) { QS_PROPERTY(C, Mappings); })
 

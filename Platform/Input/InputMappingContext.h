@@ -8,6 +8,7 @@
 class UInputAction;
 class UInputModifier;
 class UInputTrigger;
+class UPlayerMappableKeySettings;
 
 struct FEnhancedActionKeyMapping
 {
@@ -17,6 +18,14 @@ struct FEnhancedActionKeyMapping
     // Applied to this key's value before the action's own.
     std::vector<UInputTrigger*> Triggers;
     std::vector<UInputModifier*> Modifiers;
+    // The mapping's own player-mappable settings, in place of its action's; null for none.
+    UPlayerMappableKeySettings* PlayerMappableKeySettings = nullptr;
+
+    // The mapping's settings, else its action's; null when it is not player-mappable.
+    const UPlayerMappableKeySettings* GetPlayerMappableKeySettings() const;
+    // The settings' name; None when the mapping is not player-mappable.
+    FName GetMappingName() const;
+    bool IsPlayerMappable() const { return !GetMappingName().IsNone(); }
 };
 
 class UInputMappingContext : public UDataAsset

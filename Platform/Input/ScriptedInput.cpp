@@ -5,8 +5,10 @@
 #include "Input/EnhancedInputSubsystems.h"
 #include "Input/InputAction.h"
 #include "Input/InputLog.h"
+#include "Input/SlateApplicationBase.h"
 #include "Object/SoftObjectPtr.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <limits>
@@ -83,9 +85,12 @@ bool FScriptedInput::Parse(std::string_view Text, float FixedDeltaSeconds, FStri
 {
     Commands.clear();
     Held.clear();
+    Modifiers = FModifierKeysState();
     NextCommand = 0;
     NextFrame = 0;
     std::vector<FScriptedInputCommand> Parsed;
+    // The keys the script holds at each line, with the line that pressed them.
+    std::vector<std::pair<FKey, int32>> HeldKeys;
     int32 LineNumber = 0;
     int32 PreviousLine = 0;
     size_t Pos = 0;
@@ -121,7 +126,7 @@ bool FScriptedInput::Parse(std::string_view Text, float FixedDeltaSeconds, FStri
         const std::vector<std::string_view> Words = SplitBlanks(Line);
         if (Words.size() < 3)
         {
-            return Fail("expected <frame or seconds> <input action> <value>, got \"" + FString(Line) + "\"");
+            return Fail("expected <frame or seconds> <input action> <value>, or <frame or seconds> <key> press|release, got \"" + FString(Line) + "\"");
         }
         FScriptedInputCommand Command;
         Command.Line = LineNumber;
@@ -161,10 +166,62 @@ bool FScriptedInput::Parse(std::string_view Text, float FixedDeltaSeconds, FStri
         }
 
         const std::string_view ActionPath = Words[1];
+        if (const FKey Key = QS::StartsWith(ActionPath, "/") ? FKey() : EKeys::FindKey(ActionPath); Key.IsValid())
+        {
+            Command.Key = Key;
+            const auto HeldKey = std::find_if(HeldKeys.begin(), HeldKeys.end(), [&](const auto& Each) { return Each.first == Key; });
+            if (Words.size() != 3)
+            {
+                return Fail("expected <frame or seconds> <key> press|release, or <frame or seconds> MouseWheelAxis <turn>, got \"" + FString(Line) + "\"");
+            }
+            if (Key == EKeys::MouseWheelAxis)
+            {
+                const std::optional<double> Turn = ParseFinite(Words[2]);
+                if (!Turn)
+                {
+                    return Fail("\"" + FString(Words[2]) + "\" is not a finite number of notches for the wheel");
+                }
+                if (std::abs(*Turn) > double(std::numeric_limits<float>::max()))
+                {
+                    return Fail("\"" + FString(Words[2]) + "\" does not fit a float");
+                }
+                Command.Kind = EScriptedInputKind::Wheel;
+                Command.WheelTurn = float(*Turn);
+            }
+            else if (Key.IsAnalog())
+            {
+                return Fail(Key.ToString() + " is an axis: only MouseWheelAxis takes a value, the wheel's turn");
+            }
+            else if (QS::EqualsIgnoreCase(Words[2], "press"))
+            {
+                if (HeldKey != HeldKeys.end())
+                {
+                    return Fail(QS::Printf("%s is held already, pressed on line %d", Key.ToString().c_str(), HeldKey->second));
+                }
+                HeldKeys.emplace_back(Key, LineNumber);
+                Command.Kind = EScriptedInputKind::KeyPress;
+            }
+            else if (QS::EqualsIgnoreCase(Words[2], "release"))
+            {
+                if (HeldKey == HeldKeys.end())
+                {
+                    return Fail(Key.ToString() + " is released but not held");
+                }
+                HeldKeys.erase(HeldKey);
+                Command.Kind = EScriptedInputKind::KeyRelease;
+            }
+            else
+            {
+                return Fail("\"" + FString(Words[2]) + "\" is neither press nor release for the key " + Key.ToString());
+            }
+            Parsed.push_back(Command);
+            PreviousLine = LineNumber;
+            continue;
+        }
         if (!QS::StartsWith(ActionPath, "/Game/") || ActionPath.find("..") != std::string_view::npos ||
             ActionPath.find('\\') != std::string_view::npos)
         {
-            return Fail("\"" + FString(ActionPath) + "\" is not an asset path under /Game/");
+            return Fail("\"" + FString(ActionPath) + "\" is not an asset path under /Game/" + (QS::StartsWith(ActionPath, "/") ? "" : " nor a key"));
         }
         const auto* Action = Cast<UInputAction>(FSoftObjectPath(ActionPath).TryLoad());
         if (!Action)
@@ -240,11 +297,53 @@ bool FScriptedInput::LoadFile(std::string_view Path, float FixedDeltaSeconds, FS
     return Parse(Text, FixedDeltaSeconds, OutError, File);
 }
 
+bool FScriptedInput::HasKeyLines() const
+{
+    return std::any_of(Commands.begin(), Commands.end(), [](const FScriptedInputCommand& Command) { return Command.Kind != EScriptedInputKind::Action; });
+}
+
+void FScriptedInput::SendKey(const FScriptedInputCommand& Command, ULocalPlayer& InPlayer)
+{
+    if (!FSlateApplicationBase::IsInitialized())
+    {
+        if (!bWarnedWithoutApplication)
+        {
+            QS_LOG(LogEnhancedInput, Warning, "Scripted input: key lines need the UI application; line %d and the other key lines do nothing", Command.Line);
+            bWarnedWithoutApplication = true;
+        }
+        return;
+    }
+    FSlateApplicationBase& Application = FSlateApplicationBase::Get();
+    const uint32 User = uint32(std::max(InPlayer.GetIndexInGameInstance(), 0));
+    const FVector2D Cursor = Application.GetCursorPos();
+    if (Command.Kind == EScriptedInputKind::Wheel)
+    {
+        Application.ProcessMouseWheelOrGestureEvent(FPointerEvent(Cursor, Cursor, FKey(), Command.WheelTurn, Modifiers, User));
+        return;
+    }
+    const bool bPress = Command.Kind == EScriptedInputKind::KeyPress;
+    Modifiers.SetKeyDown(Command.Key, bPress);
+    if (Command.Key.IsMouseButton() && Command.Key != EKeys::MouseScrollUp && Command.Key != EKeys::MouseScrollDown)
+    {
+        const FPointerEvent Event(Cursor, Cursor, Command.Key, 0.0f, Modifiers, User);
+        bPress ? Application.ProcessMouseButtonDownEvent(Event) : Application.ProcessMouseButtonUpEvent(Event);
+        return;
+    }
+    // Gamepads are devices from 1 on; the keyboard and mouse are device 0.
+    const FKeyEvent Event(Command.Key, Modifiers, User, false, 0, 0, FInputDeviceId::CreateFromInternalId(Command.Key.IsGamepadKey() ? 1 : 0));
+    bPress ? Application.ProcessKeyDownEvent(Event) : Application.ProcessKeyUpEvent(Event);
+}
+
 void FScriptedInput::InjectFrame(int64 Frame, ULocalPlayer& InPlayer)
 {
     for (; NextCommand < Commands.size() && Commands[NextCommand].Frame <= Frame; ++NextCommand)
     {
         const FScriptedInputCommand& Command = Commands[NextCommand];
+        if (Command.Kind != EScriptedInputKind::Action)
+        {
+            SendKey(Command, InPlayer);
+            continue;
+        }
         std::erase_if(Held, [&](const FHeld& H) { return H.Action == Command.Action; });
         if (Command.Value.IsNonZero())
         {

@@ -1,7 +1,7 @@
 #include "UI/CommonActivatableWidget.h"
 #include "Object/ClassRegistration.h"
+#include "UI/CommonUI/CommonUIActionRouterBase.h"
 
-QS_IMPLEMENT_CLASS(UCommonUserWidget, "CommonUI")
 QS_IMPLEMENT_CLASS(UCommonActivatableWidget, "CommonUI", [](auto& C) {
     QS_PROPERTY(C, bAutoActivate);
     QS_PROPERTY(C, bIsBackHandler);
@@ -14,6 +14,8 @@ void UCommonActivatableWidget::ActivateWidget()
     {
         return;
     }
+    // The router works itself out after the events, whatever they change meanwhile.
+    UCommonUIActionRouterBase::FDeferredRefresh Refresh;
     bIsActive = true;
     FEventScope Scope(*this);
     NativeOnActivated();
@@ -21,6 +23,7 @@ void UCommonActivatableWidget::ActivateWidget()
     {
         OnActivatedEvent.Broadcast();
     }
+    UCommonUIActionRouterBase::NotifyActivationChanged();
 }
 
 void UCommonActivatableWidget::DeactivateWidget()
@@ -29,6 +32,7 @@ void UCommonActivatableWidget::DeactivateWidget()
     {
         return;
     }
+    UCommonUIActionRouterBase::FDeferredRefresh Refresh;
     bIsActive = false;
     FEventScope Scope(*this);
     NativeOnDeactivated();
@@ -36,6 +40,7 @@ void UCommonActivatableWidget::DeactivateWidget()
     {
         OnDeactivatedEvent.Broadcast();
     }
+    UCommonUIActionRouterBase::NotifyActivationChanged();
 }
 
 bool UCommonActivatableWidget::NativeOnHandleBackAction()
@@ -50,6 +55,12 @@ bool UCommonActivatableWidget::NativeOnHandleBackAction()
 
 void UCommonActivatableWidget::OnLiveChanged(bool bNowLive)
 {
+    UCommonUIActionRouterBase::FDeferredRefresh Refresh;
+    // An active widget that comes onto or leaves the screen changes what the router counts.
+    if (bIsActive)
+    {
+        UCommonUIActionRouterBase::NotifyActivationChanged();
+    }
     if (!bNowLive && bIsActive)
     {
         bDeactivatingToDestruct = true;

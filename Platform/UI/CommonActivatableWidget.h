@@ -3,9 +3,14 @@
 // queue, a switcher; CommonUI/), or by itself. Activation runs NativeOnActivated, then the OnActivated event;
 // deactivation NativeOnDeactivated, then OnDeactivated; each only on a change. With bAutoActivate it activates when it
 // constructs; it deactivates when it destructs. A back handler (bIsBackHandler) deactivates itself on the back action
-// unless a subclass handles it otherwise. Nothing is drawn; the input configuration it asks for is the input layer's.
+// unless a subclass handles it otherwise. Nothing is drawn. While active it may ask for an input configuration, which
+// its player's action router applies when it is the topmost active widget asking for one (CommonUIActionRouterBase.h);
+// the router works the input mode out again after each activation and deactivation, once the widget's events ran.
 #include "Core/Delegate.h"
 #include "UI/CommonUI/CommonUserWidget.h"
+#include "UI/CommonUI/UIInputConfig.h"
+
+#include <optional>
 
 class UCommonActivatableWidget : public UCommonUserWidget
 {
@@ -21,6 +26,9 @@ public:
 
     // The widget that takes the focus when this one activates: NativeGetDesiredFocusTarget's, null for none.
     UWidget* GetDesiredFocusTarget() const { return NativeGetDesiredFocusTarget(); }
+    // The input configuration the widget asks for while active; none leaves the choice to the widgets below (and, with
+    // none at all, the mode is All).
+    virtual std::optional<FUIInputConfig> GetDesiredInputConfig() const { return std::nullopt; }
     // The back action reached the widget: whether it handled it.
     bool HandleBackAction() { return NativeOnHandleBackAction(); }
 

@@ -1,4 +1,5 @@
 #include "UI/GameViewportSubsystem.h"
+#include "UI/SlateApplication.h"
 #include "UI/SlateWidget.h"
 #include "UI/Widget.h"
 #include "UI/WidgetLayout.h"
@@ -18,6 +19,7 @@ QS_IMPLEMENT_CLASS(UWidgetLayoutLibrary, "UMG")
 
 void UGameViewportSubsystem::Initialize(FSubsystemCollectionBase& Collection)
 {
+    FSlateApplication::Create();
     CreatedHandle = UGameViewportClient::OnViewportCreated().AddUObject(this, &UGameViewportSubsystem::Attach);
     if (GEngine && GEngine->GameViewport)
     {
@@ -25,7 +27,11 @@ void UGameViewportSubsystem::Initialize(FSubsystemCollectionBase& Collection)
     }
 }
 
-void UGameViewportSubsystem::Deinitialize() { UGameViewportClient::OnViewportCreated().Remove(CreatedHandle); }
+void UGameViewportSubsystem::Deinitialize()
+{
+    UGameViewportClient::OnViewportCreated().Remove(CreatedHandle);
+    FSlateApplication::Shutdown();
+}
 
 void UGameViewportSubsystem::Attach(UGameViewportClient& Viewport)
 {
@@ -40,6 +46,10 @@ void UGameViewportSubsystem::Attach(UGameViewportClient& Viewport)
 
 void UGameViewportSubsystem::TickViewport(UGameViewportClient& Viewport, float DeltaTime)
 {
+    if (FSlateApplication::IsInitialized())
+    {
+        FSlateApplication::Get().Tick();
+    }
     // The contents as they stand: a widget's tick may take widgets off the viewport or put others on.
     std::vector<std::shared_ptr<SWidget>> Contents;
     for (const FViewportWidgetContent& Content : Viewport.GetViewportWidgetContents())

@@ -105,3 +105,11 @@ void UScrollBox::ArrangeChildren(const FVector2D& AllottedSize)
     QSBoxLayout::Arrange(Orientation, AllottedSize, ScrollOffset, false, [this](auto Visit) { ForEachScrollChild(*this, Visit); },
                          [this](UWidget& Child, FVector2D Position, FVector2D Size) { ArrangeChild(Child, Position, Size); });
 }
+
+FReply UScrollBox::NativeOnMouseWheel(const FGeometry& InGeometry, const FPointerEvent& InMouseEvent)
+{
+    const float Before = ScrollOffset;
+    // Turning away from the user (a positive turn) scrolls towards the start.
+    SetScrollOffset(ScrollOffset - InMouseEvent.GetWheelDelta() * WheelScrollMultiplier);
+    return ScrollOffset != Before ? FReply::Handled() : FReply::Unhandled();
+}

@@ -1,7 +1,9 @@
 #pragma once
 // A panel that stacks its children along its orientation at their desired lengths (BoxLayout.h, without Fill) and
 // shows them scrolled by an offset: every child moves back by it. The offset stays between 0 and the end (the
-// children's length beyond the box's, as of the last layout). It asks for its children's desired size.
+// children's length beyond the box's, as of the last layout). It asks for its children's desired size. A turn of the
+// mouse wheel over it (or from the action router's gamepad scrolling) scrolls it back by WheelScrollMultiplier units a
+// notch; at either end the turn goes on to the widgets around it.
 #include "UI/PanelWidget.h"
 #include "UI/ScrollBoxSlot.h"
 
@@ -25,10 +27,14 @@ public:
     void SetOrientation(EOrientation InOrientation);
     EOrientation GetOrientation() const { return Orientation; }
 
+    // Layout units a notch of the wheel scrolls.
+    float WheelScrollMultiplier = 12.0f;
+
 protected:
     UClass* GetSlotClass() const override;
     FVector2D ComputeDesiredSize() const override;
     void ArrangeChildren(const FVector2D& AllottedSize) override;
+    FReply NativeOnMouseWheel(const FGeometry& InGeometry, const FPointerEvent& InMouseEvent) override;
 
     EOrientation Orientation = EOrientation::Orient_Vertical;
     float ScrollOffset = 0.0f;

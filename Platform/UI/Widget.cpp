@@ -6,7 +6,9 @@
 #include "UI/WidgetLayout.h"
 #include "Object/ClassRegistration.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 QS_DEFINE_LOG_CATEGORY(LogUMG, Log);
 
@@ -36,6 +38,7 @@ QS_IMPLEMENT_ABSTRACT_CLASS(UWidget, "UMG", [](auto& C) {
     QS_PROPERTY(C, RenderTransform);
     QS_PROPERTY(C, RenderTransformPivot);
     QS_PROPERTY(C, bIsEnabled);
+    QS_PROPERTY(C, bIsFocusable);
 })
 
 namespace
@@ -218,7 +221,40 @@ bool UWidget::RemoveFromParent()
     return false;
 }
 
-void UWidget::SetKeyboardFocus() { FocusedWidget() = this; }
+void UWidget::MoveKeyboardFocus(UWidget* NewFocus)
+{
+    UWidget* OldFocus = FocusedWidget().Get();
+    if (OldFocus == NewFocus)
+    {
+        return;
+    }
+    std::vector<TWeakObjectPtr<UWidget>> OldPath;
+    std::vector<TWeakObjectPtr<UWidget>> NewPath;
+    for (UWidget* Widget = OldFocus; Widget; Widget = Widget->GetLayoutParentWidget())
+        OldPath.emplace_back(Widget);
+    for (UWidget* Widget = NewFocus; Widget; Widget = Widget->GetLayoutParentWidget())
+        NewPath.emplace_back(Widget);
+    const auto Contains = [](const std::vector<TWeakObjectPtr<UWidget>>& Path, const TWeakObjectPtr<UWidget>& Widget) {
+        return std::find(Path.begin(), Path.end(), Widget) != Path.end();
+    };
+    FocusedWidget() = NewFocus;
+    for (const TWeakObjectPtr<UWidget>& Leaving : OldPath)
+    {
+        if (UWidget* Widget = Leaving.Get(); Widget && !Contains(NewPath, Leaving))
+        {
+            Widget->NativeOnRemovedFromFocusPath();
+        }
+    }
+    for (auto It = NewPath.rbegin(); It != NewPath.rend(); ++It)
+    {
+        if (UWidget* Widget = It->Get(); Widget && !Contains(OldPath, *It))
+        {
+            Widget->NativeOnAddedToFocusPath();
+        }
+    }
+}
+
+void UWidget::SetKeyboardFocus() { MoveKeyboardFocus(this); }
 
 bool UWidget::HasKeyboardFocus() const { return FocusedWidget().Get() == this; }
 
@@ -237,7 +273,7 @@ bool UWidget::HasFocusedDescendants() const
 
 UWidget* UWidget::GetKeyboardFocusedWidget() { return FocusedWidget().Get(); }
 
-void UWidget::ClearKeyboardFocus() { FocusedWidget().Reset(); }
+void UWidget::ClearKeyboardFocus() { MoveKeyboardFocus(nullptr); }
 
 void UWidget::SetNavigationRuleBase(EUINavigation Direction, EUINavigationRule Rule)
 {

@@ -6,9 +6,14 @@
 //
 // A widget is live while its layout root is on a viewport or in a widget component: user widgets construct when they
 // become live and destruct when they leave, and only live, visible widgets tick.
+//
+// Input: the UI application (SlateApplication.h) hands key and analog events to the focused widget and the pointer's
+// to the widget under it, each bubbling up through the widgets it is laid out in until one answers handled; its hooks
+// below answer unhandled unless a widget class overrides them.
 #include "Core/FunctionRef.h"
 #include "Object/Object.h"
 #include "Object/WeakObjectPtr.h"
+#include "UI/Reply.h"
 #include "UI/WidgetTransform.h"
 #include "UI/WidgetTypes.h"
 
@@ -73,9 +78,17 @@ public:
     // Whether its layout root is on a viewport or in a widget component.
     bool IsLive() const { return bLive; }
 
-    // --- keyboard focus: recorded for the one player; the input path moves it ---
+    // The widget this one is laid out in (its panel, its container, the user widget whose root it is), or null.
+    UWidget* GetLayoutParentWidget() const { return GetLayoutParent(); }
+
+    // --- keyboard focus: one record for the one player; the input path moves it ---
+    // Widgets that leave the focus path (the focused widget and the widgets it is laid out in) are told, the innermost
+    // first, then those that join it, the outermost first.
     void SetKeyboardFocus();
     bool HasKeyboardFocus() const;
+    // Whether navigation may move the focus to it (buttons are; other widgets when their class or designer says so).
+    void SetIsFocusable(bool bFocusable) { bIsFocusable = bFocusable; }
+    bool IsFocusable() const { return bIsFocusable; }
     // Whether the focused widget lies inside this one (through panels and user widgets' trees), itself excluded.
     bool HasFocusedDescendants() const;
     static UWidget* GetKeyboardFocusedWidget();
@@ -120,6 +133,29 @@ protected:
     // when it becomes live and last when it stops.
     virtual void OnLiveChanged(bool bNowLive) {}
 
+    // --- input from the UI application, with the widget's geometry of the last layout ---
+    virtual FReply NativeOnKeyDown(const FGeometry& InGeometry, const FKeyEvent& InKeyEvent) { return FReply::Unhandled(); }
+    virtual FReply NativeOnKeyUp(const FGeometry& InGeometry, const FKeyEvent& InKeyEvent) { return FReply::Unhandled(); }
+    virtual FReply NativeOnAnalogValueChanged(const FGeometry& InGeometry, const FAnalogInputEvent& InAnalogEvent) { return FReply::Unhandled(); }
+    virtual FReply NativeOnMouseButtonDown(const FGeometry& InGeometry, const FPointerEvent& InMouseEvent) { return FReply::Unhandled(); }
+    virtual FReply NativeOnMouseButtonUp(const FGeometry& InGeometry, const FPointerEvent& InMouseEvent) { return FReply::Unhandled(); }
+    virtual FReply NativeOnMouseButtonDoubleClick(const FGeometry& InGeometry, const FPointerEvent& InMouseEvent) { return FReply::Unhandled(); }
+    virtual FReply NativeOnMouseWheel(const FGeometry& InGeometry, const FPointerEvent& InMouseEvent) { return FReply::Unhandled(); }
+    // The pointer came over the widget (or one inside it), or left it.
+    virtual void NativeOnMouseEnter(const FGeometry& InGeometry, const FPointerEvent& InMouseEvent) {}
+    virtual void NativeOnMouseLeave(const FPointerEvent& InMouseEvent) {}
+    // Where focus goes from the focused widget in a direction: the default reply is the widget's navigation data
+    // for the direction (an explicit target, stop, or escape to the nearest focusable widget that way).
+    virtual FNavigationReply NativeOnNavigation(const FGeometry& InGeometry, const FNavigationEvent& InNavigationEvent,
+                                                const FNavigationReply& InDefaultReply)
+    {
+        return InDefaultReply;
+    }
+    virtual void NativeOnAddedToFocusPath() {}
+    virtual void NativeOnRemovedFromFocusPath() {}
+
+    bool bIsFocusable = false;
+
     // From ArrangeChildren: the child's place in this widget's layout units and its size (in its own units, Scale
     // times smaller than here).
     void ArrangeChild(UWidget& Child, FVector2D Position, FVector2D Size, float Scale = 1.0f) const;
@@ -131,6 +167,7 @@ protected:
     void SetLive(bool bNowLive);
 
 private:
+    friend class FSlateApplication;
     friend class FWidgetDump;
     friend class FWidgetLayout;
     friend class SWidget;
@@ -138,6 +175,7 @@ private:
 
     // The widget that lays this one out: the panel of its slot, else the widget that adopted it or last arranged it.
     UWidget* GetLayoutParent() const;
+    static void MoveKeyboardFocus(UWidget* NewFocus);
     // This widget must compute its desired size again; its ancestors are on the path to it.
     void MarkLayoutDirty();
     // False when it or an ancestor has no geometry.

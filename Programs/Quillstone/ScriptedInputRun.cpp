@@ -8,6 +8,7 @@
 #include "Framework/PlayerController.h"
 #include "Framework/World.h"
 #include "Input/ScriptedInput.h"
+#include "UI/CommonUI/CommonUIActionRouterBase.h"
 
 #include <memory>
 
@@ -41,6 +42,15 @@ bool QuillstoneScriptedInput::Start(const FString& CommandLine, FEngineLoop& Loo
     }
     QS_LOG(LogQuillstoneInput, Display, "Scripted input: %s, %d commands up to frame %lld", File.c_str(), int32(Input->GetCommands().size()),
            (long long)Input->GetLastFrame());
+    // A script that presses keys shows who hears them: the input mode, now and on every change.
+    if (auto* Router = Input->HasKeyLines() ? Player->GetSubsystem<UCommonUIActionRouterBase>() : nullptr)
+    {
+        const auto LogMode = [](ECommonInputMode Mode) {
+            QS_LOG(LogQuillstoneInput, Display, "Input mode: %s", StaticEnum<ECommonInputMode>()->GetNameStringByValue(int64(Mode)).c_str());
+        };
+        LogMode(Router->GetActiveInputMode());
+        Router->OnActiveInputModeChanged.AddLambda(LogMode);
+    }
     Input->Start(*Player);
     Script() = std::move(Input);
     return true;

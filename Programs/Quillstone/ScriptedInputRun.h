@@ -1,7 +1,8 @@
 #pragma once
 // The executable's scripted input:
-//   -input=FILE  feeds the input actions of FILE to the first local player, frame by frame, from the first
-//                frame after the map has begun play (format: Platform/Input/ScriptedInput.h, docs/running.md).
+//   -input=FILE  feeds the input actions and keys of FILE to the first local player, frame by frame, from the first
+//                frame after the map has begun play (format: Platform/Input/ScriptedInput.h, docs/running.md); a file
+//                with key lines also logs the input mode ("Input mode: All") at the start and on every change.
 // A file that cannot be read or holds a bad line ends the run with the error before any frame.
 #include "Core/CoreTypes.h"
 

@@ -2,7 +2,6 @@
 #include "Core/Log.h"
 #include "Core/StringUtils.h"
 #include "Framework/InputComponent.h"
-#include "Input/CommonInputTypes.h"
 #include "Input/InputModifiers.h"
 #include "Input/InputTriggers.h"
 #include "Object/ClassRegistration.h"
@@ -390,31 +389,6 @@ TEST_F(FHookedInputTest, TheHooksSeeEveryEvaluatedInstanceAndEveryResetAndCanHol
     EXPECT_EQ(ZoomEvents.TakeFrame(), "");
     PC()->FlushPressedKeys();
     EXPECT_EQ(Hooked()->Resets, 2);
-}
-
-TEST_F(FInputTest, TheInputMethodFollowsTheLatestDeviceAndTheRouterAnnouncesModeChanges)
-{
-    ULocalPlayer* Player = GameInstance()->GetFirstGamePlayer();
-    auto* Common = Player->GetSubsystem<UCommonInputSubsystem>();
-    auto* Router = Player->GetSubsystem<UCommonUIActionRouterBase>();
-    ASSERT_NE(Common, nullptr);
-    ASSERT_NE(Router, nullptr);
-    std::vector<ECommonInputType> Methods;
-    Common->OnInputMethodChangedNative.AddLambda([&](ECommonInputType Type) { Methods.push_back(Type); });
-    Press(EKeys::W);
-    PC()->InputAxis(EKeys::Gamepad_LeftX, 0.1f); // a resting stick is not a device change
-    Press(EKeys::Gamepad_FaceButton_Bottom);
-    Press(EKeys::Gamepad_FaceButton_Right);
-    PC()->InputAxis(EKeys::MouseX, 3.0f);
-    EXPECT_EQ(Methods, (std::vector<ECommonInputType>{ECommonInputType::Gamepad, ECommonInputType::MouseAndKeyboard}));
-    EXPECT_EQ(Common->GetCurrentInputType(), ECommonInputType::MouseAndKeyboard);
-
-    std::vector<ECommonInputMode> Modes;
-    Router->OnActiveInputModeChanged.AddLambda([&](ECommonInputMode Mode) { Modes.push_back(Mode); });
-    Router->SetActiveInputMode(ECommonInputMode::Menu);
-    Router->SetActiveInputMode(ECommonInputMode::Menu);
-    Router->SetActiveInputMode(ECommonInputMode::Game);
-    EXPECT_EQ(Modes, (std::vector<ECommonInputMode>{ECommonInputMode::Menu, ECommonInputMode::Game}));
 }
 
 TEST_F(FInputTest, UnknownKeysAndNonAxisKeysAreRefused)

@@ -1,5 +1,6 @@
 #include "InputTestFixture.h"
 #include "Core/Paths.h"
+#include "Core/Log.h"
 #include "Input/ScriptedInput.h"
 
 #include <gmock/gmock.h>
@@ -39,6 +40,41 @@ TEST_F(FInputTest, ScriptedInputParsesFramesTimesAndValuesOfEveryKind)
     EXPECT_EQ(Script.GetLastFrame(), 120);
 }
 
+TEST_F(FInputTest, ScriptedKeyLinesPressAndReleaseKeysAndTurnTheWheel)
+{
+    FScriptedInput Script;
+    FString Error;
+    ASSERT_TRUE(Script.Parse("0 /Game/Input/IA_Move 0 1\n"
+                             "0 w PRESS   # any case\n"
+                             "1s W release\n"
+                             "60 MouseWheelAxis -1.5\n"
+                             "61 Gamepad_FaceButton_Bottom press\n",
+                             FrameTime, Error))
+        << Error;
+    const auto& Commands = Script.GetCommands();
+    ASSERT_EQ(Commands.size(), 5u);
+    EXPECT_EQ(Commands[0].Kind, EScriptedInputKind::Action);
+    EXPECT_EQ(Commands[1].Kind, EScriptedInputKind::KeyPress);
+    EXPECT_EQ(Commands[1].Key.ToString(), "W");
+    EXPECT_EQ(Commands[2].Kind, EScriptedInputKind::KeyRelease);
+    EXPECT_EQ(Commands[2].Frame, 60);
+    EXPECT_EQ(Commands[3].Kind, EScriptedInputKind::Wheel);
+    EXPECT_FLOAT_EQ(Commands[3].WheelTurn, -1.5f);
+    EXPECT_EQ(Commands[4].Key, EKeys::Gamepad_FaceButton_Bottom);
+    EXPECT_TRUE(Script.HasKeyLines());
+    ASSERT_TRUE(Script.Parse("0 /Game/Input/IA_Move 0 1\n", FrameTime, Error));
+    EXPECT_FALSE(Script.HasKeyLines());
+
+    // Without the UI application here, key lines do nothing, with one warning.
+    ASSERT_TRUE(Script.Parse("1 Escape press\n2 Escape release\n", FrameTime, Error));
+    FLogCapture Log;
+    Script.Start(*GameInstance()->GetFirstGamePlayer());
+    Loop.TickFrames(4);
+    Script.Stop();
+    EXPECT_EQ(Log.Count("key lines need the UI application"), 1);
+    EXPECT_FALSE(PC()->PlayerInput->IsPressed(EKeys::Escape));
+}
+
 TEST_F(FInputTest, ScriptedInputRefusesBadLinesWithTheLineAndTheReason)
 {
     struct FCase
@@ -70,6 +106,16 @@ TEST_F(FInputTest, ScriptedInputRefusesBadLinesWithTheLineAndTheReason)
         {"0 /Game/Input/IA_Move 1e39", "script:1: \"1e39\" does not fit a float"},
         {"0 /Game/Input/IA_Move 0 -3.5e38", "\"-3.5e38\" does not fit a float"},
         {"10 /Game/Input/IA_Move 1\n5 /Game/Input/IA_Move 0", "script:2: frame 5 comes before frame 10 of line 1"},
+        {"0 Escap press", "script:1: \"Escap\" is not an asset path under /Game/ nor a key"},
+        {"0 Escape press\n3 escape press", "script:2: Escape is held already, pressed on line 1"},
+        {"0 Escape release", "script:1: Escape is released but not held"},
+        {"0 Escape down", "script:1: \"down\" is neither press nor release for the key Escape"},
+        {"0 Escape press now", "script:1: expected <frame or seconds> <key> press|release"},
+        {"0 MouseWheelAxis nan", "script:1: \"nan\" is not a finite number of notches for the wheel"},
+        {"0 MouseWheelAxis inf", "is not a finite number of notches"},
+        {"0 MouseWheelAxis 1e39", "\"1e39\" does not fit a float"},
+        {"0 Gamepad_LeftX 0.5", "script:1: Gamepad_LeftX is an axis: only MouseWheelAxis takes a value"},
+        {"9 W press\n8 W release", "script:2: frame 8 comes before frame 9 of line 1"},
         {"1s /Game/Input/IA_Move 1\n59 /Game/Input/IA_Move 0", "script:2: frame 59 comes before frame 60 of line 1"},
     };
     for (const FCase& Case : Cases)

@@ -1,7 +1,9 @@
 #pragma once
 // Shows what to press for an action: the action (a row of the toolkit's action tables, or an enhanced-input action) and
 // what the input layer found for it on the player's current device: its display text, its key and the key's icon. It
-// asks for the icon's size. Nothing is drawn.
+// asks for the icon's size. Nothing is drawn. While live it takes the display text, the key and whether the action is
+// held from its player's action router, again whenever the action or the player's input type changes; the icon comes
+// from SetActionDisplay.
 #include "Content/DataTable.h"
 #include "Core/Text.h"
 #include "Framework/InputCoreTypes.h"
@@ -38,6 +40,9 @@ public:
 
 protected:
     FVector2D ComputeDesiredSize() const override;
+    void OnLiveChanged(bool bNowLive) override;
+    // Takes the action's display from the router (nothing while not live or without one).
+    void RefreshActionDisplay();
 
     std::vector<FDataTableRowHandle> InputActions;
     UInputAction* EnhancedInputAction = nullptr;
@@ -48,4 +53,5 @@ private:
     FSlateBrush Icon;
     bool bHeld = false;
     float Progress = 0.0f;
+    FDelegateHandle InputMethodHandle;
 };

@@ -2,6 +2,7 @@
 #include "UI/CommonActivatableWidget.h"
 #include "UI/CommonUI/CommonActivatableWidgetQueue.h"
 #include "UI/CommonUI/CommonActivatableWidgetStack.h"
+#include "UI/CommonUI/CommonUIActionRouterBase.h"
 #include "UI/SlateWidget.h"
 #include "UI/UILog.h"
 #include "Object/ClassRegistration.h"
@@ -31,6 +32,8 @@ UCommonActivatableWidget* UCommonActivatableWidgetContainerBase::AddWidget(UClas
                GetName().c_str());
         return nullptr;
     }
+    // The router counts the change of the shown widget once, when it is done.
+    UCommonUIActionRouterBase::FDeferredRefresh Refresh;
     auto* Widget = static_cast<UCommonActivatableWidget*>(CreateWidgetOfClass(this, WidgetClass, UCommonActivatableWidget::StaticClass()));
     if (!Widget)
     {
@@ -54,6 +57,7 @@ void UCommonActivatableWidgetContainerBase::RemoveWidget(UCommonActivatableWidge
     {
         return;
     }
+    UCommonUIActionRouterBase::FDeferredRefresh Refresh;
     Widgets.erase(Found);
     Widget.OnDeactivated().RemoveAll(this);
     if (DisplayedWidget == &Widget)
@@ -85,6 +89,7 @@ void UCommonActivatableWidgetContainerBase::RemoveWidget(UCommonActivatableWidge
 void UCommonActivatableWidgetContainerBase::ClearWidgets()
 {
     // The hidden ones leave quietly, then the shown one is deactivated and leaves, so that none is shown on the way.
+    UCommonUIActionRouterBase::FDeferredRefresh Refresh;
     std::vector<UCommonActivatableWidget*> Hidden;
     std::copy_if(Widgets.begin(), Widgets.end(), std::back_inserter(Hidden), [this](const UCommonActivatableWidget* Each) { return Each != DisplayedWidget; });
     for (UCommonActivatableWidget* Widget : Hidden)
@@ -103,6 +108,7 @@ void UCommonActivatableWidgetContainerBase::SetDisplayedWidget(UCommonActivatabl
     {
         return;
     }
+    UCommonUIActionRouterBase::FDeferredRefresh Refresh;
     UCommonActivatableWidget* Previous = DisplayedWidget;
     DisplayedWidget = Widget;
     Invalidate(EInvalidateWidgetReason::Layout);

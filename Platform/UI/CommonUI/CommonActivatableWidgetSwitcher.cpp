@@ -1,5 +1,6 @@
 #include "UI/CommonUI/CommonActivatableWidgetSwitcher.h"
 #include "UI/CommonActivatableWidget.h"
+#include "UI/CommonUI/CommonUIActionRouterBase.h"
 #include "Object/ClassRegistration.h"
 
 QS_IMPLEMENT_CLASS(UCommonActivatableWidgetSwitcher, "CommonUI", [](auto& C) { QS_PROPERTY(C, TransitionDuration); })
@@ -11,6 +12,7 @@ UCommonActivatableWidgetSwitcher::UCommonActivatableWidgetSwitcher()
 
 void UCommonActivatableWidgetSwitcher::SetActiveWidgetIndex(int32 Index)
 {
+    UCommonUIActionRouterBase::FDeferredRefresh Refresh;
     UWidget* Previous = GetActiveWidget();
     UWidgetSwitcher::SetActiveWidgetIndex(Index);
     UWidget* Now = GetActiveWidget();

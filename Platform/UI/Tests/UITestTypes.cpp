@@ -30,6 +30,9 @@ QS_IMPLEMENT_CLASS(UJournalListEntry, "PlatformUITests", [](auto& C) { C.templat
 QS_IMPLEMENT_CLASS(UKeyTestDecorator, "PlatformUITests")
 QS_IMPLEMENT_CLASS(UJournalScreen, "PlatformUITests")
 QS_IMPLEMENT_CLASS(UJournalButton, "PlatformUITests")
+QS_IMPLEMENT_CLASS(UConfigScreen, "PlatformUITests")
+QS_IMPLEMENT_CLASS(UKeyJournalWidget, "PlatformUITests")
+QS_IMPLEMENT_CLASS(UInputTestButton, "PlatformUITests")
 
 namespace
 {

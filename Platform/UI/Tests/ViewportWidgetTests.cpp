@@ -12,6 +12,8 @@
 #include "UI/WidgetComponent.h"
 #include "UI/WidgetDump.h"
 #include "UI/WidgetLayoutLibrary.h"
+#include "UI/WidgetRenderer.h"
+#include "Framework/TextureRenderTarget2D.h"
 #include "UI/WidgetTree.h"
 
 #include <gtest/gtest.h>
@@ -183,4 +185,22 @@ TEST_F(ViewportWidgetTest, AWidgetComponentFollowsItsTickModeAndItsProjectionOnT
     EXPECT_FALSE(Marker->GetScreenPosition(OnScreen));
     Owner->Destroy();
     EXPECT_FALSE(Shown->IsConstructed()) << "its widget goes with its play";
+}
+
+TEST_F(ViewportWidgetTest, AWidgetRendererLaysTheWidgetOutInItsDrawSizeAndCountsItsDraws)
+{
+    UJournalWidget* Widget = Make("Drawn", {30.0, 20.0});
+    auto* Target = NewObject<UTextureRenderTarget2D>(World());
+    FWidgetRenderer Renderer(false);
+    EXPECT_FALSE(Renderer.UsesGammaCorrection());
+    Renderer.DrawWidget(Target, Widget->TakeWidget(), {0.0, 10.0}, 0.0f);
+    EXPECT_EQ(Renderer.GetNumDraws(), 0) << "nothing to draw into";
+    Renderer.DrawWidget(Target, Widget->TakeWidget(), {64.0, 32.0}, 0.0f);
+    EXPECT_EQ(Renderer.GetNumDraws(), 1);
+    EXPECT_EQ(Target->SizeX, 64);
+    EXPECT_EQ(Target->SizeY, 32);
+    EXPECT_EQ(Target->GetTexel(3, 3).A, 0.0f) << "cleared: nothing is painted";
+    EXPECT_EQ(Widget->GetCachedGeometry().GetLocalSize(), FVector2D(64.0, 32.0));
+    Renderer.DrawWidget(Target, Widget->TakeWidget(), {64.0, 32.0}, 0.0f);
+    EXPECT_EQ(Renderer.GetNumDraws(), 2);
 }

@@ -35,6 +35,8 @@
 #include "Framework/PlayerCameraManager.h"
 #include "Framework/PlayerInput.h"
 #include "Input/CommonInputTypes.h"
+#include "UI/CommonActivatableWidget.h"
+#include "UI/CommonUI/CommonUIActionRouterBase.h"
 #include "Input/EnhancedInputComponent.h"
 #include "Input/EnhancedInputSubsystems.h"
 #include "Input/InputAction.h"
@@ -58,6 +60,15 @@ public:
         GameStateClass = AQuillstoneGameStateBase::StaticClass();
         DefaultPlayerCharacterClass = TSoftClassPtr<APawn>(AQuillstonePlayerCharacter::StaticClass());
     }
+};
+
+// A screen on the viewport that asks for an input mode while active.
+class UTestModeScreen : public UCommonActivatableWidget
+{
+    QS_CLASS(UTestModeScreen, UCommonActivatableWidget)
+public:
+    ECommonInputMode Mode = ECommonInputMode::All;
+    std::optional<FUIInputConfig> GetDesiredInputConfig() const override { return FUIInputConfig(Mode, EMouseCaptureMode::CapturePermanently); }
 };
 
 class UTestAntiGravComponent : public UQSCharacterAntiGravComponent
@@ -148,6 +159,7 @@ protected:
 
 QS_IMPLEMENT_CLASS(ATestControllerGameMode, "QuillstoneTests")
 QS_IMPLEMENT_CLASS(UTestAntiGravComponent, "QuillstoneTests")
+QS_IMPLEMENT_CLASS(UTestModeScreen, "QuillstoneTests")
 
 TEST_F(PlayerControllerTest, TheGamesClassesComeUpWithTheInputConfigurationBound)
 {
@@ -313,11 +325,19 @@ TEST_F(PlayerControllerTest, SwitchingToTheMenuInputModeFlushesAndTheGameModeDoe
 {
     auto* Router = GameInstance()->GetFirstGamePlayer()->GetSubsystem<UCommonUIActionRouterBase>();
     ASSERT_NE(Router, nullptr);
-    Router->SetActiveInputMode(ECommonInputMode::Game);
+    // Each screen shows above the one before and asks for its mode.
+    auto Show = [this, Z = 0](ECommonInputMode Mode) mutable {
+        auto* Screen = CreateWidget<UTestModeScreen>(PC());
+        Screen->Mode = Mode;
+        Screen->AddToViewport(Z++);
+        Screen->ActivateWidget();
+    };
+    Show(ECommonInputMode::Game);
+    ASSERT_EQ(Router->GetActiveInputMode(), ECommonInputMode::Game);
     PC()->InputKey(EKeys::W, EInputEvent::IE_Pressed);
-    Router->SetActiveInputMode(ECommonInputMode::All);
+    Show(ECommonInputMode::All);
     EXPECT_TRUE(PC()->PlayerInput->IsPressed(EKeys::W));
-    Router->SetActiveInputMode(ECommonInputMode::Menu);
+    Show(ECommonInputMode::Menu);
     EXPECT_FALSE(PC()->PlayerInput->IsPressed(EKeys::W));
 }
 

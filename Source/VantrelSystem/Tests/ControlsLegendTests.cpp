@@ -7,6 +7,7 @@
 #include "Content/AssetRegistry.h"
 #include "Core/Paths.h"
 #include "Framework/LocalPlayer.h"
+#include "Input/CommonInputSubsystem.h"
 #include "Framework/Pawn.h"
 #include "Framework/PlayerController.h"
 #include "Object/ClassRegistration.h"

@@ -27,6 +27,7 @@
 #include "Framework/World.h"
 #include "Input/EnhancedInputComponent.h"
 #include "Input/EnhancedInputSubsystems.h"
+#include "UI/CommonUI/CommonUIActionRouterBase.h"
 #include "Object/ClassRegistration.h"
 
 #include <algorithm>

@@ -10,6 +10,7 @@
 #include "Framework/Pawn.h"
 #include "Framework/PlayerController.h"
 #include "Framework/World.h"
+#include "Input/CommonInputSubsystem.h"
 #include "Input/InputAction.h"
 #include "Object/ClassRegistration.h"
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 class UAbilitySystemComponent;
+class UCommonInputSubsystem;
 class UInputAction;
 class UWorld;
 

@@ -5,6 +5,7 @@
 #include "OstraSettingsDeveloperSettings.h"
 #include "SettingsTestFixture.h"
 #include "Core/ConfigCache.h"
+#include "Framework/ForceFeedbackEffect.h"
 #include "Framework/GameViewportClient.h"
 #include "Framework/PlayerController.h"
 #include "Framework/PostProcessVolume.h"
@@ -324,12 +325,16 @@ TEST_F(EngineApplication, TheColourVisionFilterForceFeedbackAndInterfaceScaleTak
 
     APlayerController* Controller = GameInstance()->GetFirstLocalPlayerController();
     ASSERT_NE(Controller, nullptr);
+    auto* Rumble = NewObject<UForceFeedbackEffect>(Controller, nullptr, FName("Rumble"));
+    Controller->ClientPlayForceFeedback(Rumble);
+    ASSERT_EQ(Controller->GetActiveForceFeedbackEffects().size(), 1u);
     Set(S::Controls_Controller_Vibration, 0.0f);
     EXPECT_FALSE(Controller->bForceFeedbackEnabled);
-    EXPECT_EQ(Controller->GetNumForceFeedbackStops(), 1);
+    EXPECT_TRUE(Controller->GetActiveForceFeedbackEffects().empty()) << "switching vibration off stops what plays";
+    Controller->ClientPlayForceFeedback(Rumble);
     Set(S::Controls_Controller_Vibration, 1.0f);
     EXPECT_TRUE(Controller->bForceFeedbackEnabled);
-    EXPECT_EQ(Controller->GetNumForceFeedbackStops(), 1);
+    EXPECT_EQ(Controller->GetActiveForceFeedbackEffects().size(), 1u) << "switching it on stops nothing";
 
     for (const auto& [Value, Scale] : {std::pair{1.5f, 1.5f}, std::pair{4.0f, 3.0f}, std::pair{0.2f, 0.5f}})
     {
