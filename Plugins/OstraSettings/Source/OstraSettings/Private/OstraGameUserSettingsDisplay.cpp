@@ -20,7 +20,7 @@ std::vector<FIntPoint> UOstraGameUserSettings::GetSupportedResolutions() const
 
 int32 UOstraGameUserSettings::GetSupportedResolutionIndex(FIntPoint InResolution) const
 {
-    if (InResolution == FIntPoint(0, 0))
+    if (InResolution == FIntPoint{0, 0})
     {
         return INDEX_NONE;
     }
