@@ -61,7 +61,10 @@ TEST_F(VoiceManagerTest, PlayingIdsAreTheVoiceManagersOwnAndEveryFailureAnswersA
         EXPECT_EQ(PostsOf(Sound).size(), Case.bPlaysInTheSoundEngine ? 1u : 0u) << Case.Name;
         if (Case.bPlaysInTheSoundEngine)
         {
-            EXPECT_NE(PostsOf(Sound).front()->PlayingID, AkPlayingID(ID)) << "the sound engine's id is its own";
+            // The two counters may coincide; what matters is that the manager maps its id to the engine's.
+            const FTrackedAudioEvent* Tracked = TrackedEvent(*Manager(), Component, ID);
+            ASSERT_NE(Tracked, nullptr) << Case.Name;
+            EXPECT_EQ(Tracked->WwisePlayingID, PostsOf(Sound).front()->PlayingID) << "the sound engine's id is kept beside the manager's";
             continue;
         }
         // On a refused post's id nothing acts.
