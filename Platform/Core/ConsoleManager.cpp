@@ -1,9 +1,11 @@
 #include "Core/ConsoleManager.h"
 #include "Core/CommandLine.h"
+#include "Core/ConsoleVariablesConfig.h"
 #include "Core/Log.h"
 #include "Core/Math.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -15,6 +17,15 @@ QS_DEFINE_LOG_CATEGORY(LogConsole, Log);
 
 namespace
 {
+std::atomic<bool> GConsoleStartupComplete{false};
+
+// A read-only variable takes its default and, while start-up lasts, what configuration gives it.
+bool AcceptsReadOnlySet(EConsoleSetBy SetBy)
+{
+    const bool bFromConfiguration = SetBy == EConsoleSetBy::SystemSettingsIni || SetBy == EConsoleSetBy::DeviceProfile;
+    return SetBy == EConsoleSetBy::Constructor || (bFromConfiguration && !GConsoleStartupComplete.load(std::memory_order_relaxed));
+}
+
 struct FLessIgnoreCase
 {
     using is_transparent = void;
@@ -54,7 +65,7 @@ public:
         {
             return false;
         }
-        if ((Flags & uint32(EConsoleVariableFlags::ReadOnly)) != 0 && InSetBy != EConsoleSetBy::Constructor)
+        if ((Flags & uint32(EConsoleVariableFlags::ReadOnly)) != 0 && !AcceptsReadOnlySet(InSetBy))
         {
             QS_LOG(LogConsole, Warning, "Console variable '%s' is read-only.", Name.c_str());
             return false;
@@ -287,6 +298,9 @@ FConsoleManager& FConsoleManager::Get()
     static FConsoleManager* Instance = new FConsoleManager;
     return *Instance;
 }
+
+void SetConsoleStartupComplete(bool bComplete) { GConsoleStartupComplete.store(bComplete, std::memory_order_relaxed); }
+bool IsConsoleStartupComplete() { return GConsoleStartupComplete.load(std::memory_order_relaxed); }
 
 FConsoleManager::FImpl& FConsoleManager::Impl() const
 {

@@ -10,3 +10,8 @@ class FConfigCache;
 // user's file that is refused leaves the project's file's value, which the warning names. Answers how many variables
 // took a value.
 int32 ApplyConsoleVariablesFromConfig(FConfigCache& Config, std::string_view Base = "Engine");
+
+// Start-up ends once configuration is read (the engine loop says so): read-only variables take values only from
+// configuration (these files, device profiles) while it lasts, and refuse every set after.
+void SetConsoleStartupComplete(bool bComplete);
+bool IsConsoleStartupComplete();

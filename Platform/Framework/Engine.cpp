@@ -25,10 +25,16 @@ QS_IMPLEMENT_CLASS(UEngine, "Engine")
 UEngine* GEngine = nullptr;
 uint64 GFrameCounter = 0;
 
-// The renderer's variables that game code sets; nothing renders here, so they only hold what was set.
+// The renderer's shadow-distance variables that the game's lights read and its towns set; nothing renders here, so
+// they only hold what was set.
+TAutoConsoleVariable<float> CVarShadowDistanceScale("r.Shadow.DistanceScale", 1.0f, FConsoleVariableRange{0.0, 100.0},
+                                                    "Scalability option to trade shadow distance versus performance",
+                                                    uint32(EConsoleVariableFlags::Scalability) | uint32(EConsoleVariableFlags::RenderThreadSafe));
+TAutoConsoleVariable<float> CVarShadowDistanceScaleMultiplier("r.Shadow.ov.DistanceScaleMultiplier", 1.0f, FConsoleVariableRange{0.0, 100.0},
+                                                              "Shorten the shadow range in dense areas with multiple local lights heavily dragging performance down",
+                                                              uint32(EConsoleVariableFlags::Scalability) | uint32(EConsoleVariableFlags::RenderThreadSafe));
 TAutoConsoleVariable<float> CVarShadowDistanceScaleMultiplierEnable("r.Shadow.ov.DistanceScaleMultiplier.Enable", 0.0f, FConsoleVariableRange{-1.0, 1.0},
-                                                                    "Shorten the shadow range in dense areas with multiple local lights heavily dragging performance down",
-                                                                    uint32(EConsoleVariableFlags::RenderThreadSafe));
+                                                                    "Shorten the shadow range in dense areas with multiple local lights heavily dragging performance down");
 
 namespace
 {

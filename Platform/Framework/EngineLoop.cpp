@@ -32,6 +32,7 @@ bool FEngineLoop::Init(std::string_view CommandLine, FString& OutError)
     FModuleManager::Get().LoadAllModules();
     // After the modules declared their variables, before the engine and its first world read them.
     ApplyConsoleVariablesFromConfig(FConfigCache::Get());
+    SetConsoleStartupComplete(true);
     Engine = NewObject<UEngine>();
     bInitialized = true;
     if (!Engine->Start(OutError))

@@ -1,23 +1,47 @@
 #pragma once
 // The process-wide streaming ranges that play changes: loading-range overrides of the world-partition runtime
-// grids (by grid name, "VeryCloseRange"), and the shared reduction that runtime biomes subtract from their
+// partitions (by partition name, "VeryCloseRange"), and the shared reduction that runtime biomes subtract from their
 // distances. Nothing streams here; the values are kept for the code that switches and saves them. Game thread.
+//
+// Loading ranges live in two tables: the defaults, filled only from "ov.WorldPartition.PlatformLoadingRangeDefaults",
+// and the active table that streaming uses, which that variable, "ov.WorldPartition.PlatformLoadingRangeOverrides"
+// and game code (Set, Reset) write. Both variables take "Name=Range;..." strings.
 #include "Core/Name.h"
 
 #include <optional>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 class UWorld;
 class UWorldPartitionStreamingSourceComponent;
 
+// What a runtime partition streams with: its name and its own loading range (world units).
+struct FRuntimePartitionStreamingData
+{
+    FName Name;
+    int32 LoadingRange = 0;
+};
+
 namespace FWorldPartitionStreaming
 {
-// Overrides the grid's loading range (world units); a negative range resets it.
-void SetLoadingRangeOverride(FName Grid, float Range);
-// Back to the grid's own range.
-void ResetLoadingRangeOverride(FName Grid);
-// The override of the grid, or none.
-std::optional<float> GetLoadingRangeOverride(FName Grid);
-// Forgets every override.
+// Writes the active range of the partition (a negative one included: Reset is the only way back).
+void SetLoadingRangeOverride(FName Partition, int32 Range);
+// Back to the partition's configured default, or to its own range when it has none.
+void ResetLoadingRangeOverride(FName Partition);
+// The active range of the partition, or none.
+std::optional<int32> GetLoadingRangeOverride(FName Partition);
+// The range the partition streams with: the active table's, else its own.
+int32 GetLoadingRange(const FRuntimePartitionStreamingData& Partition);
+// Every active range, sorted by name, for listings and tests.
+std::vector<std::pair<FName, int32>> ListLoadingRanges();
+// Moves whenever an active range is added with a value, changed or removed; part of the streaming-state hash, so
+// streaming is evaluated again after any change.
+uint32 GetLoadingRangeChangeCounter();
+// Applies a "Name=Range;..." string as the two variables do (their change callbacks call these).
+void ApplyLoadingRangeDefaults(std::string_view Text);
+void ApplyLoadingRangeOverrides(std::string_view Text);
+// Forgets both tables (tests start from empty ones).
 void ResetAllLoadingRangeOverrides();
 
 // World units taken off every runtime-biome distance; 0 for none.

@@ -1,4 +1,5 @@
 #include "Physics/PhysScene.h"
+#include "Core/ConsoleManager.h"
 #include "Core/StringUtils.h"
 #include "Framework/Actor.h"
 #include "Framework/CollisionProfile.h"
@@ -8,6 +9,11 @@
 
 #include <algorithm>
 #include <cmath>
+
+// The engine's switch for initialising bodies off the game thread; the game's garment build reads it to mark its
+// components (bodies here are always made on the game thread).
+TAutoConsoleVariable<bool> CVarEnableAsyncInitBody("p.Chaos.EnableAsyncInitBody", false,
+                                                   "[Experimental] Allow body instances to be initialized outside of game thread (default is false).");
 
 namespace
 {

@@ -7,10 +7,10 @@
 #include "Core/StringUtils.h"
 #include "Framework/BoxComponent.h"
 #include "Framework/GameInstance.h"
-#include "Framework/NamedValueTable.h"
 #include "Framework/Pawn.h"
 #include "Framework/Tickable.h"
 #include "Framework/World.h"
+#include "Framework/WorldPartitionStreaming.h"
 #include "Navigation/NavigationSystem.h"
 #include "Object/ClassRegistration.h"
 #include "Object/WeakObjectPtr.h"
@@ -45,7 +45,7 @@ std::vector<const UActorStub*> RowStubs(APopulationArea& Area, FName Row)
 FString NamedValuesText()
 {
     FString Text;
-    for (const auto& [Name, Value] : FNamedValueTable::Get().List())
+    for (const auto& [Name, Value] : FWorldPartitionStreaming::ListLoadingRanges())
     {
         Text += QS::Printf("%s%s %d", Text.empty() ? "" : ", ", Name.ToString().c_str(), Value);
     }

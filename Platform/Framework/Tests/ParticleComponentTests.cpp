@@ -1,6 +1,9 @@
-// Particle components spawned attached and pooled, and the custom-depth record of primitives.
+// Particle components spawned attached and pooled, the custom-depth record of primitives, and the ribbon renderer's
+// index limit.
 #include "FrameworkTestFixture.h"
+#include "Core/ConsoleManager.h"
 #include "Framework/NiagaraComponent.h"
+#include "Framework/NiagaraRibbonRenderer.h"
 #include "Framework/World.h"
 #include "Framework/WorldSettings.h"
 
@@ -164,4 +167,27 @@ TEST_F(ParticleComponentTest, EverySpawnIsRecordedWithHowItWasAskedForAndThePara
     EXPECT_EQ(UNiagaraFunctionLibrary::GetSpawnRecords(Owner).size(), 3u);
     EXPECT_EQ(UNiagaraFunctionLibrary::SpawnSystemAtLocation(nullptr, Sparks, FVector()), nullptr);
     EXPECT_EQ(UNiagaraFunctionLibrary::SpawnSystemAtLocation(Owner, nullptr, FVector()), nullptr);
+}
+
+TEST(NiagaraRibbonRendererTest, ARibbonAboveTheIndexLimitIsNotDrawnAndALimitOfZeroOrLessNeverSkips)
+{
+    IConsoleVariable* Limit = FConsoleManager::Get().FindVariable("ov.Niagara.Ribbon.NumIndicesLimit");
+    ASSERT_NE(Limit, nullptr);
+    EXPECT_EQ(Limit->GetDefaultString(), "1000000");
+    struct FCase
+    {
+        const char* Limit;
+        FNiagaraRibbonGeneratedGeometry Geometry;
+        bool bDrawn;
+    };
+    const FCase Cases[] = {
+        {"100", {true, 100}, true},  {"100", {true, 101}, false}, {"0", {true, 5000000}, true},
+        {"-1", {true, 5000000}, true}, {"100", {false, 0}, false},
+    };
+    for (const FCase& Case : Cases)
+    {
+        ASSERT_TRUE(Limit->Set(Case.Limit, EConsoleSetBy::Console));
+        EXPECT_EQ(NiagaraRibbonRenderer::ShouldDrawRibbon(Case.Geometry), Case.bDrawn) << Case.Limit << " " << Case.Geometry.NumIndices;
+    }
+    Limit->ResetToDefault();
 }

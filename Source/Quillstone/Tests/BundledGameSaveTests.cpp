@@ -38,7 +38,10 @@
 #include "Framework/GameInstance.h"
 #include "Framework/Pawn.h"
 #include "Framework/PlayerController.h"
+#include "Framework/BoxComponent.h"
 #include "Framework/World.h"
+#include "Framework/WorldPartitionStreaming.h"
+#include "World/CityAreaVolume.h"
 #include "Object/Class.h"
 #include "OstraGameUserSettings.h"
 #include "PlaythroughSettings/VantrelPlaythoughSettingsSubsystem.h"
@@ -401,6 +404,42 @@ TEST_F(FBundledGameTest, APlayerStandingAtNaNIsNotSavedOverAGoodSlot)
     ASSERT_TRUE(TickUntil([this] { return !Saves()->IsLoadingGame(); }));
     Frame();
     EXPECT_TRUE(Capture.Contains("Game LOADED!"));
+}
+
+TEST_F(FBundledGameTest, ASaveMadeInAnOpenTownLoadsWithItsReducedLoadingRanges)
+{
+    const auto Ranges = [] {
+        return std::pair(FWorldPartitionStreaming::GetLoadingRangeOverride("VeryCloseRange"), FWorldPartitionStreaming::GetLoadingRangeOverride("CloseRange"));
+    };
+    const std::pair<std::optional<int32>, std::optional<int32>> Reduced(3400, 6600);
+    // The demo map's open town, "DemoSquareTown", around (3200, 0).
+    const FVector Standing = Pawn()->GetActorLocation();
+    const FVector Town(3200.0, 0.0, Standing.Z);
+    Pawn()->SetActorLocation(Town);
+    ASSERT_EQ(Ranges(), Reduced) << "entering the town reduces the ranges";
+
+    FLogCapture Capture;
+    Save("Town");
+    ASSERT_TRUE(Capture.Contains("Game SAVED as Town!"));
+    {
+        auto Bytes = std::make_shared<std::vector<uint8>>();
+        std::vector<uint8> Scratch;
+        const auto Reader = Saves()->OpenSaveForReading("Town", Bytes, Scratch);
+        FSaveWorldInfo Info;
+        ASSERT_TRUE(Reader && Info.Read(*Reader));
+        EXPECT_TRUE(Info.bReducedGridRange);
+    }
+    Pawn()->SetActorLocation(Standing);
+    ASSERT_EQ(Ranges(), std::pair(std::optional<int32>(), std::optional<int32>())) << "leaving gives them back";
+
+    Capture.Clear();
+    ASSERT_TRUE(Saves()->LoadGame("Town"));
+    ASSERT_TRUE(TickUntil([&] { return Ranges() == Reduced || !Saves()->IsLoadingGame(); }));
+    EXPECT_EQ(Ranges(), Reduced) << "the save restores the ranges it recorded";
+    ASSERT_TRUE(TickUntil([this] { return !Saves()->IsLoadingGame(); }));
+    Frame();
+    ASSERT_TRUE(Capture.Contains("Game LOADED!"));
+    FWorldPartitionStreaming::ResetAllLoadingRangeOverrides();
 }
 
 TEST_F(FBundledGameTest, SavingIsRefusedWhileACinematicDialogueIsActiveAndTheDialogueIsNamedAsTheBlocker)

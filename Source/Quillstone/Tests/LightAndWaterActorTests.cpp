@@ -20,12 +20,6 @@
 
 namespace
 {
-// The renderer's shadow-distance variables that the light reads by name and the platform does not register (it
-// registers the multiplier's switch).
-TAutoConsoleVariable<float> CVarTestShadowDistanceScale("r.Shadow.DistanceScale", 1.0f, FConsoleVariableRange{0.0, 100.0}, "Scalability option to trade shadow distance versus performance");
-TAutoConsoleVariable<float> CVarTestShadowMultiplier("r.Shadow.ov.DistanceScaleMultiplier", 1.0f, FConsoleVariableRange{0.0, 100.0},
-                                                     "Shorten the shadow range in dense areas with multiple local lights heavily dragging performance down");
-
 class LightSignificanceTest : public FEngineTest
 {
 protected:

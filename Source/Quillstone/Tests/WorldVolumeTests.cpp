@@ -20,9 +20,9 @@
 #include "Framework/BoxComponent.h"
 #include "Framework/CapsuleComponent.h"
 #include "Framework/CollisionProfile.h"
-#include "Framework/NamedValueTable.h"
 #include "Framework/PlayerController.h"
 #include "Framework/World.h"
+#include "Framework/WorldPartitionStreaming.h"
 #include "GameFrameworkDoubles.h"
 #include "Object/ObjectSaveContext.h"
 #include "ProgressionDoubles.h"
@@ -87,7 +87,7 @@ protected:
                                   UCharacterDevelopmentSubsystem::StaticClass()});
         FEngineTest::SetUp();
         UCollisionProfile::Reload();
-        FNamedValueTable::Get().Reset();
+        FWorldPartitionStreaming::ResetAllLoadingRangeOverrides();
         BiomesDistanceOffset::Set(0.0f);
         DoubleCalls().clear();
         Player = World()->SpawnActor<AQuillstonePlayerCharacter>(nullptr, FTransform(Outside));
@@ -98,7 +98,7 @@ protected:
         FEngineTest::TearDown();
         UCollisionProfile::Reload();
         FServiceDoubles::Uninstall();
-        FNamedValueTable::Get().Reset();
+        FWorldPartitionStreaming::ResetAllLoadingRangeOverrides();
         BiomesDistanceOffset::Set(0.0f);
         ShadowSwitch()->ResetToDefault();
     }
@@ -118,7 +118,7 @@ protected:
         Volume->FinishSpawning(FTransform(Place));
         return Volume;
     }
-    static std::optional<int32> Named(const char* Name) { return FNamedValueTable::Get().Find(FName(Name)); }
+    static std::optional<int32> Named(const char* Name) { return FWorldPartitionStreaming::GetLoadingRangeOverride(FName(Name)); }
 
     AQuillstonePlayerCharacter* Player = nullptr;
 };
@@ -196,21 +196,21 @@ TEST_F(WorldVolumeTest, AnOpenTownKeepsItsRangesWhileASaveIsRestoredAndTheLoadsE
 
     // The load ends with the player in the near town, whose ranges got lost on the way.
     Player->SetActorLocation(FVector(100.0, 0.0, 0.0));
-    FNamedValueTable::Get().Reset();
+    FWorldPartitionStreaming::ResetAllLoadingRangeOverrides();
     Saves()->bLoadingGame = false;
     Saves()->GameLoaded.Broadcast("Slot");
-    EXPECT_THAT(FNamedValueTable::Get().List(), ElementsAre(Pair(FName("CloseRange"), 6600), Pair(FName("VeryCloseRange"), 3400)))
+    EXPECT_THAT(FWorldPartitionStreaming::ListLoadingRanges(), ElementsAre(Pair(FName("CloseRange"), 6600), Pair(FName("VeryCloseRange"), 3400)))
         << "the far town, left, does not undo the near one";
 
     // The post-load calls run once.
-    FNamedValueTable::Get().Reset();
+    FWorldPartitionStreaming::ResetAllLoadingRangeOverrides();
     Saves()->GameLoaded.Broadcast("Slot");
-    EXPECT_TRUE(FNamedValueTable::Get().List().empty());
+    EXPECT_TRUE(FWorldPartitionStreaming::ListLoadingRanges().empty());
     // Out of play, an open town takes its ranges with it.
     Player->SetActorLocation(Outside);
     Player->SetActorLocation(FVector(100.0, 0.0, 0.0));
     Near->Destroy();
-    EXPECT_TRUE(FNamedValueTable::Get().List().empty());
+    EXPECT_TRUE(FWorldPartitionStreaming::ListLoadingRanges().empty());
     EXPECT_EQ(GetCityAreaVolumeRegistry().List(), std::vector<ACityAreaVolume*>{Far});
 }
 

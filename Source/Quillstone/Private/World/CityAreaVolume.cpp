@@ -4,10 +4,10 @@
 #include "FactsDB.h"
 #include "Framework/BoxComponent.h"
 #include "Framework/GameplayStatics.h"
-#include "Framework/NamedValueTable.h"
 #include "Framework/Pawn.h"
 #include "Framework/TriggerVolume.h"
 #include "Framework/World.h"
+#include "Framework/WorldPartitionStreaming.h"
 #include "MappinSystemInterface.h"
 #include "Object/ClassRegistration.h"
 #include "QuestSystemInterface.h"
@@ -115,8 +115,8 @@ void ACityAreaVolume::ApplyEnterEffect()
 {
     if (!bWithinCityWalls)
     {
-        FNamedValueTable::Get().Set(VeryCloseRangeName, VeryCloseRange);
-        FNamedValueTable::Get().Set(CloseRangeName, CloseRange);
+        FWorldPartitionStreaming::SetLoadingRangeOverride(VeryCloseRangeName, VeryCloseRange);
+        FWorldPartitionStreaming::SetLoadingRangeOverride(CloseRangeName, CloseRange);
         return;
     }
     BiomesDistanceOffset::Set(WalledBiomesDistanceOffset);
@@ -132,8 +132,8 @@ void ACityAreaVolume::ApplyLeaveEffect()
 {
     if (!bWithinCityWalls)
     {
-        FNamedValueTable::Get().Remove(VeryCloseRangeName);
-        FNamedValueTable::Get().Remove(CloseRangeName);
+        FWorldPartitionStreaming::ResetLoadingRangeOverride(VeryCloseRangeName);
+        FWorldPartitionStreaming::ResetLoadingRangeOverride(CloseRangeName);
         return;
     }
     BiomesDistanceOffset::Set(0.0f);

@@ -15,8 +15,8 @@ QS_IMPLEMENT_CLASS(AQuillstoneLightBase, "Quillstone", [](auto& C) {
 
 namespace
 {
-// The renderer's shadow-distance variables, looked up once. Until the renderer registers them, each reads as its
-// default: the scale and the multiplier 1, the multiplier's switch off.
+// The renderer's shadow-distance variables, looked up once (the engine registers them; a program without the engine
+// reads the defaults: the scale and the multiplier 1, the multiplier's switch off).
 struct FShadowDistanceVariables
 {
     IConsoleVariable* DistanceScale = FConsoleManager::Get().FindVariable("r.Shadow.DistanceScale");

@@ -1,7 +1,8 @@
 #pragma once
 // A town. Inside a walled one (bWithinCityWalls) the biomes kit's distance offset is raised to 7500 and the
-// renderer's shadow-distance multiplier is switched on, and entering can set a fact; inside an open one the engine's
-// named view ranges "VeryCloseRange" and "CloseRange" are set to 3400 and 6600. Leaving undoes it, except that an
+// renderer's shadow-distance multiplier is switched on, and entering can set a fact; inside an open one the World
+// Partition loading ranges "VeryCloseRange" and "CloseRange" are set to 3400 and 6600 (the table the save system
+// records). Leaving undoes it, except that an
 // open town keeps its ranges while a save is being restored: once the load is done every town of the world applies
 // again what holds where the player stands. Only the player-controlled character's capsule counts.
 #include "Framework/Volume.h"

@@ -50,6 +50,8 @@ QS_IMPLEMENT_CLASS(UAppearanceComponent, "VantrelInventory", [](auto& C) {
 })
 
 TAutoConsoleVariable<bool> CVarAsyncSkeletalPhysicCreation("ov.AsyncSkeletalPhysicCreation", true, "Allow async physic creation for skeletal mesh.");
+// Kept for the configurations that set it; nothing reads it.
+TAutoConsoleVariable<bool> CVarAsyncSkeletalPhysicDestruction("ov.AsyncSkeletalPhysicDestruction", true, "Allow async physic destruction for skeletal mesh.");
 
 namespace
 {

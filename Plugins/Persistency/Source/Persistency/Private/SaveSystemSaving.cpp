@@ -29,8 +29,8 @@ namespace
 const FName NAME_Root("Root");
 const FName NAME_VeryCloseRange("VeryCloseRange");
 const FName NAME_CloseRange("CloseRange");
-constexpr float ReducedVeryCloseRange = 3400.0f;
-constexpr float ReducedCloseRange = 6600.0f;
+constexpr int32 ReducedVeryCloseRange = 3400;
+constexpr int32 ReducedCloseRange = 6600;
 constexpr float ReducedRuntimeBiomeRange = 7500.0f;
 constexpr float QuickloadRetrySeconds = 2.0f;
 

@@ -339,8 +339,8 @@ TEST_P(FLoadEveryVersion, ThePayloadLoadsWithWhatItsVersionStores)
 
     Service()->LoadGameFromBytes(MakePayload(Version, "/Game/Maps/SaveTest.SaveTest", true, true));
     ASSERT_EQ(Service()->GetSaveGameStage(), ESaveGameStage::PreLoading);
-    EXPECT_EQ(FWorldPartitionStreaming::GetLoadingRangeOverride("VeryCloseRange").value_or(0.0f), bGrid ? 3400.0f : 0.0f);
-    EXPECT_EQ(FWorldPartitionStreaming::GetLoadingRangeOverride("CloseRange").value_or(0.0f), bGrid ? 6600.0f : 0.0f);
+    EXPECT_EQ(FWorldPartitionStreaming::GetLoadingRangeOverride("VeryCloseRange").value_or(0), bGrid ? 3400 : 0);
+    EXPECT_EQ(FWorldPartitionStreaming::GetLoadingRangeOverride("CloseRange").value_or(0), bGrid ? 6600 : 0);
     EXPECT_EQ(FWorldPartitionStreaming::GetReducedRuntimeBiomeRange(), bBiome ? 7500.0f : 0.0f);
     NextFrame();
     ASSERT_EQ(Service()->GetSaveGameStage(), ESaveGameStage::PostLoading);
@@ -366,8 +366,8 @@ INSTANTIATE_TEST_SUITE_P(EverySaveVersion, FLoadEveryVersion, testing::Range(0, 
 
 TEST_F(FLoadingTest, ASaveWithoutReducedRangesResetsThem)
 {
-    FWorldPartitionStreaming::SetLoadingRangeOverride("VeryCloseRange", 3400.0f);
-    FWorldPartitionStreaming::SetLoadingRangeOverride("CloseRange", 6600.0f);
+    FWorldPartitionStreaming::SetLoadingRangeOverride("VeryCloseRange", 3400);
+    FWorldPartitionStreaming::SetLoadingRangeOverride("CloseRange", 6600);
     FWorldPartitionStreaming::SetReducedRuntimeBiomeRange(7500.0f);
     Service()->LoadGameFromBytes(MakePayload(ESaveVersion::Current));
     EXPECT_FALSE(FWorldPartitionStreaming::GetLoadingRangeOverride("VeryCloseRange").has_value());
