@@ -69,7 +69,7 @@ void SetUnequipSwitches(const UAudioWeaponDataAsset& Data, UOVAudioComponent* Au
 UOVAudioComponent* RootAudioOf(const AActor* Actor)
 {
     const auto* Character = Cast<IOstraAudioCharacterInterface>(Actor);
-    return Character ? Character->GetAudioRootComponent() : nullptr;
+    return Character ? Character->GetAudioCharacterRootComponent() : nullptr;
 }
 
 // Ready at once when the inventory already is, else when it reports game ready.
