@@ -12,7 +12,7 @@
 #include "Animation/Skeleton.h"
 #include "Audio/AkComponent.h"
 #include "Camera/OstraCameraSettings.h"
-#include "AudioCharacterBaseComponent.h"
+#include "Audio/AudioCharacterBaseComponent.h"
 #include "CharacterBaseAttributeSet.h"
 #include "Characters/Components/QSCharacterGapSqueezeComponent.h"
 #include "Characters/Components/WoundContainerComponent.h"
@@ -72,7 +72,6 @@ public:
     }
     QS_RECORDED_STEP(DrawCharacterScale)
     QS_RECORDED_STEP(BindRunBlockingTagEvents)
-    QS_RECORDED_STEP(InitializeAudioComponent)
     QS_RECORDED_STEP(GrantStartupAbilitiesAndEffects)
     QS_RECORDED_STEP(ApplyDefaultEffects)
     QS_RECORDED_STEP(GiveDefaultAbilities)
@@ -284,7 +283,7 @@ TEST_F(CharacterBaseTest, ACharacterIsBuiltWithItsComponentsInTheirOrderNamesAnd
 
 TEST_F(CharacterBaseTest, BeginPlayRunsItsStepsInOrderAndAppliesADifficultyOnlyWhenItHasAnEntry)
 {
-    const std::vector<FString> Before = {"DrawCharacterScale", "BindRunBlockingTagEvents", "InitializeAudioComponent", "GrantStartupAbilitiesAndEffects",
+    const std::vector<FString> Before = {"DrawCharacterScale", "BindRunBlockingTagEvents", "GrantStartupAbilitiesAndEffects",
                                          "ApplyDefaultEffects", "GiveDefaultAbilities", "GrantDefaultAbilitiesWithLevels", "AddDefaultTags",
                                          "BindDifficulty"};
     const std::vector<FString> After = {"BindAttributeChangeEvents", "BindDeathTagEvent", "HandOverAttributeSettings", "PushDefaultMovementProfile",
@@ -480,7 +479,7 @@ TEST_F(CharacterBaseTest, CinematicsSilenceObstructionOnTheEmittersAndGiveItBack
     Character->AkRootComponentRef.ComponentProperty = FName(Root->GetName());
     Character->AkHeadComponentRef.ComponentProperty = FName(Head->GetName());
     Character->FinishSpawning(FTransform());
-    ASSERT_EQ(Character->GetAudioRootComponent(), Root);
+    ASSERT_EQ(Character->GetAudioCharacterRootComponent(), Root);
     EXPECT_FLOAT_EQ(Root->GetOcclusionRefreshInterval(), 0.41f);
     EXPECT_FLOAT_EQ(Head->GetOcclusionRefreshInterval(), 0.37f);
     EXPECT_EQ(Head->GetObstructionComplexity(), EAkObstructionComplexity::SingleEmitterRay);

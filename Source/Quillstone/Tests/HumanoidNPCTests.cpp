@@ -1,6 +1,7 @@
 // The humanoid NPC: its capsule channels for the population, turning towards its control rotation, the pooled
 // obstacle while it stands near the player, the belt meshes, its view-target camera, its road-following hooks and
 // the bindings of its begin and end play.
+#include "Audio/AudioNPCCombatComponent.h"
 #include "AI/AIController.h"
 #include "Audio/AkAudioType.h"
 #include "Framework/Engine.h"
@@ -52,6 +53,7 @@
 #include "AllocationCounter.h"
 #include "OstraRoadsModule.h"
 
+#include <set>
 #include <gmock/gmock.h>
 
 using testing::ElementsAre;
@@ -82,17 +84,27 @@ class UTestNPCAI : public UOstraAISubsystem
     QS_SERVICE_DOUBLE()
 public:
     void ReportEventToStub(UOstraAIStub* Stub, FOstraAIEvent Event) override { Events.push_back(Event.EventTag.ToString()); }
-    // Keeps the NPCs' listeners (the game dialogue service's combat-start listener is not counted).
+    // Keeps the NPCs' listeners (the game dialogue service's combat-start listener and the NPC combat audio's are not
+    // counted).
     FOstraAITagListenerHandle RegisterTagListener(UObject* Owner, const FGameplayTagContainer&, std::function<void(const FOstraAIEvent&)> Callback) override
     {
-        if (Cast<UQuillstoneDialogueSubsystem>(Owner))
+        if (Cast<UQuillstoneDialogueSubsystem>(Owner) || Cast<UAudioNPCCombatComponent>(Owner))
         {
-            return {std::make_shared<FOstraAIEventsSubscription>()};
+            auto Uncounted = std::make_shared<FOstraAIEventsSubscription>();
+            UncountedListeners.insert(Uncounted.get());
+            return {Uncounted};
         }
         Listeners.push_back(std::move(Callback));
         return {std::make_shared<FOstraAIEventsSubscription>()};
     }
-    void UnregisterTagListener(const FOstraAITagListenerHandle&) override { ++Unregistered; }
+    void UnregisterTagListener(const FOstraAITagListenerHandle& Handle) override
+    {
+        if (!UncountedListeners.count(Handle.Subscription.get()))
+        {
+            ++Unregistered;
+        }
+    }
+    std::set<const FOstraAIEventsSubscription*> UncountedListeners;
     UOstraAIStub* FindPlayerStub() const override { return PlayerStub; }
     UOstraAIStub* PlayerStub = nullptr;
     bool TestCombatPathBetweenActors(UOstraAIStub*, UOstraAIStub*, float, bool, FName) override { return false; }

@@ -78,7 +78,7 @@ TEST_F(NecrospeakNPC, EnablingTwiceSpawnsOneEffectAndPlaysTheSoundTwice)
     EXPECT_EQ(NPC->CurrentState, ENecrospeakState::Disabled);
     EXPECT_EQ(NPC->SpawnedNecrospeakVFX, Effect) << "the effect stays";
     const std::vector<const UAkAudioEvent*> Expected{NPC->NecrospeakEnableSFX, NPC->NecrospeakEnableSFX, NPC->NecrospeakDisableSFX};
-    EXPECT_EQ(FAkAudioDevice::Get()->GetEventsPostedOn(NPC->GetAudioRootComponent()), Expected);
+    EXPECT_EQ(FAkAudioDevice::Get()->GetEventsPostedOn(NPC->GetAudioCharacterRootComponent()), Expected);
 }
 
 TEST_F(NecrospeakNPC, OnlyItsOwnIdentifierDisablesItAndAnUnavailableSpeakingIsNeitherImportantNorInteractable)

@@ -152,7 +152,7 @@ TEST_F(PlayerInputTest, TheLowHealthEffectFollowsTheThresholdAndNeverComesWithou
     // The root emitter's low-health switch follows the effect.
     UOVAudioComponent* Emitter = nullptr;
     AQuillstonePlayerCharacter* Heard = SpawnHeardPlayer(Emitter);
-    ASSERT_EQ(Heard->GetAudioRootComponent(), Emitter);
+    ASSERT_EQ(Heard->GetAudioCharacterRootComponent(), Emitter);
     UAbilitySystemComponent* HeardASC = Heard->GetAbilitySystemComponent();
     HeardASC->SetNumericAttributeBase(UCharacterBaseAttributeSet::GetMaxHealthAttribute(), 200.0f);
     HeardASC->SetNumericAttributeBase(UCharacterBaseAttributeSet::GetHealthAttribute(), 20.0f);

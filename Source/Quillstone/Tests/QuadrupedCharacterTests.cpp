@@ -6,7 +6,7 @@
 #include "ActorStubDoubles.h"
 #include "Characters/QuadrupedCharacter.h"
 #include "EngineTestFixture.h"
-#include "Character/AudioNPCCombatComponent.h"
+#include "Audio/AudioNPCCombatComponent.h"
 #include "Object/ClassRegistration.h"
 #include "Framework/Character.h"
 #include "Framework/MinimalViewInfo.h"
@@ -73,7 +73,7 @@ TEST_F(QuadrupedCharacterTest, ItsCombatComponentGetsTheDifficultyAndNotifiesThe
     auto* Combat = Cast<UNPCCombatComponent>(Deferred->AddComponentByClass(UNPCCombatComponent::StaticClass()));
     Deferred->FinishSpawning(FTransform());
     ASSERT_EQ(Deferred->CombatComponent, Combat);
-    EXPECT_EQ(Deferred->AudioNPCCombatComponent->InventoryComponent, Deferred->InventoryComponent);
+    EXPECT_EQ(Deferred->AudioNPCCombatComponent->GetInventoryComponent(), Deferred->InventoryComponent);
     EXPECT_EQ(Combat->AppliedActionDifficulty.has_value(), World()->GetSubsystem<UCombatSubsystem>() != nullptr);
     Combat->OnNPCCombatNotification.Broadcast();
     EXPECT_EQ(Deferred->Notifications, 1);

@@ -1,6 +1,6 @@
 // Water-depth tags and audio depth of the water actor, and the traversal's floor walkability.
 #include "Abilities/AbilitySystemComponent.h"
-#include "AudioCharacterCommonBaseComponent.h"
+#include "Audio/AudioCharacterCommonBaseComponent.h"
 #include "Characters/Components/QuillstoneTraversalComponent.h"
 #include "Core/ConsoleManager.h"
 #include "EngineTestFixture.h"
@@ -21,10 +21,10 @@ class UTestCharacterAudio : public UAudioCharacterCommonBaseComponent
 {
     QS_CLASS(UTestCharacterAudio, UAudioCharacterCommonBaseComponent)
 public:
-    void SetWaterDepth(float Depth) override
+    void SetCharacterWaterDepth(float Depth) override
     {
         Sent.push_back(Depth);
-        UAudioCharacterCommonBaseComponent::SetWaterDepth(Depth);
+        UAudioCharacterCommonBaseComponent::SetCharacterWaterDepth(Depth);
     }
     std::vector<float> Sent;
 };

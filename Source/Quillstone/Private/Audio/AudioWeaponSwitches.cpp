@@ -4,6 +4,7 @@
 #include "Audio/AudioWeaponDataAsset.h"
 #include "Appearance/AppearanceComponent.h"
 #include "Characters/QuillstoneCharacterBase.h"
+#include "Components/CombatComponentBase.h"
 #include "Definitions/DefinedNPCInterface.h"
 #include "Definitions/VantrelGenericCharacterDefinition.h"
 #include "InventoryComponent.h"
@@ -69,7 +70,7 @@ void SetUnequipSwitches(const UAudioWeaponDataAsset& Data, UOVAudioComponent* Au
 UOVAudioComponent* RootAudioOf(const AActor* Actor)
 {
     const auto* Character = Cast<IOstraAudioCharacterInterface>(Actor);
-    return Character ? Character->GetAudioRootComponent() : nullptr;
+    return Character ? Character->GetAudioCharacterRootComponent() : nullptr;
 }
 
 // Ready at once when the inventory already is, else when it reports game ready.
@@ -261,10 +262,15 @@ void UAudioCharacterCombatComponentBase::BeginPlay()
 {
     Super::BeginPlay();
     CastedOwner = Cast<AQuillstoneCharacterBase>(GetOwner());
+    CombatComponentBase = GetOwner() ? GetOwner()->FindComponentByClass<UCombatComponentBase>() : nullptr;
     UInventoryComponent* Inventory = InventoryComponent.Get();
     if (!Inventory)
     {
         return;
+    }
+    if (UCombatComponentBase* Combat = CombatComponentBase.Get())
+    {
+        TargetedHandle = Combat->OnTargetedStateChanged.AddUObject(this, &UAudioCharacterCombatComponentBase::SetTargeted);
     }
     WhenCacheReady(UAudioCacheSubsystem::Get(this), CacheReadyHandle, [this] { OnAudioCacheReady(); });
     WhenInventoryReady(*Inventory, InventoryReadyHandle, [this] { OnInventoryReady(); });
@@ -273,6 +279,11 @@ void UAudioCharacterCombatComponentBase::BeginPlay()
 
 void UAudioCharacterCombatComponentBase::EndPlay(EEndPlayReason Reason)
 {
+    if (UCombatComponentBase* Combat = CombatComponentBase.Get())
+    {
+        Combat->OnTargetedStateChanged.Remove(TargetedHandle);
+    }
+    TargetedHandle = FDelegateHandle();
     ReleaseSubscriptions(*this, InventoryComponent.Get(), InventoryReadyHandle, SlotChangedHandle, CacheReadyHandle);
     bInventoryReady = bAudioCacheReady = bWeaponSwitchesApplied = false;
     Super::EndPlay(Reason);

@@ -5,7 +5,7 @@
 #include "Animation/SkeletalMeshComponentBudgeted.h"
 #include "Appearance/AppearanceBase.h"
 #include "Appearance/AppearanceComponent.h"
-#include "Character/AudioCharacterFoleyComponent.h"
+#include "Audio/AudioCharacterFoleyComponent.h"
 #include "Characters/Meshes/QuillstoneLeaderMeshComponent.h"
 #include "Characters/QuillstoneCharacterMovement.h"
 #include "Cinematic/CinematicAnimInstanceBase.h"

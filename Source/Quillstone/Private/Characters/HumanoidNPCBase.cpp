@@ -2,7 +2,7 @@
 #include "AI/QuillstoneAIControllerBase.h"
 #include "ActorStub.h"
 #include "Animation/SkeletalMeshComponent.h"
-#include "Character/AudioNPCCombatComponent.h"
+#include "Audio/AudioNPCCombatComponent.h"
 #include "Characters/CharacterViewTarget.h"
 #include "Characters/CreaturePetting.h"
 #include "Animation/AnimSequence.h"
@@ -131,7 +131,7 @@ AHumanoidNPCBase::AHumanoidNPCBase()
             InventoryComponent->EquipmentSlots[Slot] = nullptr;
         }
     }
-    AudioNPCCombatComponent->InventoryComponent = InventoryComponent;
+    AudioNPCCombatComponent->SetInventoryComponent(InventoryComponent);
 }
 
 // --- life cycle ---

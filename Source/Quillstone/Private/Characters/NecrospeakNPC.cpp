@@ -86,7 +86,7 @@ void ANecrospeakNPC::Enable()
         SpawnedNecrospeakVFX = SpawnNecrospeakVFX();
     }
     OnNecrospeakEnabled();
-    if (UOVAudioComponent* Audio = GetAudioRootComponent())
+    if (UOVAudioComponent* Audio = GetAudioCharacterRootComponent())
     {
         Audio->PostAudioEvent(NecrospeakEnableSFX);
     }
@@ -97,7 +97,7 @@ void ANecrospeakNPC::Disable()
 {
     CurrentState = ENecrospeakState::Disabled;
     OnNecrospeakDisabled();
-    if (UOVAudioComponent* Audio = GetAudioRootComponent())
+    if (UOVAudioComponent* Audio = GetAudioCharacterRootComponent())
     {
         Audio->PostAudioEvent(NecrospeakDisableSFX);
     }

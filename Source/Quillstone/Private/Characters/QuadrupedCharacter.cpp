@@ -1,6 +1,6 @@
 #include "Characters/QuadrupedCharacter.h"
 #include "Animation/SkeletalMeshComponent.h"
-#include "Character/AudioNPCCombatComponent.h"
+#include "Audio/AudioNPCCombatComponent.h"
 #include "Characters/CharacterViewTarget.h"
 #include "Characters/NPCCombatHookup.h"
 #include "Characters/CreatureMeshLoading.h"
@@ -52,7 +52,7 @@ AQuadrupedCharacter::AQuadrupedCharacter()
     InteractableComponent->InteractableType = EInteractableType::Quest;
     InteractableComponent->bEverMoves = true;
     AudioNPCCombatComponent = CreateDefaultSubobject<UAudioNPCCombatComponent>("AudioNPCCombatComponent");
-    AudioNPCCombatComponent->InventoryComponent = InventoryComponent;
+    AudioNPCCombatComponent->SetInventoryComponent(InventoryComponent);
     if (UCharacterMovementComponent* Movement = GetCharacterMovement())
     {
         Movement->bUseControllerDesiredRotation = true;

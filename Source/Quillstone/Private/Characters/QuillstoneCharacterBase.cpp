@@ -13,7 +13,7 @@
 #include "Animation/MotionWarpingComponent.h"
 #include "Animation/SkeletalMeshComponent.h"
 #include "Audio/AkComponent.h"
-#include "AudioCharacterBaseComponent.h"
+#include "Audio/AudioCharacterBaseComponent.h"
 #include "CharacterBaseAttributeSet.h"
 #include "Characters/Components/QSCharacterGapSqueezeComponent.h"
 #include "Characters/Components/WoundContainerComponent.h"
@@ -241,7 +241,6 @@ void AQuillstoneCharacterBase::BeginPlay()
 {
     AQuillstoneCommonCharacterBase::BeginPlay();
     BindRunBlockingTagEvents();
-    InitializeAudioComponent();
     GrantStartupAbilitiesAndEffects();
     BindDifficulty();
     BindAttributeChangeEvents();
@@ -266,14 +265,6 @@ void AQuillstoneCharacterBase::BindRunBlockingTagEvents()
         const FDelegateHandle Handle =
             AbilitySystemComponent->RegisterGameplayTagEvent(Tag).AddUObject(this, &AQuillstoneCharacterBase::OnRunBlockingTagChanged);
         TagBindings.push_back({Tag, Handle});
-    }
-}
-
-void AQuillstoneCharacterBase::InitializeAudioComponent()
-{
-    if (AudioCharacterBaseComponent)
-    {
-        AudioCharacterBaseComponent->InitializeForCharacter(PawnDefinition.Get(), this);
     }
 }
 
@@ -799,11 +790,15 @@ void AQuillstoneCharacterBase::Tick(float DeltaSeconds)
     const UCharacterMovementComponent* Movement = GetCharacterMovement();
     if (bSendSpeedToAudio && AudioCharacterBaseComponent && Movement)
     {
-        AudioCharacterBaseComponent->SpeedParameter = float(Movement->Velocity.Size());
+        // A character a cinematic drives is heard at full pace, whatever its movement says.
+        const UWorld* World = GetWorld();
+        const UCinematicSubsystem* Cinematics = World ? World->GetSubsystem<UCinematicSubsystem>() : nullptr;
+        const bool bDriven = Cinematics && Cinematics->IsCharacterInCinematicDialogueOrCutscene(this);
+        AudioCharacterBaseComponent->SetCharacterSpeed(bDriven ? 800.0 : Movement->Velocity.Size());
     }
     if (bSendAltitudeToAudio && AudioCharacterBaseComponent)
     {
-        AudioCharacterBaseComponent->AltitudeParameter = float(GetActorLocation().Z * 0.01);
+        AudioCharacterBaseComponent->SetCharacterAltitude(GetActorLocation().Z * 0.01);
     }
     AQuillstoneCommonCharacterBase::Tick(DeltaSeconds);
 }
@@ -1137,8 +1132,8 @@ namespace
 {
 void SetCinematicObstruction(AQuillstoneCharacterBase& Character, bool bEnabled)
 {
-    UAkComponent* Head = Character.GetAudioHeadComponent();
-    UAkComponent* Root = Character.GetAudioRootComponent();
+    UAkComponent* Head = Character.GetAudioCharacterHeadComponent();
+    UAkComponent* Root = Character.GetAudioCharacterRootComponent();
     UAkComponent* Cinematic = Character.GetVoiceoverAudioComponent();
     // The cinematic emitter is one of the other two unless a subclass names its own.
     UAkComponent* OwnCinematic = Cinematic != Head && Cinematic != Root ? Cinematic : nullptr;
@@ -1188,8 +1183,8 @@ void AQuillstoneCharacterBase::StopCinematic()
 
 UOVAudioComponent* AQuillstoneCharacterBase::GetVoiceoverAudioComponent() const
 {
-    UOVAudioComponent* Root = GetAudioRootComponent();
-    return Root ? Root : GetAudioHeadComponent();
+    UOVAudioComponent* Root = GetAudioCharacterRootComponent();
+    return Root ? Root : GetAudioCharacterHeadComponent();
 }
 
 void AQuillstoneCharacterBase::OnDialoguePlaybackStarted(UCinematicDialogue* Dialogue, bool bWasStateKept)

@@ -1374,7 +1374,7 @@ void AQuillstonePlayerCharacter::CheckLowHealth()
         {
             const UGameplayEffect* Effect = GetDefault<UGameplayEffect>(Settings->LowHealthEffectClass.Get());
             LowHealthEffectHandle = AbilitySystemComponent->ApplyGameplayEffectToSelf(Effect, 1.0f, AbilitySystemComponent->MakeEffectContext());
-            if (UOVAudioComponent* Audio = GetAudioRootComponent())
+            if (UOVAudioComponent* Audio = GetAudioCharacterRootComponent())
             {
                 Audio->SetLowHealthSwitch(true);
             }
@@ -1384,7 +1384,7 @@ void AQuillstonePlayerCharacter::CheckLowHealth()
     {
         AbilitySystemComponent->RemoveActiveGameplayEffect(LowHealthEffectHandle);
         LowHealthEffectHandle = FActiveGameplayEffectHandle();
-        if (UOVAudioComponent* Audio = GetAudioRootComponent())
+        if (UOVAudioComponent* Audio = GetAudioCharacterRootComponent())
         {
             Audio->SetLowHealthSwitch(false);
         }

@@ -1,5 +1,6 @@
 #include "Characters/SimpleCharacter.h"
 #include "AI/AIController.h"
+#include "Audio/AudioSimpleCharacterBaseComponent.h"
 #include "AI/BlackboardComponent.h"
 #include "AI/EnvironmentQuery/EnvQuery.h"
 #include "AI/QuillstoneAIControllerBase.h"
@@ -59,7 +60,10 @@ ASimpleCharacter::ASimpleCharacter()
     InteractableComponent = CreateDefaultSubobject<UInteractableComponent>("Interactable Component");
     InteractableComponent->SetupAttachment(GetCapsuleComponent());
     InteractableComponent->bEverMoves = true;
+    AudioSimpleCharacterComponent = CreateDefaultSubobject<UAudioSimpleCharacterBaseComponent>("Audio Simple Character Component");
 }
+
+UAudioCharacterCommonBaseComponent* ASimpleCharacter::GetAudioCharacterCommonBaseComponent() const { return AudioSimpleCharacterComponent; }
 
 void ASimpleCharacter::PostInitializeComponents()
 {
@@ -398,6 +402,7 @@ void ASimpleCharacter::Die(int64 ValueA, int64 ValueB)
     DeactivateSpawnedVFXOnDeath();
     bIsDead = true;
     OnDied.Broadcast(ValueA, ValueB);
+    OnSimpleCharacterDiedEvent.Broadcast(FGameplayTag(), FGameplayTag());
 }
 
 bool ASimpleCharacter::CanBePetted() const { return CreaturePetting::CanBePetted(*this); }

@@ -1,7 +1,7 @@
 #include "World/QsWaterActor.h"
 #include "Abilities/AbilitySystemComponent.h"
 #include "Abilities/AbilitySystemInterface.h"
-#include "AudioCharacterCommonBaseComponent.h"
+#include "Audio/AudioCharacterCommonBaseComponent.h"
 #include "Framework/CapsuleComponent.h"
 #include "Framework/Character.h"
 #include "Framework/NiagaraDataChannel.h"
@@ -208,7 +208,7 @@ void AQsWaterActor::SetCharacterWaterDepth(const FActorInWaterData& Entry, float
     }
     if (auto* Audio = Character->FindComponentByClass<UAudioCharacterCommonBaseComponent>())
     {
-        Audio->SetWaterDepth(std::clamp(Depth, 0.0f, 100.0f));
+        Audio->SetCharacterWaterDepth(std::clamp(Depth, 0.0f, 100.0f));
     }
 }
 

@@ -8,6 +8,7 @@
 
 class AQuillstoneCharacterBase;
 class UAudioWeaponDataAsset;
+class UCombatComponentBase;
 class UInventoryComponent;
 class UItemWeaponDataAsset;
 
@@ -17,11 +18,15 @@ class UAudioCharacterCombatComponentBase : public UActorComponent
 public:
     // Called by the owning character's constructor with its inventory.
     void SetInventoryComponent(UInventoryComponent* Inventory) { InventoryComponent = Inventory; }
+    UInventoryComponent* GetInventoryComponent() const { return InventoryComponent.Get(); }
 
     virtual void OnEquipmentSlotChanged(EEquipmentSlotType Slot);
     // Sets the switches for the held weapon; the base chooses none.
     virtual void ApplyWeaponSwitches(AQuillstoneCharacterBase* Character, const UItemWeaponDataAsset* WeaponItem, const UAudioWeaponDataAsset* WeaponData) {}
     virtual void OnAudioCacheReady();
+    // What the combat component says of the player targeting this character.
+    virtual void SetTargeted(bool bInTargeted) { bTargeted = bInTargeted; }
+    bool IsTargeted() const { return bTargeted; }
     void OnInventoryReady();
     void UpdateWeaponSwitches();
 
@@ -32,12 +37,15 @@ protected:
     void EndPlay(EEndPlayReason Reason) override;
 
     TWeakObjectPtr<UInventoryComponent> InventoryComponent;
+    TWeakObjectPtr<UCombatComponentBase> CombatComponentBase;
     AQuillstoneCharacterBase* CastedOwner = nullptr;
 
 private:
     bool bInventoryReady = false;
     bool bAudioCacheReady = false;
     bool bWeaponSwitchesApplied = false;
+    bool bTargeted = false;
+    FDelegateHandle TargetedHandle;
     FDelegateHandle CacheReadyHandle;
     FDelegateHandle InventoryReadyHandle;
     FDelegateHandle SlotChangedHandle;

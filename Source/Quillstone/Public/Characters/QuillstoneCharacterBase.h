@@ -233,7 +233,6 @@ public:
 protected:
     // --- the steps of begin play, in their order ---
     virtual void BindRunBlockingTagEvents();
-    virtual void InitializeAudioComponent();
     virtual void GrantStartupAbilitiesAndEffects();
     virtual void ApplyDefaultEffects();
     virtual void GiveDefaultAbilities();

@@ -117,8 +117,8 @@ public:
 
     // --- audio emitters ---
     virtual UAudioCharacterCommonBaseComponent* GetAudioCharacterCommonBaseComponent() const { return nullptr; }
-    UOVAudioComponent* GetAudioRootComponent() const override { return AkRootComponent.Get(); }
-    UOVAudioComponent* GetAudioHeadComponent() const override { return AkHeadComponent.Get(); }
+    UOVAudioComponent* GetAudioCharacterRootComponent() const override { return AkRootComponent.Get(); }
+    UOVAudioComponent* GetAudioCharacterHeadComponent() const override { return AkHeadComponent.Get(); }
     // A restore puts back the movement mode of a character without a stub, or of one whose AI agent's pawn has not
     // died.
     bool CanApplyMovementModeState() const override;

@@ -10,6 +10,7 @@
 
 class FStreamableHandle;
 class UEnvQuery;
+class UAudioSimpleCharacterBaseComponent;
 class UOstraAIStub;
 struct FEnvQueryResult;
 class USimpleCharacterDefinition;
@@ -23,6 +24,9 @@ public:
 
     // --- interaction: petting, or looting the dead body ---
     UInteractableComponent* InteractableComponent = nullptr;
+    // Its damage, impact and death sounds.
+    UAudioSimpleCharacterBaseComponent* AudioSimpleCharacterComponent = nullptr;
+    UAudioCharacterCommonBaseComponent* GetAudioCharacterCommonBaseComponent() const override;
     bool CanBePetted() const;
     FVector GetInteractionLocation() const;
     FText GetInteractionPrompt() const;
@@ -83,6 +87,9 @@ public:
     void KillCreature(int64 ValueA, int64 ValueB);
     bool IsDead() const { return bIsDead; }
     TMulticastDelegate<void(int64, int64)> OnDied;
+    // With the tag and sound tag of the weapon that did it (empty when no weapon is known, as for a death by drinking).
+    TMulticastDelegate<void(FGameplayTag /*WeaponTag*/, FGameplayTag /*WeaponSoundTag*/)> OnSimpleCharacterDiedEvent;
+    TMulticastDelegate<void(FGameplayTag /*WeaponTag*/, FGameplayTag /*WeaponSoundTag*/)> OnSimpleCharacterDamagedEvent;
     TMulticastDelegate<void(int64, int64)> OnKilledWhileDead;
     // A drained creature without abilities dies of it.
     void OnDrainedWithoutAbilitySystem() override { KillCreature(0, 0); }

@@ -749,6 +749,7 @@ void UAppearanceComponent::SyncEquipmentWithInventory()
     {
         GarmentRows[Slot] = Row;
     }
+    OnGarmentMapRebuiltEvent.Broadcast(this);
     UInventorySubsystem* Items = UInventorySubsystem::Get(this);
     if (StorageId != 0 && Items)
     {

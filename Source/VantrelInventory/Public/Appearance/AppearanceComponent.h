@@ -118,6 +118,8 @@ public:
     FOnAppearanceEvent OnGarmentComponentsChanged;
     // UpdateGarments ended.
     FOnAppearanceEvent OnGarmentsUpdated;
+    // The garment rows by slot (GetGarmentRows) were rebuilt from the appearance and the equipment.
+    FOnAppearanceEvent OnGarmentMapRebuiltEvent;
     // ApplyCurrentBody ended.
     FOnAppearanceEvent OnBodyAppliedNative;
     // The owner's inventory finished its post-game-ready step.

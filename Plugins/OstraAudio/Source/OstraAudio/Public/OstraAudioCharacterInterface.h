@@ -16,6 +16,6 @@ class IOstraAudioCharacterInterface
 public:
     virtual ~IOstraAudioCharacterInterface() = default;
     // Null when the character has none (or it is gone).
-    virtual UOVAudioComponent* GetAudioRootComponent() const = 0;
-    virtual UOVAudioComponent* GetAudioHeadComponent() const = 0;
+    virtual UOVAudioComponent* GetAudioCharacterRootComponent() const = 0;
+    virtual UOVAudioComponent* GetAudioCharacterHeadComponent() const = 0;
 };

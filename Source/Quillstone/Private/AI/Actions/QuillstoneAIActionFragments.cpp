@@ -26,9 +26,9 @@ AActor* QuillstoneCharacterOf(const UOstraAIActionExecutionContext& Context)
 UAkComponent* FQuillstoneAIActionFragment_Sound::FindAudioComponent(UOstraAIActionExecutionContext& Context) const
 {
     AActor* Actor = QuillstoneCharacterOf(Context);
-    if (const auto* Character = Cast<AQuillstoneCommonCharacterBase>(Actor); Character && Character->GetAudioRootComponent())
+    if (const auto* Character = Cast<AQuillstoneCommonCharacterBase>(Actor); Character && Character->GetAudioCharacterRootComponent())
     {
-        return Character->GetAudioRootComponent();
+        return Character->GetAudioCharacterRootComponent();
     }
     return Actor ? Actor->FindComponentByClass<UOVAudioComponent>() : nullptr;
 }

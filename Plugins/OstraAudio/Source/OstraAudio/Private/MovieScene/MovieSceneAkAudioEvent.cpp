@@ -785,7 +785,7 @@ UOVAudioComponent* AudioTargetOf(UObject* Bound)
     }
     if (const auto* Character = Cast<IOstraAudioCharacterInterface>(Actor))
     {
-        return Character->GetAudioRootComponent();
+        return Character->GetAudioCharacterRootComponent();
     }
     return Actor->FindComponentByClass<UOVAudioComponent>();
 }

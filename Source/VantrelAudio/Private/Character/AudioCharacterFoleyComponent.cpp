@@ -1,4 +1,0 @@
-#include "Character/AudioCharacterFoleyComponent.h"
-#include "Object/ClassRegistration.h"
-
-QS_IMPLEMENT_CLASS(UAudioCharacterFoleyComponent, "VantrelAudio")

@@ -1,4 +1,0 @@
-#include "Character/AudioNPCCombatComponent.h"
-#include "Object/ClassRegistration.h"
-
-QS_IMPLEMENT_CLASS(UAudioNPCCombatComponent, "VantrelAudio")
