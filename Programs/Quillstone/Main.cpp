@@ -69,6 +69,7 @@
 #include "GameClock.h"
 #include "PlayerStatPresentationSystem.h"
 #include "SaveSlots.h"
+#include "InputLog.h"
 #include "SettingsLog.h"
 #include "DoorLog.h"
 #include "TransportLog.h"
@@ -388,6 +389,7 @@ int main(int Argc, char** Argv)
     QS_LOG(LogQuillstoneProgram, Display, "Local player: %s", ClassName(GameInstance->GetFirstGamePlayer()).c_str());
     QS_LOG(LogQuillstoneProgram, Display, "Viewport client: %s", ClassName(Engine->GameViewport).c_str());
     QuillstoneSettingsLog::Watch(Engine);
+    QuillstoneInputLog::Watch(GameInstance);
     for (USubsystem* Service : GameInstance->GetSubsystemCollection()->GetSubsystems())
     {
         QS_LOG(LogQuillstoneProgram, Display, "Game-instance service started: %s", ClassName(Service).c_str());

@@ -1,0 +1,4 @@
+#include "OstraInputMappingSave.h"
+#include "Object/ClassRegistration.h"
+
+QS_IMPLEMENT_CLASS(UOstraInputMappingSave, "OstraInput", [](auto& C) { QS_PROPERTY(C, SavedKeyboardBindings, EPropertyFlags::SaveGame); })
