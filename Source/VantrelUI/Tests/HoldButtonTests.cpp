@@ -1,6 +1,7 @@
 #include "EngineTestFixture.h"
 #include "UISystem/Widgets/ButtonHoldProviderWidget.h"
 #include "UISystem/Widgets/HoldButtonWidget.h"
+#include "UISystem/Widgets/QSCustomTickUserWidget.h"
 #include "Framework/Ticker.h"
 #include "Framework/World.h"
 #include "Object/ClassRegistration.h"
@@ -51,4 +52,28 @@ TEST_F(HoldButton, AProviderWithoutTheInterfaceIsKeptAndAnnouncedWithoutCallback
     Button->SetButtonHoldInterfaceProvider(nullptr);
     EXPECT_EQ(Button->Events, (std::vector<FString>{"set Plain", "set none"}));
     EXPECT_EQ(Button->GetProvider(), nullptr);
+}
+
+// Counts its custom ticks.
+class UCountingCustomTickWidget : public UQSCustomTickUserWidget
+{
+    QS_CLASS(UCountingCustomTickWidget, UQSCustomTickUserWidget)
+public:
+    void Enable(bool bValue) { SetCustomTickEnabled(bValue); }
+    int32 Ticks = 0;
+
+protected:
+    void BP_CustomTick(double, float) override { ++Ticks; }
+};
+QS_IMPLEMENT_CLASS(UCountingCustomTickWidget, "VantrelUITests")
+
+TEST_F(HoldButton, ACustomTickWidgetTicksOnceAFrameWhileEnabled)
+{
+    auto* Widget = NewObject<UCountingCustomTickWidget>(World());
+    Widget->Enable(true);
+    Widget->Enable(true); // a second enable adds no second ticker
+    FTSTicker::GetCoreTicker().Tick(0.1f);
+    Widget->Enable(false);
+    FTSTicker::GetCoreTicker().Tick(0.1f);
+    EXPECT_EQ(Widget->Ticks, 1);
 }
