@@ -11,6 +11,8 @@
 #include "UI/CommonButtonBase.h"
 #include "UISystem/Audio/VantrelUIAudio.h"
 
+#include <optional>
+
 class UQSButtonBase : public UCommonButtonBase
 {
     QS_CLASS(UQSButtonBase, UCommonButtonBase)
