@@ -52,6 +52,8 @@
 #include "Framework/NiagaraComponent.h"
 #include "Framework/World.h"
 #include "UI/WidgetDump.h"
+#include "UISystem/UIConsoleVariables.h"
+#include "NavigationConfigSubsystem.h"
 #include "Navigation/NavigationSystem.h"
 #include "ActorIdSystemImpl.h"
 #include "ActorStub.h"
@@ -307,6 +309,27 @@ void PrintViewportWidgets(const UGameViewportClient& Viewport)
         const size_t End = Dump.find('\n', Start);
         QS_LOG(LogQuillstoneProgram, Display, "Widgets: %s", Dump.substr(Start, End - Start).c_str());
         Start = End == FString::npos ? Dump.size() : End + 1;
+    }
+}
+
+// The UI's own state beside the widgets: its console variables in registration order and the navigation config in
+// force.
+void PrintUIState(const UGameInstance* GameInstance)
+{
+    for (const IConsoleVariable* Variable : VantrelUIConsoleVariables::All())
+    {
+        QS_LOG(LogQuillstoneProgram, Display, "UI console variable: %s = %s", Variable->GetName().c_str(), Variable->GetString().c_str());
+    }
+    const UNavigationConfigSubsystem* Navigation = GameInstance ? GameInstance->GetSubsystem<UNavigationConfigSubsystem>() : nullptr;
+    const UNavigationConfigSubsystem::FEntry* Active = Navigation ? Navigation->GetActiveEntry() : nullptr;
+    if (Active)
+    {
+        QS_LOG(LogQuillstoneProgram, Display, "UI navigation config: pushed, priority %s",
+               StaticEnum<ENavigationConfigPriority>()->GetNameStringByValue(int64(Active->Priority)).c_str());
+    }
+    else
+    {
+        QS_LOG(LogQuillstoneProgram, Display, "UI navigation config: the engine's (none pushed)");
     }
 }
 
@@ -583,6 +606,7 @@ int main(int Argc, char** Argv)
     if (FParse::Param(CommandLine, "dumpwidgets") && Engine->GameViewport)
     {
         PrintViewportWidgets(*Engine->GameViewport);
+        PrintUIState(Engine->GameInstance);
     }
     Loop.Exit();
     QS_LOG(LogQuillstoneProgram, Display, "Quillstone exited");

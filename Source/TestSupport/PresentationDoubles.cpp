@@ -1,5 +1,6 @@
 #include "PresentationDoubles.h"
 #include "Object/ClassRegistration.h"
+#include "UI/Widget.h"
 
 QS_IMPLEMENT_CLASS(UTestInputDisplay, "QSTestDoubles", [](auto& C) { C.TestDouble(); })
 QS_IMPLEMENT_CLASS(UTestToasts, "QSTestDoubles", [](auto& C) { C.TestDouble(); })
@@ -11,6 +12,15 @@ QS_IMPLEMENT_CLASS(UTestSpokenDialogue, "QSTestDoubles")
 QS_IMPLEMENT_CLASS(UTestAchievements, "QSTestDoubles", [](auto& C) { C.TestDouble(); })
 QS_IMPLEMENT_CLASS(UTestUIAudio, "QSTestDoubles", [](auto& C) { C.TestDouble(); })
 QS_IMPLEMENT_CLASS(UTestFrontend, "QSTestDoubles")
+
+void UTestUIAudio::PlaySound(EUIAudioCategory Category, EUIAudioWidgetType WidgetType, EUIAudioWidgetAction Action, const UWidget* Widget,
+                             const UObject*)
+{
+    Played.push_back(StaticEnum<EUIAudioCategory>()->GetNameStringByValue(int64(Category)) + " " +
+                     StaticEnum<EUIAudioWidgetType>()->GetNameStringByValue(int64(WidgetType)) + " " +
+                     StaticEnum<EUIAudioWidgetAction>()->GetNameStringByValue(int64(Action)) + " widget " +
+                     (Widget ? Widget->GetName() : FString("none")));
+}
 
 void UTestUIAudio::PlayItemMaterialSound(EUIAudioCategory Category, EUIAudioWidgetType WidgetType, EUIAudioWidgetAction Action, int32 ItemHandle,
                                          const UObject* Context)

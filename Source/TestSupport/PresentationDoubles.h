@@ -182,6 +182,9 @@ public:
     std::vector<FString> Played;
 
 protected:
+    // Widget sounds are kept as "<category> <widget type> <action> widget <widget's name or none>".
+    void PlaySound(EUIAudioCategory Category, EUIAudioWidgetType WidgetType, EUIAudioWidgetAction Action, const UWidget* Widget,
+                   const UObject* WorldContextObject) override;
     void PlayItemMaterialSound(EUIAudioCategory Category, EUIAudioWidgetType WidgetType, EUIAudioWidgetAction Action, int32 ItemHandle,
                                const UObject* Context) override;
 };
@@ -204,7 +207,9 @@ public:
         Pushes.push_back(FPush{LayerTag, bSuspendInput, WidgetClass, std::move(StateCallback)});
         return nullptr;
     }
+    void ShowPauseMenu() override { ++PauseMenuRequests; }
     std::vector<FPush> Pushes;
+    int32 PauseMenuRequests = 0;
 };
 
 // Keeps every toast pushed, in order.

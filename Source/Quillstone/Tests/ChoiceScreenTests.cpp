@@ -36,13 +36,14 @@ protected:
         ASSERT_NE(Hunger, nullptr);
         Hunger->bIsPlayerVampire = true;
         Hunger->VampireHungerLevel = EVampireHunger::High;
+        FoundFadeInterval = GetDefault<UVantrelUISettings>()->VampireUrgeChoiceFadeInterval;
         GetMutableDefault<UVantrelUISettings>()->VampireUrgeChoiceFadeInterval = 0.5f;
         Screen = NewObject<UCinematicDialogueChoiceWidget>(World());
         Screen->ChoiceInputActions = {NewObject<UInputAction>(World()), NewObject<UInputAction>(World())};
     }
     void TearDown() override
     {
-        GetMutableDefault<UVantrelUISettings>()->VampireUrgeChoiceFadeInterval = 0.0f;
+        GetMutableDefault<UVantrelUISettings>()->VampireUrgeChoiceFadeInterval = FoundFadeInterval;
         FEngineTest::TearDown();
         FServiceDoubles::Uninstall();
     }
@@ -120,6 +121,7 @@ protected:
 
     UVampireHungerSubsystem* Hunger = nullptr;
     UCinematicDialogueChoiceWidget* Screen = nullptr;
+    float FoundFadeInterval = 0.0f;
     UVampireUrgeSpecialDialogueChoice* Urge = nullptr;
 };
 

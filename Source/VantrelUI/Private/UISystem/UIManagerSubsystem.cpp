@@ -8,7 +8,10 @@
 #include "Object/WeakObjectPtr.h"
 #include "UISystem/Dialogue/DialogueUIManager.h"
 #include "UISystem/Widgets/FadeOverlay.h"
+#include "UISystem/Widgets/QSActivatableWidget.h"
 #include "UISystem/Widgets/UIFrontend.h"
+
+#include <algorithm>
 
 QS_IMPLEMENT_MODULE(FDefaultModuleImpl, VantrelUI)
 QS_IMPLEMENT_CLASS(UUIManagerSubsystem, "VantrelUI")
@@ -41,6 +44,49 @@ void UUIManagerSubsystem::Deinitialize()
     ReceivedHandle.Reset();
     EndPlayHandle.Reset();
     ShutDownDialogueUIManager();
+    for (const FActivePopup& Entry : ActivePopups)
+    {
+        if (UQSActivatableWidget* Popup = Entry.Popup.Get())
+        {
+            Popup->OnWidgetDeactivated.Remove(Entry.DeactivatedHandle);
+        }
+    }
+    ActivePopups.clear();
+}
+
+void UUIManagerSubsystem::RegisterActivePopup(UQSActivatableWidget* Popup)
+{
+    if (!Popup || std::any_of(ActivePopups.begin(), ActivePopups.end(), [Popup](const FActivePopup& Entry) { return Entry.Popup.Get() == Popup; }))
+    {
+        return;
+    }
+    const FDelegateHandle Handle = Popup->OnWidgetDeactivated.AddWeakLambda(this, [this](UQSActivatableWidget* Deactivated) {
+        std::erase_if(ActivePopups, [Deactivated](const FActivePopup& Entry) {
+            if (Entry.Popup.Get() != Deactivated && Entry.Popup.IsValid())
+            {
+                return false;
+            }
+            if (Entry.Popup.Get() == Deactivated)
+            {
+                Deactivated->OnWidgetDeactivated.Remove(Entry.DeactivatedHandle);
+            }
+            return true;
+        });
+    });
+    ActivePopups.push_back({Popup, Handle});
+}
+
+std::vector<UQSActivatableWidget*> UUIManagerSubsystem::GetActivePopups() const
+{
+    std::vector<UQSActivatableWidget*> Popups;
+    for (const FActivePopup& Entry : ActivePopups)
+    {
+        if (UQSActivatableWidget* Popup = Entry.Popup.Get())
+        {
+            Popups.push_back(Popup);
+        }
+    }
+    return Popups;
 }
 
 void UUIManagerSubsystem::ShutDownDialogueUIManager()

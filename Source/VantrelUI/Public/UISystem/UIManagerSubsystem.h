@@ -3,8 +3,11 @@
 #include "Framework/Subsystems.h"
 #include "Object/WeakObjectPtr.h"
 
+#include <vector>
+
 class APlayerController;
 class UDialogueUIManager;
+class UQSActivatableWidget;
 class UQSLocalPlayer;
 class UUIFrontend;
 
@@ -31,6 +34,11 @@ public:
     virtual void SetShowPopupWidgets(bool bShow) { bShowPopupWidgets = bShow; }
     bool ShouldShowPopupWidgets() const { return bShowPopupWidgets; }
 
+    // Records an active popup until it deactivates (or is destroyed); null and a popup already recorded are ignored.
+    void RegisterActivePopup(UQSActivatableWidget* Popup);
+    // The popups recorded now, in registration order.
+    std::vector<UQSActivatableWidget*> GetActivePopups() const;
+
     // The player's front end while it is shown.
     TWeakObjectPtr<UUIFrontend> ActiveFrontendWidget;
     // The dialogue screens' companion, made anew for each controller the player receives (none before the first).
@@ -47,4 +55,10 @@ private:
     FDelegateHandle ReceivedHandle;
     FDelegateHandle EndPlayHandle;
     TWeakObjectPtr<APlayerController> PlayerController;
+    struct FActivePopup
+    {
+        TWeakObjectPtr<UQSActivatableWidget> Popup;
+        FDelegateHandle DeactivatedHandle;
+    };
+    std::vector<FActivePopup> ActivePopups;
 };

@@ -5,12 +5,29 @@
 
 QS_IMPLEMENT_ABSTRACT_CLASS(UVantrelUIAudio, "VantrelUI")
 
-void UVantrelUIAudio::PlayUIItemMaterialSound(EUIAudioCategory Category, EUIAudioWidgetType WidgetType, EUIAudioWidgetAction Action, int32 ItemHandle,
-                                              const UObject* Context)
+namespace
+{
+UVantrelUIAudio* FindUIAudioService(const UObject* Context)
 {
     const UWorld* World = Context ? Context->GetWorld() : nullptr;
     UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
-    if (UVantrelUIAudio* Audio = GameInstance ? GameInstance->GetSubsystem<UVantrelUIAudio>() : nullptr)
+    return GameInstance ? GameInstance->GetSubsystem<UVantrelUIAudio>() : nullptr;
+}
+} // namespace
+
+void UVantrelUIAudio::PlayUISound(EUIAudioCategory Category, EUIAudioWidgetType WidgetType, EUIAudioWidgetAction Action, const UWidget* Widget,
+                                  const UObject* WorldContextObject)
+{
+    if (UVantrelUIAudio* Audio = FindUIAudioService(WorldContextObject))
+    {
+        Audio->PlaySound(Category, WidgetType, Action, Widget, WorldContextObject);
+    }
+}
+
+void UVantrelUIAudio::PlayUIItemMaterialSound(EUIAudioCategory Category, EUIAudioWidgetType WidgetType, EUIAudioWidgetAction Action, int32 ItemHandle,
+                                              const UObject* Context)
+{
+    if (UVantrelUIAudio* Audio = FindUIAudioService(Context))
     {
         Audio->PlayItemMaterialSound(Category, WidgetType, Action, ItemHandle, Context);
     }

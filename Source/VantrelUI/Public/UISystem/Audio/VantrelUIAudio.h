@@ -30,16 +30,25 @@ QS_ENUM(EUIAudioWidgetType, uint8, None, GenericWidget, Open, Close, Back, Reset
         ShrineWaitCancel, ShrineExit, LongPressShortBegin, LongPressShortComplete, LongPressLongBegin, LongPressLongComplete, LongPressCancel,
         ItemMaterial, Page, Ability, Swordmastery, Witchcraft, Vampirism)
 
+class UWidget;
+
 class UVantrelUIAudio : public UGameInstanceSubsystem
 {
     QS_CLASS(UVantrelUIAudio, UGameInstanceSubsystem)
 public:
+    // Plays the sound of the page, widget and action (a screen opening or closing, a button hovered or clicked)
+    // through the context's game instance's service; the widget may be null. Nothing without a context, a game
+    // instance or the service.
+    static void PlayUISound(EUIAudioCategory Category, EUIAudioWidgetType WidgetType, EUIAudioWidgetAction Action, const UWidget* Widget,
+                            const UObject* WorldContextObject);
     // Plays the sound of the item's material for the page, widget and action through the context's game instance's
     // service; nothing without a context, a game instance or the service. ItemHandle is the inventory's item handle.
     static void PlayUIItemMaterialSound(EUIAudioCategory Category, EUIAudioWidgetType WidgetType, EUIAudioWidgetAction Action, int32 ItemHandle,
                                         const UObject* Context);
 
 protected:
+    virtual void PlaySound(EUIAudioCategory Category, EUIAudioWidgetType WidgetType, EUIAudioWidgetAction Action, const UWidget* Widget,
+                           const UObject* WorldContextObject) = 0;
     virtual void PlayItemMaterialSound(EUIAudioCategory Category, EUIAudioWidgetType WidgetType, EUIAudioWidgetAction Action, int32 ItemHandle,
                                        const UObject* Context) = 0;
 };

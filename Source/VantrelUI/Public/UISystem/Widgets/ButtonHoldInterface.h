@@ -1,7 +1,7 @@
 #pragma once
 // How the hold-button widget asks an object (an interactable, a world ability's slot) whether its input must be held,
 // and how far the hold has come, and hands it the two callbacks it calls when a hold begins and ends (cancelled or
-// completed). The widget itself arrives with the UI screens. Game thread only.
+// completed): UHoldButtonWidget installs them and shows the hold. Game thread only.
 #include "Core/Delegate.h"
 #include "Object/Object.h"
 

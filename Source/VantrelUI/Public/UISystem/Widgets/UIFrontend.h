@@ -37,6 +37,10 @@ public:
     // (the handler is then never called): the base shows none until the user interface's dialogs exist.
     virtual bool ShowDialog(UDialogDescriptor* Descriptor, TDelegate<void(uint8)> OnResult) { return false; }
 
+    // Opens the pause menu (the settings' PauseMenuWidgetClass on "UI.Layer.Menu"); nothing until the front end
+    // exists.
+    virtual void ShowPauseMenu() {}
+
     UFadeOverlay* FadeOverlay = nullptr;
     // Set while the front end plays a video (never until its video player exists).
     bool bIsPlayingVideo = false;
