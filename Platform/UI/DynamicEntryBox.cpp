@@ -7,10 +7,16 @@
 
 #include <algorithm>
 
+QS_IMPLEMENT_STRUCT(FRadialBoxSettings, "UMG", [](auto& S) {
+    QS_PROPERTY(S, StartingAngle);
+    QS_PROPERTY(S, SectorCentralAngle);
+})
+
 QS_IMPLEMENT_CLASS(UDynamicEntryBox, "UMG", [](auto& C) {
     QS_PROPERTY(C, EntryWidgetClass);
     QS_PROPERTY(C, EntryBoxType);
     QS_PROPERTY(C, EntrySpacing);
+    QS_PROPERTY(C, RadialBoxSettings);
 })
 
 namespace

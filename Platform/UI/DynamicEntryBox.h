@@ -11,6 +11,14 @@ class UUserWidget;
 
 QS_ENUM(EDynamicBoxType, uint8, Horizontal, Vertical)
 
+// Where a radial menu's entries sit, in degrees: the first entry's angle and the sector all entries share.
+struct FRadialBoxSettings
+{
+    QS_STRUCT(FRadialBoxSettings)
+    float StartingAngle = 0.0f;
+    float SectorCentralAngle = 360.0f;
+};
+
 class UDynamicEntryBox : public UWidget
 {
     QS_CLASS(UDynamicEntryBox, UWidget)
@@ -32,6 +40,8 @@ public:
     TSubclassOf<UUserWidget> EntryWidgetClass;
     EDynamicBoxType EntryBoxType = EDynamicBoxType::Horizontal;
     float EntrySpacing = 0.0f;
+    // Read by the game's radial menus; the box itself lines its entries up.
+    FRadialBoxSettings RadialBoxSettings;
 
 protected:
     FVector2D ComputeDesiredSize() const override;

@@ -54,6 +54,7 @@
 #include "UI/WidgetDump.h"
 #include "UISystem/UIConsoleVariables.h"
 #include "NavigationConfigSubsystem.h"
+#include "UISystem/Audio/VantrelUIAudio.h"
 #include "Navigation/NavigationSystem.h"
 #include "ActorIdSystemImpl.h"
 #include "ActorStub.h"
@@ -312,8 +313,8 @@ void PrintViewportWidgets(const UGameViewportClient& Viewport)
     }
 }
 
-// The UI's own state beside the widgets: its console variables in registration order and the navigation config in
-// force.
+// The UI's own state beside the widgets: its console variables in registration order, the navigation config in
+// force and the sound table's rows indexed per page.
 void PrintUIState(const UGameInstance* GameInstance)
 {
     for (const IConsoleVariable* Variable : VantrelUIConsoleVariables::All())
@@ -330,6 +331,14 @@ void PrintUIState(const UGameInstance* GameInstance)
     else
     {
         QS_LOG(LogQuillstoneProgram, Display, "UI navigation config: the engine's (none pushed)");
+    }
+    const UVantrelUIAudio* Sounds = GameInstance ? GameInstance->GetSubsystem<UVantrelUIAudio>() : nullptr;
+    for (int32 Page = 0; Sounds && Page < NumUIAudioPages; ++Page)
+    {
+        if (const int32 Rows = Sounds->GetNumIndexedRows(EUIAudioCategory(Page)))
+        {
+            QS_LOG(LogQuillstoneProgram, Display, "UI sound rows: %s %d", StaticEnum<EUIAudioCategory>()->GetNameStringByValue(Page).c_str(), Rows);
+        }
     }
 }
 

@@ -180,8 +180,11 @@ class UTestUIAudio : public UVantrelUIAudio
     QS_SERVICE_DOUBLE()
 public:
     std::vector<FString> Played;
+    bool bEnabled = true;
+    int32 GetNumIndexedRows(EUIAudioCategory) const override { return 0; }
 
 protected:
+    void SetUIAudioEnabled(bool bInEnabled) override { bEnabled = bInEnabled; }
     // Widget sounds are kept as "<category> <widget type> <action> widget <widget's name or none>".
     void PlaySound(EUIAudioCategory Category, EUIAudioWidgetType WidgetType, EUIAudioWidgetAction Action, const UWidget* Widget,
                    const UObject* WorldContextObject) override;

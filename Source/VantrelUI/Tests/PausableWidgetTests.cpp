@@ -41,7 +41,7 @@ protected:
     UPausableActivatableWidget* PushScreen(FName PauseRow)
     {
         ChangeDefaults<UVantrelUISettings>()->PauseActionHandle = FDataTableRowHandle{Actions, PauseRow};
-        auto* Root = CreateWidget<UCommonUserWidget>(Controller);
+        Root = CreateWidget<UCommonUserWidget>(Controller);
         Root->WidgetTree = NewObject<UWidgetTree>(Root);
         auto* Stack = NewObject<UCommonActivatableWidgetStack>(Root->WidgetTree, nullptr, FName("Layer"));
         Root->WidgetTree->RootWidget = Stack;
@@ -58,6 +58,7 @@ protected:
 
     UDataTable* Actions = nullptr;
     APlayerController* Controller = nullptr;
+    UCommonUserWidget* Root = nullptr;
     UTestFrontend* Frontend = nullptr;
 };
 } // namespace
@@ -84,4 +85,17 @@ TEST_F(PausableScreen, APauseRowNamingNoRowBindsNothing)
     EXPECT_FALSE(Screen->IsBoundToPauseAction());
     HoldPause(0.1);
     EXPECT_EQ(Frontend->PauseMenuRequests, 0);
+}
+
+TEST_F(PausableScreen, ThePauseTapLeavesTheKeyToALowerBinding)
+{
+    PushScreen("Pause");
+    int32 LowerReleases = 0;
+    FBindUIActionArgs Lower(FDataTableRowHandle{Actions, FName("Pause")}, TDelegate<void()>::CreateLambda([&LowerReleases] { ++LowerReleases; }));
+    Lower.KeyEvent = EInputEvent::IE_Released;
+    Lower.bIsPersistent = true;
+    ASSERT_TRUE(Root->RegisterUIActionBinding(Lower).IsValid());
+    HoldPause(0.1);
+    EXPECT_EQ(Frontend->PauseMenuRequests, 1);
+    EXPECT_EQ(LowerReleases, 1) << "the pause binding does not consume its key";
 }

@@ -1,3 +1,5 @@
+#include "EngineTestFixture.h"
+#include "UISystem/Audio/VantrelUIAudioSettings.h"
 #include "UISystem/UIConsoleVariables.h"
 #include "UISystem/VantrelUISettings.h"
 #include "Core/ConsoleManager.h"
@@ -60,4 +62,38 @@ TEST(UISettings, NumbersAndSwitchesDefaultAsTheGameShipsThem)
     EXPECT_FLOAT_EQ(Settings->SubtitlesHideDelay, 1.0f);
     EXPECT_TRUE(Settings->PauseActionHandle.IsNull());
     EXPECT_TRUE(Settings->PauseMenuWidgetClass.IsNull());
+}
+
+namespace
+{
+class UISettingsFromConfig : public FEngineTest
+{
+protected:
+    std::map<FString, FString> GetConfig() const override
+    {
+        return {{"Game", "[/Script/VantrelUI.VantrelUISettings]\n"
+                         "WatermarkWidget=/Game/UI/WBP_Watermark.WBP_Watermark_C\n"
+                         "GenericOptionsStringTable=/Game/UI/ST_GenericOptions.ST_GenericOptions\n"
+                         "CreditsData=/Game/UI/DA_Credits.DA_Credits\n"
+                         "ItemTypeToLocalizedText=((CharDev,NSLOCTEXT(\"UI\",\"CharDev\",\"Manual\")),(Junk,\"Junk\"))\n"
+                         "NotificationDurationByType=((Quest,4.5))\n"
+                         "[/Script/VantrelUI.VantrelUIAudioSettings]\n"
+                         "UIAudioConnection=/Game/UI/DT_Sounds.DT_Sounds\n"}};
+    }
+};
+} // namespace
+
+TEST_F(UISettingsFromConfig, ReferencesAndLocalisedNamesComeFromTheGameConfiguration)
+{
+    const UVantrelUISettings* Settings = GetDefault<UVantrelUISettings>();
+    EXPECT_EQ(Settings->WatermarkWidget.ToString(), "/Game/UI/WBP_Watermark.WBP_Watermark_C");
+    EXPECT_EQ(Settings->GenericOptionsStringTable.ToString(), "/Game/UI/ST_GenericOptions.ST_GenericOptions");
+    EXPECT_EQ(Settings->CreditsData.ToString(), "/Game/UI/DA_Credits.DA_Credits");
+    ASSERT_EQ(Settings->ItemTypeToLocalizedText.size(), 2u);
+    EXPECT_EQ(Settings->ItemTypeToLocalizedText.at(FName("CharDev")).ToString(), "Manual");
+    EXPECT_EQ(Settings->ItemTypeToLocalizedText.at(FName("Junk")).ToString(), "Junk");
+    EXPECT_FLOAT_EQ(Settings->NotificationDurationByType.at(FName("Quest")), 4.5f);
+    EXPECT_TRUE(Settings->DefaultDialogWidget.IsNull()) << "unnamed references stay empty";
+    EXPECT_TRUE(Settings->GameplayAttributeDisplayType.empty());
+    EXPECT_EQ(GetDefault<UVantrelUIAudioSettings>()->UIAudioConnection.ToString(), "/Game/UI/DT_Sounds.DT_Sounds");
 }

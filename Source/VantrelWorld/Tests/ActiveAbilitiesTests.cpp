@@ -1,3 +1,4 @@
+#include "UISystem/Widgets/HoldButtonWidget.h"
 #include "Abilities/AbilitySystemComponent.h"
 #include "Abilities/AbilitySystemInterface.h"
 #include "Abilities/GameplayAbilitySpec.h"
@@ -161,6 +162,14 @@ TEST_F(ActiveAbilitiesTest, FocusModeFindsTheTargetAndASlotTwoAbilityAloneLandsI
     EXPECT_EQ(Subsystem()->Slot1Ability->SlotIndex, 1);
     EXPECT_EQ(Subsystem()->Slot2Ability->SlotIndex, 2);
     EXPECT_TRUE(Subsystem()->Slot1Ability->bNeedsHoldToActivate);
+
+    // A hold button shown for the slot ticks while the slot's input is held.
+    auto* Button = NewObject<UHoldButtonWidget>(World());
+    Button->SetButtonHoldInterfaceProvider(Subsystem()->Slot1Ability);
+    Subsystem()->OnSlotInput(FInputActionValue(1.0f), 1);
+    EXPECT_TRUE(Button->IsTickingHold());
+    Subsystem()->OnSlotInput(FInputActionValue(0.0f), 1);
+    EXPECT_FALSE(Button->IsTickingHold());
 
     // A hold released early activates nothing; the whole hold does, once.
     int32 Began = 0;

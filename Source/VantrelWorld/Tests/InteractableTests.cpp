@@ -2,6 +2,7 @@
 #include "Content/ContentLoader.h"
 #include "Core/Log.h"
 #include "Focusable/InteractableComponent.h"
+#include "UISystem/Widgets/HoldButtonWidget.h"
 #include "FocusTestTypes.h"
 #include "Framework/PlayerController.h"
 #include "Object/ClassRegistration.h"
@@ -144,6 +145,20 @@ TEST_F(InteractableTest, ATimeCostMakesAHoldThatAnEarlyReleaseCancelsAndAFullHol
 
     Interactable->SetDisplayedTimeSegmentCost(0, false);
     EXPECT_FALSE(Interactable->IsHoldRequired());
+}
+
+TEST_F(InteractableTest, AHoldButtonTicksWhileTheInteractionIsHeld)
+{
+    auto* Button = NewObject<UHoldButtonWidget>(World());
+    Button->SetButtonHoldInterfaceProvider(Interactable);
+    Interactable->SetDisplayedTimeSegmentCost(2, true);
+    Interactable->StartInteraction();
+    EXPECT_TRUE(Button->IsTickingHold());
+    Interactable->EndInteraction();
+    EXPECT_FALSE(Button->IsTickingHold()) << "an early release ends the hold";
+    Interactable->StartInteraction();
+    Step(0.3f, 2);
+    EXPECT_FALSE(Button->IsTickingHold()) << "a completed hold ends too";
 }
 
 TEST_F(InteractableTest, AMontageThatStartsTheInteractionTriggersAtItsEndAndADelayWaits)

@@ -3,7 +3,10 @@
 #include "UISystem/HUD/HUDVisibilityPreset.h"
 #include "UISystem/Widgets/QSActivatableWidget.h"
 #include "UISystem/Widgets/UIFrontend.h"
+#include "Content/StringTable.h"
+#include "Framework/TextureRenderTarget2D.h"
 #include "Object/ClassRegistration.h"
+#include "UI/UserWidget.h"
 
 QS_IMPLEMENT_CLASS(UVantrelUISettings, "VantrelUI", [](auto& C) {
     C.Config("Game");
@@ -14,7 +17,33 @@ QS_IMPLEMENT_CLASS(UVantrelUISettings, "VantrelUI", [](auto& C) {
     QS_CONFIG_PROPERTY(C, DefaultCinematicDialogueWidget);
     QS_CONFIG_PROPERTY(C, KeyBindingWidget);
     QS_CONFIG_PROPERTY(C, GammaAdjustmentWidget);
+    QS_CONFIG_PROPERTY(C, WatermarkWidget);
+    QS_CONFIG_PROPERTY(C, DefaultDialogWidget);
+    QS_CONFIG_PROPERTY(C, QuantityDialogClass);
+    QS_CONFIG_PROPERTY(C, DefaultMultiChoiceDialogWidget);
+    QS_CONFIG_PROPERTY(C, DefaultVideoPlayerWidget);
+    QS_CONFIG_PROPERTY(C, ComicViewer);
+    QS_CONFIG_PROPERTY(C, ArtbookViewer);
     QS_CONFIG_PROPERTY(C, ChapelHudPreset);
+    QS_CONFIG_PROPERTY(C, CreditsData);
+    QS_CONFIG_PROPERTY(C, CompassStringTable);
+    QS_CONFIG_PROPERTY(C, DayPhasesTable);
+    QS_CONFIG_PROPERTY(C, GenericOptionsStringTable);
+    QS_CONFIG_PROPERTY(C, PaperdollRenderTarget);
+    QS_CONFIG_PROPERTY(C, GameplayAttributeDisplayType);
+    QS_CONFIG_PROPERTY(C, GameplayAttributeToLocalizedText);
+    QS_CONFIG_PROPERTY(C, GameplayAttributeFullRestoreLocalizedText);
+    QS_CONFIG_PROPERTY(C, NegativeGameplayAttributes);
+    QS_CONFIG_PROPERTY(C, GameplayAttributesDisplayMultiplier);
+    QS_CONFIG_PROPERTY(C, ItemTypeToLocalizedText);
+    QS_CONFIG_PROPERTY(C, EquipmentSlotTypeToLocalizedText);
+    QS_CONFIG_PROPERTY(C, CraftingResultToLocalizedText);
+    QS_CONFIG_PROPERTY(C, ItemUsableResultTypeToLocalizedText);
+    QS_CONFIG_PROPERTY(C, AbilityActivationFailureTypeToLocalizedText);
+    QS_CONFIG_PROPERTY(C, AbilityCostOutcomeMaskToLocalizedText);
+    QS_CONFIG_PROPERTY(C, WeaponTypeToLocalizedText);
+    QS_CONFIG_PROPERTY(C, ArmorTypeToLocalizedText);
+    QS_CONFIG_PROPERTY(C, NotificationDurationByType);
     QS_CONFIG_PROPERTY(C, PauseActionHandle);
     QS_CONFIG_PROPERTY(C, DialogConfirmAction);
     QS_CONFIG_PROPERTY(C, DialogDeclineAction);

@@ -1,14 +1,31 @@
 #pragma once
 // The UI's project-wide configuration (configuration file "Game"), read through the default object. Every class,
 // asset and input row is empty until the configuration names one.
+//
+// Classes and assets of kinds the UI does not define yet (the watermark, the dialogs, the video player, the comic
+// viewers, the credits data) are named with the nearest base that exists; their screens check the loaded class.
+// Localised names of other subsystems' enumerations are keyed by the enumerator's name ("CharDev"), since those
+// enumerations live in modules above the UI.
+#include "Abilities/AttributeSet.h"
 #include "Content/DataTable.h"
+#include "Core/Text.h"
 #include "Object/DeveloperSettings.h"
 #include "Object/SoftObjectPtr.h"
+
+#include <map>
+#include <unordered_map>
+#include <unordered_set>
 
 class UCinematicDialogueWidget;
 class UHUDVisibilityPreset;
 class UQSActivatableWidget;
+class UStringTable;
+class UTextureRenderTarget2D;
 class UUIFrontend;
+class UUserWidget;
+
+// How an attribute's value is shown.
+QS_ENUM(EAttributeValueDisplayType, uint8, Integral = 0, Percentage = 1, PercentageUnsigned = 2, Hidden = 3, HiddenValue = 4)
 
 class UVantrelUISettings : public UDeveloperSettings
 {
@@ -25,8 +42,48 @@ public:
     TSoftClassPtr<UCinematicDialogueWidget> DefaultCinematicDialogueWidget;
     TSoftClassPtr<UQSActivatableWidget> KeyBindingWidget;
     TSoftClassPtr<UQSActivatableWidget> GammaAdjustmentWidget;
+    // The build's watermark over the game.
+    TSoftClassPtr<UUserWidget> WatermarkWidget;
+    // The dialogs: the plain one, the quantity one and the one of many choices.
+    TSoftClassPtr<UQSActivatableWidget> DefaultDialogWidget;
+    TSoftClassPtr<UQSActivatableWidget> QuantityDialogClass;
+    TSoftClassPtr<UQSActivatableWidget> DefaultMultiChoiceDialogWidget;
+    TSoftClassPtr<UQSActivatableWidget> DefaultVideoPlayerWidget;
+    // The comic and artbook viewers of the extras.
+    TSoftClassPtr<UUserWidget> ComicViewer;
+    TSoftClassPtr<UUserWidget> ArtbookViewer;
     // The HUD preset pushed while a chapel scene runs.
     TSoftObjectPtr<UHUDVisibilityPreset> ChapelHudPreset;
+    // What the credits roll.
+    FSoftObjectPath CreditsData;
+    // String tables: the compass's marks, the day phases' names and the generic option labels ("YesPrompt",
+    // "NoPrompt").
+    TSoftObjectPtr<UStringTable> CompassStringTable;
+    TSoftObjectPtr<UStringTable> DayPhasesTable;
+    TSoftObjectPtr<UStringTable> GenericOptionsStringTable;
+    // The paperdoll's picture of the player.
+    TSoftObjectPtr<UTextureRenderTarget2D> PaperdollRenderTarget;
+
+    // Attribute display: how each attribute's value shows, its name, its full-restore text, which attributes show as
+    // negative, and the factor a value is shown with.
+    std::unordered_map<FGameplayAttribute, EAttributeValueDisplayType> GameplayAttributeDisplayType;
+    std::unordered_map<FGameplayAttribute, FText> GameplayAttributeToLocalizedText;
+    std::unordered_map<FGameplayAttribute, FText> GameplayAttributeFullRestoreLocalizedText;
+    std::unordered_set<FGameplayAttribute> NegativeGameplayAttributes;
+    std::unordered_map<FGameplayAttribute, float> GameplayAttributesDisplayMultiplier;
+
+    // Localised names by enumerator: item types, equipment slots, crafting results, item-use results, ability
+    // activation failures, ability cost outcomes, weapon kinds and armour kinds.
+    std::map<FName, FText> ItemTypeToLocalizedText;
+    std::map<FName, FText> EquipmentSlotTypeToLocalizedText;
+    std::map<FName, FText> CraftingResultToLocalizedText;
+    std::map<FName, FText> ItemUsableResultTypeToLocalizedText;
+    std::map<FName, FText> AbilityActivationFailureTypeToLocalizedText;
+    std::map<FName, FText> AbilityCostOutcomeMaskToLocalizedText;
+    std::map<FName, FText> WeaponTypeToLocalizedText;
+    std::map<FName, FText> ArmorTypeToLocalizedText;
+    // Seconds a notification of a type (by the type's name) stays up, beside DefaultNotificationDuration.
+    std::map<FName, float> NotificationDurationByType;
 
     // Input rows: the pause key of every pausable screen, and the dialog buttons.
     FDataTableRowHandle PauseActionHandle;

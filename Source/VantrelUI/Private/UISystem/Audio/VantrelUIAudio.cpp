@@ -1,4 +1,5 @@
 #include "UISystem/Audio/VantrelUIAudio.h"
+#include "Framework/Engine.h"
 #include "Framework/GameInstance.h"
 #include "Framework/World.h"
 #include "Object/ClassRegistration.h"
@@ -30,5 +31,25 @@ void UVantrelUIAudio::PlayUIItemMaterialSound(EUIAudioCategory Category, EUIAudi
     if (UVantrelUIAudio* Audio = FindUIAudioService(Context))
     {
         Audio->PlayItemMaterialSound(Category, WidgetType, Action, ItemHandle, Context);
+    }
+}
+
+void UVantrelUIAudio::EnableUIAudio()
+{
+    SetEngineUIAudioEnabled(true);
+}
+
+void UVantrelUIAudio::DisableUIAudio()
+{
+    SetEngineUIAudioEnabled(false);
+}
+
+void UVantrelUIAudio::SetEngineUIAudioEnabled(bool bEnabled)
+{
+    // The switch has no context: it is the game's one game instance's.
+    UGameInstance* GameInstance = GEngine ? GEngine->GameInstance : nullptr;
+    if (UVantrelUIAudio* Audio = GameInstance ? GameInstance->GetSubsystem<UVantrelUIAudio>() : nullptr)
+    {
+        Audio->SetUIAudioEnabled(bEnabled);
     }
 }

@@ -1,7 +1,10 @@
 #pragma once
-// The UI's sound scheme: sounds chosen by page category, widget kind and action. Declared with what the world
-// objects ask of it (an item's material sound when the player picks something up); the service that reads the
-// sound table comes with the UI's own screens, and until then nothing plays. Game thread only.
+// The UI's sound scheme: every UI sound is chosen from one table by the page category of the screen, the kind of
+// widget or event and what happened to it. The static entry points reach the game instance's one sound service,
+// which holds the table's index by category, the UI-audio switch and the page opened last.
+//
+// Game thread only: the index, the switch and the last opened page are unguarded, so the service checks the thread
+// at every entry (fatal).
 #include "Framework/Subsystems.h"
 
 QS_ENUM(EUIAudioCategory, uint8, None = 0, InitialSettings = 1, TitleScreen = 2, Main = 3, Death = 4, Load = 5, Save = 6, Pause = 7, HUD = 8,
@@ -11,6 +14,11 @@ QS_ENUM(EUIAudioCategory, uint8, None = 0, InitialSettings = 1, TitleScreen = 2,
         NUM_PAGES = 35)
 
 QS_ENUM(EUIAudioWidgetAction, uint8, None = 0, Hover = 1, Select = 2, Change = 3, Open = 4, Close = 5, Event = 6, Confirm = 7, Cancel = 8)
+
+// What a table row's sound depends on beyond its keys: an item's material picks the row of the material.
+QS_ENUM(EUIAudioWidgetContext, uint8, None = 0, Page = 1, Ability = 2, ItemMaterial = 3)
+
+QS_ENUM(EAbilityCategory, uint8, None = 0, Swordmastery = 1, Witchcraft = 2, Vampirism = 3)
 
 QS_ENUM(EUIAudioWidgetType, uint8, None, GenericWidget, Open, Close, Back, Reset, Apply, PopupConfirm, PopupCancel, SubPageSelector, ExitToMainMenu,
         Sort, Quickslot, LootAll, Unavailable, Preview, NewGame, LoadSaveBack, LoadSaveDeleteSave, LoadSaveLoadSave, ConfirmDifficulty,
@@ -32,6 +40,8 @@ QS_ENUM(EUIAudioWidgetType, uint8, None, GenericWidget, Open, Close, Back, Reset
 
 class UWidget;
 
+inline constexpr int32 NumUIAudioPages = int32(EUIAudioCategory::NUM_PAGES);
+
 class UVantrelUIAudio : public UGameInstanceSubsystem
 {
     QS_CLASS(UVantrelUIAudio, UGameInstanceSubsystem)
@@ -45,10 +55,21 @@ public:
     // service; nothing without a context, a game instance or the service. ItemHandle is the inventory's item handle.
     static void PlayUIItemMaterialSound(EUIAudioCategory Category, EUIAudioWidgetType WidgetType, EUIAudioWidgetAction Action, int32 ItemHandle,
                                         const UObject* Context);
+    // Switch every UI sound of the game's game instance on or off (initially on); while off nothing plays and no page
+    // is remembered as opened. Nothing without a game instance or the service.
+    static void EnableUIAudio();
+    static void DisableUIAudio();
+
+    // How many table rows the index holds for the page (0 before the index is built, or outside 0 to 34).
+    virtual int32 GetNumIndexedRows(EUIAudioCategory Category) const = 0;
 
 protected:
+    virtual void SetUIAudioEnabled(bool bEnabled) = 0;
     virtual void PlaySound(EUIAudioCategory Category, EUIAudioWidgetType WidgetType, EUIAudioWidgetAction Action, const UWidget* Widget,
                            const UObject* WorldContextObject) = 0;
     virtual void PlayItemMaterialSound(EUIAudioCategory Category, EUIAudioWidgetType WidgetType, EUIAudioWidgetAction Action, int32 ItemHandle,
                                        const UObject* Context) = 0;
+
+private:
+    static void SetEngineUIAudioEnabled(bool bEnabled);
 };

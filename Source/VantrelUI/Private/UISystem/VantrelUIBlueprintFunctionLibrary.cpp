@@ -1,0 +1,66 @@
+#include "UISystem/VantrelUIBlueprintFunctionLibrary.h"
+#include "Object/ClassRegistration.h"
+#include "UI/DynamicEntryBox.h"
+#include "UI/SlateTextureAtlasInterface.h"
+#include "UI/UserWidget.h"
+#include "UI/WidgetTypes.h"
+
+QS_IMPLEMENT_CLASS(UVantrelUIBlueprintFunctionLibrary, "VantrelUI")
+
+FVector2D UVantrelUIBlueprintFunctionLibrary::GetAtlasSpriteSize(const ISlateTextureAtlasInterface* AtlasRegion)
+{
+    return AtlasRegion ? AtlasRegion->GetSlateAtlasData().GetSourceDimensions() : FVector2D(0.0, 0.0);
+}
+
+UTexture* UVantrelUIBlueprintFunctionLibrary::GetAtlasSpriteTexture(const ISlateTextureAtlasInterface* AtlasRegion)
+{
+    return AtlasRegion ? AtlasRegion->GetSlateAtlasData().AtlasTexture : nullptr;
+}
+
+void UVantrelUIBlueprintFunctionLibrary::GetAtlasSpriteUV(const ISlateTextureAtlasInterface* AtlasRegion, FVector2D& StartUV, FVector2D& SizeUV)
+{
+    const FSlateAtlasData Data = AtlasRegion ? AtlasRegion->GetSlateAtlasData() : FSlateAtlasData();
+    StartUV = Data.StartUV;
+    SizeUV = Data.SizeUV;
+}
+
+float UVantrelUIBlueprintFunctionLibrary::GetRadialEntryBoxElementAngle(const UDynamicEntryBox* DynamicEntryBox, int32 EntryIndex,
+                                                                        float StartingAngleOffset)
+{
+    if (!DynamicEntryBox)
+    {
+        return 0.0f;
+    }
+    const FRadialBoxSettings& Radial = DynamicEntryBox->RadialBoxSettings;
+    const int32 NumEntries = DynamicEntryBox->GetNumEntries();
+    if (NumEntries <= 1)
+    {
+        return Radial.StartingAngle - StartingAngleOffset;
+    }
+    const float Step = Radial.SectorCentralAngle / float(NumEntries);
+    const int32 Centring = NumEntries % 2 ? NumEntries : NumEntries - 1;
+    return Radial.StartingAngle - StartingAngleOffset - float(Centring) * Step / 2.0f + float(EntryIndex) * Step;
+}
+
+UWidget* UVantrelUIBlueprintFunctionLibrary::GetWidgetFromName(const UUserWidget* StartingWidget, FName Name)
+{
+    return StartingWidget ? StartingWidget->GetWidgetFromName(Name) : nullptr;
+}
+
+bool UVantrelUIBlueprintFunctionLibrary::IsInside(const FBox2D& Box, const FVector2D& Point)
+{
+    return Box.bIsValid && Point.X >= Box.Min.X && Point.X <= Box.Max.X && Point.Y >= Box.Min.Y && Point.Y <= Box.Max.Y;
+}
+
+bool UVantrelUIBlueprintFunctionLibrary::IsFullyContainedIn(const UWidget* Contained, const UWidget* Container)
+{
+    if (!Contained || !Container || !Contained->HasCachedGeometry() || !Container->HasCachedGeometry())
+    {
+        return false;
+    }
+    const FGeometry Inner = Contained->GetCachedGeometry();
+    const FGeometry Outer = Container->GetCachedGeometry();
+    const FBox2D InnerBox(Inner.GetAbsolutePosition(), Inner.GetAbsolutePosition() + Inner.GetAbsoluteSize());
+    const FBox2D OuterBox(Outer.GetAbsolutePosition(), Outer.GetAbsolutePosition() + Outer.GetAbsoluteSize());
+    return OuterBox.IsInside(InnerBox);
+}
