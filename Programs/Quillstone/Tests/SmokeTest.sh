@@ -609,6 +609,16 @@ grep -A1 -xF "LogQuillstoneCombat: Combat started" <<<"$out" | grep -qxF "LogAkA
 grep -qE "^LogQuillstoneProgram: Audio cache: ready, [0-9]+ events, [0-9]+ RTPCs, [0-9]+ switches$" <<<"$out" || fail "no ready audio cache: $out"
 out=$("$GAME" -frames=60 -skiptime=12 -savedir="$SAVED" 2>&1) || fail "the night run exited $?: $out"
 grep -qxF "LogAkAudio: Sound state: MusicMacro = Night" <<<"$out" || fail "the music took no night state: $out"
+# Saving is refused while the player fights: a save after the fight keeps no combat state, only the day's macro
+# state, and the load reads them back and sets the macro state again once the game is loaded.
+out=$("$GAME" /Game/Maps/CombatDemo -frames=420 -input="$(dirname "$0")/../DemoCombat.input" -saveslot=CombatMusicSmoke -savedir="$SAVED" 2>&1) ||
+  fail "the combat music save exited $?: $out"
+grep -qxF "LogAudioMusic: Music states written: explicit stack empty, macro state Music.Macro.Day" <<<"$out" ||
+  fail "the save kept other music states: $out"
+out=$("$GAME" /Game/Maps/CombatDemo -frames=30 -loadslot=CombatMusicSmoke -savedir="$SAVED" 2>&1) || fail "the combat music load exited $?: $out"
+grep -qxF "LogAudioMusic: Music states read: explicit stack empty, macro state Music.Macro.Day" <<<"$out" ||
+  fail "the load read other music states: $out"
+! grep -qF "Sound state: MusicState = Combat" <<<"$out" || fail "the load brought the combat music back: $out"
 
 out=$("$GAME" /Game/Maps/DoesNotExist -frames=1 -savedir="$SAVED" 2>&1); status=$?
 [ "$status" -eq 1 ] || fail "missing map exited $status"
