@@ -86,7 +86,7 @@ TEST_F(AudioSystemTest, BeginPlaySpawnsTheMusicPlayerWithTheMusicChannelFirst)
     EXPECT_FALSE(System->GetAmbientComponent()->IsPlaying()) << "no sound only stops the channel";
 }
 
-TEST_F(AudioSystemTest, AnOptionSetsItsGlobalParameterAndTheMixIndexSelectsOnlyAnEntryThatExists)
+TEST_F(AudioSystemTest, AnOptionSetsItsGlobalParameterAndTheMixIndexSelectsOnlyAnEntryOfAtLeastFourThatExists)
 {
     UAudioSystemImpl* System = Audio();
     UOstraAudioSettings* Settings = ChangeDefaults<UOstraAudioSettings>();
@@ -114,6 +114,10 @@ TEST_F(AudioSystemTest, AnOptionSetsItsGlobalParameterAndTheMixIndexSelectsOnlyA
         System->OnAudioSettingChanged(EOstraSetting::Audio_Settings_AudioMix, Case.Index, EOstraSettingChangeMode::Regular);
         EXPECT_EQ(FAkAudioDevice::Get()->GetState(FName("AudioMix")), FName(Case.Expected)) << "index " << Case.Index;
     }
+    // Fewer than four mixes: the option selects none of them.
+    Settings->SettingsMasteringPresetData.pop_back();
+    System->OnAudioSettingChanged(EOstraSetting::Audio_Settings_AudioMix, 0.0f, EOstraSettingChangeMode::Regular);
+    EXPECT_EQ(FAkAudioDevice::Get()->GetState(FName("AudioMix")), FName("Mix_Speakers"));
     Settings->SettingsRTPC.clear();
     Settings->SettingsMasteringPresetData.clear();
 }
