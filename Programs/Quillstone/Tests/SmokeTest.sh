@@ -82,10 +82,13 @@ events=$(grep -oE "Trigger: (begin|end) overlap with [A-Za-z]+|Movement mode: [A
 grep -qE "Pawn at X=19[0-9]{2}\.[0-9] Y=-[0-9.]+ Z=-92\.0, facing yaw -?[0-9.]+, movement mode Walking" <<<"$out" || fail "the pawn did not end on the lower ground: $out"
 # The demo walk's sounds: the ambience starts by itself, then the listener walks into the terrace room and out again,
 # each posted with the game's own playing id; the run ends with the sound engine's count.
-sounds=$(grep -oE "Sound: [A-Za-z_]+ posted on [A-Za-z.]+ \(id [0-9]+\)" <<<"$out" | sed -E 's/ \(id [0-9]+\)//' | tr '\n' ';')
+sounds=$(grep -oE "Sound: [A-Za-z_]+ posted on [A-Za-z.]+ \(id [0-9]+\)" <<<"$out" | grep -vF "Play_Fade_" | sed -E 's/ \(id [0-9]+\)//' | tr '\n' ';')
 [ "$sounds" = "Sound: Play_Amb_Demo_Wind posted on DemoAmbience.OVAmbientSound;Sound: Play_Music_Demo posted on UAudioMusicSubsystem;Sound: Play_Room_Terrace_Enter posted on OVAudioListener.OVListenerComponent;Sound: Play_Room_Terrace_Exit posted on OVAudioListener.OVListenerComponent;" ] \
   || fail "the demo walk's sounds were '$sounds': $out"
 grep -qE "^LogQuillstoneProgram: Sound engine: [0-9]+ game objects, [0-9]+ events posted, [0-9]+ playing$" <<<"$out" || fail "no sound engine summary: $out"
+# The game's sound fades out as play begins, in while the loading screen is up and out again as it goes.
+fades=$(grep -oE "Sound: Play_Fade_[A-Za-z]+ posted on GlobalAudioComponent" <<<"$out" | sed -E 's/Sound: Play_Fade_| posted on GlobalAudioComponent//g' | uniq | tr '\n' ';')
+[ "$fades" = "DarkSimpleFadeOut;FadedIn;FadedOut;" ] || fail "the demo walk's fades were '$fades': $out"
 # The music starts once on its own emitter and takes the day's macro state; no map of the walk has the audio cache.
 grep -qxF "LogAkAudio: Sound state: MusicMacro = Day" <<<"$out" || fail "the demo walk's music took no day state: $out"
 ! grep -qF "Audio cache:" <<<"$out" || fail "the demo map has an audio cache: $out"
@@ -609,6 +612,16 @@ grep -A1 -xF "LogQuillstoneCombat: Combat started" <<<"$out" | grep -qxF "LogAkA
 grep -qE "^LogQuillstoneProgram: Audio cache: ready, [0-9]+ events, [0-9]+ RTPCs, [0-9]+ switches$" <<<"$out" || fail "no ready audio cache: $out"
 out=$("$GAME" -frames=60 -skiptime=12 -savedir="$SAVED" 2>&1) || fail "the night run exited $?: $out"
 grep -qxF "LogAkAudio: Sound state: MusicMacro = Night" <<<"$out" || fail "the music took no night state: $out"
+# Saving is refused while the player fights: a save after the fight keeps no combat state, only the day's macro
+# state, and the load reads them back and sets the macro state again once the game is loaded.
+out=$("$GAME" /Game/Maps/CombatDemo -frames=420 -input="$(dirname "$0")/../DemoCombat.input" -saveslot=CombatMusicSmoke -savedir="$SAVED" 2>&1) ||
+  fail "the combat music save exited $?: $out"
+grep -qxF "LogAudioMusic: Music states written: explicit stack empty, macro state Music.Macro.Day" <<<"$out" ||
+  fail "the save kept other music states: $out"
+out=$("$GAME" /Game/Maps/CombatDemo -frames=30 -loadslot=CombatMusicSmoke -savedir="$SAVED" 2>&1) || fail "the combat music load exited $?: $out"
+grep -qxF "LogAudioMusic: Music states read: explicit stack empty, macro state Music.Macro.Day" <<<"$out" ||
+  fail "the load read other music states: $out"
+! grep -qF "Sound state: MusicState = Combat" <<<"$out" || fail "the load brought the combat music back: $out"
 
 out=$("$GAME" /Game/Maps/DoesNotExist -frames=1 -savedir="$SAVED" 2>&1); status=$?
 [ "$status" -eq 1 ] || fail "missing map exited $status"

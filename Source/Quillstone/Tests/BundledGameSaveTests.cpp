@@ -480,8 +480,14 @@ TEST_F(FBundledGameTest, TheGreetingsStartSoundAndAVoiceLineStillReachTheSoundEn
     Instance->DefaultDialogueStartAkEvent = Start;
     Instance->StartDialogue(Params);
     UGlobalAudioComponent* Global = UWwiseExtensionsBlueprintLibrary::GetGlobalAudioComponent(World());
-    EXPECT_TRUE(TickUntil([&] { return !Device.GetEventsPostedOn(Global).empty(); }, 240)) << "the graph begins";
-    EXPECT_EQ(Device.GetEventsPostedOn(Global), std::vector<const UAkAudioEvent*>{Start}) << "once, on the global emitter";
+    // The global emitter also plays the game's fades as the loading screen comes and goes.
+    const auto PostedOnGlobal = [&] {
+        std::vector<const UAkAudioEvent*> Posted = Device.GetEventsPostedOn(Global);
+        std::erase_if(Posted, [](const UAkAudioEvent* Event) { return Event && Event->GetName().starts_with("Play_Fade_"); });
+        return Posted;
+    };
+    EXPECT_TRUE(TickUntil([&] { return !PostedOnGlobal().empty(); }, 240)) << "the graph begins";
+    EXPECT_EQ(PostedOnGlobal(), std::vector<const UAkAudioEvent*>{Start}) << "once, on the global emitter";
     Instance->StopDialogue(true);
 
     // A voice line with its media, as the voice track posts it on a speaker's voice-over emitter.

@@ -1,5 +1,6 @@
 #include "AudioMusicSubsystem.h"
 #include "AudioMusicDataAsset.h"
+#include "AudioMusicSaveRecord.h"
 #include "BiomesMaskWorldSubsystem.h"
 #include "Cinematic/CinematicDialogue.h"
 #include "Cinematic/CinematicSubsystem.h"
@@ -20,8 +21,23 @@
 
 QS_IMPLEMENT_CLASS(UAudioMusicSubsystem, "VantrelAudio", [](auto& C) { C.template Interface<ISaveGameInterface>(); })
 
+QS_DECLARE_LOG_CATEGORY(LogAudioMusic);
+QS_DEFINE_LOG_CATEGORY(LogAudioMusic, Log);
+
 namespace
 {
+// "explicit stack A, B (bottom to top), macro state M", as the save's record holds them.
+FString DescribeMusicRecord(const FAudioMusicSaveRecord& Record)
+{
+    std::vector<FString> Stack;
+    for (FName Tag : Record.ExplicitStack)
+    {
+        Stack.push_back(Tag.ToString());
+    }
+    return QS::Printf("explicit stack %s, macro state %s", Stack.empty() ? "empty" : QS::Join(Stack, ", ").c_str(),
+                      Record.MacroMusicState.IsNone() ? "none" : Record.MacroMusicState.ToString().c_str());
+}
+
 const FName OnDialogueStartedName("OnDialogueStarted");
 
 // The tag that names a music volume: the first that starts with "Audio.Logic", without regard to case.
@@ -428,6 +444,7 @@ bool UAudioMusicSubsystem::Save(SaveArchiveBase& Archive)
     }
     Record.MacroMusicState = MacroMusicState.GetTagName();
     Record.Write(Archive);
+    QS_LOG(LogAudioMusic, Display, "Music states written: %s", DescribeMusicRecord(Record).c_str());
     return true;
 }
 
@@ -450,5 +467,6 @@ bool UAudioMusicSubsystem::Load(SaveArchiveBase& Archive)
         }
     }
     PendingMacroMusicState = FGameplayTag::RequestGameplayTag(Record.MacroMusicState, false);
+    QS_LOG(LogAudioMusic, Display, "Music states read: %s", DescribeMusicRecord(Record).c_str());
     return true;
 }

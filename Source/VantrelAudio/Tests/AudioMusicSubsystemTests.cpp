@@ -11,6 +11,7 @@
 #include "Audio/AkAudioType.h"
 #include "Audio/AkSoundEngine.h"
 #include "Cinematic/CinematicDialogue.h"
+#include "BiomesMaskWorldSubsystem.h"
 #include "Framework/World.h"
 #include "Object/ClassRegistration.h"
 #include "Tags/NativeGameplayTags.h"
@@ -21,11 +22,14 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <optional>
 
 QS_DEFINE_NATIVE_TAG(TAG_TestMusic_Fight, "Test.Music.Fight");
 QS_DEFINE_NATIVE_TAG(TAG_TestMusic_Calm, "Test.Music.Calm");
 QS_DEFINE_NATIVE_TAG(TAG_TestMusic_Tavern, "Test.Music.Tavern");
 QS_DEFINE_NATIVE_TAG(TAG_TestMusic_Forest, "Test.Music.Forest");
+QS_DEFINE_NATIVE_TAG(TAG_TestMusic_Marsh, "Test.Music.Marsh");
+QS_DEFINE_NATIVE_TAG(TAG_TestMusic_Wilds, "Test.Music.Wilds");
 QS_DEFINE_NATIVE_TAG(TAG_TestMusic_Day, "Test.Music.Macro.Day");
 QS_DEFINE_NATIVE_TAG(TAG_TestMusic_Night, "Test.Music.Macro.Night");
 QS_DEFINE_NATIVE_TAG(TAG_TestMusic_Stinger, "Test.Music.Stinger");
@@ -85,7 +89,14 @@ protected:
                                           {TAG_TestMusic_Stinger, MakeMusicState("MusicState", "Stinger")}};
             Asset->VolumeMusicStates = {{TAG_TestMusic_Tavern, MakeMusicState("MusicState", "Tavern")}};
             Asset->VolumeTagsToGameplayMusicTags = {{FName("Audio.Logic.Tavern"), TAG_TestMusic_Tavern}};
-            Asset->BiomeMusicStates = {{TAG_TestMusic_Forest, MakeMusicState("MusicState", "Forest")}};
+            Asset->BiomeMusicStates = {{TAG_TestMusic_Forest, MakeMusicState("MusicState", "Forest")},
+                                       {TAG_TestMusic_Marsh, MakeMusicState("MusicState", "Marsh")},
+                                       {TAG_TestMusic_Wilds, MakeMusicState("MusicState", "Wilds")}};
+            ForestMask = NewObject<UBiomesMaskAsset>();
+            MarshMask = NewObject<UBiomesMaskAsset>();
+            Asset->BiomeMaskToMusicTag = {{ForestMask, TAG_TestMusic_Forest}, {MarshMask, TAG_TestMusic_Marsh}};
+            Asset->NoBiomeMaskState = TAG_TestMusic_Wilds;
+            Asset->BiomeMaskThreshold = 0.3f;
             Asset->MacroMusicStates = {{TAG_TestMusic_Day, {{MakeMusicState("MusicMacro", "Day"), MakeMusicState("MusicLight", "Bright")}}},
                                        {TAG_TestMusic_Night, {{MakeMusicState("MusicMacro", "Night")}}}};
             Asset->DefaultMacroMusicState = TAG_TestMusic_Day;
@@ -125,6 +136,8 @@ protected:
 
     bool bWithDataAsset = true;
     UAudioMusicDataAsset* Asset = nullptr;
+    UBiomesMaskAsset* ForestMask = nullptr;
+    UBiomesMaskAsset* MarshMask = nullptr;
 };
 
 class MusicServiceWithoutAssetTest : public MusicServiceTest
@@ -221,6 +234,50 @@ TEST_F(MusicServiceTest, TheStateFollowsTheExplicitTopElseTheVolumeTopElseTheBio
     EXPECT_EQ(M->GetMacroMusicState(), TAG_TestMusic_Night);
     EXPECT_TRUE(M->GetExplicitStack().empty());
     EXPECT_TRUE(M->GetVolumeStack().empty());
+}
+
+TEST_F(MusicServiceTest, TheBiomeStateIsTheStrongestMaskOverTheThresholdInSixteenBitsUnderAnyExplicitState)
+{
+    UAudioMusicSubsystem* M = Music();
+    UBiomesMaskWorldSubsystem* Masks = UBiomesMaskWorldSubsystem::Get(World());
+    ASSERT_NE(Masks, nullptr);
+    // What the masks hold at the player's place; none: no painted data there.
+    std::optional<float> Forest;
+    std::optional<float> Marsh;
+    Masks->SetMaskData(ForestMask, [&Forest](const FVector&) { return Forest; });
+    Masks->SetMaskData(MarshMask, [&Marsh](const FVector&) { return Marsh; });
+    TakeStates();
+    struct FStep
+    {
+        const char* What;
+        std::function<void()> Do;
+        std::vector<FString> States;
+    };
+    const auto At = [&](std::optional<float> InForest, std::optional<float> InMarsh) {
+        return [&, InForest, InMarsh] {
+            Forest = InForest;
+            Marsh = InMarsh;
+            M->UpdateBiomeMusicState(FVector(100.0, 0.0, 0.0));
+        };
+    };
+    const std::vector<FStep> Steps = {
+        {"the stronger mask", At(0.8f, 0.5f), {"MusicState=Forest"}},
+        {"the other one grows stronger", At(0.4f, 0.6f), {"MusicState=Marsh"}},
+        {"no mask over the threshold, the other unpainted", At(0.29f, std::nullopt), {"MusicState=Wilds"}},
+        // Sampled in sixteen bits, 0.3 reads as 0.30005: at least the threshold.
+        {"a mask at the threshold", At(0.3f, std::nullopt), {"MusicState=Forest"}},
+        {"the same biome again", At(0.9f, 0.2f), {}},
+        {"a push over the biome", [&] { M->PushExplicitMusicState(TAG_TestMusic_Calm); }, {"MusicState=Calm"}},
+        // The change refreshes the music, which stays on the explicit state.
+        {"a new biome under the stack", At(0.1f, 0.9f), {"MusicState=Calm"}},
+        {"the pop goes back to the biome", [&] { M->PopExplicitMusicState(); }, {"MusicState=Marsh"}},
+    };
+    for (const FStep& Step : Steps)
+    {
+        Step.Do();
+        EXPECT_EQ(TakeStates(), Step.States) << Step.What;
+    }
+    EXPECT_EQ(M->GetBiomeMusicState(), TAG_TestMusic_Marsh);
 }
 
 TEST_F(MusicServiceTest, JoiningTheGameHearsLoadsAndPlaybackStartsAndLeavingUndoesIt)
