@@ -1,4 +1,6 @@
 #include "Object/SavedProperties.h"
+#include "Core/Log.h"
+#include "Core/StringUtils.h"
 #include "Object/Property.h"
 
 #include <optional>
@@ -52,7 +54,11 @@ void FSavedProperties::Write(const UObject& Object, std::vector<uint8>& OutBytes
     }
 }
 
-bool FSavedProperties::Read(UObject& Object, const std::vector<uint8>& Bytes)
+namespace
+{
+// Reads the saved values into the object; with bStopAtRefused a refused value ends the read and is answered,
+// otherwise it is skipped with a warning. A cut-short array changes nothing.
+FString ReadSavedProperties(UObject& Object, const std::vector<uint8>& Bytes, bool bStopAtRefused)
 {
     std::vector<std::pair<std::string_view, std::string_view>> Entries;
     for (size_t Offset = 0; Offset < Bytes.size();)
@@ -61,8 +67,7 @@ bool FSavedProperties::Read(UObject& Object, const std::vector<uint8>& Bytes)
         const auto Value = Name ? ReadSavedChunk(Bytes, Offset) : std::nullopt;
         if (!Value)
         {
-            QS_LOG(LogCore, Error, "Saved properties of %s are cut short at byte %zu; nothing was read", Object.GetPathName().c_str(), Offset);
-            return false;
+            return QS::Printf("cut short at byte %zu", Offset);
         }
         Entries.emplace_back(*Name, *Value);
     }
@@ -78,8 +83,26 @@ bool FSavedProperties::Read(UObject& Object, const std::vector<uint8>& Bytes)
         Context.Outer = &Object;
         if (!Property->ImportText(Value, &Object, Context))
         {
+            if (bStopAtRefused)
+            {
+                return FString(Name) + ": " + Context.Error;
+            }
             QS_LOG(LogCore, Warning, "Saved property %s of %s skipped: %s", FString(Name).c_str(), Object.GetPathName().c_str(), Context.Error.c_str());
         }
     }
+    return FString();
+}
+} // namespace
+
+bool FSavedProperties::Read(UObject& Object, const std::vector<uint8>& Bytes)
+{
+    const FString Problem = ReadSavedProperties(Object, Bytes, false);
+    if (!Problem.empty())
+    {
+        QS_LOG(LogCore, Error, "Saved properties of %s are %s; nothing was read", Object.GetPathName().c_str(), Problem.c_str());
+        return false;
+    }
     return true;
 }
+
+FString FSavedProperties::ReadWhole(UObject& Object, const std::vector<uint8>& Bytes) { return ReadSavedProperties(Object, Bytes, true); }

@@ -26,6 +26,9 @@
 #include "OstraFoliageChunk.h"
 #include "OstraSettingsSave.h"
 #include "SaveGame/SaveGameStatics.h"
+#include "FlowSaveGame.h"
+#include "Nodes/FlowNode_Counter.h"
+#include "Object/SavedProperties.h"
 #include "JournalSaveRecord.h"
 #include "UISystem/Glossary/GlossarySaveRecord.h"
 #include "AudioMusicSaveRecord.h"
@@ -328,6 +331,30 @@ int main(int Argc, char** Argv)
         FSaveGameStatics::SaveGameToMemory(Settings, Bytes);
         std::ofstream SettingsFile(Directory / "seed-settings.sav", std::ios::binary);
         SettingsFile.write(reinterpret_cast<const char*>(Bytes.data()), std::streamsize(Bytes.size()));
+    }
+    // Node-graph saves, as the "FlowSave" slot holds them, of the fuzz entry's graph (node 5 is a counter of goal 3):
+    // one restored whole, and ones whose restore is refused for a node of no node, a sum at the goal and a node saved
+    // twice.
+    {
+        auto* Counter = NewObject<UFlowNode_Counter>();
+        Counter->ActivationState = EFlowNodeState::Active;
+        const auto CounterRecord = [&](int32 Sum, uint32 Guid) {
+            Counter->CurrentSum = Sum;
+            FFlowNodeSaveData Record{FGuid(0, 0, 0, Guid), {}};
+            FSavedProperties::Write(*Counter, Record.NodeData);
+            return Record;
+        };
+        const std::vector<std::vector<FFlowNodeSaveData>> Records = {
+            {CounterRecord(2, 5)}, {CounterRecord(1, 0x99)}, {CounterRecord(3, 5)}, {CounterRecord(1, 5), CounterRecord(1, 5)}};
+        for (size_t Index = 0; Index < Records.size(); ++Index)
+        {
+            auto* Flow = NewObject<UFlowSaveGame>();
+            Flow->FlowInstances = {{"", "FA_FuzzFlow_0", {}, Records[Index]}};
+            std::vector<uint8> Bytes;
+            FSaveGameStatics::SaveGameToMemory(Flow, Bytes);
+            std::ofstream FlowFile(Directory / ("seed-flow-" + std::to_string(Index) + ".sav"), std::ios::binary);
+            FlowFile.write(reinterpret_cast<const char*>(Bytes.data()), std::streamsize(Bytes.size()));
+        }
     }
     // A foliage chunk file of each version, a few instances in two cells.
     for (const bool bWithThresholds : {false, true})

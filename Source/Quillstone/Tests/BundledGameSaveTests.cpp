@@ -945,3 +945,114 @@ TEST_F(FBundledErrandTest, ADamagedQuestSystemSectionIsRefusedNamingItsFieldAndT
     EXPECT_TRUE(Capture.Contains("Game LOADED!")) << ErrorsOf(Capture);
     EXPECT_TRUE(Capture.Contains("/Xame/Quests/QS_Demo.QS_Demo_C is no quest sketch class; its sketch stays empty"));
 }
+
+namespace
+{
+// A damaged copy of a slot, named by its damage.
+struct FQuestSlotDamage
+{
+    FString What;
+    std::vector<uint8> Save;
+    // Written whole, its other sections empty: a refusal of it may follow sections it already applied.
+    bool bRepacked = false;
+};
+} // namespace
+
+// A slot saved while the errand waits, its quest system's section damaged many ways: several bytes at once at every
+// field of it (the largest, the smallest and the all-ones value of 4 and 8 bytes), and the record re-packed whole with
+// fields that still parse but contradict each other. Each loads or is refused, and a loaded one runs on; none
+// crashes, and the running errand survives every refusal of a damaged copy of its own slot.
+TEST_F(FBundledErrandTest, AQuestSectionDamagedManyWaysLoadsOrIsRefusedAndTheGameRunsOn)
+{
+    ASSERT_TRUE(TickUntil([this] { return Quests()->GetJournal()->OpenedQuests.Num() == 1; }));
+    const std::vector<uint8> Saved = SaveUncompressed("Quests");
+    FQuestSectionLayout Layout;
+    ASSERT_TRUE(Layout.Read(Saved));
+    const size_t SectionAt = FDamagedSaveCounter::SectionAt(Saved, "QuestSystemImpl");
+    const size_t SectionEnd = Layout.WakeUpsAtOutput + 12 * Layout.Record.WakeUpsAtOutput.size() + 2;
+    ASSERT_LT(SectionEnd, Saved.size());
+
+    std::vector<FQuestSlotDamage> Damages;
+    // Field starts of the section: the counts and each record's fields.
+    std::vector<size_t> Fields = {SectionAt, Layout.Names, Layout.Paths - 4, Layout.Paths, Layout.Waiting - 2, Layout.Inputs - 2,
+                                  Layout.WakeUpsAtInput - 2, Layout.WakeUpsAtOutput - 2};
+    for (size_t At = Layout.Waiting; At < Layout.WakeUpsAtInput - 2; At += 8)
+        Fields.push_back(At);
+    for (size_t At = Layout.WakeUpsAtInput; At < SectionEnd; At += 4)
+        Fields.push_back(At);
+    const uint64 Patterns[] = {~0ull, 0x8000000000000000ull, 0x7FFFFFFFFFFFFFFFull};
+    for (const size_t At : Fields)
+    {
+        for (const size_t Size : {size_t(4), size_t(8)})
+        {
+            for (const uint64 Pattern : Patterns)
+            {
+                if (At + Size > Saved.size())
+                    continue;
+                std::vector<uint8> Damaged = Saved;
+                // The pattern's top bytes, so that the largest and the smallest values fill the field as they read.
+                for (size_t Byte = 0; Byte < Size; ++Byte)
+                    Damaged[At + Byte] = uint8(Pattern >> (8 * (8 - Size + Byte)));
+                Damages.push_back({QS::Printf("%zu bytes of %016llx at %zu", Size, (unsigned long long)Pattern, At - SectionAt), std::move(Damaged)});
+            }
+        }
+    }
+
+    // Re-packed: the record edited and written whole into a save of the current build.
+    const auto Repacked = [&](const char* What, const std::function<void(FQuestSystemSaveRecord&)>& Edit) {
+        FQuestSystemSaveRecord Record = Layout.Record;
+        Edit(Record);
+        const std::map<FName, std::function<void(FSaveWriterImpl&)>> Filled = {
+            {FName("QuestSystemImpl"), [&](FSaveWriterImpl& Writer) { EXPECT_TRUE(Record.Write(Writer)) << What; }}};
+        Damages.push_back({What, WriteOldSave(SavablesWithFirstVersions(), ESaveVersion::Current, NAME_None, Filled), true});
+    };
+    ASSERT_FALSE(Layout.Record.WaitingNodes.empty());
+    Repacked("the record as saved", [](auto&) {});
+    Repacked("a waiting node twice", [](auto& R) { R.WaitingNodes.push_back(R.WaitingNodes[0]); });
+    Repacked("a waiting node's input recorded twice", [](auto& R) {
+        R.WaitingNodeInputs.push_back(R.WaitingNodes[0]);
+        R.WaitingNodeInputs.push_back(R.WaitingNodes[0]);
+    });
+    Repacked("wake-ups at every waiting slot's input and output, twice", [](auto& R) {
+        for (int32 Slot = 0; Slot < int32(R.WaitingNodes.size()); ++Slot)
+            for (int32 Twice = 0; Twice < 2; ++Twice)
+            {
+                R.WakeUpsAtInput.push_back({Slot, R.WaitingNodes[size_t(Slot)].InputIndex});
+                R.WakeUpsAtOutput.push_back({Slot, 0, uint8(255)});
+            }
+    });
+    Repacked("a wake-up at an output far beyond the node's", [](auto& R) { R.WakeUpsAtOutput.push_back({0, 1 << 30, 2}); });
+    Repacked("a full path of sixteen elements", [](auto& R) {
+        FQuestFullPath Deep = R.FullPaths[0];
+        while (Deep.Add(Deep.Last() + 1))
+        {
+        }
+        R.FullPaths.push_back(Deep);
+    });
+    Repacked("every path saved twice", [](auto& R) {
+        const auto Paths = R.FullPaths;
+        R.FullPaths.insert(R.FullPaths.end(), Paths.begin(), Paths.end());
+    });
+    Repacked("a thousand terminated sketches before the started one", [](auto& R) { R.SketchNames.insert(R.SketchNames.begin(), 1000, FString()); });
+    Repacked("no sketch at all", [](auto& R) { R.SketchNames.clear(); });
+    Repacked("the flags set", [](auto& R) { R.bLastSaveIgnoredLock = R.bLastSaveWasDebug = true; });
+
+    for (const FQuestSlotDamage& Damage : Damages)
+    {
+        SCOPED_TRACE(Damage.What);
+        FLogCapture Capture;
+        const bool bLoaded = LoadBytes(Damage.Save);
+        for (int32 Frame = 0; Frame < 20; ++Frame)
+            this->Frame();
+        if (!bLoaded && !Damage.bRepacked)
+        {
+            EXPECT_EQ(Quests()->GetJournal()->OpenedQuests.Num(), 1u) << "a refusal keeps the running errand\n" << ErrorsOf(Capture);
+        }
+        else if (Quests()->GetJournal()->OpenedQuests.Num() != 1)
+        {
+            // A loaded slot, or a refused re-packed one, replaced the errand: the next case starts from it again.
+            ASSERT_TRUE(LoadBytes(Saved)) << ErrorsOf(Capture);
+            ASSERT_TRUE(TickUntil([this] { return Quests()->GetJournal()->OpenedQuests.Num() == 1; }));
+        }
+    }
+}

@@ -1,10 +1,11 @@
 // The node-graph save game's reader, run by the save reader's fuzz entry over the same bytes read as the "FlowSave"
 // slot's document: a save the statics accept is restored into a small graph (a start, a waiting sub-graph node with
-// its sub-flow, a node of each pin kind) the way the flow subsystem restores root flows, sub-flows and components.
+// its sub-flow, a node of each pin kind, a counter of goal 3) the way the flow subsystem restores root flows, sub-flows and components.
 #include "FlowAsset.h"
 #include "FlowComponent.h"
 #include "FlowSaveGame.h"
 #include "FlowSubsystem.h"
+#include "Nodes/FlowNode_Counter.h"
 #include "Nodes/FlowNode_CustomOutput.h"
 #include "Nodes/FlowNode_Finish.h"
 #include "Nodes/FlowNode_Start.h"
@@ -14,7 +15,7 @@
 
 namespace
 {
-// GUIDs 1 to 4, as the fuzz seeds and the tests' damaged saves name them.
+// GUIDs 1 to 5, as the fuzz seeds and the tests' damaged saves name them.
 UFlowAsset* MakeFuzzedFlowGraph(UObject* Outer, const char* Name, UFlowAsset* SubFlowAsset)
 {
     auto* Asset = NewObject<UFlowAsset>(Outer, nullptr, FName(Name));
@@ -29,6 +30,7 @@ UFlowAsset* MakeFuzzedFlowGraph(UObject* Outer, const char* Name, UFlowAsset* Su
     Sub->Asset = SubFlowAsset;
     Add(NewObject<UFlowNode_CustomOutput>(Asset), 3);
     Add(NewObject<UFlowNode_Finish>(Asset), 4);
+    static_cast<UFlowNode_Counter*>(Add(NewObject<UFlowNode_Counter>(Asset), 5))->Goal = 3;
     Start->Connections[FName("Out")] = FConnectedPin{Sub->NodeGuid, FName("Start")};
     Sub->Connections[FName("Finish")] = FConnectedPin{FGuid(0, 0, 0, 4), FName("In")};
     return Asset;

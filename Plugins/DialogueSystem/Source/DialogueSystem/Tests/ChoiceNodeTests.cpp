@@ -1,10 +1,12 @@
 // The choice node over the real facts database: which lines are shown, what the timer picks, what selecting a
 // line does, forced special choices, and the special-choice-shown test.
 #include "Cinematic/Nodes/SpecialChoiceShownTest.h"
+#include "Core/Log.h"
 #include "Core/Random.h"
 #include "FactsDB.h"
 #include "LineNodeTestFixture.h"
 #include "Object/ClassRegistration.h"
+#include "Object/SavedProperties.h"
 #include "QuestSystemInterface.h"
 #include "SaveSystemDouble.h"
 #include "Tags/NativeGameplayTags.h"
@@ -350,4 +352,33 @@ TEST_F(ChoiceNodeTest, ASpecialChoiceIsShownWhenAnUnlockedLineCarriesOneOfTheWan
         }
         EXPECT_EQ(RevealsPickableSpecialChoice(*Node, Case.Wanted), Case.bMet) << Case.Name;
     }
+}
+
+// A node's kept state that names a line the node does not hold is refused whole, naming the field and the line, and
+// the node keeps what it had; a kept state of its own lines restores.
+TEST_F(ChoiceNodeTest, AKeptStateNamingALineTheNodeLacksIsRefusedAndTheNodeKeepsItsOwn)
+{
+    UCinematicDialogue* Dialogue = StartChoice(2, [](UCinematicNode_Choice&) {});
+    ASSERT_NE(Dialogue, nullptr);
+    auto* Node = NodeOf<UCinematicNode_Choice>(Dialogue);
+    Node->SelectChoice(LineGuid(2), false);
+    ASSERT_TRUE(Cinematics()->RuntimeSavedNodes.contains(Node->NodeGuid));
+    FFlowNodeSaveData& Kept = Cinematics()->RuntimeSavedNodes.at(Node->NodeGuid);
+    Node->UsedChoices.clear();
+    Cinematics()->LoadNodeState(Node);
+    EXPECT_EQ(Node->UsedChoices, std::vector<FGuid>{LineGuid(2)}) << "its own line restores";
+
+    auto* Damaged = DuplicateObject(Node, Node->GetOuter());
+    Damaged->UsedChoices = {LineGuid(1), LineGuid(9)};
+    FSavedProperties::Write(*Damaged, Kept.NodeData);
+    const std::vector<uint8> Before = Kept.NodeData;
+    FLogCapture Log;
+    Cinematics()->LoadNodeState(Node);
+    EXPECT_EQ(Log.Count("Cinematic: saved state of node " + Node->GetPathName() + " refused: UsedChoices: " + LineGuid(9).ToString() +
+                        " is no line of the node; it is not applied"),
+              1);
+    EXPECT_EQ(Node->UsedChoices, std::vector<FGuid>{LineGuid(2)}) << "nothing of the refused state is applied";
+    EXPECT_EQ(Kept.NodeData, Before) << "the kept state is not lost";
+    Damaged->MarkAsGarbage();
+    Dialogue->StopDialogue(true);
 }

@@ -1,4 +1,5 @@
 #include "Cinematic/CinematicSubsystem.h"
+#include "Core/Log.h"
 #include "Cinematic/Nodes/CinematicNode_Choice.h"
 #include "Cinematic/VoiceSet.h"
 #include "Cinematic/StartupTasks/CinematicDialogueSettingsStartupTask.h"
@@ -37,6 +38,11 @@
 #include "SaveArchiveBase.h"
 
 #include <algorithm>
+
+namespace
+{
+QS_DEFINE_LOG_CATEGORY(LogCinematicSubsystem, Log);
+}
 
 QS_IMPLEMENT_ABSTRACT_CLASS(UBaseActorSelector, "DialogueSystem", [](auto& C) { C.template Interface<ICinematicSpawnInterface>(); })
 QS_IMPLEMENT_CLASS(AStreamingMarker, "DialogueSystem", [](auto& C) { QS_PROPERTY(C, StreamingRadius); })
@@ -371,10 +377,17 @@ void UCinematicSubsystem::LoadNodeState(UFlowNode* Node)
         return;
     }
     const auto Found = RuntimeSavedNodes.find(Node->NodeGuid);
-    if (Found != RuntimeSavedNodes.end())
+    if (Found == RuntimeSavedNodes.end())
     {
-        Node->LoadInstance(Found->second);
+        return;
     }
+    // The record stays as it is: a refused one is not applied, and nothing saved is lost.
+    if (const FString Problem = Node->FindRefusedRecord(Found->second); !Problem.empty())
+    {
+        QS_LOG(LogCinematicSubsystem, Error, "Cinematic: saved state of node %s refused: %s; it is not applied", Node->GetPathName().c_str(), Problem.c_str());
+        return;
+    }
+    Node->LoadInstance(Found->second);
 }
 
 void UCinematicSubsystem::SaveNodeState(UFlowNode* Node)

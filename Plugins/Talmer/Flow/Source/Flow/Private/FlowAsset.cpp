@@ -1,4 +1,5 @@
 #include "FlowAsset.h"
+#include "Core/StringUtils.h"
 #include "FlowComponent.h"
 #include "FlowSaveGame.h"
 #include "FlowSettings.h"
@@ -14,6 +15,7 @@
 #include "Object/SavedProperties.h"
 
 #include <algorithm>
+#include <set>
 
 QS_IMPLEMENT_CLASS(UFlowAsset, "Flow", [](auto& C) {
     QS_PROPERTY(C, AssetGuid);
@@ -391,6 +393,29 @@ FFlowAssetSaveData UFlowAsset::SaveInstance(std::vector<FFlowAssetSaveData>& Sav
     FSavedProperties::Write(*this, Record.AssetData);
     SavedFlowInstances.push_back(Record);
     return Record;
+}
+
+FString UFlowAsset::FindRefusedRecord(const FFlowAssetSaveData& AssetRecord) const
+{
+    std::set<FGuid> Seen;
+    for (size_t Index = 0; Index < AssetRecord.NodeRecords.size(); ++Index)
+    {
+        const FFlowNodeSaveData& NodeRecord = AssetRecord.NodeRecords[Index];
+        const UFlowNode* Node = GetNode(NodeRecord.NodeGuid);
+        if (!Node)
+        {
+            return QS::Printf("NodeRecords[%zu].NodeGuid: %s names no node of the graph", Index, NodeRecord.NodeGuid.ToString().c_str());
+        }
+        if (!Seen.insert(NodeRecord.NodeGuid).second)
+        {
+            return QS::Printf("NodeRecords[%zu].NodeGuid: %s is saved twice", Index, NodeRecord.NodeGuid.ToString().c_str());
+        }
+        if (const FString Problem = Node->FindRefusedRecord(NodeRecord); !Problem.empty())
+        {
+            return QS::Printf("NodeRecords[%zu] (node %s).%s", Index, Node->GetName().c_str(), Problem.c_str());
+        }
+    }
+    return FString();
 }
 
 void UFlowAsset::LoadInstance(const FFlowAssetSaveData& AssetRecord)

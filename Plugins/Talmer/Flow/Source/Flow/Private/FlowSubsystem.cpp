@@ -422,6 +422,17 @@ void UFlowSubsystem::OnGameSaved(UFlowSaveGame* SaveGame)
 
 void UFlowSubsystem::OnGameLoaded(UFlowSaveGame* SaveGame) { LoadedSaveGame = SaveGame; }
 
+bool UFlowSubsystem::CanRestore(const UFlowAsset& FlowAsset, const FFlowAssetSaveData& Record) const
+{
+    const FString Problem = FlowAsset.FindRefusedRecord(Record);
+    if (!Problem.empty())
+    {
+        QS_LOG(LogFlow, Error, "Flow: slot %s: saved instance %s of %s refused: %s; it is not restored", UFlowSaveGame::DefaultSlotName,
+               Record.InstanceName.c_str(), FlowAsset.GetPathName().c_str(), Problem.c_str());
+    }
+    return Problem.empty();
+}
+
 void UFlowSubsystem::LoadRootFlow(UObject* Owner, UFlowAsset* FlowAsset, const FString& SavedAssetInstanceName)
 {
     if (!FlowAsset || SavedAssetInstanceName.empty() || !LoadedSaveGame)
@@ -435,6 +446,10 @@ void UFlowSubsystem::LoadRootFlow(UObject* Owner, UFlowAsset* FlowAsset, const F
         if (Record.InstanceName == SavedAssetInstanceName && (!FlowAsset->IsBoundToWorld() || Record.WorldName == WorldName))
         {
             const FFlowAssetSaveData Found = Record;
+            if (!CanRestore(*FlowAsset, Found))
+            {
+                return;
+            }
             if (UFlowAsset* Instance = CreateRootFlow(Owner, FlowAsset, false))
             {
                 Instance->LoadInstance(Found);
@@ -459,6 +474,10 @@ void UFlowSubsystem::LoadSubFlow(UFlowNode_SubGraph* SubGraphNode, const FString
         if (Record.InstanceName == SavedAssetInstanceName && (!bWorldMatters || Record.WorldName == WorldName))
         {
             const FFlowAssetSaveData Found = Record;
+            if (Loaded && !CanRestore(*Loaded, Found))
+            {
+                return;
+            }
             if (UFlowAsset* Instance = CreateSubFlow(SubGraphNode, SavedAssetInstanceName, false))
             {
                 Instance->LoadInstance(Found);

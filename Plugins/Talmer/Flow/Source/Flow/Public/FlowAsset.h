@@ -121,6 +121,10 @@ public:
     // --- saving (see FlowSaveGame.h) ---
     FFlowAssetSaveData SaveInstance(std::vector<FFlowAssetSaveData>& SavedFlowInstances);
     void LoadInstance(const FFlowAssetSaveData& AssetRecord);
+    // Why the record cannot be restored into an instance of this asset, naming the field and the value
+    // ("NodeRecords[2].NodeGuid: … names no node of the graph"); empty when it can. Each node record must name a node
+    // of the graph, once, and hold values that node can take (UFlowNode::FindRefusedRecord).
+    FString FindRefusedRecord(const FFlowAssetSaveData& AssetRecord) const;
 
 private:
     // An instance finished from inside (its finish node) and again from outside is torn down once.

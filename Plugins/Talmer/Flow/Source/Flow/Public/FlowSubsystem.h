@@ -23,6 +23,7 @@ class UFlowAsset;
 class UFlowComponent;
 class UFlowNode_SubGraph;
 class UFlowSaveGame;
+struct FFlowAssetSaveData;
 
 // How a query's tag container must match (the engine's container match).
 QS_ENUM(EGameplayContainerMatchType, uint8, Any, All)
@@ -122,6 +123,9 @@ public:
 
 private:
     std::set<UFlowComponent*> CollectByTag(const FGameplayTag& Tag, bool bExactMatch) const;
+    // Whether the saved record may be restored into an instance of the asset; a refusal is logged once, naming the
+    // slot, the instance, the field and the value, and nothing of the record is applied.
+    bool CanRestore(const UFlowAsset& FlowAsset, const FFlowAssetSaveData& Record) const;
     void RemoveRegistryPairs(const UFlowComponent* Component, const FGameplayTagContainer& Tags);
     void ReleaseInstance(UFlowAsset* Instance, EFlowFinishPolicy FinishPolicy);
 

@@ -2,9 +2,15 @@
 #include "Core/Log.h"
 #include "FlowSaveGame.h"
 #include "FlowTestFixture.h"
+#include "Nodes/FlowNode_Counter.h"
 #include "Nodes/FlowNode_CustomInput.h"
+#include "Nodes/FlowNode_ExecutionMultiGate.h"
+#include "Nodes/FlowNode_ExecutionSequence.h"
+#include "Nodes/FlowNode_LogicalAND.h"
+#include "Nodes/FlowNode_LogicalOR.h"
 #include "Nodes/FlowNode_Start.h"
 #include "Nodes/FlowNode_SubGraph.h"
+#include "Nodes/FlowNode_Timer.h"
 #include "Object/SavedProperties.h"
 #include "SaveGame/SaveGameStatics.h"
 #include "SaveSystemDouble.h"
@@ -229,4 +235,103 @@ TEST_F(FlowSaveTest, DamagedSavesAreRefusedOrRestoredWithoutHarm)
     EXPECT_FALSE(FSavedProperties::Read(*Node, std::vector<uint8>(Active.begin(), Active.end() - 1)));
     EXPECT_TRUE(Log.Contains("cut short"));
     EXPECT_EQ(Node->Counter, 3) << "a refused record changes nothing";
+}
+
+namespace
+{
+// The saved-property layout written by hand: a 32-bit little-endian length and the name, then the same for the text.
+std::vector<uint8> FlowSavedText(const std::vector<std::pair<const char*, const char*>>& Values)
+{
+    std::vector<uint8> Bytes;
+    for (const auto& [Name, Text] : Values)
+    {
+        for (const std::string_view Chunk : {std::string_view(Name), std::string_view(Text)})
+        {
+            for (int32 Shift = 0; Shift < 32; Shift += 8)
+            {
+                Bytes.push_back(uint8(Chunk.size() >> Shift));
+            }
+            Bytes.insert(Bytes.end(), Chunk.begin(), Chunk.end());
+        }
+    }
+    return Bytes;
+}
+
+struct FDamagedFlowRecordCase
+{
+    const char* What;
+    const char* Label; // the node whose record is damaged; guid 0x99 when null
+    std::vector<std::pair<const char*, const char*>> Values;
+    const char* Reason;
+};
+} // namespace
+
+// A record of a graph that has a node of each kind with saved values, each damaged in one field: the restore is
+// refused with one error naming the slot, the instance, the field and the value, and nothing of the record runs.
+TEST_F(FlowSaveTest, ANodeRecordThatNamesNothingOrHoldsAValueOutOfRangeIsRefusedNamingTheField)
+{
+    FFlowTestGraph Kinds("FA_SavedKinds");
+    Kinds.Asset->bWorldBound = false;
+    Kinds.Add<UFlowNode_Start>("Start");
+    Kinds.Add<UFlowNode_Counter>("Count")->Goal = 3;
+    Kinds.Add<UFlowNode_ExecutionMultiGate>("Gate")->OutputPins = {FFlowPin("0"), FFlowPin("1")};
+    auto* Timer = Kinds.Add<UFlowNode_Timer>("Wait");
+    Timer->CompletionTime = 5.0f;
+    Timer->StepTime = 1.0f;
+    Kinds.Add<UFlowNode_LogicalAND>("Join")->InputPins = {FFlowPin("0"), FFlowPin("1")};
+    Kinds.Add<UFlowNode_ExecutionSequence>("Seq");
+    Kinds.Add<UFlowNode_LogicalOR>("Any")->ExecutionLimit = 2;
+    Kinds.Connect("Start", "Out", "Count", "Increment");
+    const FString Guid99 = FGuid(0, 0, 0, 0x99).ToString();
+    const std::vector<FDamagedFlowRecordCase> Cases = {
+        {"a node of no node", nullptr, {{"ActivationState", "Active"}}, "NodeRecords[0].NodeGuid: 00000000000000000000000000000099 names no node of the graph"},
+        {"a state of no state", "Count", {{"ActivationState", "Sideways"}}, ".ActivationState: not a value of"},
+        {"a sum at the goal", "Count", {{"CurrentSum", "3"}}, ".CurrentSum: 3 is outside -2147483647 to 2"},
+        {"a sum a decrement overflows", "Count", {{"CurrentSum", "-2147483648"}}, ".CurrentSum: -2147483648 is outside"},
+        {"a sum of no number", "Count", {{"CurrentSum", "x"}}, ".CurrentSum: not a"},
+        {"a gate output past its outputs", "Gate", {{"NextOutput", "2"}}, ".NextOutput: 2 is none of the node's 2 outputs"},
+        {"a gate output below 0", "Gate", {{"NextOutput", "-1"}}, ".NextOutput: -1 is none of"},
+        {"more completed outputs than outputs", "Gate", {{"Completed", "(1,0,0)"}}, ".Completed: 3 entries for the node's 2 outputs"},
+        {"a completed flag of 7", "Gate", {{"Completed", "(1,7)"}}, ".Completed: entry 1 is 7, neither 0 nor 1"},
+        {"a negative remaining time", "Wait", {{"RemainingCompletionTime", "-1"}}, ".RemainingCompletionTime: -1 is outside 0 to 5"},
+        {"a remaining step beyond the step", "Wait", {{"RemainingStepTime", "1e30"}}, ".RemainingStepTime: 1e+30 is outside 0 to 1"},
+        {"a sum of steps of no finite time", "Wait", {{"SumOfSteps", "nan"}}, ".SumOfSteps: "},
+        {"an input of no input", "Join", {{"ExecutedInputNames", "(0,9)"}}, ".ExecutedInputNames: 9 is no input of the node"},
+        {"a connection to no node", "Seq", {{"ExecutedConnections", "(00000000000000000000000000000099)"}}, ".ExecutedConnections: 00000000000000000000000000000099 names no node of the graph"},
+        {"a count past the limit", "Any", {{"ExecutionCount", "3"}}, ".ExecutionCount: 3 is outside 0 to 2"},
+    };
+    for (const FDamagedFlowRecordCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.What);
+        const FGuid Node = Case.Label ? Kinds.ByLabel.at(Case.Label)->NodeGuid : FGuid(0, 0, 0, 0x99);
+        auto* SaveGame = NewObject<UFlowSaveGame>();
+        SaveGame->FlowInstances = {{"", "FA_SavedKinds_0", {}, {{Node, FlowSavedText(Case.Values)}}}};
+        const std::vector<uint8> Before = SaveGame->FlowInstances[0].NodeRecords[0].NodeData;
+        Subsystem->OnGameLoaded(SaveGame);
+        FLogCapture Log;
+        Subsystem->LoadRootFlow(World(), Kinds.Asset, "FA_SavedKinds_0");
+        EXPECT_TRUE(Subsystem->GetRootInstancesByOwner(World()).empty()) << "nothing of the record is restored";
+        EXPECT_EQ(Log.Count("Flow: slot FlowSave: saved instance FA_SavedKinds_0 of " + Kinds.Asset->GetPathName() + " refused: "), 1);
+        EXPECT_TRUE(Log.Contains(Case.Reason));
+        EXPECT_EQ(SaveGame->FlowInstances[0].NodeRecords[0].NodeData, Before) << "the save is left as it was";
+    }
+
+    // The same fields within their ranges restore, a node saved twice does not.
+    auto* SaveGame = NewObject<UFlowSaveGame>();
+    const FGuid Count = Kinds.ByLabel.at("Count")->NodeGuid;
+    const FGuid Gate = Kinds.ByLabel.at("Gate")->NodeGuid;
+    SaveGame->FlowInstances = {{"", "FA_SavedKinds_0", {}, {{Count, FlowSavedText({{"ActivationState", "Active"}, {"CurrentSum", "-4"}})},
+                                                            {Gate, FlowSavedText({{"NextOutput", "1"}, {"Completed", "(1,0)"}})}}}};
+    Subsystem->OnGameLoaded(SaveGame);
+    Subsystem->LoadRootFlow(World(), Kinds.Asset, "FA_SavedKinds_0");
+    const std::vector<UFlowAsset*> Restored = Subsystem->GetRootInstancesByOwner(World());
+    ASSERT_EQ(Restored.size(), 1u);
+    EXPECT_EQ(static_cast<UFlowNode_Counter*>(Kinds.In(Restored[0], "Count"))->CurrentSum, -4);
+    EXPECT_EQ(FlowLabels(Restored[0]->GetActiveNodes()), std::vector<FString>{"FlowNode_Counter"});
+    Subsystem->AbortActiveFlows();
+
+    SaveGame->FlowInstances[0].NodeRecords[1].NodeGuid = Count;
+    FLogCapture Log;
+    Subsystem->LoadRootFlow(World(), Kinds.Asset, "FA_SavedKinds_0");
+    EXPECT_TRUE(Log.Contains("NodeRecords[1].NodeGuid: " + Count.ToString() + " is saved twice"));
 }

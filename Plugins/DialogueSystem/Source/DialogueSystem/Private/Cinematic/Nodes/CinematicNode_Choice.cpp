@@ -104,6 +104,18 @@ bool UCinematicNode_Choice::IsChoiceUsed(const FGuid& ChoiceGuid) const
     return std::find(UsedChoices.begin(), UsedChoices.end(), ChoiceGuid) != UsedChoices.end();
 }
 
+FString UCinematicNode_Choice::FindSavedValueOutOfRange() const
+{
+    for (const FGuid& Used : UsedChoices)
+    {
+        if (FindLineIndexByGuid(Used) < 0)
+        {
+            return "UsedChoices: " + Used.ToString() + " is no line of the node";
+        }
+    }
+    return UCinematicNode::FindSavedValueOutOfRange();
+}
+
 std::optional<std::pair<FGuid, bool>> UCinematicNode_Choice::ResolveForcedChoice()
 {
     for (const FCinematicChoiceLine& Line : Choices)

@@ -73,6 +73,8 @@ public:
     // (End time - now) / duration while a timer runs, not clamped; 0 otherwise.
     float GetRemainingTimePercentage() const;
     bool IsChoiceUsed(const FGuid& ChoiceGuid) const;
+    // Every saved used line must be a line of this node.
+    FString FindSavedValueOutOfRange() const override;
     // The widget's pick (bForced false), or the timer's and a forced special choice's (true). An unknown GUID only
     // pauses the player and saves the node's state.
     void SelectChoice(const FGuid& ChoiceGuid, bool bForced);

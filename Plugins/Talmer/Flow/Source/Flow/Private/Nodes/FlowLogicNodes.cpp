@@ -1,6 +1,8 @@
 // The nodes that steer a graph's execution: joins, the gate, fan-outs, the counter, the timer, the checkpoint and
 // the pass-through nodes.
 #include "Core/Random.h"
+#include "Core/StringUtils.h"
+#include "FlowAsset.h"
 #include "FlowSaveGame.h"
 #include "FlowSubsystem.h"
 #include "Framework/World.h"
@@ -22,7 +24,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <limits>
 #include <optional>
+#include <set>
 
 QS_IMPLEMENT_CLASS(UFlowNode_LogicalAND, "Flow", [](auto& C) { QS_PROPERTY(C, ExecutedInputNames, EPropertyFlags::SaveGame); })
 QS_IMPLEMENT_CLASS(UFlowNode_LogicalANDTwoOutputs, "Flow", [](auto& C) { QS_PROPERTY(C, ExecutedInputNames, EPropertyFlags::SaveGame); })
@@ -554,3 +558,96 @@ void UFlowNode_Log::ExecuteInput(const FName& PinName) { TriggerFirstOutput(true
 UFlowNode_Placeholder::UFlowNode_Placeholder() { OutputPins = {FFlowPin(NAME_True), FFlowPin(NAME_False)}; }
 
 void UFlowNode_Placeholder::ExecuteInput(const FName& PinName) { TriggerFirstOutput(true); }
+
+// --- the saved values each kind can hold -----------------------------------------------------------------------------
+
+namespace
+{
+// A saved count that a step more would overflow: no play reaches either end of the range.
+bool IsFlowCountAtItsEnds(int32 Count) { return Count == std::numeric_limits<int32>::min() || Count == std::numeric_limits<int32>::max(); }
+
+// The first saved input name that is none of the node's inputs.
+FString FindFlowInputNameOfNone(const UFlowNode& Node, const std::set<FName>& Names)
+{
+    for (const FName& Name : Names)
+    {
+        if (std::ranges::none_of(Node.InputPins, [&](const FFlowPin& Pin) { return Pin.PinName == Name; }))
+        {
+            return "ExecutedInputNames: " + Name.ToString() + " is no input of the node";
+        }
+    }
+    return FString();
+}
+
+// A saved time the node runs for: at least 0 and at most the node's own time.
+FString FindFlowTimeOutOfRange(const char* Field, float Time, float Most)
+{
+    return Time >= 0.0f && Time <= std::max(Most, 0.0f) ? FString() : QS::Printf("%s: %g is outside 0 to %g", Field, double(Time), double(std::max(Most, 0.0f)));
+}
+} // namespace
+
+FString UFlowNode_LogicalAND::FindSavedValueOutOfRange() const { return FindFlowInputNameOfNone(*this, ExecutedInputNames); }
+
+FString UFlowNode_LogicalANDTwoOutputs::FindSavedValueOutOfRange() const { return FindFlowInputNameOfNone(*this, ExecutedInputNames); }
+
+FString UFlowNode_LogicalOR::FindSavedValueOutOfRange() const
+{
+    const int32 Most = ExecutionLimit > 0 ? ExecutionLimit : std::numeric_limits<int32>::max() - 1;
+    return ExecutionCount >= 0 && ExecutionCount <= Most ? FString() : QS::Printf("ExecutionCount: %d is outside 0 to %d", ExecutionCount, Most);
+}
+
+FString UFlowNode_ExecutionSequence::FindSavedValueOutOfRange() const
+{
+    const UFlowAsset* Asset = GetFlowAsset();
+    for (const FGuid& Executed : ExecutedConnections)
+    {
+        // An unconnected output is recorded as the empty id.
+        if (Executed.IsValid() && (!Asset || !Asset->GetNode(Executed)))
+        {
+            return "ExecutedConnections: " + Executed.ToString() + " names no node of the graph";
+        }
+    }
+    return FString();
+}
+
+FString UFlowNode_ExecutionMultiGate::FindSavedValueOutOfRange() const
+{
+    if (!Completed.empty() && Completed.size() != OutputPins.size())
+    {
+        return QS::Printf("Completed: %zu entries for the node's %zu outputs", Completed.size(), OutputPins.size());
+    }
+    for (size_t Index = 0; Index < Completed.size(); ++Index)
+    {
+        if (Completed[Index] > 1)
+        {
+            return QS::Printf("Completed: entry %zu is %d, neither 0 nor 1", Index, int32(Completed[Index]));
+        }
+    }
+    const bool bOneOfTheOutputs = NextOutput >= 0 && size_t(NextOutput) < OutputPins.size();
+    return bOneOfTheOutputs || NextOutput == 0 ? FString() : QS::Printf("NextOutput: %d is none of the node's %zu outputs", NextOutput, OutputPins.size());
+}
+
+FString UFlowNode_Counter::FindSavedValueOutOfRange() const
+{
+    // With a goal, the node finishes as the sum reaches it: a running counter is below it.
+    if (IsFlowCountAtItsEnds(CurrentSum) || (Goal > 0 && CurrentSum >= Goal))
+    {
+        return QS::Printf("CurrentSum: %d is outside %d to %d", CurrentSum, std::numeric_limits<int32>::min() + 1,
+                          Goal > 0 ? Goal - 1 : std::numeric_limits<int32>::max() - 1);
+    }
+    return FString();
+}
+
+FString UFlowNode_Timer::FindSavedValueOutOfRange() const
+{
+    FString Problem = FindFlowTimeOutOfRange("SumOfSteps", SumOfSteps, CompletionTime);
+    if (Problem.empty())
+    {
+        Problem = FindFlowTimeOutOfRange("RemainingCompletionTime", RemainingCompletionTime, CompletionTime);
+    }
+    if (Problem.empty())
+    {
+        Problem = FindFlowTimeOutOfRange("RemainingStepTime", RemainingStepTime, StepTime);
+    }
+    return Problem;
+}

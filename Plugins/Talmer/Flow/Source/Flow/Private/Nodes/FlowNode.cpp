@@ -259,6 +259,21 @@ void UFlowNode::SaveInstance(FFlowNodeSaveData& NodeRecord)
     FSavedProperties::Write(*this, NodeRecord.NodeData);
 }
 
+FString UFlowNode::FindRefusedRecord(const FFlowNodeSaveData& NodeRecord) const
+{
+    // Read into a copy under the same asset, so the node's own state is untouched and the copy still finds its graph;
+    // named after the node, so that it takes no name the asset's other objects would be given.
+    UObject* Outer = GetOuter();
+    UFlowNode* Copy = DuplicateObject(this, Outer, MakeUniqueObjectName(Outer, GetClass(), FName(GetName() + "_SavedRecord")));
+    FString Problem = FSavedProperties::ReadWhole(*Copy, NodeRecord.NodeData);
+    if (Problem.empty())
+    {
+        Problem = Copy->FindSavedValueOutOfRange();
+    }
+    Copy->MarkAsGarbage();
+    return Problem;
+}
+
 void UFlowNode::LoadInstance(const FFlowNodeSaveData& NodeRecord)
 {
     FSavedProperties::Read(*this, NodeRecord.NodeData);

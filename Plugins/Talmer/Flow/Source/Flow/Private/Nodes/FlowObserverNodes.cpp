@@ -1,4 +1,5 @@
 // The nodes that watch registered actors, notify them, and call functions on the graph's owner.
+#include "Core/StringUtils.h"
 #include "FlowAsset.h"
 #include "FlowComponent.h"
 #include "FlowSubsystem.h"
@@ -11,6 +12,7 @@
 #include "Object/ClassRegistration.h"
 
 #include <algorithm>
+#include <limits>
 
 QS_IMPLEMENT_ABSTRACT_CLASS(UFlowNode_ComponentObserver, "Flow", [](auto& C) {
     QS_PROPERTY(C, IdentityTags);
@@ -323,4 +325,11 @@ void UFlowNode_CallOwnerFunction::ExecuteInput(const FName& PinName)
     {
         TriggerOutput(Answer, !IsValid(Params) || Params->ShouldFinishForOutputName(Answer));
     }
+}
+
+FString UFlowNode_ComponentObserver::FindSavedValueOutOfRange() const
+{
+    // With a limit, the node completes as the count reaches it: a running observer is below it.
+    const int32 Most = SuccessLimit > 0 ? SuccessLimit - 1 : std::numeric_limits<int32>::max() - 1;
+    return SuccessCount >= 0 && SuccessCount <= Most ? FString() : QS::Printf("SuccessCount: %d is outside 0 to %d", SuccessCount, Most);
 }

@@ -56,6 +56,10 @@ public:
     // After the node's saved properties were restored, and before they are written.
     virtual void OnLoad() {}
     virtual void OnSave() {}
+    // Of the saved values a record gave this node (a copy of the node, read back before anything is restored), the
+    // first that the node's content cannot hold, named with its value ("CurrentSum: 5 is not below the goal 3");
+    // empty when every one can. Kinds with saved values of their own check them here.
+    virtual FString FindSavedValueOutOfRange() const { return FString(); }
     // A finish node's finishing ends its graph.
     virtual bool CanFinishGraph() const { return false; }
     virtual void InitializeInstance() { K2_InitializeInstance(); }
@@ -120,6 +124,9 @@ public:
     // --- saving (see FlowSaveGame.h) ---
     void SaveInstance(FFlowNodeSaveData& NodeRecord);
     void LoadInstance(const FFlowNodeSaveData& NodeRecord);
+    // Why the record cannot be restored into this node (its bytes do not read back whole, or a saved value is out of
+    // its range), naming the field and the value; empty when it can. Nothing of this node changes.
+    FString FindRefusedRecord(const FFlowNodeSaveData& NodeRecord) const;
 
     // --- texts for node descriptions ---
     static FString GetIdentityTagDescription(const FGameplayTag& Tag);

@@ -31,6 +31,7 @@ public:
     void ExecuteInput(const FName& PinName) override;
     void Cleanup() override;
     void OnLoad() override;
+    FString FindSavedValueOutOfRange() const override;
 
     virtual void StartObserving();
     virtual void StopObserving();

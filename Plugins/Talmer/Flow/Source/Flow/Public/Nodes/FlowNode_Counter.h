@@ -15,4 +15,5 @@ public:
 
     void ExecuteInput(const FName& PinName) override;
     void Cleanup() override;
+    FString FindSavedValueOutOfRange() const override;
 };

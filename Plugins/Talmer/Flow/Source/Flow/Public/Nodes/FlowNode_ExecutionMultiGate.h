@@ -26,4 +26,5 @@ public:
 
     void ExecuteInput(const FName& PinName) override;
     void Cleanup() override;
+    FString FindSavedValueOutOfRange() const override;
 };

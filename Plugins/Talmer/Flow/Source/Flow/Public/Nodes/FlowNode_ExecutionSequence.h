@@ -17,6 +17,7 @@ public:
 
     void ExecuteInput(const FName& PinName) override;
     void OnLoad() override;
+    FString FindSavedValueOutOfRange() const override;
     // Fires, in pin order, each output whose connected node is not in ExecutedConnections, and records it.
     void ExecuteNewConnections();
 };

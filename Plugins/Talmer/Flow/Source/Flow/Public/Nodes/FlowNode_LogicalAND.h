@@ -16,4 +16,5 @@ public:
 
     void ExecuteInput(const FName& PinName) override;
     void Cleanup() override;
+    FString FindSavedValueOutOfRange() const override;
 };

@@ -16,6 +16,7 @@ public:
 
     void ExecuteInput(const FName& PinName) override;
     void Cleanup() override;
+    FString FindSavedValueOutOfRange() const override;
 
 protected:
     // Numbered inputs "0" up to and including LastIndex.

@@ -21,4 +21,5 @@ public:
     int32 ExecutionCount = 0;
 
     void ExecuteInput(const FName& PinName) override;
+    FString FindSavedValueOutOfRange() const override;
 };

@@ -25,6 +25,7 @@ public:
     void Cleanup() override;
     void OnSave() override;
     void OnLoad() override;
+    FString FindSavedValueOutOfRange() const override;
 
     void StartTimer();
     void RestartTimer();
