@@ -1,9 +1,10 @@
-// The humanoid NPC in the game's AI: an NPC placed in a level takes an agent of its own from its definition's AI
-// definition.
+// The humanoid NPC in the game's AI and population: an NPC placed in a level takes an agent of its own from its
+// definition's AI definition, and the population's movement pass makes a far NPC's movement step less often.
 #include "AI/AIController.h"
 #include "ActorStubComponent.h"
 #include "ActorStubDoubles.h"
 #include "Characters/HumanoidNPCBase.h"
+#include "Characters/QuillstoneCharacterMovement.h"
 #include "CommunityRow.h"
 #include "Definitions/VantrelGenericCharacterDefinition.h"
 #include "EngineTestFixture.h"
@@ -12,6 +13,7 @@
 #include "OstraAIDef.h"
 #include "OstraAIStub.h"
 #include "OstraAISubsystem.h"
+#include "PopulationSystemInterface.h"
 #include "TraversalTestMatchers.h"
 
 #include <gtest/gtest.h>
@@ -116,5 +118,52 @@ TEST_F(FHumanoidNPCAgentTest, AnNPCTakesNoAgentWithoutAnAIDefinitionWithAStubAlr
         EXPECT_EQ(NPC->GetPlacedAgent(), nullptr) << Case.Name;
         EXPECT_EQ(NPC->StubComponent->GetStub(), Case.bHoldsStub ? Held : nullptr) << Case.Name;
         NPC->Destroy();
+    }
+}
+
+TEST_F(FHumanoidNPCAgentTest, ThePopulationSpawnsAFarNPCWhoseMovementStepsLessOftenThanANearOnes)
+{
+    // One pawn of full quality near and one far at the default pawn limit of 100: the next loses a step.
+    FScopedConsoleVariable NearFull("pop.Movement.MaxFullQualityPawns", "0.01");
+    FScopedConsoleVariable FarFull("pop.Movement.MinFullQualityPawns", "0.01");
+    auto* Population = World()->GetSubsystem<UPopulationSystemInterface>();
+    ASSERT_NE(Population, nullptr);
+    Population->SetViewFrustum(FConvexVolume());
+    Population->SetViewLocation(FVector());
+    FCommunityRow Row;
+    Row.PawnDefinition = TSoftClassPtr<UObject>(UAgentlessTestDefinition::StaticClass());
+    Row.NPCRole = ENPCRole::Encounter_PartialSave;
+    std::vector<UTestActorStub*> Stubs;
+    for (const auto& [Id, Location] : {std::pair{3u, FVector(500.0, 0.0, 0.0)}, std::pair{5u, FVector(4000.0, 0.0, 0.0)}})
+    {
+        auto* Stub = NewObject<UTestActorStub>(World(), nullptr, FName(std::string_view("Npc"), int32(Id) + 1));
+        Stub->Id = Id;
+        Stub->Location = Location;
+        Stub->Row = &Row;
+        Stub->PhaseIndex = 0;
+        Stub->UActorStub::Flags |= EActorStubFlags::Ready;
+        Stub->StateFlags |= EActorStubStateFlags::RegisteredWithPopulation;
+        ASSERT_TRUE(Population->RegisterStub(Stub));
+        Stubs.push_back(Stub);
+    }
+    for (int32 Frame = 0; Frame < 20 && !(Stubs[0]->GetPawn() && Stubs[1]->GetPawn()); ++Frame)
+    {
+        Loop.Tick();
+    }
+    Loop.Tick();
+    auto* Near = Cast<AHumanoidNPCBase>(Stubs[0]->GetPawn());
+    auto* Far = Cast<AHumanoidNPCBase>(Stubs[1]->GetPawn());
+    ASSERT_NE(Near, nullptr);
+    ASSERT_NE(Far, nullptr);
+    const UOstraCharacterMovement* NearMovement = Near->GetOstraCharacterMovement();
+    const UOstraCharacterMovement* FarMovement = Far->GetOstraCharacterMovement();
+    EXPECT_FLOAT_EQ(NearMovement->GetTickSignificance(), 1.0f);
+    EXPECT_FLOAT_EQ(NearMovement->PrimaryComponentTick.TickInterval, 0.0f);
+    EXPECT_LT(FarMovement->GetTickSignificance(), 1.0f);
+    EXPECT_GT(FarMovement->PrimaryComponentTick.TickInterval, 0.0f) << "the far NPC steps less often";
+    EXPECT_FLOAT_EQ(FarMovement->AsyncMovementTickFunction.TickInterval, FarMovement->PrimaryComponentTick.TickInterval);
+    for (UTestActorStub* Stub : Stubs)
+    {
+        Population->UnregisterStub(Stub);
     }
 }
