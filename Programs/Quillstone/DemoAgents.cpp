@@ -1,6 +1,4 @@
 #include "DemoAgents.h"
-#include "ActorStubComponent.h"
-#include "NPCCombatComponent.h"
 #include "OstraAIActionFragments.h"
 #include "OstraAIBoard.h"
 #include "OstraAIConsoleVariables.h"
@@ -16,15 +14,10 @@
 #include "LogicTree/OstraAILogicTreeProcessingInstance.h"
 #include "OstraAISubsystem.h"
 #include "VantrelAIController.h"
-#include "VantrelAIStub.h"
 #include "AI/PathFollowingComponent.h"
-#include "Core/ConfigCache.h"
 #include "DemoMapList.h"
 #include "Core/Log.h"
 #include "Core/Paths.h"
-#include "Definitions/CommunityNPCDefinitionBase.h"
-#include "Definitions/DefinedNPCInterface.h"
-#include "Definitions/PawnDefinitionBase.h"
 #include "Framework/Pawn.h"
 #include "Framework/World.h"
 #include "Object/ClassRegistration.h"
@@ -37,8 +30,6 @@ QS_DEFINE_LOG_CATEGORY(LogQuillstoneAI, Log);
 namespace
 {
 constexpr const char* Section = "/Script/QuillstoneGame.DemoAgentsSubsystem";
-// Outside the ids the population hands out, so that nothing keyed by a stub id finds another's record.
-constexpr uint32 FirstDemoAgentId = 100001;
 
 FString NameOf(const UOstraAIStub* Agent)
 {
@@ -73,61 +64,9 @@ bool UDemoAgentsSubsystem::ShouldCreateSubsystem(UObject* Outer) const
     return World && Super::ShouldCreateSubsystem(Outer) && IsListedDemoMap(*World, Section);
 }
 
-void UDemoAgentsSubsystem::OnWorldBeginPlay(UWorld& World)
-{
-    Super::OnWorldBeginPlay(World);
-    bAgentsDue = true;
-}
-
-void UDemoAgentsSubsystem::AssignAgents(UWorld& World)
-{
-    const FString Definition = FConfigCache::Get().GetString(Section, "AIDefinition", "Game").value_or(FString());
-    uint32 NextId = FirstDemoAgentId;
-    World.ForEachActor(APawn::StaticClass(), [&](AActor* Actor) {
-        auto* Pawn = Cast<APawn>(Actor);
-        UActorStubComponent* StubComponent = Pawn ? Pawn->FindComponentByClass<UActorStubComponent>() : nullptr;
-        if (!StubComponent || StubComponent->GetStub() || !Pawn->FindComponentByClass<UNPCCombatComponent>())
-        {
-            return;
-        }
-        auto& Row = Rows.emplace_back(std::make_unique<FCommunityRow>());
-        Row->AIDefinition = TSoftClassPtr<UObject>(FSoftObjectPath(Definition));
-        auto* Agent = NewObject<UVantrelAIStub>(this, UVantrelAIStub::StaticClass(), FName(QS::Printf("DemoAgent_%s", Pawn->GetName().c_str())));
-        Agent->Id = NextId++;
-        Agent->Row = Row.get();
-        Agent->Pawn = Pawn;
-        StubComponent->SetStub(Agent);
-        // What the population does when it spawns a defined NPC for its stub: the row takes the definition's
-        // reactions, and the definition is applied to stub and pawn.
-        const auto* Defined = Cast<IDefinedNPCInterface>(Pawn);
-        const UClass* DefinitionClass = Defined ? Defined->GetDefinitionClass() : nullptr;
-        if (const auto* PawnDefinition = DefinitionClass ? Cast<UPawnDefinitionBase>(DefinitionClass->GetDefaultObject()) : nullptr)
-        {
-            if (const auto* Community = Cast<UCommunityNPCDefinitionBase>(PawnDefinition))
-            {
-                Row->AIReactions = Community->AIReactions.LoadSynchronous();
-            }
-            PawnDefinition->ApplyToStub(*Agent);
-            PawnDefinition->ApplyToPawn(*Pawn, Agent);
-        }
-        // Neutral to the player until his first punch: the aggression controller turns a hit agent on its attacker,
-        // and its reactions start its fight from that hostility.
-        Agent->OnRegistered({});
-        // Its combat component heard no at its begin play; asked now, it leaves its legacy set-up for the agent's.
-        Pawn->FindComponentByClass<UNPCCombatComponent>()->UsesStubAI();
-    });
-}
-
 void UDemoAgentsSubsystem::Tick(float DeltaTime)
 {
     Super::Tick(DeltaTime);
-    // After the pawns began play, as the population's agents come: the NPCs' combat components asked then and heard
-    // no, and ask again, so that their agents run their fights from then on.
-    if (bAgentsDue && GetWorld())
-    {
-        bAgentsDue = false;
-        AssignAgents(*GetWorld());
-    }
     UOstraAISubsystem* AI = UOstraAISubsystem::Get();
     if (!AI)
     {

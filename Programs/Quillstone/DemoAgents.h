@@ -1,12 +1,10 @@
 #pragma once
-// Demo content of the executable until the population places the demo's NPCs: on the maps that the game configuration
-// names ("+Maps=" under [/Script/QuillstoneGame.DemoAgentsSubsystem]) every placed NPC with a combat component gets an
-// AI agent of the demo AI definition with its definition's reactions, as the population gives its spawned NPCs. The
-// agent's own AI does the rest (its reactions start its fight, its tree draws its weapon and plays its death). The
-// members of a community are the population's own agents and are left to it. Every change of an agent's sensed and
-// hostile sets is printed ("AI: DemoEnemy senses QuillstonePlayerCharacter_0"), and every action's start and end
-// ("AI action: DemoEnemy OstraAI.Action.Generic.DrawWeapon started", "... finished").
-#include "CommunityRow.h"
+// What the AI agents do, on the maps that the game configuration names ("+Maps=" under
+// [/Script/QuillstoneGame.DemoAgentsSubsystem]): every change of an agent's sensed and hostile sets is printed ("AI:
+// DemoEnemy senses QuillstonePlayerCharacter_0"), and every action's start and end ("AI action: DemoEnemy
+// OstraAI.Action.Generic.DrawWeapon started", "... finished"). The agents are the game's: a placed NPC's own, from its
+// definition's AI definition, or the population's.
+#include "Core/Delegate.h"
 #include "Framework/Subsystems.h"
 #include "Tags/GameplayTagContainer.h"
 #include "Object/WeakObjectPtr.h"
@@ -28,12 +26,9 @@ class UDemoAgentsSubsystem : public UTickableWorldSubsystem
     QS_CLASS(UDemoAgentsSubsystem, UTickableWorldSubsystem)
 public:
     bool ShouldCreateSubsystem(UObject* Outer) const override;
-    void OnWorldBeginPlay(UWorld& World) override;
     void Tick(float DeltaTime) override;
 
 private:
-    // Gives each placed NPC with a combat component and an empty stub component its agent.
-    void AssignAgents(UWorld& World);
     void PrintSetChanges();
     void PrintActionChanges();
     // The coroutines the agents' triggers start, and each agent's attitude towards the player when it changes.
@@ -44,8 +39,6 @@ private:
     // Each NPC agent's block direction when its guard takes a new one ("AI guard: DemoEnemy OstraAI.Direction.Left").
     void PrintGuardChanges();
 
-    // The rows of the agents made here; each agent's record points into one.
-    std::vector<std::unique_ptr<FCommunityRow>> Rows;
     struct FSeen
     {
         TWeakObjectPtr<UOstraAIStub> Agent;
@@ -75,7 +68,6 @@ private:
     // The tickets received and given back since the last update, as the AI reported them.
     std::vector<FString> TicketLines;
     FDelegateHandle TicketEventsHandle;
-    bool bAgentsDue = false;
 };
 
 namespace QuillstoneDemoAgents

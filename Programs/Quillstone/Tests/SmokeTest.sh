@@ -227,7 +227,7 @@ want_life+="AI action: DemoEnemy OstraAI.Action.Reaction.Died started;Combat dea
 # The NPC hostile to the player starts its fight through its HostileDetected reaction, takes him as its
 # target and the player's standard ticket, and gives the ticket back as it dies.
 ai=$(grep -oE "(<REACT>.*|AI target: .*|AI ticket: .*)" <<<"$out" | sed -E 's/QuillstonePlayerCharacter_[0-9]+/Player/g' | tr '\n' ';')
-want_ai="<REACT>  ⭐ 10 ⚡ HostileDetected ➡ EngageInCombat ❔ No conditions for: DemoAgent_DemoEnemy;AI target: DemoEnemy -> Player;"
+want_ai="<REACT>  ⭐ 10 ⚡ HostileDetected ➡ EngageInCombat ❔ No conditions for: Agent_DemoEnemy;AI target: DemoEnemy -> Player;"
 want_ai+="AI ticket: DemoEnemy receives OstraAI.Ticket.Standard from Player;AI ticket: DemoEnemy loses OstraAI.Ticket.Standard;"
 [ "$ai" = "$want_ai" ] || fail "the combat demo's reaction, target and ticket lines were '$ai': $out"
 # The NPC answers the standard ticket with its own attack: its logic tree's ticket-received trigger performs the
@@ -257,7 +257,7 @@ mkdir -p "$AGENTS_SAVED/Config"
 printf '[ConsoleVariables]\nov.ai.Registration=1\n' >"$AGENTS_SAVED/Config/Engine.ini"
 out=$("$GAME" /Game/Maps/CombatDemo -frames=420 -savedir="$AGENTS_SAVED" -input="$FIGHT" 2>&1) ||
   fail "combat demo run with the registration lines exited $?: $out"
-for agent in DemoAgent_DemoEnemy PlayerStub; do
+for agent in Agent_DemoEnemy PlayerStub; do
   for line in Registered Initialized Deinitialized Unregistered; do
     grep -qE "AIStub $line: ${agent}" <<<"$out" || fail "missing 'AIStub $line: $agent' in: $out"
   done

@@ -1,6 +1,7 @@
 #include "Characters/HumanoidNPCBase.h"
 #include "AI/QuillstoneAIControllerBase.h"
 #include "ActorStub.h"
+#include "ActorStubComponent.h"
 #include "Animation/SkeletalMeshComponent.h"
 #include "Audio/AudioNPCCombatComponent.h"
 #include "Characters/CharacterViewTarget.h"
@@ -211,6 +212,14 @@ void AHumanoidNPCBase::BeginPlay()
             NavSystem = Navigation;
             NavRebuiltHandle = Navigation->OnNavigationGenerationFinishedDelegate.AddUObject(this, &AHumanoidNPCBase::OnNavRebuilt);
         }
+        // A placed NPC's own agent comes once the world's services ran their first frame with every placed actor in
+        // play, as the population's agents do.
+        PlacedAgentTimer = World->GetTimerManager().SetTimerForNextTick(FTimerDelegate::CreateWeakLambda(this, [this] {
+            if (UWorld* Current = GetWorld())
+            {
+                PlacedAgentTimer = Current->GetTimerManager().SetTimerForNextTick(FTimerDelegate::CreateUObject(this, &AHumanoidNPCBase::ClaimPlacedAgent));
+            }
+        }));
     }
 }
 
@@ -226,6 +235,23 @@ void AHumanoidNPCBase::EndPlay(EEndPlayReason Reason)
         World->GetTimerManager().ClearTimer(AIAnimTickReleaseTimer);
     }
     AIAnimTickReleaseTimer = FTimerHandle();
+    if (UWorld* World = GetWorld(); World && PlacedAgentTimer.IsValid())
+    {
+        World->GetTimerManager().ClearTimer(PlacedAgentTimer);
+    }
+    PlacedAgentTimer = FTimerHandle();
+    if (UOstraAIStub* Agent = PlacedAgent.Get())
+    {
+        if (UOstraAISubsystem* AI = UOstraAISubsystem::Get())
+        {
+            AI->UnregisterStub(Agent, false);
+        }
+        if (StubComponent && StubComponent->GetStub() == Agent)
+        {
+            StubComponent->SetStub(nullptr);
+        }
+    }
+    PlacedAgent.Reset();
     NPCCombatHookup::Detach(CombatComponent, CombatNotificationHandle);
     UnregisterCombatStartedListener();
     if (InteractableComponent)

@@ -13,8 +13,10 @@
 #include "VantrelVisAnimTickTarget.h"
 
 #include <map>
+#include <memory>
 
 class UAnimSequence;
+struct FCommunityRow;
 class UAudioNPCCombatComponent;
 class UVantrelNPCDefinition;
 class UInteractableComponent;
@@ -201,6 +203,17 @@ public:
     void EndPlay(EEndPlayReason Reason) override;
     void Tick(float DeltaSeconds) override;
 
+    // --- an NPC placed in a level rather than spawned for a stub ---
+    // When the NPC holds no stub, the AI runs and its definition names an AI definition, it gets an agent of its
+    // own: a stub of a new id whose row takes the definition's AI definition and reactions, bound to the NPC, with
+    // the definition applied to stub and NPC, registered with the AI; its combat component then leaves its own
+    // set-up for the agent's. Begin play schedules it for after the world's first frame with the NPC in play (its
+    // controller possesses it, its components began play), when the population's agents come. Nothing otherwise, and
+    // nothing a second time. The agent leaves the AI at end of play.
+    void ClaimPlacedAgent();
+    // The agent the NPC made for itself; null for an NPC of the population's or without one.
+    UOstraAIStub* GetPlacedAgent() const { return PlacedAgent.Get(); }
+
     // --- state, for tests and debugging ---
     uint16 GetOverlappingChannel18Count() const { return OverlappingChannel18Count; }
     bool IsChannel19BlockPending() const { return bChannel19BlockPending; }
@@ -243,6 +256,10 @@ private:
     void RemoveRoadLookAtTargets();
 
     FTimerHandle AIAnimTickReleaseTimer;
+    FTimerHandle PlacedAgentTimer;
+    // The row of the placed NPC's own agent (the stub keeps a pointer into it) and the agent.
+    std::shared_ptr<FCommunityRow> PlacedAgentRow;
+    TWeakObjectPtr<UOstraAIStub> PlacedAgent;
     FOstraAITagListenerHandle CombatStartedListener;
     FDelegateHandle CombatNotificationHandle;
     FVector ObstacleCheckLocation = FVector::ZeroVector();
