@@ -1,14 +1,18 @@
 // One frame's input path: 16 key events (8 keys pressed and released) through the UI application with 8 input
-// pre-processors, a stack of 6 activatable screens of 10 UI action bindings each (the top one routed), and the
+// pre-processors besides the game's two filters (the input block and the player's device switch), a stack of 6 activatable screens of 10 UI action bindings each (the top one routed), and the
 // player's enhanced input with 4 mapping contexts of 40 mappings (each with a scalar modifier), then the player
 // controller's input pass. The baseline in the same binary dispatches the same events by a straightforward loop that,
-// for each event, asks every pre-processor, every binding (the input mode and whether its screen is active) and every
+// for each event, asks every pre-processor (the game's filters among them), every binding (the input mode and whether its screen is active) and every
 // mapping (its key's value through its modifier, the highest context's mapping of a key taking it) in flat lists, and
 // fires the handlers of the actions that started. The measured path also counts its allocations per frame once warm, which must be none
 // (a test holds it). Release build (the README's build/bench): build/bench/Benchmarks/UIInputPathBenchmark prints the
 // ratio last.
 #include "AllocationCounter.h"
 #include "BenchmarkRatio.h"
+#include "InputBlockProcessor.h"
+#include "InputSwitchProcessor.h"
+#include "InputSwitchSubsystem.h"
+#include "OstraInputModule.h"
 #include "Content/DataTable.h"
 #include "Core/ConfigCache.h"
 #include "Core/Paths.h"
@@ -87,6 +91,8 @@ struct FInputBench
     APlayerController* PC = nullptr;
     UDataTable* Rows = nullptr;
     std::vector<std::shared_ptr<FCountingProcessor>> Processors;
+    // Every pre-processor the application asks, the game's filters first, for the baseline.
+    std::vector<IInputProcessor*> AllProcessors;
     std::vector<UCommonActivatableWidget*> Stack;
     std::vector<const UInputAction*> ActionList;
     std::vector<const UInputMappingContext*> ContextList;
@@ -109,10 +115,22 @@ struct FInputBench
         PC = World->GetFirstPlayerController();
         ULocalPlayer* Player = Loop.GetEngine()->GameInstance->GetFirstGamePlayer();
 
+        // The game's filters register themselves: the input block at engine start, the device switch per player.
+        FInputBlockProcessor* Block = FOstraInputModule::Get() ? FOstraInputModule::Get()->GetInputBlockProcessor() : nullptr;
+        const UInputSwitchSubsystem* Switch = Player->GetSubsystem<UInputSwitchSubsystem>();
+        FInputSwitchProcessor* SwitchProcessor = Switch ? Switch->GetProcessor() : nullptr;
+        if (!Block || !SwitchProcessor || !FSlateApplication::Get().IsInputPreProcessorRegistered(Block) ||
+            !FSlateApplication::Get().IsInputPreProcessorRegistered(SwitchProcessor))
+        {
+            std::fprintf(stderr, "the input block and the device switch are not registered\n");
+            std::abort();
+        }
+        AllProcessors = {SwitchProcessor, Block};
         for (int32 Index = 0; Index < PreProcessors; ++Index)
         {
             Processors.push_back(std::make_shared<FCountingProcessor>());
             FSlateApplication::Get().RegisterInputPreProcessor(Processors.back(), {EInputPreProcessorType::Game, Index});
+            AllProcessors.push_back(Processors.back().get());
         }
 
         Rows = NewObject<UDataTable>(World);
@@ -247,7 +265,7 @@ void BM_FlatLoopBaseline(benchmark::State& State)
         return size_t(std::find(B.ActionList.begin(), B.ActionList.end(), Action) - B.ActionList.begin());
     };
     const auto Dispatch = [&](const FKeyEvent& Event, bool bDown) {
-        for (const auto& Processor : B.Processors)
+        for (IInputProcessor* Processor : B.AllProcessors)
         {
             if (bDown ? Processor->HandleKeyDownEvent(Event) : Processor->HandleKeyUpEvent(Event))
             {

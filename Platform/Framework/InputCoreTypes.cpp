@@ -187,7 +187,9 @@ bool TPropertyTypeTraits<FKey>::ImportText(std::string_view Text, FKey& Value, F
     Value = EKeys::FindKey(Name);
     if (!Name.empty() && !QS::EqualsIgnoreCase(Name, "None") && !Value.IsValid())
     {
-        QS_LOG(LogInputKeys, Warning, "Unknown key %s reads as the invalid key", Name.c_str());
+        // Kept by its name, so that a reader can tell a key this platform does not know from no key at all.
+        Value = FKey(FName(Name));
+        QS_LOG(LogInputKeys, Warning, "Unknown key %s reads as an unknown key", Name.c_str());
     }
     return true;
 }

@@ -3,7 +3,8 @@
 //
 // A key is named ("W", "LeftShift", "Gamepad_LeftX"); EKeys lists the keys this platform knows with what
 // kind of key each is and the name it shows. Content and configuration write a key by its name; a name that names
-// no key reads as the invalid key (named None), with a warning.
+// no key reads, with a warning, as an unknown key: invalid (IsValid false) but keeping that name, so that a reader
+// tells it from no key (None).
 #include "Core/Name.h"
 #include "Object/ObjectMacros.h"
 

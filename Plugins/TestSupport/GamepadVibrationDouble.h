@@ -1,6 +1,7 @@
 #pragma once
-// The gamepad vibration service of the first local player: records what it is asked to play ("row <name>",
-// "behaviour <name>", "preset <value>").
+// The gamepad vibration service of the first local player: records what it is asked to play and stop ("row <name>",
+// "behaviour <name>", "named preset <value>", each stop prefixed "stop ") instead of vibrating.
+#include "FeedbackBehavior.h"
 #include "GamepadVibrationSubsystem.h"
 #include "ServiceDoubles.h"
 
@@ -11,18 +12,18 @@ class UTestGamepadVibration : public UGamepadVibrationSubsystem
     QS_CLASS(UTestGamepadVibration, UGamepadVibrationSubsystem)
     QS_SERVICE_DOUBLE()
 public:
-    void PlayDataTableVibration(FName RowName, bool bLoop, int32 Priority) override { Played.push_back("row " + RowName.ToString()); }
-    void PlayFeedbackBehavior(UFeedbackBehavior* Behavior, bool bLoop, int32 Priority) override
+    void PlayVibration(UFeedbackBehavior* Behavior, bool, bool) override { Played.push_back("behaviour " + NameOf(Behavior)); }
+    void PlayPresetVibration(EVibrationPreset Preset, bool bLooping, bool) override
     {
-        Played.push_back("behaviour " + (Behavior ? Behavior->GetName() : FString("none")));
+        Played.push_back("named preset " + std::to_string(int32(Preset)) + (bLooping ? " looping" : ""));
     }
-    void PlayPresetVibration(EGamepadVibrationPreset Preset, bool bLoop, int32 Priority) override { Played.push_back("preset " + std::to_string(int32(Preset))); }
-    void PlayPresetVibration(EVibrationPreset Preset, bool bLoop, float StartTime) override
-    {
-        Played.push_back("named preset " + std::to_string(int32(Preset)) + (bLoop ? " looping" : ""));
-    }
+    void PlayDataTableVibration(FName Name, bool, bool) override { Played.push_back("row " + Name.ToString()); }
+    void StopVibration(UFeedbackBehavior* Behavior) override { Played.push_back("stop behaviour " + NameOf(Behavior)); }
     void StopPresetVibration(EVibrationPreset Preset) override { Played.push_back("stop named preset " + std::to_string(int32(Preset))); }
-    void StopDataTableVibration(FName RowName) override { Played.push_back("stop row " + RowName.ToString()); }
-    void StopFeedbackBehavior(UFeedbackBehavior* Behavior) override { Played.push_back("stop behaviour " + (Behavior ? Behavior->GetName() : FString("none"))); }
+    void StopDataTableVibration(FName Name) override { Played.push_back("stop row " + Name.ToString()); }
+    void StopAllVibrations() override { Played.push_back("stop all"); }
     std::vector<FString> Played;
+
+private:
+    static FString NameOf(const UFeedbackBehavior* Behavior) { return Behavior ? Behavior->GetName() : FString("none"); }
 };

@@ -87,8 +87,12 @@
 #include "ScriptedInputRun.h"
 #include "SkinnedDecalSampler.h"
 #include "Tags/GameplayTagsManager.h"
+#include "Framework/Subsystems.h"
+#include "Object/Object.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 QS_DECLARE_LOG_CATEGORY(LogQuillstoneProgram);
 QS_DEFINE_LOG_CATEGORY(LogQuillstoneProgram, Log);
@@ -425,6 +429,19 @@ int main(int Argc, char** Argv)
     for (USubsystem* Service : GameInstance->GetSubsystemCollection()->GetSubsystems())
     {
         QS_LOG(LogQuillstoneProgram, Display, "Game-instance service started: %s", ClassName(Service).c_str());
+    }
+    // The first player's services, by class name (the player owns each of them).
+    std::vector<FString> PlayerServices;
+    ForEachObjectOfClass(ULocalPlayerSubsystem::StaticClass(), [&PlayerServices, Player = GameInstance->GetFirstGamePlayer()](UObject* Service) {
+        if (Player && Service->GetOuter() == Player && !Service->IsTemplate())
+        {
+            PlayerServices.push_back(ClassName(Service));
+        }
+    });
+    std::sort(PlayerServices.begin(), PlayerServices.end());
+    for (const FString& Service : PlayerServices)
+    {
+        QS_LOG(LogQuillstoneProgram, Display, "Local-player service started: %s", Service.c_str());
     }
 
     const FString MapUrl = FindMapUrl(CommandLine);

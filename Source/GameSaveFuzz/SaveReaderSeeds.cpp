@@ -24,6 +24,7 @@
 #include "OstraAITags.h"
 #include "Tags/GameplayTagsManager.h"
 #include "OstraFoliageChunk.h"
+#include "OstraInputMappingSave.h"
 #include "OstraSettingsSave.h"
 #include "SaveGame/SaveGameStatics.h"
 #include "FlowSaveGame.h"
@@ -355,6 +356,15 @@ int main(int Argc, char** Argv)
             std::ofstream FlowFile(Directory / ("seed-flow-" + std::to_string(Index) + ".sav"), std::ios::binary);
             FlowFile.write(reinterpret_cast<const char*>(Bytes.data()), std::streamsize(Bytes.size()));
         }
+    }
+    // An input save, as the "OstraInput" slot holds it: a remap, an emptied key and a mapping of no key.
+    {
+        auto* Bindings = FSaveGameStatics::CreateSaveGameObject<UOstraInputMappingSave>();
+        Bindings->SavedKeyboardBindings = {{"IA_Interact", EKeys::F}, {"IA_Block", FKey()}, {"IA_Focus", FKey("NoSuchKey")}};
+        std::vector<uint8> Bytes;
+        FSaveGameStatics::SaveGameToMemory(Bindings, Bytes);
+        std::ofstream BindingsFile(Directory / "seed-input.sav", std::ios::binary);
+        BindingsFile.write(reinterpret_cast<const char*>(Bytes.data()), std::streamsize(Bytes.size()));
     }
     // A foliage chunk file of each version, a few instances in two cells.
     for (const bool bWithThresholds : {false, true})

@@ -59,7 +59,7 @@ TEST(InputKeyTest, DisplayNamesAreWordsOrTheCharacterTyped)
     EXPECT_EQ(FKey("NoSuchKey").GetDisplayName().ToString(), "NoSuchKey");
 }
 
-TEST(InputKeyTest, ContentNamesKeysWithoutRegardToCaseAndAnUnknownNameReadsAsTheInvalidKey)
+TEST(InputKeyTest, ContentNamesKeysWithoutRegardToCaseAndAnUnknownNameReadsAsAnUnknownKey)
 {
     FPropertyImportContext Context;
     FKey Key;
@@ -69,8 +69,10 @@ TEST(InputKeyTest, ContentNamesKeysWithoutRegardToCaseAndAnUnknownNameReadsAsThe
     Key = EKeys::W;
     ASSERT_TRUE(TPropertyTypeTraits<FKey>::ImportText("NoSuchKey", Key, Context));
     EXPECT_FALSE(Key.IsValid());
+    EXPECT_EQ(Key.ToString(), "NoSuchKey") << "told apart from no key";
+    EXPECT_TRUE(Log.Contains("Unknown key NoSuchKey reads as an unknown key"));
+    ASSERT_TRUE(TPropertyTypeTraits<FKey>::ImportText("None", Key, Context));
     EXPECT_TRUE(Key.GetFName().IsNone());
-    EXPECT_TRUE(Log.Contains("Unknown key NoSuchKey reads as the invalid key"));
     ASSERT_TRUE(TPropertyTypeTraits<FKey>::ImportText("", Key, Context));
     EXPECT_TRUE(Key.GetFName().IsNone());
     EXPECT_EQ(EKeys::FindKey("gamepad_lefttrigger"), EKeys::Gamepad_LeftTrigger);

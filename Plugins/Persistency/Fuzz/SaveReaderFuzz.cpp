@@ -31,6 +31,7 @@ extern "C" [[gnu::weak]] void QSFuzzGameSaveRecords(SaveArchiveBase& Reader);
 extern "C" [[gnu::weak]] void QSFuzzSkinnedDecalSamplerSave(const std::vector<uint8>& Bytes);
 extern "C" [[gnu::weak]] void QSFuzzFlowSaveGame(const std::vector<uint8>& Bytes);
 extern "C" [[gnu::weak]] void QSFuzzSettingsSave(const std::vector<uint8>& Bytes);
+extern "C" [[gnu::weak]] void QSFuzzInputMappingSave(const std::vector<uint8>& Bytes);
 // The navigation tiles kept under the saved directory read the same bytes as a file of kept tiles.
 extern "C" [[gnu::weak]] void QSFuzzNavigationKeptTiles(const std::vector<uint8>& Bytes);
 // The foliage chunk files under the content directory read the same bytes as one chunk file.
@@ -60,6 +61,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     if (QSFuzzSettingsSave)
     {
         QSFuzzSettingsSave(*Bytes);
+    }
+    if (QSFuzzInputMappingSave)
+    {
+        QSFuzzInputMappingSave(*Bytes);
     }
     if (QSFuzzNavigationKeptTiles)
     {

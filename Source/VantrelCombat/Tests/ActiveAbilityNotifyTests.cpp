@@ -1,3 +1,4 @@
+#include "BasicForceFeedbackBehavior.h"
 #include "Abilities/GameplayEffect.h"
 #include "Animation/AnimInstance.h"
 #include "Animation/AnimMontage.h"
@@ -126,7 +127,7 @@ TEST_F(ActiveAbilityNotifyTest, NoNotifyActsWithoutAFocusAbility)
 
 TEST_F(ActiveAbilityNotifyTest, VibrationPicksTheNameThenTheBehaviourThenThePreset)
 {
-    auto* Behaviour = NewObject<UFeedbackBehavior>(World(), UFeedbackBehavior::StaticClass(), FName("Rumble"));
+    auto* Behaviour = NewObject<UBasicForceFeedbackBehavior>(World(), nullptr, FName("Rumble"));
     struct FCase
     {
         const char* Name;

@@ -1,5 +1,6 @@
 // A combat focus ability over one use: what activation changes on the player and what the end gives back, the
 // montage sets by creature and outcome, the hit, and the reach checks.
+#include "BasicForceFeedbackBehavior.h"
 #include "CombatFocusActivationFixture.h"
 #include "Abilities/AbilityTask_WaitDelay.h"
 #include "Abilities/AbilityTask_WaitGameplayEvent.h"
@@ -144,7 +145,7 @@ TEST_F(CombatFocusActivationTest, TheEndStopsALoopingHitFeedbackByNameOrBehaviou
 
     Vibration()->Played.clear();
     Ability->OnHitEffectName = FName();
-    Ability->OnHitEffect = NewObject<UFeedbackBehavior>(World(), nullptr, FName("Buzz"));
+    Ability->OnHitEffect = NewObject<UBasicForceFeedbackBehavior>(World(), nullptr, FName("Buzz"));
     ASSERT_TRUE(Activate(Ability));
     Ability->HandleAbilityHit(Ability->TargetDataCache);
     Ability->K2_EndAbility();

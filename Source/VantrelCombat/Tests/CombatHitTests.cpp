@@ -1,5 +1,6 @@
 // The attacker's side of a hit: which contacts count, the routes to the AI, to creatures and to the defender's
 // answer, the damage and the events after each kind of response; the single-hit sweep.
+#include "BasicForceFeedbackBehavior.h"
 #include "CombatExchangeFixture.h"
 #include "Components/PlayerCombatComponent.h"
 #include "Core/Log.h"
@@ -195,7 +196,7 @@ TEST_F(CombatHitTest, AnNpcHittingAStubAIDefenderTellsTheAIWithTheAttacksTags)
     // The hit is felt: the named row of the vibration table, else the effect asset itself.
     auto* Vibration = Cast<UTestGamepadVibration>(UGamepadVibrationSubsystem::Get(World()));
     ASSERT_NE(Vibration, nullptr);
-    auto* Behaviour = NewObject<UFeedbackBehavior>(World(), nullptr, "HitRumble");
+    auto* Behaviour = NewObject<UBasicForceFeedbackBehavior>(World(), nullptr, "HitRumble");
     Attacker.Combat->OnAttackHitEffect = Behaviour;
     Attacker.Combat->OnAttackHitEffectName = FName("HitRow");
     OpenWindow(Swing);

@@ -1,4 +1,6 @@
 #include "Animation/AnimNotify_ActiveAbility.h"
+#include "FeedbackBehavior.h"
+#include "GamepadVibrationSubsystem.h"
 #include "Animation/AnimInstance.h"
 #include "Animation/SkeletalMeshComponent.h"
 #include "FocusAbilities/CombatFocusAbilityBase.h"
@@ -138,16 +140,16 @@ void UAnimNotify_AAVibration::Notify(USkeletalMeshComponent* MeshComp, UAnimSequ
     {
         if (bStop)
         {
-            bNamed ? Vibration->StopDataTableVibration(EffectName) : Vibration->StopFeedbackBehavior(Effect);
+            bNamed ? Vibration->StopDataTableVibration(EffectName) : Vibration->StopVibration(Effect);
         }
         else
         {
-            bNamed ? Vibration->PlayDataTableVibration(EffectName, bLoop, 0) : Vibration->PlayFeedbackBehavior(Effect, bLoop, 0);
+            bNamed ? Vibration->PlayDataTableVibration(EffectName, bLoop, false) : Vibration->PlayVibration(Effect, bLoop, false);
         }
     }
     else if (bFallbackToPreset)
     {
-        bStop ? Vibration->StopPresetVibration(VibrationPreset) : Vibration->PlayPresetVibration(VibrationPreset, bLoop, 0.0f);
+        bStop ? Vibration->StopPresetVibration(VibrationPreset) : Vibration->PlayPresetVibration(VibrationPreset, bLoop, false);
     }
 }
 

@@ -24,6 +24,7 @@
 #include "Framework/ShapeComponent.h"
 #include "Framework/TimelineComponent.h"
 #include "Framework/World.h"
+#include "FeedbackBehavior.h"
 #include "GamepadVibrationSubsystem.h"
 #include "InventoryComponent.h"
 #include "Items/ItemClothingDataAsset.h"
@@ -241,11 +242,11 @@ void UCombatComponentBase::OnHitboxOverlap(UPrimitiveComponent* OverlappedCompon
         {
             if (!OnAttackHitEffectName.IsNone())
             {
-                Vibration->PlayDataTableVibration(OnAttackHitEffectName, false, 0);
+                Vibration->PlayDataTableVibration(OnAttackHitEffectName, false, false);
             }
             else if (auto* Behavior = Cast<UFeedbackBehavior>(OnAttackHitEffect))
             {
-                Vibration->PlayFeedbackBehavior(Behavior, false, 0);
+                Vibration->PlayVibration(Behavior, false, false);
             }
         }
     }

@@ -26,6 +26,7 @@
 #include "Framework/Character.h"
 #include "Framework/PlayerController.h"
 #include "Framework/World.h"
+#include "FeedbackBehavior.h"
 #include "GamepadVibrationSubsystem.h"
 #include "NPCCombatComponent.h"
 #include "Object/ClassRegistration.h"
@@ -230,11 +231,11 @@ void UPlayerCombatComponent::Vibrate(FName RowName, UFeedbackBehavior* Asset) co
     }
     if (!RowName.IsNone())
     {
-        Vibration->PlayDataTableVibration(RowName, false, 0);
+        Vibration->PlayDataTableVibration(RowName, false, false);
     }
     else if (Asset)
     {
-        Vibration->PlayFeedbackBehavior(Asset, false, 0);
+        Vibration->PlayVibration(Asset, false, false);
     }
 }
 

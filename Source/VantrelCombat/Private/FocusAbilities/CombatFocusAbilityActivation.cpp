@@ -16,6 +16,7 @@
 #include "Framework/Character.h"
 #include "Framework/TimerManager.h"
 #include "Framework/World.h"
+#include "FeedbackBehavior.h"
 #include "GamepadVibrationSubsystem.h"
 #include "NPCCombatComponent.h"
 #include "Object/ClassRegistration.h"
@@ -167,7 +168,7 @@ void UCombatFocusAbilityBase::EndAbility(bool bWasCancelled)
             }
             else
             {
-                Vibration->StopFeedbackBehavior(OnHitEffect);
+                Vibration->StopVibration(OnHitEffect);
             }
         }
     }
@@ -496,11 +497,11 @@ void UCombatFocusAbilityBase::HandleAbilityHit(const FGameplayAbilityTargetDataH
     {
         if (!OnHitEffectName.IsNone())
         {
-            Vibration->PlayDataTableVibration(OnHitEffectName, bLoopEffectUntilFinish, 0);
+            Vibration->PlayDataTableVibration(OnHitEffectName, bLoopEffectUntilFinish, false);
         }
         else
         {
-            Vibration->PlayFeedbackBehavior(OnHitEffect, bLoopEffectUntilFinish, 0);
+            Vibration->PlayVibration(OnHitEffect, bLoopEffectUntilFinish, false);
         }
     }
 }

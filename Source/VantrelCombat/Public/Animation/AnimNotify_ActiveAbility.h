@@ -8,7 +8,9 @@
 #include "Animation/MotionWarpingComponent.h"
 #include "Appearance/DismembermentTypes.h"
 #include "FocusAbilityBase.h"
-#include "GamepadVibrationSubsystem.h"
+#include "GamepadVibrationSettings.h"
+
+class UFeedbackBehavior;
 
 class UAnimInstance;
 

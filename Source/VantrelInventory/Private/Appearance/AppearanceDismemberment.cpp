@@ -1,6 +1,8 @@
 // Dismemberment on the appearance component: the limb's bone is hidden on the body and a physics mesh of the limb is
 // thrown away.
 #include "Appearance/AppearanceComponent.h"
+#include "FeedbackBehavior.h"
+#include "GamepadVibrationSubsystem.h"
 #include "Appearance/AppearanceReceiver.h"
 #include "Appearance/DismembermentTypes.h"
 #include "Appearance/GlobalAppearanceSettings.h"
@@ -166,15 +168,15 @@ void UAnimNotify_Dismemberment::Notify(USkeletalMeshComponent* MeshComp, UAnimSe
     {
         if (!EffectName.IsNone())
         {
-            Vibration->PlayDataTableVibration(EffectName, bLoop, 0);
+            Vibration->PlayDataTableVibration(EffectName, bLoop, false);
         }
         else
         {
-            Vibration->PlayFeedbackBehavior(Effect, bLoop, 0);
+            Vibration->PlayVibration(Effect, bLoop, false);
         }
     }
     else if (bFallbackToPreset)
     {
-        Vibration->PlayPresetVibration(VibrationPreset, bLoop, 0.0f);
+        Vibration->PlayPresetVibration(VibrationPreset, bLoop, false);
     }
 }

@@ -4,8 +4,10 @@
 #include "Appearance/AppearanceTypes.h"
 #include "Animation/AnimInstance.h"
 #include "Animation/AnimNotify.h"
-#include "GamepadVibrationSubsystem.h"
+#include "GamepadVibrationSettings.h"
 #include "Content/DataAsset.h"
+
+class UFeedbackBehavior;
 
 
 class UDismembermentBoneMap : public UDataAsset

@@ -30,10 +30,9 @@ void UNavigationConfigSubsystem::PushNavigationConfig(const std::shared_ptr<FNav
 void UNavigationConfigSubsystem::PopNavigationConfig(const std::shared_ptr<FNavigationConfig>& Config)
 {
     QS_CHECKF(FGameThreadQueue::IsInGameThread(), "UNavigationConfigSubsystem::PopNavigationConfig off the game thread");
-    if (std::erase_if(Stack, [&Config](const FEntry& Entry) { return Entry.Config == Config; }) == 0)
-    {
-        return;
-    }
+    // A config never pushed still re-applies the winner, which takes the application back from a config set around
+    // the stack.
+    std::erase_if(Stack, [&Config](const FEntry& Entry) { return Entry.Config == Config; });
     ApplyWinner();
 }
 

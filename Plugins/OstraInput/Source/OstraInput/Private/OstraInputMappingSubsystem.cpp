@@ -434,13 +434,12 @@ void UOstraInputMappingSubsystem::LoadMappingSave()
     {
         return;
     }
-    for (const auto& [Name, Key] : PlayerMappingSave->SavedKeyboardBindings)
-    {
+    PlayerMappingSave->ForEachReadableBinding([this](FName Name, const FKey& Key) {
         if (!RemapActionKey(Name, Key, false))
         {
             QS_LOG(LogOstraInput, Warning, "OstraInput: the saved binding %s names no mappable input; dropped", Name.ToString().c_str());
         }
-    }
+    });
     ApplyPendingKeyboardMappings();
 }
 

@@ -30,7 +30,7 @@ public:
     // Adds the config and applies the winner. A null config is refused (logged) and changes nothing.
     void PushNavigationConfig(const std::shared_ptr<FNavigationConfig>& Config, ENavigationConfigPriority Priority);
     // Removes every entry holding this config object (one pop undoes any number of pushes of it), then applies the
-    // winner. A config never pushed changes nothing.
+    // winner. A config never pushed removes nothing and only re-applies the winner.
     void PopNavigationConfig(const std::shared_ptr<FNavigationConfig>& Config);
 
     // The entries, winner first.

@@ -1,6 +1,10 @@
 // The input block: every kind of event is swallowed while it runs, calls add up, and a bad duration adds nothing.
+#include "AllocationCounter.h"
 #include "InputMappingTestFixture.h"
 #include "InputBlockProcessor.h"
+#include "InputSwitchProcessor.h"
+#include "InputSwitchSubsystem.h"
+#include "Framework/LocalPlayer.h"
 #include "OstraInputFunctionLibrary.h"
 #include "OstraInputModule.h"
 #include "OstraInputPreset.h"
@@ -72,4 +76,38 @@ TEST_F(InputBlockTest, ThePresetsInputsForAKeyComeLowestPriorityFirst)
     EXPECT_EQ(Rows[0].DisplayPriority, 1) << "Attack";
     EXPECT_EQ(Rows[1].DisplayPriority, 2) << "Jump";
     EXPECT_TRUE(UOstraInputFunctionLibrary::GetPrioritizedInputsForKey(Subsystem, Keyboard, EKeys::Z).empty());
+}
+
+TEST_F(InputBlockTest, TheBlockAndTheDeviceSwitchAllocateNothingPerEvent)
+{
+    const UInputSwitchSubsystem* Switch = GameInstance()->GetFirstGamePlayer()->GetSubsystem<UInputSwitchSubsystem>();
+    ASSERT_TRUE(Switch && Switch->GetProcessor() && FSlateApplicationBase::Get().IsInputPreProcessorRegistered(Switch->GetProcessor()));
+    IInputProcessor* Filters[] = {Switch->GetProcessor(), &Processor()};
+    const FKeyEvent Keys[] = {FKeyEvent(EKeys::A, {}), FKeyEvent(EKeys::Gamepad_FaceButton_Bottom, {}), FKeyEvent(EKeys::Gamepad_LeftStick_Up, {})};
+    const FAnalogInputEvent Stick(EKeys::Gamepad_LeftX, {}, 0, false, 0, 0, 0.5f);
+    const FAnalogInputEvent Trigger(EKeys::Gamepad_RightTriggerAxis, {}, 0, false, 0, 0, 0.9f);
+    const FPointerEvent Pointer(FVector2D(10, 10), FVector2D(0, 0), EKeys::LeftMouseButton, 0.0f, {});
+    uint64 Allocations = 0;
+    // Free and blocked, switching back and forth between the devices.
+    for (const float Block : {0.0f, 10.0f})
+    {
+        UOstraInputFunctionLibrary::DisableInputForDuration(Block);
+        const QSAllocationCounter::FScope Scope;
+        for (IInputProcessor* Filter : Filters)
+        {
+            for (const FKeyEvent& Key : Keys)
+            {
+                Filter->HandleKeyDownEvent(Key);
+                Filter->HandleKeyUpEvent(Key);
+            }
+            Filter->HandleAnalogInputEvent(Stick);
+            Filter->HandleAnalogInputEvent(Trigger);
+            Filter->HandleMouseMoveEvent(Pointer);
+            Filter->HandleMouseButtonDownEvent(Pointer);
+            Filter->HandleMouseWheelOrGestureEvent(Pointer);
+            Filter->HandleMotionDetectedEvent(FMotionEvent());
+        }
+        Allocations += Scope.ThisThread();
+    }
+    EXPECT_EQ(Allocations, 0u);
 }

@@ -5,6 +5,7 @@
 #include "OstraInputMappingSave.h"
 #include "OstraInputPreset.h"
 #include "OstraKeyProfile.h"
+#include "Core/Log.h"
 #include "Framework/LocalPlayer.h"
 #include "Input/EnhancedInputSubsystems.h"
 #include "Input/EnhancedInputUserSettings.h"
@@ -14,7 +15,10 @@
 #include <nlohmann/json.hpp>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
+
+extern "C" void QSFuzzInputMappingSave(const std::vector<uint8>& Bytes);
 
 QS_DEFINE_NATIVE_TAG(TAG_TestInputPresetKeyboard, "Test.Input.Preset.Keyboard");
 QS_DEFINE_NATIVE_TAG(TAG_TestInputPresetFirst, "Test.Input.Preset.First");
@@ -141,14 +145,18 @@ TEST_F(InputMappingSubsystemTest, ApplyingSavesOnlyKeysThatDifferFromTheKeyboard
 
 TEST_F(InputMappingSubsystemTest, ASavedBindingTakesItsKeyFromTheGroupAndTheFileIsRewrittenAtStart)
 {
-    WriteSave(R"([["Block", "Q"], ["Gone", "R"]])");
+    WriteSave(R"([["Block", "Q"], ["Gone", "R"], ["Jump", "NoSuchKey"]])");
+    FLogCapture Log;
     Restart();
     UOstraInputMappingSubsystem* Subsystem = Mapping();
     EXPECT_EQ(KeyboardKeyOf(*Subsystem, "Block", false), "Q");
     EXPECT_TRUE(KeyboardKeyOf(*Subsystem, "Attack", false).IsNone());
+    EXPECT_EQ(KeyboardKeyOf(*Subsystem, "Jump", false), "SpaceBar") << "an unknown key is dropped, not read as no key";
     EXPECT_EQ(Subsystem->GetPlayerMappingSave()->SavedKeyboardBindings,
               (std::map<FName, FKey>{{"Attack", FKey()}, {"Block", EKeys::Q}, {"Extra", FKey()}}))
-        << "the unknown mapping is dropped from the file";
+        << "the unknown mapping and the unknown key are dropped from the file";
+    EXPECT_EQ(Log.Count("the saved binding Gone names no mappable input"), 1);
+    EXPECT_EQ(Log.Count("the saved binding Jump names no key (NoSuchKey)"), 1);
 }
 
 TEST_F(InputMappingSubsystemTest, ASavedBindingEqualToThePresetWritesNothing)
@@ -170,6 +178,26 @@ TEST_F(InputMappingSubsystemTest, ADamagedSaveIsSetAsideAndThePresetsStand)
         FString Aside;
         EXPECT_TRUE(FFileHelper::LoadFileToString(Aside, SavePath() + ".damaged")) << Text;
         EXPECT_EQ(Aside, Text);
+    }
+}
+
+TEST_F(InputMappingSubsystemTest, TheFuzzEntryReadsDamagedCopiesOfARealSaveWithoutHarm)
+{
+    ASSERT_TRUE(Mapping()->RemapActionKey("Attack", EKeys::E, false));
+    ASSERT_TRUE(Mapping()->ApplyPendingKeyboardMappings());
+    const FString Text = ReadSave().value_or("");
+    const std::vector<uint8> Bytes(Text.begin(), Text.end());
+    ASSERT_FALSE(Bytes.empty());
+    QSFuzzInputMappingSave(Bytes);
+    for (size_t Length = 0; Length < Bytes.size(); Length += 13)
+    {
+        QSFuzzInputMappingSave(std::vector<uint8>(Bytes.begin(), Bytes.begin() + std::ptrdiff_t(Length)));
+    }
+    for (const char* Damaged : {R"({"SaveGameClass": "/Script/OstraInput.OstraInputMappingSave", "Properties": {"SavedKeyboardBindings": [["Attack", 3], [7, "E"]]}})",
+                                R"({"SaveGameClass": "/Script/OstraInput.OstraInputMappingSave", "Properties": {"SavedDataVersion": 9, "SavedKeyboardBindings": {"A": "NoSuchKey"}}})",
+                                R"({"SaveGameClass": "/Script/OstraInput.OstraInputMappingSave", "Properties": {"SavedKeyboardBindings": [["", ""], ["None", "None"]]}})"})
+    {
+        QSFuzzInputMappingSave(std::vector<uint8>(Damaged, Damaged + std::strlen(Damaged)));
     }
 }
 

@@ -90,3 +90,23 @@ TEST_F(NavigationConfigStack, PoppingTheLastLeavesItInForceAndAnEmptyStackChange
     EXPECT_EQ(A->Unregistered, 0);
     EXPECT_NE(EngineConfig, nullptr);
 }
+
+TEST_F(NavigationConfigStack, AHubScreenOverTheUiManagerWinsAndANeverPushedPopOnlyReappliesTheWinner)
+{
+    auto C = std::make_shared<FNavigationConfig>();
+    Subsystem->PushNavigationConfig(A, ENavigationConfigPriority::Hub);
+    Subsystem->PushNavigationConfig(B, ENavigationConfigPriority::UiManager);
+    EXPECT_EQ(Active(), A);
+    Subsystem->PushNavigationConfig(C, ENavigationConfigPriority::Hub);
+    EXPECT_EQ(Active(), C) << "same priority, later push";
+    Subsystem->PopNavigationConfig(C);
+    EXPECT_EQ(Active(), A);
+
+    // A config set around the stack is replaced by the winner on a pop of a config that was never pushed.
+    auto Elsewhere = std::make_shared<FNavigationConfig>();
+    FSlateApplication::Get().SetNavigationConfig(Elsewhere);
+    Subsystem->PopNavigationConfig(std::make_shared<FNavigationConfig>());
+    EXPECT_EQ(Active(), A);
+    ASSERT_EQ(Subsystem->GetStack().size(), 2u);
+    EXPECT_EQ(Subsystem->GetStack()[1].Config, B);
+}

@@ -26,6 +26,7 @@
 #include "Framework/TimelineComponent.h"
 #include "Framework/World.h"
 #include "GameFramework/QuillstonePlayerControllerBase.h"
+#include "FeedbackBehavior.h"
 #include "GamepadVibrationSubsystem.h"
 #include "QuillstoneSharedHelpers.h"
 #include "Interactable/PlayerInteractableActivatorComponent.h"
@@ -1246,11 +1247,11 @@ void UQSCharacterClawRideComponent::SetSlideFeedback(bool bOn)
         {
             if (!EffectName.IsNone())
             {
-                Vibration->PlayDataTableVibration(EffectName, true, 0);
+                Vibration->PlayDataTableVibration(EffectName, true, false);
             }
             else if (Effect)
             {
-                Vibration->PlayFeedbackBehavior(Effect, true, 0);
+                Vibration->PlayVibration(Effect, true, false);
             }
         }
     }
@@ -1262,7 +1263,7 @@ void UQSCharacterClawRideComponent::SetSlideFeedback(bool bOn)
         }
         else if (Effect)
         {
-            Vibration->StopFeedbackBehavior(Effect);
+            Vibration->StopVibration(Effect);
         }
     }
     const auto* Game = Cast<AQuillstoneCharacterBase>(GetOwner());
