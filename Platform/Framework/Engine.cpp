@@ -25,8 +25,8 @@ QS_IMPLEMENT_CLASS(UEngine, "Engine")
 UEngine* GEngine = nullptr;
 uint64 GFrameCounter = 0;
 
-// The renderer's shadow-distance variables that the game's lights read and its towns set; nothing renders here, so
-// they only hold what was set.
+// The renderer's shadow-distance variables that the game's lights read (on the significance manager's workers too,
+// through the render-thread copies) and its towns set.
 TAutoConsoleVariable<float> CVarShadowDistanceScale("r.Shadow.DistanceScale", 1.0f, FConsoleVariableRange{0.0, 100.0},
                                                     "Scalability option to trade shadow distance versus performance",
                                                     uint32(EConsoleVariableFlags::Scalability) | uint32(EConsoleVariableFlags::RenderThreadSafe));
@@ -113,6 +113,8 @@ bool UEngine::Start(FString& OutError)
 void UEngine::NotifyStartupComplete()
 {
     bStartupCompleted = true;
+    // Configuration has been read: the first frame's workers read what it gave.
+    FConsoleManager::Get().SyncRenderThreadCopies();
     FCoreDelegates::OnEngineStartupComplete().Broadcast();
 }
 
@@ -272,6 +274,9 @@ void UEngine::Tick(float RealDeltaSeconds)
     {
         GameViewport->Tick(RealDeltaSeconds);
     }
+    // The render sync point: what the game frame set reaches the render-thread copies that the view step and the
+    // next frame's workers read.
+    FConsoleManager::Get().SyncRenderThreadCopies();
     DrawViewports();
     if (bGarbageCollectionRequested)
     {
