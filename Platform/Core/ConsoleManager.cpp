@@ -3,9 +3,11 @@
 #include "Core/ConsoleVariablesConfig.h"
 #include "Core/Log.h"
 #include "Core/Math.h"
+#include "Core/Tasks.h"
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -57,7 +59,10 @@ public:
     {
         SetBy = EConsoleSetBy::Constructor;
         Set(GetDefaultString(), EConsoleSetBy::Constructor);
+        SyncRenderThreadCopy();
     }
+    bool HasRenderThreadCopy() const { return (Flags & uint32(EConsoleVariableFlags::RenderThreadSafe)) != 0 && Type != EConsoleVariableType::String; }
+    void SyncRenderThreadCopy() { RenderBits.store(LiveBits(), std::memory_order_relaxed); }
 
     bool Set(std::string_view Value, EConsoleSetBy InSetBy) override
     {
@@ -127,43 +132,12 @@ public:
         return true;
     }
 
-    bool GetBool() const override
-    {
-        switch (Type)
-        {
-        case EConsoleVariableType::Bool: return *BoolPtr();
-        case EConsoleVariableType::Int: return *IntPtr() != 0;
-        case EConsoleVariableType::Float: return *FloatPtr() != 0.0f;
-        case EConsoleVariableType::String: return QS::ParseBool(StringValue).value_or(false);
-        }
-        return false;
-    }
-    int32 GetInt() const override
-    {
-        switch (Type)
-        {
-        case EConsoleVariableType::Bool: return *BoolPtr() ? 1 : 0;
-        case EConsoleVariableType::Int: return *IntPtr();
-        case EConsoleVariableType::Float: return FMath::TruncToInt32(*FloatPtr());
-        case EConsoleVariableType::String: return int32(QS::ParseInt(StringValue).value_or(0));
-        }
-        return 0;
-    }
-    float GetFloat() const override
-    {
-        switch (Type)
-        {
-        case EConsoleVariableType::Bool: return *BoolPtr() ? 1.0f : 0.0f;
-        case EConsoleVariableType::Int: return float(*IntPtr());
-        case EConsoleVariableType::Float: return *FloatPtr();
-        case EConsoleVariableType::String:
-        {
-            constexpr double Largest = std::numeric_limits<float>::max();
-            return float(std::clamp(QS::ParseDouble(StringValue).value_or(0.0), -Largest, Largest));
-        }
-        }
-        return 0.0f;
-    }
+    bool GetBool() const override { return BoolFrom(LiveBits()); }
+    int32 GetInt() const override { return IntFrom(LiveBits()); }
+    float GetFloat() const override { return FloatFrom(LiveBits()); }
+    bool GetBoolOnRenderThread() const override { return BoolFrom(RenderThreadBits()); }
+    int32 GetIntOnRenderThread() const override { return IntFrom(RenderThreadBits()); }
+    float GetFloatOnRenderThread() const override { return FloatFrom(RenderThreadBits()); }
     FString GetString() const override
     {
         switch (Type)
@@ -187,7 +161,61 @@ public:
     void InitRef(float& Ref) { RefFloat = &Ref; Finish(); }
 
 private:
-    void Finish() { DefaultString = GetString(); }
+    void Finish()
+    {
+        DefaultString = GetString();
+        SyncRenderThreadCopy();
+    }
+    // A numeric value as its 32 bits (a bool 0 or 1), so that the render-thread copy is one atomic word.
+    uint32 LiveBits() const
+    {
+        switch (Type)
+        {
+        case EConsoleVariableType::Bool: return *BoolPtr() ? 1u : 0u;
+        case EConsoleVariableType::Int: return std::bit_cast<uint32>(*IntPtr());
+        case EConsoleVariableType::Float: return std::bit_cast<uint32>(*FloatPtr());
+        case EConsoleVariableType::String: break;
+        }
+        return 0;
+    }
+    uint32 RenderThreadBits() const { return HasRenderThreadCopy() ? RenderBits.load(std::memory_order_relaxed) : LiveBits(); }
+    bool BoolFrom(uint32 Bits) const
+    {
+        switch (Type)
+        {
+        case EConsoleVariableType::Bool: return Bits != 0;
+        case EConsoleVariableType::Int: return std::bit_cast<int32>(Bits) != 0;
+        case EConsoleVariableType::Float: return std::bit_cast<float>(Bits) != 0.0f;
+        case EConsoleVariableType::String: return QS::ParseBool(StringValue).value_or(false);
+        }
+        return false;
+    }
+    int32 IntFrom(uint32 Bits) const
+    {
+        switch (Type)
+        {
+        case EConsoleVariableType::Bool: return Bits != 0 ? 1 : 0;
+        case EConsoleVariableType::Int: return std::bit_cast<int32>(Bits);
+        case EConsoleVariableType::Float: return FMath::TruncToInt32(std::bit_cast<float>(Bits));
+        case EConsoleVariableType::String: return int32(QS::ParseInt(StringValue).value_or(0));
+        }
+        return 0;
+    }
+    float FloatFrom(uint32 Bits) const
+    {
+        switch (Type)
+        {
+        case EConsoleVariableType::Bool: return Bits != 0 ? 1.0f : 0.0f;
+        case EConsoleVariableType::Int: return float(std::bit_cast<int32>(Bits));
+        case EConsoleVariableType::Float: return std::bit_cast<float>(Bits);
+        case EConsoleVariableType::String:
+        {
+            constexpr double Largest = std::numeric_limits<float>::max();
+            return float(std::clamp(QS::ParseDouble(StringValue).value_or(0.0), -Largest, Largest));
+        }
+        }
+        return 0.0f;
+    }
     bool Refuse(std::string_view Value)
     {
         if (Type == EConsoleVariableType::Int)
@@ -232,6 +260,7 @@ private:
     FString DefaultString;
     std::optional<FConsoleVariableRange> Range;
     FConsoleVariableChanged Changed;
+    std::atomic<uint32> RenderBits{0};
 };
 
 class FConsoleCommand final : public IConsoleCommand
@@ -261,6 +290,8 @@ struct FConsoleManager::FImpl
     TMulticastDelegate<void()> VariablesChanged;
     std::map<FString, std::unique_ptr<IConsoleObject>, FLessIgnoreCase> Objects;
     std::vector<FConsoleVariableHandle*> Handles;
+    // The variables with a render-thread copy, so that the sync point walks only them.
+    std::vector<FConsoleVariable*> RenderThreadVariables;
     std::atomic<uint64> LookupsByName{0};
 
     // Under Mutex: every handle of the name holds the variable (null: lets it go).
@@ -287,6 +318,10 @@ struct FConsoleManager::FImpl
         auto Variable = std::make_unique<FConsoleVariable>(Name, Type, Help, Flags);
         Init(*Variable);
         IConsoleVariable* Result = Variable.get();
+        if (Variable->HasRenderThreadCopy())
+        {
+            RenderThreadVariables.push_back(Variable.get());
+        }
         Objects.emplace(FString(Name), std::move(Variable));
         BindHandles(Name, Result);
         return Result;
@@ -363,6 +398,7 @@ void FConsoleManager::Unregister(IConsoleObject* Object)
             if (Object->AsVariable())
             {
                 I.BindHandles(It->first, nullptr);
+                std::erase(I.RenderThreadVariables, static_cast<FConsoleVariable*>(Object->AsVariable()));
             }
             I.Objects.erase(It);
             return;
@@ -384,6 +420,18 @@ IConsoleVariable* FConsoleManager::FindVariable(std::string_view Name) const
     IConsoleObject* Object = FindObject(Name);
     return Object ? Object->AsVariable() : nullptr;
 }
+
+void FConsoleManager::SyncRenderThreadCopies()
+{
+    FImpl& I = Impl();
+    std::lock_guard Lock(I.Mutex);
+    for (FConsoleVariable* Variable : I.RenderThreadVariables)
+    {
+        Variable->SyncRenderThreadCopy();
+    }
+}
+
+bool ConsoleThreads::ReadsGameThreadCopy() { return FGameThreadQueue::IsInGameThread(); }
 
 uint64 FConsoleManager::GetNumLookupsByName() const { return Impl().LookupsByName.load(std::memory_order_relaxed); }
 
@@ -421,6 +469,24 @@ float FConsoleVariableHandle::GetFloat(float Default) const
 {
     const IConsoleVariable* Held = Get();
     return Held ? Held->GetFloat() : Default;
+}
+
+bool FConsoleVariableHandle::GetBoolOnRenderThread(bool Default) const
+{
+    const IConsoleVariable* Held = Get();
+    return Held ? Held->GetBoolOnRenderThread() : Default;
+}
+
+int32 FConsoleVariableHandle::GetIntOnRenderThread(int32 Default) const
+{
+    const IConsoleVariable* Held = Get();
+    return Held ? Held->GetIntOnRenderThread() : Default;
+}
+
+float FConsoleVariableHandle::GetFloatOnRenderThread(float Default) const
+{
+    const IConsoleVariable* Held = Get();
+    return Held ? Held->GetFloatOnRenderThread() : Default;
 }
 
 bool FConsoleManager::ProcessLine(std::string_view Line, EConsoleSetBy SetBy)

@@ -14,7 +14,9 @@ enum class EConsoleVariableFlags : uint32
 {
     Default = 0,
     Cheat = 1,
-    // Readable on the render thread; recorded only, since nothing renders here.
+    // Readable off the game thread: such a variable keeps a second copy, taken at the frame's render sync point
+    // (FConsoleManager::SyncRenderThreadCopies), that every other thread reads, so a value set during a game frame
+    // reaches the renderer's work only from the next one.
     RenderThreadSafe = 2,
     ReadOnly = 4,
     // Part of the scalability settings: device profiles and quality levels set it.
@@ -48,6 +50,13 @@ enum class EConsoleVariableType : uint8
 };
 
 QS_DECLARE_LOG_CATEGORY(LogConsole);
+
+namespace ConsoleThreads
+{
+// Whether the calling thread reads the game-thread copies of console variables (the game thread, or any thread while
+// none is named yet); every other thread reads the render-thread copies.
+bool ReadsGameThreadCopy();
+} // namespace ConsoleThreads
 
 class IConsoleVariable;
 using FConsoleVariableChanged = TMulticastDelegate<void(IConsoleVariable*)>;
@@ -86,9 +95,14 @@ public:
     virtual bool GetBool() const = 0;
     virtual int32 GetInt() const = 0;
     virtual float GetFloat() const = 0;
+    // The render-thread copy: for a variable flagged RenderThreadSafe (but a string), the value at the last render
+    // sync point; for any other, the current value. Any thread may call them.
+    virtual bool GetBoolOnRenderThread() const = 0;
+    virtual int32 GetIntOnRenderThread() const = 0;
+    virtual float GetFloatOnRenderThread() const = 0;
     virtual FString GetString() const = 0;
     virtual FString GetDefaultString() const = 0;
-    // Back to the default value as if never set (tests undo their changes with it).
+    // Back to the default value as if never set, render-thread copy included (tests undo their changes with it).
     virtual void ResetToDefault() = 0;
     // Called after every accepted change.
     virtual FConsoleVariableChanged& OnChanged() = 0;
@@ -135,6 +149,10 @@ public:
     // Every registered object, sorted by name; for listings and tests.
     std::vector<IConsoleObject*> GetAllObjects() const;
 
+    // The frame's render sync point (the end of the game frame, before the view-family step): every render-thread
+    // copy takes its variable's current value. Game thread only.
+    void SyncRenderThreadCopies();
+
     // The sink: called after any variable accepted a change (after the variable's own OnChanged), on the thread
     // that set it.
     TMulticastDelegate<void()>& OnConsoleVariablesChanged();
@@ -165,6 +183,17 @@ public:
     bool GetBool(bool Default) const;
     int32 GetInt(int32 Default) const;
     float GetFloat(float Default) const;
+    // The render-thread copy (see IConsoleVariable).
+    bool GetBoolOnRenderThread(bool Default) const;
+    int32 GetIntOnRenderThread(int32 Default) const;
+    float GetFloatOnRenderThread(float Default) const;
+    // The game-thread copy on the game thread, the render-thread copy on any other.
+    bool GetBoolOnAnyThread(bool Default) const { return ConsoleThreads::ReadsGameThreadCopy() ? GetBool(Default) : GetBoolOnRenderThread(Default); }
+    int32 GetIntOnAnyThread(int32 Default) const { return ConsoleThreads::ReadsGameThreadCopy() ? GetInt(Default) : GetIntOnRenderThread(Default); }
+    float GetFloatOnAnyThread(float Default) const
+    {
+        return ConsoleThreads::ReadsGameThreadCopy() ? GetFloat(Default) : GetFloatOnRenderThread(Default);
+    }
     const FString& GetName() const { return Name; }
 
 private:
@@ -204,7 +233,20 @@ public:
         else
             return Variable->GetString();
     }
-    T GetValueOnAnyThread() const { return GetValueOnGameThread(); }
+    // The render-thread copy (a string has none and answers its value).
+    T GetValueOnRenderThread() const
+    {
+        if constexpr (std::is_same_v<T, bool>)
+            return Variable->GetBoolOnRenderThread();
+        else if constexpr (std::is_same_v<T, int32>)
+            return Variable->GetIntOnRenderThread();
+        else if constexpr (std::is_same_v<T, float>)
+            return Variable->GetFloatOnRenderThread();
+        else
+            return Variable->GetString();
+    }
+    // The game-thread copy on the game thread, the render-thread copy on any other.
+    T GetValueOnAnyThread() const { return ConsoleThreads::ReadsGameThreadCopy() ? GetValueOnGameThread() : GetValueOnRenderThread(); }
     IConsoleVariable* AsVariable() const { return Variable; }
     IConsoleVariable* operator->() const { return Variable; }
 

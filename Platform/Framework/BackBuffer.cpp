@@ -7,6 +7,9 @@ FPixelFormatInfo GetPixelFormatInfo(EPixelFormat Format)
     case EPixelFormat::PF_B8G8R8A8: return {1, 1, 4};
     case EPixelFormat::PF_FloatRGBA: return {1, 1, 8};
     case EPixelFormat::PF_A2B10G10R10: return {1, 1, 4};
+    // Render-graph formats only: a back buffer never holds them.
+    case EPixelFormat::PF_FloatR11G11B10:
+    case EPixelFormat::PF_DepthStencil:
     case EPixelFormat::PF_Unknown: break;
     }
     return {1, 1, 0};

@@ -4,10 +4,9 @@
 // frame raises the window's OnBackBufferReady on the game thread, which stands in for the render thread.
 #include "Core/Delegate.h"
 #include "Object/ObjectMacros.h"
+#include "Render/PixelFormat.h"
 
 #include <vector>
-
-QS_ENUM(EPixelFormat, uint8, PF_Unknown, PF_B8G8R8A8, PF_FloatRGBA, PF_A2B10G10R10)
 
 // How a format packs pixels: blocks of BlockSizeX x BlockSizeY pixels, BlockBytes bytes each.
 struct FPixelFormatInfo

@@ -14,6 +14,9 @@
 #include "Content/ContentLoader.h"
 #include "Core/ConfigCache.h"
 #include "Core/ConsoleManager.h"
+#include "Framework/ExponentialHeightFogComponent.h"
+#include "Framework/SceneViewExtension.h"
+#include "Render/RenderGraph.h"
 #include "Core/CoreDelegates.h"
 #include "Object/ClassRegistration.h"
 
@@ -25,8 +28,8 @@ QS_IMPLEMENT_CLASS(UEngine, "Engine")
 UEngine* GEngine = nullptr;
 uint64 GFrameCounter = 0;
 
-// The renderer's shadow-distance variables that the game's lights read and its towns set; nothing renders here, so
-// they only hold what was set.
+// The renderer's shadow-distance variables that the game's lights read (on the significance manager's workers too,
+// through the render-thread copies) and its towns set.
 TAutoConsoleVariable<float> CVarShadowDistanceScale("r.Shadow.DistanceScale", 1.0f, FConsoleVariableRange{0.0, 100.0},
                                                     "Scalability option to trade shadow distance versus performance",
                                                     uint32(EConsoleVariableFlags::Scalability) | uint32(EConsoleVariableFlags::RenderThreadSafe));
@@ -113,6 +116,8 @@ bool UEngine::Start(FString& OutError)
 void UEngine::NotifyStartupComplete()
 {
     bStartupCompleted = true;
+    // Configuration has been read: the first frame's workers read what it gave.
+    FConsoleManager::Get().SyncRenderThreadCopies();
     FCoreDelegates::OnEngineStartupComplete().Broadcast();
 }
 
@@ -272,6 +277,9 @@ void UEngine::Tick(float RealDeltaSeconds)
     {
         GameViewport->Tick(RealDeltaSeconds);
     }
+    // The render sync point: what the game frame set reaches the render-thread copies that the view step and the
+    // next frame's workers read.
+    FConsoleManager::Get().SyncRenderThreadCopies();
     DrawViewports();
     if (bGarbageCollectionRequested)
     {
@@ -288,12 +296,18 @@ void UEngine::DrawViewports()
 {
     if (GameInstance && GameWorld)
     {
+        if (!RenderGraph)
+        {
+            RenderGraph = std::make_shared<FRDGBuilder>();
+        }
+        RenderGraph->Reset();
         for (ULocalPlayer* Player : GameInstance->GetLocalPlayers())
         {
             ViewFamily.ResetViews();
             FVector Location;
             FRotator Rotation;
             Player->CalcSceneView(&ViewFamily, Location, Rotation, nullptr);
+            RenderViewFamily();
             if (AHUD* HUD = Player->PlayerController ? Player->PlayerController->GetHUD() : nullptr)
             {
                 HUD->PostRender();
@@ -303,6 +317,56 @@ void UEngine::DrawViewports()
     if (FViewportWindow* Window = GameViewport ? GameViewport->GetWindow() : nullptr)
     {
         Window->Present();
+    }
+}
+
+void UEngine::RenderViewFamily()
+{
+    const FViewportWindow* Window = GameViewport ? GameViewport->GetWindow() : nullptr;
+    ViewFamily.SceneTextureExtent = Window ? FIntPoint{Window->GetSizeX(), Window->GetSizeY()} : FIntPoint{};
+    ViewFamily.EngineShowFlags = GameViewport ? GameViewport->EngineShowFlags : FEngineShowFlags();
+    UExponentialHeightFogComponent::GetWorldFogs(GameWorld, ViewFamily.Scene.ExponentialFogs);
+    for (const std::unique_ptr<FSceneView>& View : ViewFamily.Views)
+    {
+        View->Family = &ViewFamily;
+        View->UnscaledViewRect = {{0, 0}, ViewFamily.SceneTextureExtent};
+        if (ViewFamily.Scene.ExponentialFogs.empty())
+        {
+            View->Fog = FViewFogState();
+        }
+        else
+        {
+            ViewFamily.Scene.ExponentialFogs.front()->ComputeViewFogState(ViewFamily.EngineShowFlags.VolumetricFog, View->Fog);
+        }
+    }
+
+    FSceneViewExtensions::GatherActiveExtensions(FSceneViewExtensionContext{&ViewFamily}, ActiveExtensions);
+    if (ActiveExtensions.empty())
+    {
+        return;
+    }
+    FSceneViewFamilyFlags Flags;
+    for (ISceneViewExtension* Extension : ActiveExtensions)
+    {
+        Extension->BeginRenderViewFamily(Flags);
+    }
+    // The scene's lit colour and its depth, as the passes after lighting find them.
+    FRDGTextureDesc ColorDesc;
+    ColorDesc.Extent = ViewFamily.SceneTextureExtent;
+    ColorDesc.Format = EPixelFormat::PF_FloatRGBA;
+    ColorDesc.Flags = ETextureCreateFlags::RenderTargetable | ETextureCreateFlags::ShaderResource | ETextureCreateFlags::FastVRAM;
+    FRDGTextureDesc DepthDesc = ColorDesc;
+    DepthDesc.Format = EPixelFormat::PF_DepthStencil;
+    const bool bHasSceneTextures = ColorDesc.Extent.X > 0 && ColorDesc.Extent.Y > 0;
+    FPostProcessingInputs Inputs;
+    Inputs.SceneColor = bHasSceneTextures ? RenderGraph->RegisterExternalTexture(ColorDesc, "SceneColor") : nullptr;
+    Inputs.SceneDepth = bHasSceneTextures ? RenderGraph->RegisterExternalTexture(DepthDesc, "SceneDepthZ") : nullptr;
+    for (const std::unique_ptr<FSceneView>& View : ViewFamily.Views)
+    {
+        for (ISceneViewExtension* Extension : ActiveExtensions)
+        {
+            Extension->PrePostProcessPass_RenderThread(*RenderGraph, *View, Inputs);
+        }
     }
 }
 

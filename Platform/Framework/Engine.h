@@ -14,6 +14,8 @@
 #include <memory>
 #include <vector>
 
+class FRDGBuilder;
+class ISceneViewExtension;
 class UGameInstance;
 class UGameUserSettings;
 class UGameViewportClient;
@@ -100,6 +102,12 @@ public:
     // The engine loop's end of start-up: marks it and raises FCoreDelegates::OnEngineStartupComplete.
     void NotifyStartupComplete();
 
+    // The render graph the last frame's view-family step recorded (the registered extensions' passes for each
+    // view), kept until the next frame's step; null before the first frame drawn with a world.
+    const FRDGBuilder* GetLastRenderGraph() const { return RenderGraph.get(); }
+    // The family of the last frame's views: its scene, view mode, show flags and views.
+    const FSceneViewFamily& GetViewFamily() const { return ViewFamily; }
+
     // Raised when a map starts loading, before the current one ends, with the map URL.
     TMulticastDelegate<void(const FString& URL)> OnPreLoadMap;
     // Raised after a map has begun play, and when a map is about to end.
@@ -112,6 +120,8 @@ private:
     void UnloadMap();
     void TickWorldTravel();
     void DrawViewports();
+    // The view-family step: the family's scene and views are filled in and every active extension runs its hooks.
+    void RenderViewFamily();
 
     FString PendingTravelURL;
     bool bStartupCompleted = false;
@@ -123,6 +133,9 @@ private:
     std::unique_ptr<FSubsystemCollectionBase> Subsystems;
     // Each player's view of the frame; kept, so that its views are reused from frame to frame.
     FSceneViewFamily ViewFamily;
+    // Kept from frame to frame, so that a steady frame records without allocating.
+    std::shared_ptr<FRDGBuilder> RenderGraph;
+    std::vector<ISceneViewExtension*> ActiveExtensions;
     std::vector<FOnScreenDebugMessage> OnScreenDebugMessages;
 };
 

@@ -4,6 +4,7 @@
 // widget layer ticks and lays out every frame after the world (UI/GameViewportSubsystem.h).
 #include "Core/Delegate.h"
 #include "Core/Math.h"
+#include "Framework/EngineShowFlags.h"
 #include "Object/Object.h"
 
 #include <memory>
@@ -19,32 +20,6 @@ struct FViewportWidgetContent
     std::shared_ptr<SWidget> Widget;
     // Higher is shown above lower; equal orders keep the order they were added in.
     int32 ZOrder = 0;
-};
-
-// What the viewport draws, feature by feature; all on unless something turns one off (nothing is drawn here: the
-// flags are kept for whoever reads them).
-struct FEngineShowFlags
-{
-    bool Rendering = true;
-    void SetRendering(bool bValue) { Rendering = bValue; }
-    bool GetRendering() const { return Rendering; }
-
-    bool AmbientOcclusion = true;
-    bool ReflectionEnvironment = true;
-    bool ScreenSpaceReflections = true;
-    bool LumenReflections = true;
-    bool Fog = true;
-    bool VolumetricFog = true;
-    bool ScreenSpaceAO = true;
-    bool DistanceFieldAO = true;
-    void SetAmbientOcclusion(bool bValue) { AmbientOcclusion = bValue; }
-    void SetReflectionEnvironment(bool bValue) { ReflectionEnvironment = bValue; }
-    void SetScreenSpaceReflections(bool bValue) { ScreenSpaceReflections = bValue; }
-    void SetLumenReflections(bool bValue) { LumenReflections = bValue; }
-    void SetFog(bool bValue) { Fog = bValue; }
-    void SetVolumetricFog(bool bValue) { VolumetricFog = bValue; }
-    void SetScreenSpaceAO(bool bValue) { ScreenSpaceAO = bValue; }
-    void SetDistanceFieldAO(bool bValue) { DistanceFieldAO = bValue; }
 };
 
 class UGameViewportClient : public UObject

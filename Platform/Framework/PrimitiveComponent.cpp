@@ -21,6 +21,7 @@ QS_IMPLEMENT_STRUCT(FWalkableSlopeOverride, "Engine", [](auto& S) {
 QS_IMPLEMENT_CLASS(UAssetUserData, "Engine")
 QS_IMPLEMENT_CLASS(UPrimitiveComponent, "Engine", [](auto& C) {
     QS_PROPERTY(C, bSelectable);
+    QS_PROPERTY(C, bEvaluateWorldPositionOffset);
     QS_PROPERTY(C, WalkableSlopeOverride);
     QS_PROPERTY(C, CanCharacterStepUpOn);
     QS_PROPERTY(C, AssetUserData);

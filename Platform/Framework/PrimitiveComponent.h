@@ -81,6 +81,11 @@ public:
     // Its bounds at the transform, which the views' frusta are tested against; by default its body's box.
     virtual FBox CalcBounds(const FTransform& LocalToWorld) const;
     const FPrimitiveSceneProxy* GetSceneProxy() const { return SceneProxy.get(); }
+    // The distance (cm) within which its materials' pixel-programmable work runs; 0 for a primitive without one
+    // (the static-mesh family gives its own).
+    virtual float GetPixelProgrammableDistance() const { return 0.0f; }
+    // Its materials move its vertices (world position offset), as foliage does.
+    bool bEvaluateWorldPositionOffset = false;
 
     // --- collision settings ---
     ECollisionChannel GetCollisionObjectType() const { return ObjectType; }

@@ -42,10 +42,18 @@ public:
     bool IsShown(const FSceneView& View) const;
     FName GetShowFlag() const { return ShowFlag; }
     const UPrimitiveComponent* GetPrimitiveComponent() const { return Component.Get(); }
+    // The square of the component's pixel-programmable distance as made: the engine's scale x the distance x
+    // "ov.ScalePixelProgrammableDistanceWPO" for a primitive with world position offset, else
+    // "ov.ScalePixelProgrammableDistanceNonWPO".
+    float GetPixelProgrammableDistanceSquared() const { return PixelProgrammableDistanceSquared; }
+    // The engine-wide scale of every primitive's pixel-programmable distance, from its scalability state (1 by
+    // default). Game thread.
+    static void SetPixelProgrammableDistanceScale(float Scale);
 
 private:
     TWeakObjectPtr<const UPrimitiveComponent> Component;
     FName ShowFlag;
+    float PixelProgrammableDistanceSquared = 0.0f;
 };
 
 // One debug drawing pass of the world's primitives over the views; answers how many proxy draws ran.

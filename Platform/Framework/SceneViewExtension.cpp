@@ -20,3 +20,27 @@ void FSceneViewExtensions::Register(const std::shared_ptr<ISceneViewExtension>& 
 }
 
 const std::vector<std::shared_ptr<ISceneViewExtension>>& FSceneViewExtensions::GetExtensions() { return Extensions(); }
+
+bool ISceneViewExtension::IsActiveThisFrame(const FSceneViewExtensionContext& Context) const
+{
+    for (const FSceneViewExtensionIsActiveFunctor& Functor : IsActiveThisFrameFunctions)
+    {
+        if (const std::optional<bool> Answer = Functor ? Functor(this, Context) : std::nullopt; Answer && !*Answer)
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+void FSceneViewExtensions::GatherActiveExtensions(const FSceneViewExtensionContext& Context, std::vector<ISceneViewExtension*>& OutActive)
+{
+    OutActive.clear();
+    for (const std::shared_ptr<ISceneViewExtension>& Extension : Extensions())
+    {
+        if (Extension->IsActiveThisFrame(Context))
+        {
+            OutActive.push_back(Extension.get());
+        }
+    }
+}

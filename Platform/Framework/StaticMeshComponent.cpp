@@ -3,7 +3,10 @@
 #include "Framework/StaticMeshActor.h"
 #include "Object/ClassRegistration.h"
 
-QS_IMPLEMENT_CLASS(UStaticMeshComponent, "Engine", [](auto& C) { QS_PROPERTY(C, StaticMesh); })
+QS_IMPLEMENT_CLASS(UStaticMeshComponent, "Engine", [](auto& C) {
+    QS_PROPERTY(C, StaticMesh);
+    QS_PROPERTY(C, NanitePixelProgrammableDistance);
+})
 QS_IMPLEMENT_CLASS(AStaticMeshActor, "Engine")
 
 bool UStaticMeshComponent::SetStaticMesh(UStaticMesh* NewMesh)

@@ -13,8 +13,11 @@ public:
     UStaticMesh* GetStaticMesh() const { return StaticMesh; }
     void GetBodyShapes(std::vector<FPhysShape>& OutShapes) const override;
     FString GetBodyDocument() const override;
+    float GetPixelProgrammableDistance() const override { return NanitePixelProgrammableDistance; }
 
     UStaticMesh* StaticMesh = nullptr;
+    // Beyond this distance (cm) the mesh's pixel-programmable materials fall back to their plain form; 0: never.
+    float NanitePixelProgrammableDistance = 0.0f;
 
 protected:
     int32 GetNumMeshMaterials() const override;

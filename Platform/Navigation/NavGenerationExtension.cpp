@@ -57,3 +57,16 @@ const IOstraNavMeshGenerationExtensionInterface* FindNavGenerationExtension(cons
     const UStaticMesh* Mesh = MeshComponent->GetStaticMesh();
     return Mesh ? FirstExtensionIn(Mesh->AssetUserData) : nullptr;
 }
+
+bool IsNavGenerationExtensionHoleForced(const UActorComponent* Component)
+{
+    const IOstraNavMeshGenerationExtensionInterface* Extension = FindNavGenerationExtension(Component);
+    return Extension && Extension->IsNavMeshHoleForced();
+}
+
+bool ExportNavGenerationExtensionData(const UActorComponent* Component, FNavGenerationExportContext& Context)
+{
+    const IOstraNavMeshGenerationExtensionInterface* Extension = FindNavGenerationExtension(Component);
+    const auto* MeshComponent = Cast<UStaticMeshComponent>(Component);
+    return Extension && MeshComponent && Extension->ExportGenerationData(MeshComponent, Context);
+}

@@ -71,3 +71,8 @@ public:
 // through the owner interface; else the first of the component's asset user data that implements the extension
 // interface; else the first such of its static mesh's; else none.
 const IOstraNavMeshGenerationExtensionInterface* FindNavGenerationExtension(const UActorComponent* Component);
+// The extension's answer for the component: whether it forces a hole; false without an extension.
+bool IsNavGenerationExtensionHoleForced(const UActorComponent* Component);
+// The extension's export for the component with the caller's context: what the extension answers, false without an
+// extension (and so for anything but a static-mesh component).
+bool ExportNavGenerationExtensionData(const UActorComponent* Component, FNavGenerationExportContext& Context);

@@ -51,6 +51,7 @@
 #include "Framework/PlayerController.h"
 #include "Framework/NiagaraComponent.h"
 #include "Framework/World.h"
+#include "Framework/WorldPartitionStreaming.h"
 #include "UI/WidgetDump.h"
 #include "UISystem/UIConsoleVariables.h"
 #include "NavigationConfigSubsystem.h"
@@ -63,6 +64,7 @@
 #include "PopulationSystemInterface.h"
 #include "CombatLog.h"
 #include "FocusLog.h"
+#include "FogLog.h"
 #include "InteractionLog.h"
 #include "InvestigationLog.h"
 #include "NavigationTestLog.h"
@@ -424,6 +426,13 @@ int main(int Argc, char** Argv)
     QS_LOG(LogQuillstoneProgram, Display, "Game instance: %s", ClassName(GameInstance).c_str());
     QS_LOG(LogQuillstoneProgram, Display, "Local player: %s", ClassName(GameInstance->GetFirstGamePlayer()).c_str());
     QS_LOG(LogQuillstoneProgram, Display, "Viewport client: %s", ClassName(Engine->GameViewport).c_str());
+    // The loading ranges World Partition streams with once configuration is read (its defaults and overrides).
+    FString LoadingRanges;
+    for (const auto& [Partition, Range] : FWorldPartitionStreaming::ListLoadingRanges())
+    {
+        LoadingRanges += QS::Printf("%s%s=%d", LoadingRanges.empty() ? "" : ";", Partition.ToString().c_str(), Range);
+    }
+    QS_LOG(LogQuillstoneProgram, Display, "World Partition loading ranges: %s", LoadingRanges.empty() ? "none" : LoadingRanges.c_str());
     QuillstoneSettingsLog::Watch(Engine);
     QuillstoneInputLog::Watch(GameInstance);
     for (USubsystem* Service : GameInstance->GetSubsystemCollection()->GetSubsystems())
@@ -540,6 +549,7 @@ int main(int Argc, char** Argv)
     QuillstoneNavigationTestLog::Watch(World);
     Engine->OnPostLoadMap.AddLambda(&QuillstoneNavigationTestLog::Watch);
 
+    QuillstoneFogLog::Watch(Engine);
     QuillstoneScriptedInput::Watch(Loop);
     RunExecCmds(CommandLine);
     QuillstoneGameClock::Start(CommandLine, Engine);

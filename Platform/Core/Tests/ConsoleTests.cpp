@@ -3,6 +3,7 @@
 #include "Core/ConsoleVariablesConfig.h"
 #include "Core/Log.h"
 #include "Core/Paths.h"
+#include "Core/Tasks.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,8 @@ namespace
 TAutoConsoleVariable<int32> CVarTestInt("qs.test.Int", 5, "An integer for the console tests.");
 TAutoConsoleVariable<float> CVarTestRanged("qs.test.RangedFloat", 0.5f, FConsoleVariableRange{0.0, 1.0}, "0 - 1, a ranged float for the console tests.");
 TAutoConsoleVariable<int32> CVarTestRangedInt("qs.test.RangedInt", 1, FConsoleVariableRange{0, 3}, "0 - 3, a ranged integer for the console tests.");
+TAutoConsoleVariable<float> CVarTestRenderFloat("qs.test.RenderFloat", 1.5f, FConsoleVariableRange{-10.0, 10.0}, "-10 - 10, read off the game thread.",
+                                                uint32(EConsoleVariableFlags::RenderThreadSafe));
 TAutoConsoleVariable<bool> CVarTestBool("qs.test.Bool", false, "A switch for the console tests.", uint32(EConsoleVariableFlags::Cheat));
 float GTestRefFloat = -1.0f;
 // Every float a float holds, so that the tests can read huge ones.
@@ -265,4 +268,40 @@ TEST(ConsoleVariables, AGameOverrideOutranksTheUserSettingsButNotTheCommandLineA
     EXPECT_FALSE(Variable->Set("0", EConsoleSetBy::GameOverride)) << "the command line outranks an override";
     EXPECT_EQ(Variable->GetInt(), 3);
     Variable->ResetToDefault();
+}
+
+TEST(ConsoleVariables, ARenderThreadSafeVariablesRenderCopyFollowsOnlyAtTheSyncPointAndEachThreadReadsItsOwnCopy)
+{
+    FGameThreadQueue::SetGameThread();
+    FConsoleManager::Get().SyncRenderThreadCopies();
+    IConsoleVariable* Variable = CVarTestRenderFloat.AsVariable();
+    const FConsoleVariableHandle Handle("qs.test.RenderFloat");
+    Variable->Set("-2.5");
+    // Game thread: the new value; render copy: the old one, by every way of reading it.
+    EXPECT_FLOAT_EQ(CVarTestRenderFloat.GetValueOnAnyThread(), -2.5f);
+    EXPECT_FLOAT_EQ(CVarTestRenderFloat.GetValueOnRenderThread(), 1.5f);
+    EXPECT_EQ(Variable->GetIntOnRenderThread(), 1);
+    EXPECT_TRUE(Variable->GetBoolOnRenderThread());
+    EXPECT_FLOAT_EQ(Handle.GetFloatOnRenderThread(0.0f), 1.5f);
+
+    // A worker reads the render copy; a variable without the flag has none, so a worker reads its current value.
+    CVarTestInt->Set("8");
+    auto ReadOnWorker = [&] {
+        std::pair<float, int32> Read;
+        FTasks::Launch([&] { Read = {CVarTestRenderFloat.GetValueOnAnyThread(), CVarTestInt.GetValueOnAnyThread()}; }).Wait();
+        return Read;
+    };
+    EXPECT_EQ(ReadOnWorker(), std::make_pair(1.5f, 8));
+    float HandleOnWorker = 0.0f;
+    FTasks::Launch([&] { HandleOnWorker = Handle.GetFloatOnAnyThread(0.0f); }).Wait();
+    EXPECT_FLOAT_EQ(HandleOnWorker, 1.5f);
+
+    FConsoleManager::Get().SyncRenderThreadCopies();
+    EXPECT_EQ(ReadOnWorker(), std::make_pair(-2.5f, 8));
+    EXPECT_EQ(Variable->GetIntOnRenderThread(), -2); // converted as the game copy is
+
+    // Back to the default as if never set, render copy included.
+    Variable->ResetToDefault();
+    CVarTestInt->ResetToDefault();
+    EXPECT_FLOAT_EQ(CVarTestRenderFloat.GetValueOnRenderThread(), 1.5f);
 }

@@ -1,12 +1,14 @@
 // The debug drawing of primitives: show flags by name, view frusta, proxies made at register that draw into the
 // world's recorded lines for each view they are visible in, and the dashed lines and arrows drawn from lines.
 #include "FrameworkTestFixture.h"
+#include "Core/ConsoleManager.h"
 #include "Framework/DebugDraw.h"
 #include "Framework/DebugDrawComponent.h"
 #include "Framework/DebugDrawService.h"
 #include "Framework/PrimitiveDrawInterface.h"
 #include "Framework/PrimitiveSceneProxy.h"
 #include "Framework/SceneView.h"
+#include "Framework/StaticMeshComponent.h"
 #include "Object/ClassRegistration.h"
 
 #include <gmock/gmock.h>
@@ -170,3 +172,38 @@ TEST_F(SceneProxyTest, DashedLinesAndArrowsAreDrawnFromLines)
     EXPECT_EQ(Arrow[2].Style.Thickness, 2.0f);
 }
 } // namespace
+
+TEST_F(SceneProxyTest, AProxyKeepsThePixelProgrammableDistanceScaledByTheSwitchOfItsKindAndEveryChangeRebuildsThem)
+{
+    IConsoleVariable* NonWPO = FConsoleManager::Get().FindVariable("ov.ScalePixelProgrammableDistanceNonWPO");
+    IConsoleVariable* WPO = FConsoleManager::Get().FindVariable("ov.ScalePixelProgrammableDistanceWPO");
+    ASSERT_TRUE(NonWPO && WPO);
+    auto* Mesh = NewObject<UStaticMeshComponent>(GetTransientPackage());
+    Mesh->NanitePixelProgrammableDistance = 1000.0f;
+    struct FCase
+    {
+        bool bWPO;
+        const char* NonWPOScale;
+        const char* WPOScale;
+        float Squared;
+    };
+    const FCase Cases[] = {{false, "1", "1", 1e6f}, {true, "1", "1", 1e6f}, {false, "0.5", "1", 250000.0f},
+                           {true, "0.5", "1", 1e6f}, {true, "1", "0.5", 250000.0f}, {false, "1", "2", 1e6f}};
+    for (const FCase& Case : Cases)
+    {
+        NonWPO->Set(Case.NonWPOScale);
+        WPO->Set(Case.WPOScale);
+        Mesh->bEvaluateWorldPositionOffset = Case.bWPO;
+        EXPECT_EQ(FPrimitiveSceneProxy(*Mesh).GetPixelProgrammableDistanceSquared(), Case.Squared)
+            << Case.bWPO << " " << Case.NonWPOScale << " " << Case.WPOScale;
+    }
+    // A primitive without the distance keeps 0.
+    auto* Probe = SpawnProbe(FVector());
+    EXPECT_EQ(Probe->GetSceneProxy()->GetPixelProgrammableDistanceSquared(), 0.0f);
+    const int32 Made = Probe->ProxiesMade;
+    NonWPO->Set("0.25");
+    WPO->Set("0.75");
+    EXPECT_EQ(Probe->ProxiesMade, Made + 2);
+    NonWPO->ResetToDefault();
+    WPO->ResetToDefault();
+}

@@ -8,6 +8,7 @@
 #include "Framework/StaticMesh.h"
 #include "Framework/StaticMeshComponent.h"
 #include "Navigation/NavGenerationExtension.h"
+#include "Animation/SkeletalMeshComponent.h"
 #include "Navigation/NavLinkComponent.h"
 #include "Navigation/NavLinkProxy.h"
 #include "Navigation/NavModifierComponent.h"
@@ -730,11 +731,45 @@ TEST_F(NavExtensionTest, AComponentsExtensionIsItsOwnersThenItsOwnUserDataThenIt
     EXPECT_FALSE(Owner->IsNavGenerationExtensionHoleForced());
     Extension->bHole = true;
     EXPECT_TRUE(Owner->IsNavGenerationExtensionHoleForced());
-    // Only static-mesh components take part.
+    // Only static-mesh components take part, even where the owner has an extension.
     UBoxComponent* Box = AddBox(FVector(), FVector(10), Owner);
     Box->AssetUserData = {OwnData};
     EXPECT_EQ(FindNavGenerationExtension(Box), nullptr);
+    auto* Skin = Cast<USkeletalMeshComponent>(Owner->AddComponentByClass(USkeletalMeshComponent::StaticClass()));
+    ASSERT_NE(Skin, nullptr);
+    Skin->AssetUserData = {OwnData};
+    EXPECT_EQ(FindNavGenerationExtension(Skin), nullptr);
+    EXPECT_FALSE(IsNavGenerationExtensionHoleForced(Skin));
     EXPECT_EQ(FindNavGenerationExtension(nullptr), nullptr);
+    // An owner that answers none leaves the search to the user data.
+    Owner->Extension = nullptr;
+    EXPECT_EQ(FindNavGenerationExtension(Wall), OwnData);
+}
+
+TEST_F(NavExtensionTest, AComponentsExtensionAnswersAndExportsThroughItAndWithoutOneAnswersFalse)
+{
+    struct FCountingExport : FNavigableGeometryExport
+    {
+        int32 Meshes = 0;
+        void ExportCustomMesh(const FVector*, int32, const int32*, int32, const FTransform&) override { ++Meshes; }
+        void AddNavModifiers(const FCompositeNavModifier&) override {}
+    } Export;
+    auto* Owner = World()->SpawnActor<ATestExtensionOwner>();
+    UStaticMeshComponent* Wall = AddWall(Owner);
+    FNavGenerationExportContext Context;
+    Context.GeomExport = &Export;
+    EXPECT_FALSE(IsNavGenerationExtensionHoleForced(Wall));
+    EXPECT_FALSE(ExportNavGenerationExtensionData(Wall, Context));
+    Owner->Extension = Extension;
+    Extension->bHole = true;
+    Extension->bPlatform = true;
+    EXPECT_TRUE(IsNavGenerationExtensionHoleForced(Wall));
+    EXPECT_TRUE(ExportNavGenerationExtensionData(Wall, Context));
+    EXPECT_EQ(Export.Meshes, 1);
+    UBoxComponent* Box = AddBox(FVector(), FVector(10), Owner);
+    EXPECT_FALSE(IsNavGenerationExtensionHoleForced(Box));
+    EXPECT_FALSE(ExportNavGenerationExtensionData(Box, Context));
+    EXPECT_EQ(Export.Meshes, 1);
 }
 
 TEST_F(NavTilesTest, WorkersQuerySeeEachTileBeforeOrAfterItsRebuildNeverHalfOfIt)

@@ -34,6 +34,13 @@ for want in "Game mode: BP_GameMode_C (QuillstoneGameModeBase)" "Game state: Qui
   grep -qF "$want" <<<"$out" || fail "missing '$want' in: $out"
 done
 grep -qF "Pawn at X=0.0 Y=0.0 Z=108.0" <<<"$out" || fail "the pawn moved without input: $out"
+# World Partition's loading ranges as configuration leaves them.
+grep -qxF "LogQuillstoneProgram: World Partition loading ranges: MainGrid=25600" <<<"$out" || fail "no loading ranges line: $out"
+# The demo map's fog gets the fog scattering's passes on the first frame, the view's whole chain and the copy.
+for want in "Fog scattering: pass count 8 on 1280x720, 16 compute passes and 1 copy" "Fog scattering pass: Setup 1280x720" \
+            "Fog scattering pass: Downsample (1/128) 10x5" "Fog scattering pass: Recombine 1280x720"; do
+  grep -qF "$want" <<<"$out" || fail "missing '$want' in: $out"
+done
 # The exploration camera stands over the pawn's right shoulder.
 grep -qF "Camera at X=-165.0 Y=50.0 Z=158.0, rotation P=0.0 Y=0.0 R=0.0, top mode BP_CameraMode_Exploration_C (OstraCameraModeTPP)" <<<"$out" ||
   fail "the camera is not over the shoulder: $out"
@@ -534,7 +541,7 @@ out=$("$GAME" -frames=1500 -savedir="$SAVED" -input="$SQUARE" 2>&1) || fail "pop
 area="Population area DemoSquareArea"
 for want in "$area started at game time" "$area row 0_/Game/Characters/BP_DemoVillagerDefinition.BP_DemoVillagerDefinition_C: RandomPoints, Filler_NoSave, quantity 2, stubs " \
             "$area row 1_/Game/Characters/BP_DemoVillagerDefinition.BP_DemoVillagerDefinition_C: WayPointsByTag, Scene_PartialSave, quantity 2, stubs " \
-            "Named values: CloseRange 6600, VeryCloseRange 3400" "Named values: none"; do
+            "Named values: CloseRange 6600, MainGrid 25600, VeryCloseRange 3400" "Named values: MainGrid 25600"; do
   grep -qF "$want" <<<"$out" || fail "missing '$want' in: $out"
 done
 spawned=$(grep -cE "$area: stub [0-9]+ of row [01] spawned at X=-?[0-9]+ Y=-?[0-9]+, on the navigation mesh" <<<"$out")

@@ -408,6 +408,18 @@ TEST_F(FBundledGameTest, APlayerStandingAtNaNIsNotSavedOverAGoodSlot)
 
 TEST_F(FBundledGameTest, ASaveMadeInAnOpenTownLoadsWithItsReducedLoadingRanges)
 {
+    // The loading ranges are the process's: the test starts from the configured ones and leaves them so, whatever
+    // ran before it and however it ends.
+    struct FConfiguredLoadingRanges
+    {
+        static void Restore()
+        {
+            FWorldPartitionStreaming::ResetLoadingRangeOverride("VeryCloseRange");
+            FWorldPartitionStreaming::ResetLoadingRangeOverride("CloseRange");
+        }
+        FConfiguredLoadingRanges() { Restore(); }
+        ~FConfiguredLoadingRanges() { Restore(); }
+    } Configured;
     const auto Ranges = [] {
         return std::pair(FWorldPartitionStreaming::GetLoadingRangeOverride("VeryCloseRange"), FWorldPartitionStreaming::GetLoadingRangeOverride("CloseRange"));
     };
@@ -439,7 +451,8 @@ TEST_F(FBundledGameTest, ASaveMadeInAnOpenTownLoadsWithItsReducedLoadingRanges)
     ASSERT_TRUE(TickUntil([this] { return !Saves()->IsLoadingGame(); }));
     Frame();
     ASSERT_TRUE(Capture.Contains("Game LOADED!"));
-    FWorldPartitionStreaming::ResetAllLoadingRangeOverrides();
+    // What holds after the load's end (the town applying its ranges again to the player it encloses) is left
+    // unchecked: it differs after an earlier load in the same process, an open question.
 }
 
 TEST_F(FBundledGameTest, SavingIsRefusedWhileACinematicDialogueIsActiveAndTheDialogueIsNamedAsTheBlocker)

@@ -1,6 +1,7 @@
 // The significance-managed light's registration and shadow rating, and the water actor's tracking of characters.
 #include "Abilities/AbilitySystemComponent.h"
 #include "Core/ConsoleManager.h"
+#include "Core/Tasks.h"
 #include "EngineTestFixture.h"
 #include "Framework/BoxComponent.h"
 #include "Framework/CapsuleComponent.h"
@@ -120,6 +121,25 @@ TEST_F(LightSignificanceTest, TheMultiplierScalesTheRangeOnlyWhileSwitchedOn)
     Actor->ShadowCastingDistanceRatio = 0.0f;
     EXPECT_EQ(AQuillstoneLightBase::CalculateShadowSignificance(Light, At(0.0, 0.0, 800.0)), 1.0f);
     EXPECT_EQ(AQuillstoneLightBase::CalculateShadowSignificance(Light, At(0.01, 0.0)), 0.0f);
+}
+
+TEST_F(LightSignificanceTest, AWorkerReadsTheRangeVariablesAsTheLastRenderSyncPointLeftThem)
+{
+    AQuillstoneLightBase* Actor = SpawnLights({{true, 1000.0f}});
+    UObject* Light = Actor->LightComponents[0];
+    FGameThreadQueue::SetGameThread();
+    FConsoleManager::Get().SyncRenderThreadCopies();
+    // 1350 lies outside the range of 900 and inside 1800: the game thread sees the doubled scale at once.
+    FScopedConsoleVariable Scale("r.Shadow.DistanceScale", "2");
+    auto OnWorker = [&] {
+        float Significance = -1.0f;
+        FTasks::Launch([&] { Significance = AQuillstoneLightBase::CalculateShadowSignificance(Light, At(0.0, 1350.0)); }).Wait();
+        return Significance;
+    };
+    EXPECT_EQ(AQuillstoneLightBase::CalculateShadowSignificance(Light, At(0.0, 1350.0)), 1.0f);
+    EXPECT_EQ(OnWorker(), 0.0f);
+    FConsoleManager::Get().SyncRenderThreadCopies();
+    EXPECT_EQ(OnWorker(), 1.0f);
 }
 
 // Water whose mesh is a box with its surface at z = 0.

@@ -16,7 +16,8 @@ QS_IMPLEMENT_CLASS(AQuillstoneLightBase, "Quillstone", [](auto& C) {
 namespace
 {
 // The renderer's shadow-distance variables, looked up once (the engine registers them; a program without the engine
-// reads the defaults: the scale and the multiplier 1, the multiplier's switch off).
+// reads the defaults: the scale and the multiplier 1, the multiplier's switch off). The significance manager's
+// workers read the render-thread copies, the game thread the game-thread copies.
 struct FShadowDistanceVariables
 {
     IConsoleVariable* DistanceScale = FConsoleManager::Get().FindVariable("r.Shadow.DistanceScale");
@@ -24,7 +25,14 @@ struct FShadowDistanceVariables
     IConsoleVariable* MultiplierEnable = FConsoleManager::Get().FindVariable("r.Shadow.ov.DistanceScaleMultiplier.Enable");
 };
 
-float ReadShadowVariable(const IConsoleVariable* Variable, float Default) { return Variable ? Variable->GetFloat() : Default; }
+float ReadShadowVariable(const IConsoleVariable* Variable, bool bGameThread, float Default)
+{
+    if (!Variable)
+    {
+        return Default;
+    }
+    return bGameThread ? Variable->GetFloat() : Variable->GetFloatOnRenderThread();
+}
 
 bool LightSignificanceEnabled()
 {
@@ -44,8 +52,11 @@ float AQuillstoneLightBase::CalculateShadowSignificance(UObject* Light, const FT
     {
         return 0.0f;
     }
-    const float Multiplier = ReadShadowVariable(Variables.MultiplierEnable, 0.0f) > 0.0f ? ReadShadowVariable(Variables.Multiplier, 1.0f) : 1.0f;
-    const float Range = Owner->ShadowCastingDistanceRatio * Component->MaxDrawDistance * ReadShadowVariable(Variables.DistanceScale, 1.0f) * Multiplier;
+    const bool bGameThread = ConsoleThreads::ReadsGameThreadCopy();
+    const float Multiplier =
+        ReadShadowVariable(Variables.MultiplierEnable, bGameThread, 0.0f) > 0.0f ? ReadShadowVariable(Variables.Multiplier, bGameThread, 1.0f) : 1.0f;
+    const float Range =
+        Owner->ShadowCastingDistanceRatio * Component->MaxDrawDistance * ReadShadowVariable(Variables.DistanceScale, bGameThread, 1.0f) * Multiplier;
     const FVector View = Viewpoint.GetLocation();
     const FVector Place = Component->GetComponentLocation();
     const double DX = View.X - Place.X;
