@@ -187,6 +187,7 @@ void UCombatComponentBase::OnHitboxOverlap(UPrimitiveComponent* OverlappedCompon
         if (!bBreaksThrough)
         {
             OnAttackPhasedThrough.Broadcast(GetCharacter(), OtherActor);
+            Defender->OnHitDodgedEvent.Broadcast(GetCharacter(), DefenderOwner);
             return;
         }
     }
