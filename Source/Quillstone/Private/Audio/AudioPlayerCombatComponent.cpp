@@ -130,6 +130,15 @@ bool UAudioPlayerCombatComponent::IsOwnerPlayer(const AActor* Actor) const
     return Actor && Actor == GetOwner() && Cast<AQuillstonePlayerCharacter>(Actor);
 }
 
+const UAudioCombatHitDataAsset* UAudioPlayerCombatComponent::HitDataForDefence(const AActor* Defender, const UAudioCacheSubsystem*& OutCache,
+                                                                              UOVAudioComponent*& OutRoot) const
+{
+    OutCache = IsOwnerPlayer(Defender) ? UAudioCharacterCombatHelper::GetCombatAudioCache(this) : nullptr;
+    const UAudioCombatHitDataAsset* Data = OutCache ? OutCache->GetHitDataAsset() : nullptr;
+    OutRoot = Data ? PlayerRoot() : nullptr;
+    return OutRoot ? Data : nullptr;
+}
+
 UOVAudioComponent* UAudioPlayerCombatComponent::PlayerRoot() const
 {
     return Cast<AQuillstonePlayerCharacter>(GetOwner()) ? IOstraAudioCharacterInterface::RootComponentOf(GetOwner()) : nullptr;
@@ -175,15 +184,11 @@ void UAudioPlayerCombatComponent::ApplyWeaponSwitches(AQuillstoneCharacterBase* 
 
 void UAudioPlayerCombatComponent::OnHitImpact(uint8 AttackStrength, FGameplayTag WeaponSoundTag, uint8, ACharacter*, ACharacter* DefendingCharacter, bool)
 {
-    const UAudioCacheSubsystem* Cache = IsOwnerPlayer(DefendingCharacter) ? UAudioCharacterCombatHelper::GetCombatAudioCache(this) : nullptr;
-    const UAudioCombatHitDataAsset* Data = Cache ? Cache->GetHitDataAsset() : nullptr;
-    if (!Data)
-    {
-        return;
-    }
-    UAkAudioEvent* Event = UAudioCharacterCombatHelper::FindLoaded(*Cache, Data->ChooseReceivedHitEvent(WeaponSoundTag));
-    UOVAudioComponent* Root = PlayerRoot();
-    if (!Event || !Root)
+    const UAudioCacheSubsystem* Cache = nullptr;
+    UOVAudioComponent* Root = nullptr;
+    const UAudioCombatHitDataAsset* Data = HitDataForDefence(DefendingCharacter, Cache, Root);
+    UAkAudioEvent* Event = Data ? UAudioCharacterCombatHelper::FindLoaded(*Cache, Data->ChooseReceivedHitEvent(WeaponSoundTag)) : nullptr;
+    if (!Event)
     {
         return;
     }
@@ -210,10 +215,10 @@ void UAudioPlayerCombatComponent::OnOmniBlockImpact(FGameplayTag AttackerWeaponT
 
 void UAudioPlayerCombatComponent::OnBlock(bool bOmni, FGameplayTag AttackerWeaponTag, FGameplayTag DefenderWeaponTag, ACharacter* DefendingCharacter)
 {
-    const UAudioCacheSubsystem* Cache = IsOwnerPlayer(DefendingCharacter) ? UAudioCharacterCombatHelper::GetCombatAudioCache(this) : nullptr;
-    const UAudioCombatHitDataAsset* Data = Cache ? Cache->GetHitDataAsset() : nullptr;
-    UOVAudioComponent* Root = Data ? PlayerRoot() : nullptr;
-    if (!Root)
+    const UAudioCacheSubsystem* Cache = nullptr;
+    UOVAudioComponent* Root = nullptr;
+    const UAudioCombatHitDataAsset* Data = HitDataForDefence(DefendingCharacter, Cache, Root);
+    if (!Data)
     {
         return;
     }
@@ -242,10 +247,10 @@ void UAudioPlayerCombatComponent::OnAttackParryImpact(FGameplayTag AttackerWeapo
 
 void UAudioPlayerCombatComponent::PlayParriedSound(bool bAttackParried, FGameplayTag AttackerWeaponTag, FGameplayTag DefenderWeaponTag, ACharacter* DefendingCharacter)
 {
-    const UAudioCacheSubsystem* Cache = IsOwnerPlayer(DefendingCharacter) ? UAudioCharacterCombatHelper::GetCombatAudioCache(this) : nullptr;
-    const UAudioCombatHitDataAsset* Data = Cache ? Cache->GetHitDataAsset() : nullptr;
-    UOVAudioComponent* Root = Data ? PlayerRoot() : nullptr;
-    if (!Root)
+    const UAudioCacheSubsystem* Cache = nullptr;
+    UOVAudioComponent* Root = nullptr;
+    const UAudioCombatHitDataAsset* Data = HitDataForDefence(DefendingCharacter, Cache, Root);
+    if (!Data)
     {
         return;
     }
@@ -272,15 +277,7 @@ void UAudioPlayerCombatComponent::OnAttackActiveFrameEntered()
     {
         return;
     }
-    const TSoftObjectPtr<UAkSwitchValue>* WhooshSwitch = nullptr;
-    for (const FAudioWeaponSoundTagSwitch& Entry : Data->WhooshWeaponSwitches)
-    {
-        if (Entry.WeaponSoundTag == Weapon->WeaponSoundTag)
-        {
-            WhooshSwitch = &Entry.Switch;
-            break;
-        }
-    }
+    const TSoftObjectPtr<UAkSwitchValue>* WhooshSwitch = Data->FindWhooshSwitch(Weapon->WeaponSoundTag);
     UOVAudioComponent* Emitter = UAudioCharacterCombatHelper::GetWeaponEmitter(Weapon);
     if (!Emitter)
     {

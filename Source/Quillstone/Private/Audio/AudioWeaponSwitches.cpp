@@ -111,6 +111,18 @@ void ReleaseSubscriptions(const UObject& Component, UInventoryComponent* Invento
 
 // --- data ------------------------------------------------------------------------------------------------
 
+const TSoftObjectPtr<UAkSwitchValue>* UAudioWeaponDataAsset::FindWhooshSwitch(const FGameplayTag& WeaponSoundTag) const
+{
+    for (const FAudioWeaponSoundTagSwitch& Entry : WhooshWeaponSwitches)
+    {
+        if (Entry.WeaponSoundTag == WeaponSoundTag)
+        {
+            return &Entry.Switch;
+        }
+    }
+    return nullptr;
+}
+
 void UAudioWeaponDataAsset::SetFirstWeaponTypeSwitch(const std::vector<FAudioWeaponTypeData>& Entries, EItemWeaponSubtype WeaponType, UOVAudioComponent* AudioComponent)
 {
     for (const FAudioWeaponTypeData& Entry : Entries)

@@ -11,6 +11,8 @@
 
 class ACharacter;
 class AQuillstonePlayerCharacter;
+class UAudioCacheSubsystem;
+class UAudioCombatHitDataAsset;
 class UAudioNPCCombatComponent;
 class UPlayerCombatComponent;
 class UVampireHungerSubsystem;
@@ -55,6 +57,8 @@ private:
     void PostLowHealthEvent(bool bLow);
     void ResetCombatFocusRtpc();
     bool IsOwnerPlayer(const AActor* Actor) const;
+    // The hit data, the cache and the player's root emitter when the defender is this player and all are there.
+    const UAudioCombatHitDataAsset* HitDataForDefence(const AActor* Defender, const UAudioCacheSubsystem*& OutCache, UOVAudioComponent*& OutRoot) const;
     UOVAudioComponent* PlayerRoot() const;
 
     FDelegateHandle LowHealthHandle;

@@ -176,15 +176,7 @@ bool FQuillstoneAIActionFragment_WhooshSound::Start(UOstraAIActionExecutionConte
     {
         return false;
     }
-    const TSoftObjectPtr<UAkSwitchValue>* WhooshSwitch = nullptr;
-    for (const FAudioWeaponSoundTagSwitch& Entry : Data->WhooshWeaponSwitches)
-    {
-        if (Entry.WeaponSoundTag == Weapon->WeaponSoundTag)
-        {
-            WhooshSwitch = &Entry.Switch;
-            break;
-        }
-    }
+    const TSoftObjectPtr<UAkSwitchValue>* WhooshSwitch = Data->FindWhooshSwitch(Weapon->WeaponSoundTag);
     // The whoosh mixes as its NPC does: heard in front while the NPC is one the player deals with.
     const auto* FocusAudio = Pawn->FindComponentByClass<UAudioNPCCombatComponent>();
     const UAudioCharacterBaseDataAsset* CharacterData = Cache->GetCharacterDataAsset();
