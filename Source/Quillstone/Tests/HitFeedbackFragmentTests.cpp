@@ -139,6 +139,7 @@ TEST_F(HitFeedbackFragments, TheHitSoundSetsItsKindAndStrengthBeforeTheEventChos
         {"the NPC's own later hit wins", EType::Parry, HitBy(PlayerAgent, Agent, Fist, Medium, 1.0f), HitBy(Agent, PlayerAgent, nullptr, Strong, 2.0f),
          {"rtpc Attack_Strength=3", "post Parry_Fallback"}},
         {"a critical hit posts only its flavour", EType::CriticalHitFlavor, HitBy(PlayerAgent, Agent, Fist, Medium, 1.0f), {}, {"post Critical"}},
+        {"an NPC's attack parried by this NPC", EType::AttackParry, HitBy(OtherAgent, Agent, nullptr, Light, 1.0f), {}, {"rtpc Attack_Strength=1", "post Parry_Fallback"}},
         {"an attack parry against the player is the player's to sound", EType::AttackParry, {}, HitBy(Agent, PlayerAgent, nullptr, Medium, 1.0f), {}},
         {"no hit at all", EType::Hit, {}, {}, {}},
     };

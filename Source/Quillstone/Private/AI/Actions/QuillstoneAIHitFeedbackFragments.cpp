@@ -52,7 +52,7 @@ FGameplayTag HitFeedbackWeaponTagOf(const AActor* Weapon)
 }
 
 // The hit event that concerns the agent: the one present, or of two the later hit by the agent, else the hit on it.
-const FOstraAI_AttackHit_Payload* HitFeedbackPayloadOf(const UOstraAIStub& Stub, bool& bOutHitOnMe)
+const FOstraAI_AttackHit_Payload* HitFeedbackPayloadOf(const UOstraAIStub& Stub)
 {
     const UOstraAIBoard* Board = Stub.GetAIBoard();
     if (!Board)
@@ -62,8 +62,8 @@ const FOstraAI_AttackHit_Payload* HitFeedbackPayloadOf(const UOstraAIStub& Stub,
     const FOstraAIRecentEvents& Events = Board->GetRecentEvents();
     const FOstraAI_AttackHit_Payload* OnMe = GetAttackHitPayload(Events.AttackHitMe.Payload);
     const FOstraAI_AttackHit_Payload* ByMe = GetAttackHitPayload(Events.MyAttackHitEnemy.Payload);
-    bOutHitOnMe = OnMe && !(ByMe && Events.MyAttackHitEnemy.TimeStamp > Events.AttackHitMe.TimeStamp);
-    return bOutHitOnMe ? OnMe : ByMe;
+    const bool bHitOnMe = OnMe && !(ByMe && Events.MyAttackHitEnemy.TimeStamp > Events.AttackHitMe.TimeStamp);
+    return bHitOnMe ? OnMe : ByMe;
 }
 
 APawn* HitFeedbackPawnOf(const TWeakObjectPtr<UOstraAIStub>& Stub)
@@ -85,8 +85,7 @@ bool FQuillstoneAIActionFragment_HitSound::Start(UOstraAIActionExecutionContext&
     APawn* Pawn = Stub ? Stub->GetPawn() : nullptr;
     const UAudioCacheSubsystem* Cache = Pawn ? UAudioCharacterCombatHelper::GetCombatAudioCache(Pawn) : nullptr;
     const UAudioCombatHitDataAsset* Data = Cache ? Cache->GetHitDataAsset() : nullptr;
-    bool bHitOnMe = false;
-    const FOstraAI_AttackHit_Payload* Payload = Data ? HitFeedbackPayloadOf(*Stub, bHitOnMe) : nullptr;
+    const FOstraAI_AttackHit_Payload* Payload = Data ? HitFeedbackPayloadOf(*Stub) : nullptr;
     if (!Payload)
     {
         return false;
@@ -125,8 +124,9 @@ bool FQuillstoneAIActionFragment_HitSound::Start(UOstraAIActionExecutionContext&
     case FQuillstoneAIActionFragment_HitSoundType::AttackParry:
     {
         // Only a clash between NPCs is this NPC's to sound (the player's side plays its own), and only on the target.
-        const bool bByMe = !bHitOnMe;
-        const bool bNpcClash = (bByMe && !bAttackerIsPlayer) || (bHitOnMe && !Cast<AQuillstonePlayerCharacter>(Target));
+        const FOstraAIRecentEvents& Recent = Stub->GetAIBoard()->GetRecentEvents();
+        const bool bNpcClash = (GetAttackHitPayload(Recent.MyAttackHitEnemy.Payload) && !bAttackerIsPlayer) ||
+                               (GetAttackHitPayload(Recent.AttackHitMe.Payload) && !Cast<AQuillstonePlayerCharacter>(Target));
         if (!bNpcClash || Target != Pawn)
         {
             return false;
