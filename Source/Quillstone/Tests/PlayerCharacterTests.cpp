@@ -9,7 +9,7 @@
 #include "Camera/OstraCameraComponent.h"
 #include "CharDevAttributeSet.h"
 #include "Character/AudioCharacterEnvironmentComponent.h"
-#include "Character/AudioPlayerCombatComponent.h"
+#include "Audio/AudioPlayerCombatComponent.h"
 #include "Characters/Components/FallDamageComponent.h"
 #include "Interactable/PlayerInteractableActivatorComponent.h"
 #include "Characters/Components/QSCharacterAntiGravComponent.h"

@@ -25,6 +25,7 @@
 #include "Object/ClassRegistration.h"
 
 #include <gmock/gmock.h>
+#include <vector>
 #include <gtest/gtest.h>
 
 namespace
@@ -149,16 +150,17 @@ TEST_F(PlayerInputTest, TheLowHealthEffectFollowsTheThresholdAndNeverComesWithou
     SetBase(UCharacterBaseAttributeSet::GetHealthAttribute(), 51.0f);
     EXPECT_FALSE(ASC->HasMatchingGameplayTag(TAG_Character_State_IsLowHealth));
 
-    // The root emitter's low-health switch follows the effect.
+    // The low-health event follows the effect, once per change.
     UOVAudioComponent* Emitter = nullptr;
     AQuillstonePlayerCharacter* Heard = SpawnHeardPlayer(Emitter);
-    ASSERT_EQ(Heard->GetAudioCharacterRootComponent(), Emitter);
+    std::vector<bool> Changes;
+    Heard->OnLowHealthChangedEvent.AddLambda([&Changes](bool bLow) { Changes.push_back(bLow); });
     UAbilitySystemComponent* HeardASC = Heard->GetAbilitySystemComponent();
     HeardASC->SetNumericAttributeBase(UCharacterBaseAttributeSet::GetMaxHealthAttribute(), 200.0f);
     HeardASC->SetNumericAttributeBase(UCharacterBaseAttributeSet::GetHealthAttribute(), 20.0f);
-    EXPECT_TRUE(Emitter->IsLowHealthSwitchOn());
+    HeardASC->SetNumericAttributeBase(UCharacterBaseAttributeSet::GetHealthAttribute(), 10.0f);
     HeardASC->SetNumericAttributeBase(UCharacterBaseAttributeSet::GetHealthAttribute(), 150.0f);
-    EXPECT_FALSE(Emitter->IsLowHealthSwitchOn());
+    EXPECT_EQ(Changes, (std::vector<bool>{true, false}));
 }
 
 TEST_F(PlayerInputTest, TheCheatCommandsCheckTheirArgumentsAndReachThePossessedPawn)

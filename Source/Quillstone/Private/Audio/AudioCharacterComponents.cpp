@@ -33,12 +33,6 @@ QS_IMPLEMENT_CLASS(UAudioSimpleCharacterBaseComponent, "Quillstone")
 
 namespace
 {
-UOVAudioComponent* CharacterAudioRootOf(const AActor* Actor)
-{
-    const auto* Character = Cast<IOstraAudioCharacterInterface>(Actor);
-    return Character ? Character->GetAudioCharacterRootComponent() : nullptr;
-}
-
 const UAudioCharacterBaseDataAsset* CharacterAudioDataOf(const UObject* WorldContext, UAudioCacheSubsystem*& OutCache)
 {
     OutCache = UAudioCacheSubsystem::Get(WorldContext);
@@ -104,7 +98,7 @@ void UAudioCharacterCommonBaseComponent::SetCharacterWaterDepth(float Depth)
         return;
     }
     UAkRtpc* Rtpc = Cache->FindLoadedRtpc(Data->CharacterWaterDepthRtpc.ToSoftObjectPath());
-    if (UOVAudioComponent* Root = CharacterAudioRootOf(GetOwner()); Rtpc && Root)
+    if (UOVAudioComponent* Root = IOstraAudioCharacterInterface::RootComponentOf(GetOwner()); Rtpc && Root)
     {
         SetRtpcOnComponent(Root, Rtpc, Depth);
     }
@@ -123,7 +117,7 @@ AQuillstoneCharacterBase* UAudioCharacterBaseComponent::GetOwnerCasted()
 
 void UAudioCharacterBaseComponent::SetCharacterSpeed(double Speed)
 {
-    UOVAudioComponent* Root = CharacterAudioRootOf(GetOwnerCasted());
+    UOVAudioComponent* Root = IOstraAudioCharacterInterface::RootComponentOf(GetOwnerCasted());
     if (!Root)
     {
         return;
@@ -136,7 +130,7 @@ void UAudioCharacterBaseComponent::SetCharacterSpeed(double Speed)
 
 void UAudioCharacterBaseComponent::SetCharacterAltitude(double Altitude)
 {
-    UOVAudioComponent* Root = CharacterAudioRootOf(GetOwnerCasted());
+    UOVAudioComponent* Root = IOstraAudioCharacterInterface::RootComponentOf(GetOwnerCasted());
     if (!Root)
     {
         return;
@@ -284,7 +278,7 @@ void UAudioSimpleCharacterBaseComponent::OnSimpleCharacterDamaged(FGameplayTag, 
     {
         return;
     }
-    UOVAudioComponent* Root = CharacterAudioRootOf(GetOwner());
+    UOVAudioComponent* Root = IOstraAudioCharacterInterface::RootComponentOf(GetOwner());
     PostCachedCharacterEvent(*Cache, CharacterEventFor(Data->SimpleCharacterImpact, WeaponSoundTag, Data->SimpleCharacterGenericImpact), Root);
     PostCachedCharacterEvent(*Cache, CharacterEventFor(Data->SimpleCharacterDamage, WeaponSoundTag, Data->SimpleCharacterGenericDamage), Root);
 }
@@ -304,7 +298,7 @@ void UAudioSimpleCharacterBaseComponent::OnSimpleCharacterDied(FGameplayTag, FGa
     }
     const auto* Definition = GetNPCDefinitionFromActor<UVantrelGenericCharacterDefinition>(Owner);
     const FGameplayTag CreatureTag = Definition ? Definition->AudioTag : FGameplayTag();
-    UOVAudioComponent* Root = CharacterAudioRootOf(Owner);
+    UOVAudioComponent* Root = IOstraAudioCharacterInterface::RootComponentOf(Owner);
     // Death is chosen by the creature, impact by what hit it.
     PostCachedCharacterEvent(*Cache, CharacterEventFor(Data->SimpleCharacterImpact, WeaponSoundTag, Data->SimpleCharacterGenericImpact), Root);
     PostCachedCharacterEvent(*Cache, CharacterEventFor(Data->SimpleCharacterDeath, CreatureTag, Data->SimpleCharacterGenericDeath), Root);

@@ -207,3 +207,44 @@ QS_IMPLEMENT_CLASS(UAudioAmbientMasksDataAsset, "Quillstone", [](auto& C) {
     QS_PROPERTY(C, TEMP_CombatFocusModeEndedEvent);
     QS_PROPERTY(C, FoliageInstanceData);
 })
+
+const TSoftObjectPtr<UAkAudioEvent>& UAudioCombatHitDataAsset::ChooseClashEvent(const FWeaponPairEvents& Pairs, const FWeaponEvents& ByDefenderWeapon,
+                                                                              const TSoftObjectPtr<UAkAudioEvent>& Fallback, const FGameplayTag& AttackerWeapon,
+                                                                              const FGameplayTag& DefenderWeapon)
+{
+    FWeaponToWeaponKey Key;
+    Key.AttackerWeapon = AttackerWeapon;
+    Key.DefenderWeapon = DefenderWeapon;
+    if (const auto Pair = Pairs.find(Key); Pair != Pairs.end())
+    {
+        return Pair->second;
+    }
+    if (const auto Weapon = ByDefenderWeapon.find(DefenderWeapon); Weapon != ByDefenderWeapon.end())
+    {
+        return Weapon->second;
+    }
+    return Fallback;
+}
+
+const TSoftObjectPtr<UAkAudioEvent>& UAudioCombatHitDataAsset::ChooseReceivedHitEvent(const FGameplayTag& WeaponSoundTag) const
+{
+    const auto Entry = MainCharacterReceivedHit.find(WeaponSoundTag);
+    return Entry != MainCharacterReceivedHit.end() ? Entry->second : FallbackMainCharacterReceivedHit;
+}
+
+const TSoftObjectPtr<UAkAudioEvent>& UAudioCombatHitDataAsset::ChooseNPCWasHitEvent(const FGameplayTag& WeaponSoundTag, const FGameplayTag& BodyTag,
+                                                                                  bool bAttackerIsPlayer) const
+{
+    FWeaponToBodyTypeKey Key;
+    Key.WeaponSoundTag = WeaponSoundTag;
+    Key.BodyAudioTag = BodyTag;
+    if (const auto Entry = NPCWasHit.find(Key); Entry != NPCWasHit.end())
+    {
+        const TSoftObjectPtr<UAkAudioEvent>& Member = bAttackerIsPlayer ? Entry->second.FirstEvent : Entry->second.SecondEvent;
+        if (!Member.IsNull())
+        {
+            return Member;
+        }
+    }
+    return bAttackerIsPlayer ? FallbackMCToNPCToBodyHit : FallbackNPCToNPCToBodyHit;
+}

@@ -18,15 +18,6 @@
 
 QS_IMPLEMENT_CLASS(UAudioNPCCombatComponent, "Quillstone")
 
-namespace
-{
-UOVAudioComponent* NPCCombatAudioRootOf(const AActor* Actor)
-{
-    const auto* Character = Cast<IOstraAudioCharacterInterface>(Actor);
-    return Character ? Character->GetAudioCharacterRootComponent() : nullptr;
-}
-} // namespace
-
 float UAudioNPCCombatComponent::ComputeCombatFocus(bool bInCombat, float AttackerFocus, bool bTargeted)
 {
     return bInCombat && AttackerFocus != 1.0f && !bTargeted ? 0.0f : 1.0f;
@@ -70,7 +61,7 @@ void UAudioNPCCombatComponent::EndPlay(EEndPlayReason Reason)
 
 void UAudioNPCCombatComponent::ApplyWeaponSwitches(AQuillstoneCharacterBase* Character, const UItemWeaponDataAsset* WeaponItem, const UAudioWeaponDataAsset* WeaponData)
 {
-    UOVAudioComponent* Root = NPCCombatAudioRootOf(Character);
+    UOVAudioComponent* Root = IOstraAudioCharacterInterface::RootComponentOf(Character);
     if (!Root || !WeaponItem || !WeaponData)
     {
         return;
@@ -125,7 +116,7 @@ void UAudioNPCCombatComponent::UpdateCombatFocusRtpc()
     }
     const UAudioCacheSubsystem* Cache = UAudioCacheSubsystem::Get(this);
     const UAudioCharacterBaseDataAsset* Data = Cache ? Cache->GetCharacterDataAsset() : nullptr;
-    UOVAudioComponent* Root = NPCCombatAudioRootOf(GetOwner());
+    UOVAudioComponent* Root = IOstraAudioCharacterInterface::RootComponentOf(GetOwner());
     UAkRtpc* Rtpc = Data && !Data->CombatFocusRTPC.IsNull() ? Cache->FindLoadedRtpc(Data->CombatFocusRTPC.ToSoftObjectPath()) : nullptr;
     if (!Root || !Rtpc)
     {

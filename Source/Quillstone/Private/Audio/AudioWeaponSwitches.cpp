@@ -67,12 +67,6 @@ void SetUnequipSwitches(const UAudioWeaponDataAsset& Data, UOVAudioComponent* Au
     }
 }
 
-UOVAudioComponent* RootAudioOf(const AActor* Actor)
-{
-    const auto* Character = Cast<IOstraAudioCharacterInterface>(Actor);
-    return Character ? Character->GetAudioCharacterRootComponent() : nullptr;
-}
-
 // Ready at once when the inventory already is, else when it reports game ready.
 void WhenInventoryReady(UInventoryComponent& Inventory, FDelegateHandle& Handle, std::function<void()> OnReady)
 {
@@ -116,6 +110,18 @@ void ReleaseSubscriptions(const UObject& Component, UInventoryComponent* Invento
 } // namespace
 
 // --- data ------------------------------------------------------------------------------------------------
+
+const TSoftObjectPtr<UAkSwitchValue>* UAudioWeaponDataAsset::FindWhooshSwitch(const FGameplayTag& WeaponSoundTag) const
+{
+    for (const FAudioWeaponSoundTagSwitch& Entry : WhooshWeaponSwitches)
+    {
+        if (Entry.WeaponSoundTag == WeaponSoundTag)
+        {
+            return &Entry.Switch;
+        }
+    }
+    return nullptr;
+}
 
 void UAudioWeaponDataAsset::SetFirstWeaponTypeSwitch(const std::vector<FAudioWeaponTypeData>& Entries, EItemWeaponSubtype WeaponType, UOVAudioComponent* AudioComponent)
 {
@@ -199,12 +205,7 @@ void UAudioInventoryComponent::OnEquipmentSlotChanged(EEquipmentSlotType Slot, F
 
 UOVAudioComponent* UAudioInventoryComponent::FindAudioComponent() const
 {
-    const AActor* Owner = GetOwner();
-    if (Cast<AQuillstoneCommonCharacterBase>(Owner))
-    {
-        return RootAudioOf(Owner);
-    }
-    return Owner ? Owner->FindComponentByClass<UOVAudioComponent>() : nullptr;
+    return IOstraAudioCharacterInterface::ActorAudioComponentOf(GetOwner());
 }
 
 void UAudioInventoryComponent::UpdateWeaponSwitches()
@@ -323,7 +324,7 @@ void UAudioCharacterCombatComponentBase::UpdateWeaponSwitches()
     }
     bWeaponSwitchesApplied = true;
     const UAudioCacheSubsystem* Cache = UAudioCacheSubsystem::Get(this);
-    UOVAudioComponent* AudioComponent = Cache ? RootAudioOf(CastedOwner) : nullptr;
+    UOVAudioComponent* AudioComponent = Cache ? IOstraAudioCharacterInterface::RootComponentOf(CastedOwner) : nullptr;
     if (!AudioComponent)
     {
         return;

@@ -17,7 +17,7 @@
 #include "CharDevAttributeSet.h"
 #include "AudioAnimationSubsystems.h"
 #include "Character/AudioCharacterEnvironmentComponent.h"
-#include "Character/AudioPlayerCombatComponent.h"
+#include "Audio/AudioPlayerCombatComponent.h"
 #include "Characters/Components/FallDamageComponent.h"
 #include "Interactable/PlayerInteractableActivatorComponent.h"
 #include "Characters/Components/QSCharacterAntiGravComponent.h"
@@ -1374,20 +1374,14 @@ void AQuillstonePlayerCharacter::CheckLowHealth()
         {
             const UGameplayEffect* Effect = GetDefault<UGameplayEffect>(Settings->LowHealthEffectClass.Get());
             LowHealthEffectHandle = AbilitySystemComponent->ApplyGameplayEffectToSelf(Effect, 1.0f, AbilitySystemComponent->MakeEffectContext());
-            if (UOVAudioComponent* Audio = GetAudioCharacterRootComponent())
-            {
-                Audio->SetLowHealthSwitch(true);
-            }
+            OnLowHealthChangedEvent.Broadcast(true);
         }
     }
     else if (AbilitySystemComponent->HasMatchingGameplayTag(TAG_Character_State_IsLowHealth))
     {
         AbilitySystemComponent->RemoveActiveGameplayEffect(LowHealthEffectHandle);
         LowHealthEffectHandle = FActiveGameplayEffectHandle();
-        if (UOVAudioComponent* Audio = GetAudioCharacterRootComponent())
-        {
-            Audio->SetLowHealthSwitch(false);
-        }
+        OnLowHealthChangedEvent.Broadcast(false);
     }
 }
 

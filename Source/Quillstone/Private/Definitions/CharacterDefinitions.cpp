@@ -88,6 +88,7 @@ QS_IMPLEMENT_ABSTRACT_CLASS(UVantrelNPCDefinition, "Quillstone", [](auto& C) {
     QS_PROPERTY(C, Sockets);
     QS_PROPERTY(C, OverriddenActionpointAcceptableRadius);
     QS_PROPERTY(C, bUseAnimationOfEnteringToActionPointIfPossible);
+    QS_PROPERTY(C, AudioBodyTag);
     QS_PROPERTY(C, FactTagToAddAfterDying);
     QS_PROPERTY(C, GlossaryEntry);
     QS_PROPERTY(C, EnemyConfig);

@@ -87,4 +87,14 @@ public:
     TSoftObjectPtr<UAkSwitchValue> NPCWasHitEnder;
     TSoftObjectPtr<UAkSwitchValue> BlockTypeBlockSwitch;
     TSoftObjectPtr<UAkSwitchValue> BlockTypeOmniBlockSwitch;
+
+    // The sound of a clash: the pair's entry (in either order), else the defender's weapon entry, else the fallback.
+    static const TSoftObjectPtr<UAkAudioEvent>& ChooseClashEvent(const FWeaponPairEvents& Pairs, const FWeaponEvents& ByDefenderWeapon,
+                                                                  const TSoftObjectPtr<UAkAudioEvent>& Fallback, const FGameplayTag& AttackerWeapon,
+                                                                  const FGameplayTag& DefenderWeapon);
+    // The player's hit taken: the attacking weapon's entry, else the fallback.
+    const TSoftObjectPtr<UAkAudioEvent>& ChooseReceivedHitEvent(const FGameplayTag& WeaponSoundTag) const;
+    // An NPC's body hit: the (weapon, body) entry's member for the attacker (the first for the player, the second for
+    // anyone else) when it has a path, else that attacker's fallback.
+    const TSoftObjectPtr<UAkAudioEvent>& ChooseNPCWasHitEvent(const FGameplayTag& WeaponSoundTag, const FGameplayTag& BodyTag, bool bAttackerIsPlayer) const;
 };

@@ -23,6 +23,7 @@ public:
     void UpdateCombatFocusRtpc();
 
     float GetAttackerFocus() const { return AttackerFocus; }
+    bool IsInCombat() const { return bInCombat; }
     float GetLastSentCombatFocus() const { return LastSentCombatFocus; }
 
 protected:

@@ -64,5 +64,7 @@ public:
     TSoftObjectPtr<UAkSwitchValue> MainCharacterWhooshResetSwitch;
 
     // Sets the switch of the first entry of that weapon type on the emitter; nothing when none matches.
+    // The whoosh switch of the first entry for the weapon's sound tag; null without one.
+    const TSoftObjectPtr<UAkSwitchValue>* FindWhooshSwitch(const FGameplayTag& WeaponSoundTag) const;
     static void SetFirstWeaponTypeSwitch(const std::vector<FAudioWeaponTypeData>& Entries, EItemWeaponSubtype WeaponType, class UOVAudioComponent* AudioComponent);
 };

@@ -251,6 +251,8 @@ public:
     TMulticastDelegate<void(float NewValue, float OldValue)> ChargedActionSlotsChanged;
 
     TMulticastDelegate<void()> OnPlayerDied;
+    // True as the player enters low health, false as it leaves it.
+    TMulticastDelegate<void(bool bLow)> OnLowHealthChangedEvent;
     // The player lit (true) or put out the torch.
     TMulticastDelegate<void(bool bLit)> OnTorchStateChanged;
     TMulticastDelegate<void()> OnPlayerResurrected;

@@ -54,6 +54,8 @@ public:
     float OverriddenActionpointAcceptableRadius = -1.0f;
     bool bUseAnimationOfEnteringToActionPointIfPossible = true;
     UCombatSoundParametersBase* CombatSoundParameters = nullptr;
+    // The body kind its hit sounds are chosen by; empty: the hit data's default body.
+    FGameplayTag AudioBodyTag;
     // Given to the NPC combat component.
     UEnemyConfig* EnemyConfig = nullptr;
     // Raised in the facts when the NPC dies; none: no fact.

@@ -591,6 +591,7 @@ void UCombatComponentBase::OnDeadTagChanged(FGameplayTag Tag, int32 Count)
 void UCombatComponentBase::Die()
 {
     SetCurrentState(ECombatState::Dead);
+    OnDiedEvent.Broadcast();
     if (bDieWithoutMontage)
     {
         return;

@@ -188,6 +188,7 @@ void UCombatComponentBase::OnHitboxOverlap(UPrimitiveComponent* OverlappedCompon
         if (!bBreaksThrough)
         {
             OnAttackPhasedThrough.Broadcast(GetCharacter(), OtherActor);
+            Defender->OnHitDodgedEvent.Broadcast(GetCharacter(), DefenderOwner);
             return;
         }
     }

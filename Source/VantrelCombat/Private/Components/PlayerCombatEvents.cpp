@@ -621,6 +621,7 @@ void UPlayerCombatComponent::OnEnemyAttackPerformed(const FAttackData& Attack)
         if (!Carries(Attacker, TAG_OstraAI_WeakSpot))
         {
             CurrentlyAttackingHelper.Reset();
+            OnCurrentlyAttackingHelperRemoved.Broadcast();
         }
         bFocusOnHelperReported = false;
         OnFocusOnHelperChanged.Broadcast(nullptr);

@@ -616,6 +616,10 @@ public:
     TMulticastDelegate<void(EWeaponAnimationType)> OnCombatStanceChanged;
     // An invincible target let the attack pass (attacker character, target actor).
     TMulticastDelegate<void(ACharacter*, AActor*)> OnAttackPhasedThrough;
+    // On the defender the attack phased through (attacker character, defender actor).
+    TMulticastDelegate<void(AActor*, AActor*)> OnHitDodgedEvent;
+    // The owner died (once per death, as it enters the dead state).
+    TMulticastDelegate<void()> OnDiedEvent;
     TMulticastDelegate<void(UOstraAIStub*, AActor*)> OnCreatureHit;
     // On the defender: hit strength byte, attacker weapon sound, armour material, attacker, defender, stunned.
     TMulticastDelegate<void(uint8, FGameplayTag, uint8, ACharacter*, ACharacter*, bool)> OnHitTakenNative;

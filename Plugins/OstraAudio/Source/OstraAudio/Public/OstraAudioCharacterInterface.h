@@ -3,6 +3,7 @@
 // head emitter (voice, breath).
 #include "Object/Object.h"
 
+class AActor;
 class UOVAudioComponent;
 
 class UOstraAudioCharacterInterface : public UInterface
@@ -18,4 +19,10 @@ public:
     // Null when the character has none (or it is gone).
     virtual UOVAudioComponent* GetAudioCharacterRootComponent() const = 0;
     virtual UOVAudioComponent* GetAudioCharacterHeadComponent() const = 0;
+
+    // The root emitter of an object that implements this interface; null for any other object.
+    static UOVAudioComponent* RootComponentOf(const UObject* Object);
+    // Where an actor's own sounds play: a character's root emitter (null when it has none), else the actor's first
+    // emitter.
+    static UOVAudioComponent* ActorAudioComponentOf(const AActor* Actor);
 };

@@ -6,6 +6,7 @@
 #include "Core/StringUtils.h"
 #include "Object/ClassRegistration.h"
 #include "OstraAIStub.h"
+#include "OstraAudioCharacterInterface.h"
 
 QS_IMPLEMENT_STRUCT(FQuillstoneAIActionFragment_Sound, "Quillstone")
 QS_IMPLEMENT_STRUCT(FQuillstoneAIActionFragment_AdditionalMontage, "Quillstone")
@@ -25,12 +26,7 @@ AActor* QuillstoneCharacterOf(const UOstraAIActionExecutionContext& Context)
 
 UAkComponent* FQuillstoneAIActionFragment_Sound::FindAudioComponent(UOstraAIActionExecutionContext& Context) const
 {
-    AActor* Actor = QuillstoneCharacterOf(Context);
-    if (const auto* Character = Cast<AQuillstoneCommonCharacterBase>(Actor); Character && Character->GetAudioCharacterRootComponent())
-    {
-        return Character->GetAudioCharacterRootComponent();
-    }
-    return Actor ? Actor->FindComponentByClass<UOVAudioComponent>() : nullptr;
+    return IOstraAudioCharacterInterface::ActorAudioComponentOf(QuillstoneCharacterOf(Context));
 }
 
 UAnimInstance* FQuillstoneAIActionFragment_AdditionalMontage::GetTargetAnimInstance(UOstraAIActionExecutionContext& Context) const

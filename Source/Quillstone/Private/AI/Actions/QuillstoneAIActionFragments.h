@@ -1,7 +1,7 @@
 #pragma once
 // The game's own fragment kinds of the NPCs' asset trees: sounds on the character's audio component, face montages,
-// gameplay effects with the attack's stamina cost, and the combat's hit sounds, hit effects and whooshes. Until the
-// combat's sound and effect posting exists, the hit, effect and whoosh kinds are collected and do nothing.
+// gameplay effects with the attack's stamina cost, and the combat's hit sounds, hit effects and whooshes. The hit,
+// effect and whoosh kinds play once as the action starts and never fail it.
 #include "Actions/Fragments/OstraAIActionFragment_Effects.h"
 #include "Actions/Fragments/OstraAIActionFragment_Montage.h"
 
@@ -9,7 +9,7 @@ struct FQuillstoneAIActionFragment_Sound : FOstraAIActionFragment_Sound
 {
     OSTRA_AI_FRAGMENT_KIND(FQuillstoneAIActionFragment_Sound, FOstraAIActionFragment_Sound)
     FString GetNodeLabel() const override { return "Sound: " + (SoundTag.IsValid() ? SoundTag.ToString() : FString("None")); }
-    // The character's audio component, else the actor's first of that class.
+    // A character's root emitter, else the actor's first emitter.
     UAkComponent* FindAudioComponent(UOstraAIActionExecutionContext& Context) const override;
 };
 
@@ -33,6 +33,7 @@ struct FQuillstoneAIActionFragment_HitSound : FOstraAIActionFragment
 {
     OSTRA_AI_FRAGMENT_KIND(FQuillstoneAIActionFragment_HitSound, FOstraAIActionFragment)
     bool Collect(UOstraAIActionExecutionContext& Context) const override;
+    bool Start(UOstraAIActionExecutionContext& Context, FOstraAIActionFragmentInstanceData& InstanceData) const override;
     FString GetNodeLabel() const override;
     FName GetNodeIcon() const override { return FName("OstraGenericTree.Icon.Sound"); }
     FQuillstoneAIActionFragment_HitSoundType CombatSoundEventType = FQuillstoneAIActionFragment_HitSoundType::Hit;
@@ -43,6 +44,7 @@ struct FQuillstoneAIActionFragment_StandardHitVFX : FOstraAIActionFragment
 {
     QS_DERIVED_STRUCT(FQuillstoneAIActionFragment_StandardHitVFX, FOstraAIActionFragment)
     bool Collect(UOstraAIActionExecutionContext& Context) const override;
+    bool Start(UOstraAIActionExecutionContext& Context, FOstraAIActionFragmentInstanceData& InstanceData) const override;
     FString GetNodeLabel() const override;
     EQuillstoneAIActionFragment_StandardHitVFX_Type VFXType = EQuillstoneAIActionFragment_StandardHitVFX_Type::Hit;
 };
@@ -51,6 +53,7 @@ struct FQuillstoneAIActionFragment_WhooshSound : FOstraAIActionFragment
 {
     OSTRA_AI_FRAGMENT_KIND(FQuillstoneAIActionFragment_WhooshSound, FOstraAIActionFragment)
     bool Collect(UOstraAIActionExecutionContext& Context) const override;
+    bool Start(UOstraAIActionExecutionContext& Context, FOstraAIActionFragmentInstanceData& InstanceData) const override;
     FString GetNodeLabel() const override { return "Whoosh Sound Fragment"; }
     FName GetNodeIcon() const override { return FName("OstraGenericTree.Icon.Sound"); }
 };

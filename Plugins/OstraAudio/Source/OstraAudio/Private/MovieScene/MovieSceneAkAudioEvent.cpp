@@ -778,16 +778,7 @@ UOVAudioComponent* AudioTargetOf(UObject* Bound)
     {
         return Component;
     }
-    auto* Actor = Cast<AActor>(Bound);
-    if (!Actor)
-    {
-        return nullptr;
-    }
-    if (const auto* Character = Cast<IOstraAudioCharacterInterface>(Actor))
-    {
-        return Character->GetAudioCharacterRootComponent();
-    }
-    return Actor->FindComponentByClass<UOVAudioComponent>();
+    return IOstraAudioCharacterInterface::ActorAudioComponentOf(Cast<AActor>(Bound));
 }
 
 class FAkAudioEventUpdateToken : public IMovieSceneExecutionToken

@@ -92,10 +92,6 @@ public:
     const FOVReverbSends& GetReverbSends() const { return Sends; }
     uint32 GetRoomBus() const { return RoomBus; }
 
-    // The low-health switch of the emitter's sounds: on while its character's health is low.
-    void SetLowHealthSwitch(bool bOn) { bLowHealthSwitch = bOn; }
-    bool IsLowHealthSwitchOn() const { return bLowHealthSwitch; }
-
     // --- the integration's entry points, off on this emitter ---
     uint32 PostAkEvent(const UAkAudioEvent* Event) override;
     void SetParameter(FName Parameter, float Value) override;
@@ -128,5 +124,4 @@ private:
     // The aux bus of the room the emitter is in (0: none).
     uint32 RoomBus = 0;
     float RoomCheckTimer = 0.0f;
-    bool bLowHealthSwitch = false;
 };

@@ -1,0 +1,108 @@
+#include "Audio/CharacterSoundsComponent.h"
+#include "Abilities/AbilitySystemComponent.h"
+#include "Abilities/AbilitySystemInterface.h"
+#include "Characters/Components/FallDamageComponent.h"
+#include "Characters/QuillstoneCharacterBase.h"
+#include "Components/CombatComponentBase.h"
+#include "VantrelEffectTags.h"
+#include "Framework/Actor.h"
+#include "Framework/Character.h"
+#include "Object/ClassRegistration.h"
+
+QS_IMPLEMENT_CLASS(UCharacterSoundsComponent, "Quillstone")
+
+template <typename TEvent, typename THandler>
+void UCharacterSoundsComponent::AddCombatBinding(TEvent& Event, THandler&& Handler)
+{
+    const FDelegateHandle Handle = Event.AddWeakLambda(this, std::forward<THandler>(Handler));
+    CombatUnbinds.push_back([&Event, Handle] { Event.Remove(Handle); });
+}
+
+void UCharacterSoundsComponent::BeginPlay()
+{
+    Super::BeginPlay();
+    AActor* Owner = GetOwner();
+    if (!Owner)
+    {
+        return;
+    }
+    if (UCombatComponentBase* CombatComponent = Owner->FindComponentByClass<UCombatComponentBase>())
+    {
+        if (CombatComponent->UsesStubAI())
+        {
+            return;
+        }
+        BindCombat(*CombatComponent);
+    }
+    if (UFallDamageComponent* Fall = Owner->FindComponentByClass<UFallDamageComponent>())
+    {
+        FallDamage = Fall;
+        FallDeathHandle = Fall->OnFallDeath.AddWeakLambda(this, [this] { OnDied(); });
+    }
+    const auto* AbilityOwner = Cast<IAbilitySystemInterface>(Owner);
+    if (UAbilitySystemComponent* AbilitySystem = AbilityOwner ? AbilityOwner->GetAbilitySystemComponent() : nullptr)
+    {
+        Abilities = AbilitySystem;
+        // New or removed: the first count starts it, the last removal ends it, counts between raise nothing.
+        InvincibilityHandle = AbilitySystem->RegisterGameplayTagEvent(TAG_Effect_Invincibility, EGameplayTagEventType::NewOrRemoved)
+                                  .AddWeakLambda(this, [this](FGameplayTag, int32 NewCount) {
+                                      if (NewCount > 0)
+                                      {
+                                          OnInvincibilityStarted();
+                                      }
+                                      else
+                                      {
+                                          OnInvincibilityEnded();
+                                      }
+                                  });
+    }
+    if (auto* QuillstoneCharacter = Cast<AQuillstoneCharacterBase>(Owner))
+    {
+        Character = QuillstoneCharacter;
+        InstantDamageHandle = QuillstoneCharacter->InstantDamageReceivedEvent.AddWeakLambda(this, [this] { OnInstantDamageReceived(); });
+    }
+}
+
+void UCharacterSoundsComponent::BindCombat(UCombatComponentBase& CombatComponent)
+{
+    Combat = &CombatComponent;
+    // A guard is the block stance; the active frame is the attack's hit window.
+    AddCombatBinding(CombatComponent.OnDodgeStarted, [this] { OnDodgeStarted(); });
+    AddCombatBinding(CombatComponent.OnHitDodgedEvent, [this](AActor* Attacker, AActor* Defender) { OnHitDodged(Attacker, Defender); });
+    AddCombatBinding(CombatComponent.OnBlockStarted, [this] { OnGuardEntered(); });
+    AddCombatBinding(CombatComponent.OnBlockEnded, [this] { OnGuardExited(); });
+    AddCombatBinding(CombatComponent.OnAttackMontagePlayed, [this] { OnAttackAnimationTriggered(); });
+    AddCombatBinding(CombatComponent.OnAttackBlockedNative, [this](ACharacter* Defender) { OnBlockAnimationTriggered(Defender); });
+    AddCombatBinding(CombatComponent.OnAttackHitWindowOpened, [this] { OnAttackActiveFrameEntered(); });
+    AddCombatBinding(CombatComponent.OnAttackHitWindowClosed, [this] { OnAttackActiveFrameExited(); });
+    AddCombatBinding(CombatComponent.OnDiedEvent, [this] { OnDied(); });
+}
+
+void UCharacterSoundsComponent::EndPlay(EEndPlayReason Reason)
+{
+    if (Combat.IsValid())
+    {
+        for (const std::function<void()>& Unbind : CombatUnbinds)
+        {
+            Unbind();
+        }
+    }
+    CombatUnbinds.clear();
+    Combat.Reset();
+    if (UFallDamageComponent* Fall = FallDamage.Get())
+    {
+        Fall->OnFallDeath.Remove(FallDeathHandle);
+    }
+    FallDeathHandle = FDelegateHandle();
+    if (UAbilitySystemComponent* AbilitySystem = Abilities.Get())
+    {
+        AbilitySystem->UnregisterGameplayTagEvent(InvincibilityHandle, TAG_Effect_Invincibility, EGameplayTagEventType::NewOrRemoved);
+    }
+    InvincibilityHandle = FDelegateHandle();
+    if (AQuillstoneCharacterBase* QuillstoneCharacter = Character.Get())
+    {
+        QuillstoneCharacter->InstantDamageReceivedEvent.Remove(InstantDamageHandle);
+    }
+    InstantDamageHandle = FDelegateHandle();
+    Super::EndPlay(Reason);
+}
