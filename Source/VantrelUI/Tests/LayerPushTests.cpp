@@ -4,6 +4,7 @@
 #include "UISystem/UIManagerSubsystem.h"
 #include "UISystem/VantrelUISettings.h"
 #include "UISystem/Widgets/QSActivatableWidget.h"
+#include "UISystem/Widgets/QSSkippableWidgetBase.h"
 #include "UISystem/Widgets/UIFrontend.h"
 #include "VantrelWorldTags.h"
 #include "Content/StreamableManager.h"
@@ -14,6 +15,8 @@
 #include "Input/CommonInputSubsystem.h"
 #include "Object/ClassRegistration.h"
 #include "UI/CommonUI/CommonActivatableWidgetStack.h"
+#include "UI/CommonUI/CommonInputActionDataBase.h"
+#include "UI/SlateApplication.h"
 #include "UI/Overlay.h"
 #include "UI/WidgetTree.h"
 
@@ -341,4 +344,65 @@ TEST_F(LayerPush, ThePauseMenuGoesOntoTheMenuLayerWithInputHeldWhileItLoads)
     ASSERT_NE(Menu->GetActiveWidget(), nullptr);
     EXPECT_TRUE(Menu->GetActiveWidget()->IsA<ULayerPushScreen>());
     EXPECT_EQ(GameMenu->GetNumWidgets(), 0);
+}
+
+TEST_F(LayerPush, TheFrontEndsVisibilityAndItsHideReasonsShowOrHideItsLayers)
+{
+    Frontend->RootOverlay = Cast<UOverlay>(Frontend->WidgetTree->RootWidget);
+    Frontend->SetFrontendVisible(false);
+    EXPECT_FLOAT_EQ(Frontend->GetRenderOpacity(), 0.0f);
+    Frontend->ToggleFrontendVisibility();
+    EXPECT_FLOAT_EQ(Frontend->GetRenderOpacity(), 1.0f);
+    EXPECT_TRUE(Frontend->IsFrontendVisible());
+    EXPECT_TRUE(Frontend->GetVisibility() != ESlateVisibility::Collapsed) << "only the opacity changes";
+
+    std::vector<bool> Told;
+    Frontend->GameLayersHiddenChanged.AddLambda([&Told](bool bHidden) { Told.push_back(bHidden); });
+    Frontend->AddHideSource(FName("FadeSource"));
+    EXPECT_FALSE(Frontend->AreGameLayersVisible());
+    EXPECT_FLOAT_EQ(Frontend->RootOverlay->GetRenderOpacity(), 0.0f);
+    Frontend->AddHideSource(FName("FadeSource"));
+    Frontend->AddHideSource(FName("VideoSource"));
+    Frontend->RemoveHideSource(FName("VideoPlayback"));
+    Frontend->RemoveHideSource(FName("FadeSource"));
+    EXPECT_EQ(Told, std::vector<bool>{true}) << "an add or remove that changes nothing tells nothing";
+    EXPECT_FALSE(Frontend->AreGameLayersVisible());
+    Frontend->RemoveHideSource(FName("VideoSource"));
+    EXPECT_EQ(Told, (std::vector<bool>{true, false}));
+    EXPECT_TRUE(Frontend->AreGameLayersVisible());
+    EXPECT_FLOAT_EQ(Frontend->RootOverlay->GetRenderOpacity(), 1.0f);
+    EXPECT_FLOAT_EQ(Frontend->GetRenderOpacity(), 1.0f) << "the front end itself stays shown";
+}
+
+// Counts the skips that reach it.
+class USkipCountingScreen : public UQSSkippableWidgetBase
+{
+    QS_CLASS(USkipCountingScreen, UQSSkippableWidgetBase)
+public:
+    void HandleSkipAction() override { ++Skips; }
+    int32 Skips = 0;
+};
+QS_IMPLEMENT_CLASS(USkipCountingScreen, "VantrelUITests")
+
+TEST_F(LayerPush, ASkippableScreenRunsItsSkipOnItsSkipAction)
+{
+    auto* Actions = NewObject<UDataTable>(World());
+    Actions->SetRowStruct(FCommonInputActionDataBase::StaticStruct());
+    FCommonInputActionDataBase Row;
+    Row.DisplayName = FText::FromString("Skip");
+    Row.KeyboardInputTypeInfo.Key = EKeys::S;
+    Actions->AddRow(FName("Skip"), Row);
+
+    auto* Screen = NewObject<USkipCountingScreen>(World());
+    Screen->SetOwningPlayer(Controller);
+    Screen->SkipActionHandle = FDataTableRowHandle{Actions, FName("Skip")};
+    Screen->AddToViewport(10);
+    Screen->ActivateWidget();
+    FSlateApplication& App = FSlateApplication::Get();
+    App.ProcessKeyDownEvent(FKeyEvent(EKeys::S, App.GetModifierKeys(), 0, false));
+    App.ProcessKeyUpEvent(FKeyEvent(EKeys::S, App.GetModifierKeys(), 0));
+    EXPECT_EQ(Screen->Skips, 1);
+    App.ProcessKeyDownEvent(FKeyEvent(EKeys::P, App.GetModifierKeys(), 0, false));
+    App.ProcessKeyUpEvent(FKeyEvent(EKeys::P, App.GetModifierKeys(), 0));
+    EXPECT_EQ(Screen->Skips, 1) << "another key does not skip";
 }

@@ -15,9 +15,15 @@
 #include "Tags/GameplayTagContainer.h"
 #include "UI/CommonActivatableWidget.h"
 #include "UI/CommonUI/CommonActivatableWidgetContainerBase.h"
+#include "UI/Overlay.h"
+
+#include <algorithm>
 
 QS_IMPLEMENT_CLASS(UFadeOverlay, "VantrelUI")
-QS_IMPLEMENT_CLASS(UUIFrontend, "VantrelUI", [](auto& C) { QS_PROPERTY(C, FadeOverlay); })
+QS_IMPLEMENT_CLASS(UUIFrontend, "VantrelUI", [](auto& C) {
+    QS_PROPERTY(C, FadeOverlay);
+    QS_BIND_WIDGET_OPTIONAL(C, RootOverlay);
+})
 QS_DECLARE_LOG_CATEGORY(LogUIFrontend);
 QS_DEFINE_LOG_CATEGORY(LogUIFrontend, Log);
 
@@ -206,3 +212,54 @@ void UUIFrontend::BeginDestroy()
     SuspendInputTokens.clear();
     UUserWidget::BeginDestroy();
 }
+
+void UUIFrontend::SetFrontendVisible(bool bVisible)
+{
+    SetRenderOpacity(bVisible ? 1.0f : 0.0f);
+    bFrontendVisible = bVisible;
+}
+
+void UUIFrontend::SetGameLayersVisible(bool bVisible)
+{
+    if (RootOverlay)
+    {
+        RootOverlay->SetRenderOpacity(bVisible ? 1.0f : 0.0f);
+    }
+    bGameLayersVisible = bVisible;
+}
+
+void UUIFrontend::AddHideSource(FName Reason)
+{
+    if (!FGameThreadQueue::IsInGameThread())
+    {
+        QS_LOG(LogUIFrontend, Error, "%s: %s called off the game thread; %s ignored", GetName().c_str(), __func__, Reason.ToString().c_str());
+        return;
+    }
+    if (HasHideSource(Reason))
+    {
+        return;
+    }
+    HideSources.push_back(Reason);
+    if (HideSources.size() == 1)
+    {
+        SetGameLayersVisible(false);
+        GameLayersHiddenChanged.Broadcast(true);
+    }
+}
+
+void UUIFrontend::RemoveHideSource(FName Reason)
+{
+    if (!FGameThreadQueue::IsInGameThread())
+    {
+        QS_LOG(LogUIFrontend, Error, "%s: %s called off the game thread; %s ignored", GetName().c_str(), __func__, Reason.ToString().c_str());
+        return;
+    }
+    if (std::erase(HideSources, Reason) == 0 || !HideSources.empty())
+    {
+        return;
+    }
+    SetGameLayersVisible(true);
+    GameLayersHiddenChanged.Broadcast(false);
+}
+
+bool UUIFrontend::HasHideSource(FName Reason) const { return std::find(HideSources.begin(), HideSources.end(), Reason) != HideSources.end(); }

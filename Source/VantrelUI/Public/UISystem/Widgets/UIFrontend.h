@@ -23,6 +23,7 @@ class UCommonActivatableWidget;
 class UCommonActivatableWidgetContainerBase;
 class UDialogDescriptor;
 class UFadeOverlay;
+class UOverlay;
 class UUIManagerSubsystem;
 
 // The stage a layer push reports: Aborted (no widget), Created (the widget exists, before its layer activates it),
@@ -80,7 +81,26 @@ public:
     // Opens the pause menu: pushes the settings' PauseMenuWidgetClass onto "UI.Layer.Menu", input held while it loads.
     virtual void ShowPauseMenu();
 
+    // Shows (render opacity 1) or hides (0) the whole front end; layout, hit-testing and input stay as they are.
+    void SetFrontendVisible(bool bVisible);
+    void ToggleFrontendVisibility() { SetFrontendVisible(!bFrontendVisible); }
+    bool IsFrontendVisible() const { return bFrontendVisible; }
+    // The same for the game layers (RootOverlay) alone.
+    void SetGameLayersVisible(bool bVisible);
+    bool AreGameLayersVisible() const { return bGameLayersVisible; }
+
+    // Reasons that hide the game layers ("FadeSource", "VideoSource", "VideoPlayback"): while any is held the layers
+    // are hidden. GameLayersHiddenChanged tells true when the first reason arrives and false when the last one goes;
+    // adding a reason held already, or removing one not held, changes nothing. Game-thread state.
+    void AddHideSource(FName Reason);
+    void RemoveHideSource(FName Reason);
+    bool HasHideSource(FName Reason) const;
+    bool IsAnyHideSourceActive() const { return !HideSources.empty(); }
+    TMulticastDelegate<void(bool bHidden)> GameLayersHiddenChanged;
+
     UFadeOverlay* FadeOverlay = nullptr;
+    // The overlay holding the game layers.
+    UOverlay* RootOverlay = nullptr;
     // Set while the front end plays a video (never until its video player exists).
     bool bIsPlayingVideo = false;
 
@@ -102,4 +122,7 @@ private:
     };
     std::map<FGameplayTag, FRegisteredLayer> Layers;
     std::vector<FName> SuspendInputTokens;
+    std::vector<FName> HideSources;
+    bool bFrontendVisible = true;
+    bool bGameLayersVisible = true;
 };
