@@ -1,9 +1,11 @@
 #include "Framework/BlueprintAsyncActionBase.h"
+#include "Framework/CancellableAsyncAction.h"
 #include "Framework/GameInstance.h"
 #include "Framework/World.h"
 #include "Object/ClassRegistration.h"
 
 QS_IMPLEMENT_CLASS(UBlueprintAsyncActionBase, "Engine")
+QS_IMPLEMENT_CLASS(UCancellableAsyncAction, "Engine")
 
 bool UBlueprintAsyncActionBase::RegisterWithGameInstance(const UObject* WorldContextObject)
 {

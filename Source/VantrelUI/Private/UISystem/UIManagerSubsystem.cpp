@@ -4,6 +4,9 @@
 #include "GameSystem/QSLocalPlayer.h"
 #include "Core/ModuleManager.h"
 #include "Framework/PlayerController.h"
+#include "Core/Log.h"
+#include "Core/Tasks.h"
+#include "Input/CommonInputSubsystem.h"
 #include "Object/ClassRegistration.h"
 #include "Object/WeakObjectPtr.h"
 #include "UISystem/Dialogue/DialogueUIManager.h"
@@ -15,6 +18,15 @@
 
 QS_IMPLEMENT_MODULE(FDefaultModuleImpl, VantrelUI)
 QS_IMPLEMENT_CLASS(UUIManagerSubsystem, "VantrelUI")
+QS_DECLARE_LOG_CATEGORY(LogUIManager);
+QS_DEFINE_LOG_CATEGORY(LogUIManager, Log);
+
+namespace
+{
+// Numbers every input suspension of the process, so that two tokens never share a name. Game thread only.
+int32 GUIManagerSuspendCounter = 0;
+constexpr ECommonInputType UIManagerSuspendedTypes[] = {ECommonInputType::MouseAndKeyboard, ECommonInputType::Gamepad, ECommonInputType::Touch};
+} // namespace
 
 bool UUIManagerSubsystem::ShouldCreateSubsystem(UObject* Outer) const
 {
@@ -95,6 +107,49 @@ void UUIManagerSubsystem::ShutDownDialogueUIManager()
     {
         DialogueUIManager = nullptr;
         Manager->Shutdown();
+    }
+}
+
+FName UUIManagerSubsystem::SuspendInput(FName Reason)
+{
+    if (!FGameThreadQueue::IsInGameThread())
+    {
+        QS_LOG(LogUIManager, Error, "%s: %s called off the game thread; no input is held", GetName().c_str(), __func__);
+        return NAME_None;
+    }
+    const int32 Number = ++GUIManagerSuspendCounter;
+    ULocalPlayer* Player = GetLocalPlayer();
+    auto* Input = Player ? Player->GetSubsystem<UCommonInputSubsystem>() : nullptr;
+    if (!Input)
+    {
+        return NAME_None;
+    }
+    const FName Token(Reason, Number);
+    for (ECommonInputType Type : UIManagerSuspendedTypes)
+    {
+        Input->SetInputTypeFilter(Type, Token, true);
+    }
+    return Token;
+}
+
+void UUIManagerSubsystem::ResumeInput(FName Token)
+{
+    if (Token.IsNone())
+    {
+        return;
+    }
+    if (!FGameThreadQueue::IsInGameThread())
+    {
+        QS_LOG(LogUIManager, Error, "%s: %s called off the game thread; %s stays held", GetName().c_str(), __func__, Token.ToString().c_str());
+        return;
+    }
+    ULocalPlayer* Player = GetLocalPlayer();
+    if (auto* Input = Player ? Player->GetSubsystem<UCommonInputSubsystem>() : nullptr)
+    {
+        for (ECommonInputType Type : UIManagerSuspendedTypes)
+        {
+            Input->SetInputTypeFilter(Type, Token, false);
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The per-player UI manager. Only the primary local player of the game's own local-player class gets one.
 #include "Framework/Subsystems.h"
+#include "Core/Name.h"
 #include "Object/WeakObjectPtr.h"
 
 #include <vector>
@@ -18,6 +19,13 @@ public:
     bool ShouldCreateSubsystem(UObject* Outer) const override;
     void Initialize(FSubsystemCollectionBase& Collection) override;
     void Deinitialize() override;
+
+    // Holds every input type (mouse and keyboard, gamepad, touch) of the player back under a new token, Reason
+    // numbered with a count shared by the whole process ("PushingWidgetToLayer", 3); none (nothing held) when the
+    // player or its common-input service is gone. Game thread only: the count is game-thread state.
+    FName SuspendInput(FName Reason);
+    // Lets the input held under Token through again; nothing for no token or a missing player.
+    void ResumeInput(FName Token);
 
     // The controller the player received last (null before, and after it ended play).
     APlayerController* GetPlayerController() const;

@@ -1,16 +1,31 @@
 #include "UISystem/Widgets/UIFrontend.h"
 #include "UISystem/UIManagerSubsystem.h"
+#include "UISystem/VantrelUISettings.h"
+#include "VantrelWorldTags.h"
 #include "UISystem/Widgets/FadeOverlay.h"
+#include "UISystem/Widgets/QSActivatableWidget.h"
+#include "Content/AssetManager.h"
+#include "Content/StreamableManager.h"
+#include "Core/Log.h"
+#include "Core/Tasks.h"
 #include "Framework/LocalPlayer.h"
 #include "Framework/PlayerController.h"
 #include "Framework/World.h"
 #include "Object/ClassRegistration.h"
-#include "Content/StreamableManager.h"
 #include "Tags/GameplayTagContainer.h"
 #include "UI/CommonActivatableWidget.h"
+#include "UI/CommonUI/CommonActivatableWidgetContainerBase.h"
+#include "UI/Overlay.h"
+
+#include <algorithm>
 
 QS_IMPLEMENT_CLASS(UFadeOverlay, "VantrelUI")
-QS_IMPLEMENT_CLASS(UUIFrontend, "VantrelUI", [](auto& C) { QS_PROPERTY(C, FadeOverlay); })
+QS_IMPLEMENT_CLASS(UUIFrontend, "VantrelUI", [](auto& C) {
+    QS_PROPERTY(C, FadeOverlay);
+    QS_BIND_WIDGET_OPTIONAL(C, RootOverlay);
+})
+QS_DECLARE_LOG_CATEGORY(LogUIFrontend);
+QS_DEFINE_LOG_CATEGORY(LogUIFrontend, Log);
 
 UUIFrontend* UUIFrontend::GetFrontend(const UObject* WorldContext)
 {
@@ -21,8 +36,230 @@ UUIFrontend* UUIFrontend::GetFrontend(const UObject* WorldContext)
     return Manager ? Manager->ActiveFrontendWidget.Get() : nullptr;
 }
 
-std::shared_ptr<FStreamableHandle> UUIFrontend::PushWidgetClassAsync(const FGameplayTag&, bool, const TSoftClassPtr<UCommonActivatableWidget>&,
-                                                                     FPushStateCallback, std::function<bool()>)
+UUIManagerSubsystem* UUIFrontend::GetOwningUIManager() const
 {
-    return nullptr;
+    ULocalPlayer* Player = GetOwningLocalPlayer();
+    return Player ? Player->GetSubsystem<UUIManagerSubsystem>() : nullptr;
 }
+
+std::shared_ptr<FStreamableHandle> UUIFrontend::PushWidgetClassAsync(const FGameplayTag& LayerTag, bool bSuspendInput,
+                                                                     const TSoftClassPtr<UCommonActivatableWidget>& WidgetClass,
+                                                                     FPushStateCallback StateCallback, std::function<bool()> Predicate)
+{
+    if (!GetOwningLocalPlayer())
+    {
+        return nullptr;
+    }
+    UUIManagerSubsystem* Manager = GetOwningUIManager();
+    const FName Token = bSuspendInput && Manager ? Manager->SuspendInput(FName("PushingWidgetToLayer")) : NAME_None;
+    // Shared by the completion and the cancel, of which exactly one runs.
+    struct FPendingPush
+    {
+        TWeakObjectPtr<UUIFrontend> Frontend;
+        TWeakObjectPtr<UUIManagerSubsystem> Manager;
+        FGameplayTag LayerTag;
+        TSoftClassPtr<UCommonActivatableWidget> WidgetClass;
+        FPushStateCallback StateCallback;
+        std::function<bool()> Predicate;
+        FName Token;
+    };
+    auto Pending = std::make_shared<FPendingPush>(FPendingPush{this, Manager, LayerTag, WidgetClass, std::move(StateCallback), std::move(Predicate), Token});
+    auto Report = [](FPendingPush& Push, EWidgetPushStage Stage, UCommonActivatableWidget* Widget) {
+        if (Push.StateCallback)
+        {
+            Push.StateCallback(Stage, Widget);
+        }
+    };
+    std::shared_ptr<FStreamableHandle> Handle = UAssetManager::GetStreamableManager().RequestAsyncLoad(
+        WidgetClass.ToSoftObjectPath(),
+        [Pending, Report]() {
+            FPendingPush& Push = *Pending;
+            UUIManagerSubsystem* PushManager = Push.Manager.Get();
+            if (!PushManager)
+            {
+                return;
+            }
+            PushManager->ResumeInput(Push.Token);
+            UUIFrontend* Frontend = Push.Frontend.Get();
+            if (!Frontend)
+            {
+                return;
+            }
+            if (Push.Predicate && !Push.Predicate())
+            {
+                Report(Push, EWidgetPushStage::Aborted, nullptr);
+                return;
+            }
+            UClass* Class = Push.WidgetClass.Get();
+            const auto* Popup = Class && Class->IsChildOf(UQSActivatableWidget::StaticClass()) ? Cast<UQSActivatableWidget>(Class->GetDefaultObject()) : nullptr;
+            if (!PushManager->ShouldShowPopupWidgets() && Popup && Popup->bRegisterAsPopup)
+            {
+                Report(Push, EWidgetPushStage::Aborted, nullptr);
+                return;
+            }
+            UCommonActivatableWidget* Widget =
+                Frontend->PushWidgetClass(Push.LayerTag, Class, [&Push, Report](UCommonActivatableWidget& Created) { Report(Push, EWidgetPushStage::Created, &Created); });
+            Report(Push, EWidgetPushStage::Pushed, Widget);
+        },
+        FStreamableManager::DefaultAsyncLoadPriority, false, "PushWidgetClassAsync");
+    if (Handle)
+    {
+        Handle->BindCancelDelegate(FStreamableDelegate::CreateLambda([Pending, Report]() {
+            FPendingPush& Push = *Pending;
+            if (UUIManagerSubsystem* PushManager = Push.Manager.Get())
+            {
+                PushManager->ResumeInput(Push.Token);
+            }
+            Report(Push, EWidgetPushStage::Aborted, nullptr);
+        }));
+    }
+    return Handle;
+}
+
+void UUIFrontend::ShowPauseMenu()
+{
+    const TSoftClassPtr<UCommonActivatableWidget> PauseMenu(GetDefault<UVantrelUISettings>()->PauseMenuWidgetClass.ToSoftObjectPath());
+    PushWidgetClassAsync(TAG_UI_Layer_Menu, true, PauseMenu, {});
+}
+
+UCommonActivatableWidget* UUIFrontend::PushWidgetClass(const FGameplayTag& LayerTag, UClass* WidgetClass, const std::function<void(UCommonActivatableWidget&)>& Init)
+{
+    UCommonActivatableWidgetContainerBase* Layer = GetLayer(LayerTag);
+    if (!Layer || !WidgetClass || !WidgetClass->IsChildOf(UCommonActivatableWidget::StaticClass()))
+    {
+        return nullptr;
+    }
+    return Layer->AddWidget(WidgetClass, Init);
+}
+
+void UUIFrontend::RegisterLayer(const FGameplayTag& LayerTag, UCommonActivatableWidgetContainerBase* LayerWidget)
+{
+    if (!LayerWidget || !LayerTag.IsValid())
+    {
+        QS_LOG(LogUIFrontend, Warning, "%s: %s refused a layer without %s", GetName().c_str(), __func__, LayerWidget ? "a tag" : "a container");
+        return;
+    }
+    if (auto Found = Layers.find(LayerTag); Found != Layers.end())
+    {
+        if (UCommonActivatableWidgetContainerBase* Previous = Found->second.Widget.Get())
+        {
+            Previous->OnTransitioningChanged.Remove(Found->second.TransitionHandle);
+        }
+        Layers.erase(Found);
+    }
+    const FDelegateHandle Handle = LayerWidget->OnTransitioningChanged.AddUObject(this, &UUIFrontend::HandleLayerTransitioning);
+    Layers.emplace(LayerTag, FRegisteredLayer{LayerWidget, Handle});
+}
+
+UCommonActivatableWidgetContainerBase* UUIFrontend::GetLayer(const FGameplayTag& LayerTag) const
+{
+    const auto Found = Layers.find(LayerTag);
+    return Found == Layers.end() ? nullptr : Found->second.Widget.Get();
+}
+
+std::vector<std::pair<FGameplayTag, UCommonActivatableWidgetContainerBase*>> UUIFrontend::GetLayers() const
+{
+    std::vector<std::pair<FGameplayTag, UCommonActivatableWidgetContainerBase*>> Result;
+    for (const auto& [Tag, Layer] : Layers)
+    {
+        if (UCommonActivatableWidgetContainerBase* Widget = Layer.Widget.Get())
+        {
+            Result.emplace_back(Tag, Widget);
+        }
+    }
+    return Result;
+}
+
+void UUIFrontend::HandleLayerTransitioning(UCommonActivatableWidgetContainerBase*, bool bTransitioning) { SetLayerTransitioning(bTransitioning); }
+
+void UUIFrontend::SetLayerTransitioning(bool bTransitioning)
+{
+    if (!FGameThreadQueue::IsInGameThread())
+    {
+        QS_LOG(LogUIFrontend, Error, "%s: %s called off the game thread; ignored", GetName().c_str(), __func__);
+        return;
+    }
+    UUIManagerSubsystem* Manager = GetOwningUIManager();
+    if (bTransitioning)
+    {
+        if (Manager)
+        {
+            SuspendInputTokens.push_back(Manager->SuspendInput(FName("GlobalLayerTransitioning")));
+        }
+        return;
+    }
+    if (SuspendInputTokens.empty())
+    {
+        return;
+    }
+    const FName Token = SuspendInputTokens.back();
+    SuspendInputTokens.pop_back();
+    if (Manager)
+    {
+        Manager->ResumeInput(Token);
+    }
+}
+
+void UUIFrontend::BeginDestroy()
+{
+    if (UUIManagerSubsystem* Manager = GetOwningUIManager())
+    {
+        for (const FName& Token : SuspendInputTokens)
+        {
+            Manager->ResumeInput(Token);
+        }
+    }
+    SuspendInputTokens.clear();
+    UUserWidget::BeginDestroy();
+}
+
+void UUIFrontend::SetFrontendVisible(bool bVisible)
+{
+    SetRenderOpacity(bVisible ? 1.0f : 0.0f);
+    bFrontendVisible = bVisible;
+}
+
+void UUIFrontend::SetGameLayersVisible(bool bVisible)
+{
+    if (RootOverlay)
+    {
+        RootOverlay->SetRenderOpacity(bVisible ? 1.0f : 0.0f);
+    }
+    bGameLayersVisible = bVisible;
+}
+
+void UUIFrontend::AddHideSource(FName Reason)
+{
+    if (!FGameThreadQueue::IsInGameThread())
+    {
+        QS_LOG(LogUIFrontend, Error, "%s: %s called off the game thread; %s ignored", GetName().c_str(), __func__, Reason.ToString().c_str());
+        return;
+    }
+    if (HasHideSource(Reason))
+    {
+        return;
+    }
+    HideSources.push_back(Reason);
+    if (HideSources.size() == 1)
+    {
+        SetGameLayersVisible(false);
+        GameLayersHiddenChanged.Broadcast(true);
+    }
+}
+
+void UUIFrontend::RemoveHideSource(FName Reason)
+{
+    if (!FGameThreadQueue::IsInGameThread())
+    {
+        QS_LOG(LogUIFrontend, Error, "%s: %s called off the game thread; %s ignored", GetName().c_str(), __func__, Reason.ToString().c_str());
+        return;
+    }
+    if (std::erase(HideSources, Reason) == 0 || !HideSources.empty())
+    {
+        return;
+    }
+    SetGameLayersVisible(true);
+    GameLayersHiddenChanged.Broadcast(false);
+}
+
+bool UUIFrontend::HasHideSource(FName Reason) const { return std::find(HideSources.begin(), HideSources.end(), Reason) != HideSources.end(); }

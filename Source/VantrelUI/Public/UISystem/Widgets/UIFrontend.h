@@ -1,18 +1,30 @@
 #pragma once
 // The front end: the root widget of the player's user interface, with its layers, its fade overlay and its video queue.
 // Declared with what the game's framework binds; the front end itself waits until the user interface exists.
+//
+// Layers: activatable-widget containers registered under their "UI.Layer" tags; a screen is pushed onto a layer by
+// tag, at once (PushWidgetClass) or once its class has loaded (PushWidgetClassAsync, on a later frame, with the
+// player's input held meanwhile when asked). While any layer changes its shown widget the player's input is held
+// (SetLayerTransitioning). The transition tokens are game-thread state. Game thread only.
 #include "Core/Delegate.h"
+#include "Core/Name.h"
 #include "Object/SoftObjectPtr.h"
+#include "Object/WeakObjectPtr.h"
+#include "Tags/GameplayTagContainer.h"
 #include "UI/UserWidget.h"
 
 #include <functional>
+#include <map>
 #include <memory>
+#include <vector>
 
 class FStreamableHandle;
 class UCommonActivatableWidget;
+class UCommonActivatableWidgetContainerBase;
 class UDialogDescriptor;
 class UFadeOverlay;
-class FGameplayTag;
+class UOverlay;
+class UUIManagerSubsystem;
 
 // The stage a layer push reports: Aborted (no widget), Created (the widget exists, before its layer activates it),
 // Pushed (the push is over; the widget, or null when the layer or the class was missing).
@@ -26,26 +38,91 @@ public:
     static UUIFrontend* GetFrontend(const UObject* WorldContext);
 
     using FPushStateCallback = std::function<void(EWidgetPushStage, UCommonActivatableWidget*)>;
-    // Loads the class and pushes a widget of it onto the layer of the tag, reporting each stage to the callback
-    // (input suspended while it loads when asked; the predicate, when given, admits the push once loaded). Answers
-    // the load's handle, empty when nothing was started: nothing is pushed until the front end's layers exist.
+    // Loads the class and pushes a widget of it onto the layer of the tag on a later frame, never inside this call.
+    // With bSuspendInput the player's input is held from now until the load ends. Once loaded: Aborted (no widget)
+    // when the predicate (when given) refuses or when the class is a popup while the UI manager hides popups;
+    // otherwise Created with the new widget before its layer activates it, then Pushed with it (null when the layer
+    // or the class is missing). Cancelling the handle resumes input and reports Aborted. Answers the load's handle,
+    // empty (and the callback never called) when the front end has no player.
     virtual std::shared_ptr<FStreamableHandle> PushWidgetClassAsync(const FGameplayTag& LayerTag, bool bSuspendInput,
                                                                     const TSoftClassPtr<UCommonActivatableWidget>& WidgetClass,
                                                                     FPushStateCallback StateCallback, std::function<bool()> Predicate = {});
+    // Pushes a widget of the loaded class onto the layer of the tag now; Init runs on it before the layer activates
+    // it. Null without a layer of the tag, or for a class that is not an activatable widget of type T.
+    UCommonActivatableWidget* PushWidgetClass(const FGameplayTag& LayerTag, UClass* WidgetClass,
+                                              const std::function<void(UCommonActivatableWidget&)>& Init = {});
+    template <typename T>
+    T* PushWidgetClass(const FGameplayTag& LayerTag, UClass* WidgetClass, const std::function<void(T&)>& Init = {})
+    {
+        if (!WidgetClass || !WidgetClass->IsChildOf(T::StaticClass()))
+        {
+            return nullptr;
+        }
+        return static_cast<T*>(PushWidgetClass(LayerTag, WidgetClass, Init ? [&Init](UCommonActivatableWidget& Widget) { Init(static_cast<T&>(Widget)); }
+                                                                            : std::function<void(UCommonActivatableWidget&)>()));
+    }
+
+    // Records the container as the layer of the tag (replacing one registered before, whose transitions then no
+    // longer hold input) and holds input while it transitions. Null is refused.
+    void RegisterLayer(const FGameplayTag& LayerTag, UCommonActivatableWidgetContainerBase* LayerWidget);
+    // The layer registered under exactly this tag, or null.
+    UCommonActivatableWidgetContainerBase* GetLayer(const FGameplayTag& LayerTag) const;
+    // Every layer registered, by tag.
+    std::vector<std::pair<FGameplayTag, UCommonActivatableWidgetContainerBase*>> GetLayers() const;
+    // true holds the player's input once more ("GlobalLayerTransitioning"); false lets go of the latest hold, and
+    // does nothing with none held. Balanced by the caller.
+    void SetLayerTransitioning(bool bTransitioning);
+    int32 GetLayerTransitionHoldCount() const { return int32(SuspendInputTokens.size()); }
 
     // Shows the dialog; the handler gets the index of the option the player picked. False when no dialog is shown
     // (the handler is then never called): the base shows none until the user interface's dialogs exist.
     virtual bool ShowDialog(UDialogDescriptor* Descriptor, TDelegate<void(uint8)> OnResult) { return false; }
 
-    // Opens the pause menu (the settings' PauseMenuWidgetClass on "UI.Layer.Menu"); nothing until the front end
-    // exists.
-    virtual void ShowPauseMenu() {}
+    // Opens the pause menu: pushes the settings' PauseMenuWidgetClass onto "UI.Layer.Menu", input held while it loads.
+    virtual void ShowPauseMenu();
+
+    // Shows (render opacity 1) or hides (0) the whole front end; layout, hit-testing and input stay as they are.
+    void SetFrontendVisible(bool bVisible);
+    void ToggleFrontendVisibility() { SetFrontendVisible(!bFrontendVisible); }
+    bool IsFrontendVisible() const { return bFrontendVisible; }
+    // The same for the game layers (RootOverlay) alone.
+    void SetGameLayersVisible(bool bVisible);
+    bool AreGameLayersVisible() const { return bGameLayersVisible; }
+
+    // Reasons that hide the game layers ("FadeSource", "VideoSource", "VideoPlayback"): while any is held the layers
+    // are hidden. GameLayersHiddenChanged tells true when the first reason arrives and false when the last one goes;
+    // adding a reason held already, or removing one not held, changes nothing. Game-thread state.
+    void AddHideSource(FName Reason);
+    void RemoveHideSource(FName Reason);
+    bool HasHideSource(FName Reason) const;
+    bool IsAnyHideSourceActive() const { return !HideSources.empty(); }
+    TMulticastDelegate<void(bool bHidden)> GameLayersHiddenChanged;
 
     UFadeOverlay* FadeOverlay = nullptr;
+    // The overlay holding the game layers.
+    UOverlay* RootOverlay = nullptr;
     // Set while the front end plays a video (never until its video player exists).
     bool bIsPlayingVideo = false;
 
     // A queued video started playing; the queue has finished.
     TMulticastDelegate<void()> VideoQueueStartedEvent;
     TMulticastDelegate<void()> VideoQueueFinishedEvent;
+
+    // Lets go of the transition holds still taken.
+    void BeginDestroy() override;
+
+private:
+    UUIManagerSubsystem* GetOwningUIManager() const;
+    void HandleLayerTransitioning(UCommonActivatableWidgetContainerBase* Layer, bool bTransitioning);
+
+    struct FRegisteredLayer
+    {
+        TWeakObjectPtr<UCommonActivatableWidgetContainerBase> Widget;
+        FDelegateHandle TransitionHandle;
+    };
+    std::map<FGameplayTag, FRegisteredLayer> Layers;
+    std::vector<FName> SuspendInputTokens;
+    std::vector<FName> HideSources;
+    bool bFrontendVisible = true;
+    bool bGameLayersVisible = true;
 };
