@@ -7,6 +7,7 @@
 #include "Framework/Engine.h"
 #include "Framework/GameInstance.h"
 #include "Framework/GameViewportClient.h"
+#include "Framework/InputComponent.h"
 #include "Framework/LocalPlayer.h"
 #include "Framework/PlayerController.h"
 #include "Framework/World.h"
@@ -30,6 +31,19 @@ struct FWidgetBinding
 std::map<const UClass*, std::vector<FWidgetBinding>>& WidgetBindings()
 {
     static std::map<const UClass*, std::vector<FWidgetBinding>> Bindings;
+    return Bindings;
+}
+
+struct FWidgetInputKeyBinding
+{
+    FInputChord Chord;
+    EInputEvent KeyEvent = EInputEvent::IE_Pressed;
+    std::function<void(UUserWidget&)> Handler;
+};
+
+std::map<const UClass*, std::vector<FWidgetInputKeyBinding>>& WidgetInputKeyBindings()
+{
+    static std::map<const UClass*, std::vector<FWidgetInputKeyBinding>> Bindings;
     return Bindings;
 }
 
@@ -84,6 +98,7 @@ UUserWidget::~UUserWidget() = default;
 
 void UUserWidget::BeginDestroy()
 {
+    UnregisterInputComponent();
     if (bInViewport)
     {
         if (UGameViewportClient* Viewport = FindViewportOf(*this); Viewport && !Viewport->IsGarbage())
@@ -104,6 +119,69 @@ ULocalPlayer* UUserWidget::GetOwningLocalPlayer() const
 void UUserWidget::RegisterWidgetBinding(UClass* Class, FName PropertyName, bool bOptional)
 {
     WidgetBindings()[Class].push_back({PropertyName, bOptional});
+}
+
+void UUserWidget::RegisterInputKeyBinding(UClass* Class, const FInputChord& Chord, EInputEvent KeyEvent,
+                                          std::function<void(UUserWidget&)> Handler)
+{
+    WidgetInputKeyBindings()[Class].push_back({Chord, KeyEvent, std::move(Handler)});
+}
+
+bool UUserWidget::HasInputEventBindings() const
+{
+    for (const UClass* Class = GetClass(); Class; Class = Class->GetSuperClass())
+    {
+        if (WidgetInputKeyBindings().contains(Class))
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+void UUserWidget::InitializeInputComponent()
+{
+    if (InputComponent)
+    {
+        return;
+    }
+    InputComponent = NewObject<UInputComponent>(this, FInputSettings::GetDefaultInputComponentClass(), FName("WidgetInputComponent"));
+    // A superclass's bindings come first, as its registration ran first.
+    std::vector<const UClass*> Lineage;
+    for (const UClass* Class = GetClass(); Class; Class = Class->GetSuperClass())
+    {
+        Lineage.push_back(Class);
+    }
+    for (auto Class = Lineage.rbegin(); Class != Lineage.rend(); ++Class)
+    {
+        const auto Found = WidgetInputKeyBindings().find(*Class);
+        if (Found == WidgetInputKeyBindings().end())
+        {
+            continue;
+        }
+        for (const FWidgetInputKeyBinding& Binding : Found->second)
+        {
+            InputComponent->BindKey(Binding.Chord, Binding.KeyEvent,
+                                    TDelegate<void()>::CreateWeakLambda(this, [this, Handler = Binding.Handler] { Handler(*this); }));
+        }
+    }
+    RegisterInputComponent();
+}
+
+void UUserWidget::RegisterInputComponent()
+{
+    if (APlayerController* Player = GetOwningPlayer(); Player && InputComponent)
+    {
+        Player->PushInputComponent(InputComponent);
+    }
+}
+
+void UUserWidget::UnregisterInputComponent()
+{
+    if (APlayerController* Player = GetOwningPlayer(); Player && InputComponent)
+    {
+        Player->PopInputComponent(InputComponent);
+    }
 }
 
 bool UUserWidget::Initialize()
@@ -237,6 +315,7 @@ void UUserWidget::Destruct()
     {
         Player->Stop();
     }
+    UnregisterInputComponent();
     NativeDestruct();
 }
 

@@ -15,15 +15,24 @@
 // A pointer to a widget takes the tree's widget of that name, a pointer to an animation the class's animation of
 // that name. A required one that the tree lacks (or that is of another class) is reported when the widget is
 // initialised, naming the widget class and the name; the pointer stays null.
+//
+// Input bindings: a class declares the keys it answers, in its registration:
+//   QS_BIND_INPUT_KEY(C, FInputChord(EKeys::Escape), EInputEvent::IE_Pressed, &UMyScreen::OnEscape);
+// A widget of such a class (or of a subclass) gets an input component only when InitializeInputComponent runs: it
+// carries the bindings of the class and its superclasses and sits on the owning player's input stack, so that the
+// player's input fires them, until the widget destructs or UnregisterInputComponent takes it off.
 #include "Core/ScriptDelegate.h"
+#include "Framework/InputCoreTypes.h"
 #include "UI/NamedSlotInterface.h"
 #include "UI/UMGSequencePlayer.h"
 #include "UI/Widget.h"
 #include "UI/WidgetAnimation.h"
 
+#include <functional>
 #include <vector>
 
 class APlayerController;
+class UInputComponent;
 class ULocalPlayer;
 class UWidgetTree;
 
@@ -98,6 +107,21 @@ public:
 
     // From a class's registration (QS_BIND_WIDGET): the property of that name is a bound widget.
     static void RegisterWidgetBinding(UClass* Class, FName PropertyName, bool bOptional);
+    // From a class's registration (QS_BIND_INPUT_KEY): widgets of the class answer the key event with Handler.
+    static void RegisterInputKeyBinding(UClass* Class, const FInputChord& Chord, EInputEvent KeyEvent,
+                                        std::function<void(UUserWidget&)> Handler);
+
+    // --- input ---
+    // Whether the class or one of its superclasses declares input bindings.
+    bool HasInputEventBindings() const;
+    // Null until InitializeInputComponent made it.
+    UInputComponent* GetInputComponent() const { return InputComponent; }
+    // Makes the input component once, binds the class's input bindings on it and registers it; nothing when the
+    // widget has one already.
+    void InitializeInputComponent();
+    // Puts the component (when there is one) on the owning player's input stack, or takes it off.
+    void RegisterInputComponent();
+    void UnregisterInputComponent();
 
     // The layout's widgets, as the designer built them; null for none.
     UWidgetTree* WidgetTree = nullptr;
@@ -154,6 +178,7 @@ private:
     void BindWidgets();
 
     TWeakObjectPtr<APlayerController> OwningPlayer;
+    UInputComponent* InputComponent = nullptr;
     bool bInitialized = false;
     bool bConstructed = false;
     bool bInViewport = false;
@@ -169,6 +194,10 @@ private:
     (QS_PROPERTY(Builder, Member), UUserWidget::RegisterWidgetBinding((Builder).Class, FName(#Member), false))
 #define QS_BIND_WIDGET_OPTIONAL(Builder, Member)                                                                       \
     (QS_PROPERTY(Builder, Member), UUserWidget::RegisterWidgetBinding((Builder).Class, FName(#Member), true))
+#define QS_BIND_INPUT_KEY(Builder, Chord, KeyEvent, Method)                                                            \
+    UUserWidget::RegisterInputKeyBinding((Builder).Class, Chord, KeyEvent, [](UUserWidget& QSBoundWidget) {            \
+        (static_cast<QSPrivate::TBuiltType<decltype(Builder)>&>(QSBoundWidget).*(Method))();                          \
+    })
 
 // A widget of WidgetClass (T or a subclass) owned by Owner: a player controller (it owns the widget), a widget (its
 // player does), a game instance (no player) or another object (no player). Initialised before it is answered; null,

@@ -5,6 +5,7 @@
 #include "AllocationCounter.h"
 #include "Input/InputModifiers.h"
 #include "Core/PlatformTime.h"
+#include "Framework/InputComponent.h"
 #include "Framework/WorldSettings.h"
 #include "UI/CommonUI/CommonInputActionDataBase.h"
 #include "UI/HorizontalBox.h"
@@ -13,10 +14,31 @@
 #include "UI/Spacer.h"
 #include "UI/VerticalBox.h"
 #include "Input/ScriptedInput.h"
+#include "Object/ClassRegistration.h"
 
 #include <cstring>
 
 #include <gmock/gmock.h>
+
+// A widget whose class answers K, and a subclass that adds J to what it inherits.
+class UKeyBoundWidget : public UUserWidget
+{
+    QS_CLASS(UKeyBoundWidget, UUserWidget)
+public:
+    void OnK() { UIJournal().push_back(GetName() + ".K"); }
+};
+QS_IMPLEMENT_CLASS(UKeyBoundWidget, "PlatformUITests",
+                   [](auto& C) { QS_BIND_INPUT_KEY(C, FInputChord(EKeys::K), EInputEvent::IE_Pressed, &UKeyBoundWidget::OnK); })
+
+class UKeyBoundChildWidget : public UKeyBoundWidget
+{
+    QS_CLASS(UKeyBoundChildWidget, UKeyBoundWidget)
+public:
+    void OnJReleased() { UIJournal().push_back(GetName() + ".J up"); }
+};
+QS_IMPLEMENT_CLASS(UKeyBoundChildWidget, "PlatformUITests", [](auto& C) {
+    QS_BIND_INPUT_KEY(C, FInputChord(EKeys::J), EInputEvent::IE_Released, &UKeyBoundChildWidget::OnJReleased);
+})
 
 namespace
 {
@@ -506,6 +528,44 @@ TEST_F(InputPathTest, EachStageOfThePathCutsOffTheStagesAfterIt)
         Script.Stop();
         EXPECT_EQ(Frames, (std::vector<FString>{Case.FirstPress, "", Case.SecondPress, ""}));
     }
+}
+
+TEST_F(InputPathTest, AWidgetsClassKeyBindingsReachItThroughItsInputComponentWhileItIsOnThePlayersStack)
+{
+    EXPECT_FALSE(CreateWidget<UCommonUserWidget>(PC())->HasInputEventBindings());
+    auto* Widget = CreateWidget<UKeyBoundChildWidget>(PC());
+    Widget->Rename("Bound");
+    EXPECT_TRUE(Widget->HasInputEventBindings()) << "its superclass's count too";
+    EXPECT_EQ(Widget->GetInputComponent(), nullptr) << "made on demand only";
+    Widget->AddToViewport(0);
+    Frame();
+    UIJournal().clear();
+    Tap(EKeys::K);
+    Frame();
+    EXPECT_EQ(TakeJournal(), "");
+
+    Widget->InitializeInputComponent();
+    UInputComponent* Component = Widget->GetInputComponent();
+    ASSERT_NE(Component, nullptr);
+    EXPECT_EQ(Component->GetKeyBindings().size(), 2u);
+    Widget->InitializeInputComponent();
+    EXPECT_EQ(Widget->GetInputComponent(), Component) << "made once";
+    EXPECT_TRUE(PC()->IsInputComponentInStack(Component));
+    Tap(EKeys::K);
+    Tap(EKeys::J);
+    Frame();
+    EXPECT_EQ(TakeJournal(), "Bound.K Bound.J up");
+
+    Widget->UnregisterInputComponent();
+    Tap(EKeys::K);
+    Frame();
+    EXPECT_EQ(TakeJournal(), "");
+    Widget->RegisterInputComponent();
+    Widget->RemoveFromParent();
+    EXPECT_FALSE(PC()->IsInputComponentInStack(Component)) << "a widget that destructs leaves the stack";
+    Tap(EKeys::K);
+    Frame();
+    EXPECT_EQ(TakeJournal(), "");
 }
 
 TEST_F(InputPathTest, OnceWarmAFramesInputPathAllocatesNothing)

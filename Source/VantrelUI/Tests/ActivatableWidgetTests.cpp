@@ -6,8 +6,10 @@
 #include "UISystem/Widgets/QSActivatableWidget.h"
 #include "UISystem/Widgets/UITypeInterface.h"
 #include "Framework/GameInstance.h"
+#include "Framework/InputComponent.h"
 #include "Framework/LocalPlayer.h"
 #include "Framework/PlayerController.h"
+#include "Framework/PlayerInput.h"
 #include "Framework/World.h"
 #include "Object/ClassRegistration.h"
 #include "UI/Overlay.h"
@@ -15,12 +17,21 @@
 
 #include <vector>
 
-// A screen of the Inventory page that writes down each activation step as it sees it.
+// A screen of the Inventory page, answering K, that writes down each activation step as it sees it.
 class UActivationRecordingScreen : public UQSActivatableWidget, public IUITypeInterface
 {
     QS_CLASS(UActivationRecordingScreen, UQSActivatableWidget)
 public:
-    EUIAudioCategory GetPageType() const override { return EUIAudioCategory::Inventory; }
+    // Asked for the page sound: what the input step left by then.
+    EUIAudioCategory GetPageType() const override
+    {
+        const APlayerController* Player = GetOwningPlayer();
+        SoundSteps.push_back(FString("sound; input ") +
+                             (GetInputComponent() && Player->IsInputComponentInStack(GetInputComponent()) ? "on stack" : "none"));
+        return EUIAudioCategory::Inventory;
+    }
+    void OnK() { Steps->push_back(GetName() + " K"); }
+    mutable std::vector<FString> SoundSteps;
     bool ShouldBlockLoading() const override { return bBlock; }
     bool HandleCancelAction() override
     {
@@ -31,7 +42,10 @@ public:
     bool bBlock = true;
     bool bHandleCancel = false;
 };
-QS_IMPLEMENT_CLASS(UActivationRecordingScreen, "VantrelUITests", [](auto& C) { C.template Interface<IUITypeInterface>(); })
+QS_IMPLEMENT_CLASS(UActivationRecordingScreen, "VantrelUITests", [](auto& C) {
+    C.template Interface<IUITypeInterface>();
+    QS_BIND_INPUT_KEY(C, FInputChord(EKeys::K), EInputEvent::IE_Pressed, &UActivationRecordingScreen::OnK);
+})
 
 namespace
 {
@@ -77,12 +91,13 @@ TEST_F(ActivatableScreen, ActivationRegistersBlockerEventPopupInputAndSoundInOrd
     Screen->bSupportsLoadingScreenPrevention = true;
     Screen->bRegisterAsPopup = true;
     EXPECT_TRUE(Screen->IsPopup()) << "whatever the activation state";
-    Screen->OnWidgetActivated.AddLambda([this](UQSActivatableWidget* Widget) {
+    Screen->OnWidgetActivated.AddLambda([this, Screen](UQSActivatableWidget* Widget) {
         Steps.push_back(FString("activated; blocked ") + (Loading->IsLoadingScreenBlocked() ? "yes" : "no") + "; popups " +
-                        std::to_string(Manager->GetActivePopups().size()));
+                        std::to_string(Manager->GetActivePopups().size()) + "; input " + (Screen->GetInputComponent() ? "made" : "none"));
     });
     Screen->ActivateWidget();
-    EXPECT_EQ(Steps, (std::vector<FString>{"activated; blocked yes; popups 0"}));
+    EXPECT_EQ(Steps, (std::vector<FString>{"activated; blocked yes; popups 0; input none"}));
+    EXPECT_EQ(Screen->SoundSteps, std::vector<FString>{"sound; input on stack"});
     EXPECT_EQ(Manager->GetActivePopups(), std::vector<UQSActivatableWidget*>{Screen});
     EXPECT_EQ(Sounds()->Played, std::vector<FString>{"Inventory Open Open widget Screen"});
 
@@ -94,7 +109,37 @@ TEST_F(ActivatableScreen, ActivationRegistersBlockerEventPopupInputAndSoundInOrd
     EXPECT_FALSE(Loading->IsLoadingScreenBlocked());
     EXPECT_TRUE(Manager->GetActivePopups().empty());
     EXPECT_EQ(Sounds()->Played.back(), "Inventory Close Close widget Screen");
+    EXPECT_EQ(Screen->SoundSteps.back(), "sound; input on stack") << "the close sound before the input goes";
+    EXPECT_FALSE(Controller->IsInputComponentInStack(Screen->GetInputComponent()));
     EXPECT_TRUE(Screen->IsPopup());
+}
+
+TEST_F(ActivatableScreen, ItsClassKeyBindingsGetOneInputComponentThatAnswersOnlyWhileActive)
+{
+    auto* Plain = NewObject<UQSActivatableWidget>(World(), nullptr, FName("Plain"));
+    Plain->SetOwningPlayer(Controller);
+    Plain->WidgetTree = NewObject<UWidgetTree>(Plain);
+    Plain->ActivateWidget();
+    EXPECT_EQ(Plain->GetInputComponent(), nullptr) << "a class without bindings gets none";
+
+    UActivationRecordingScreen* Screen = MakeScreen("Keyed");
+    const auto PressK = [this] {
+        Controller->PlayerInput->InputKey(EKeys::K, EInputEvent::IE_Pressed);
+        Controller->PlayerInput->InputKey(EKeys::K, EInputEvent::IE_Released);
+        Controller->ProcessPlayerInput(0.0f, false);
+    };
+    Screen->ActivateWidget();
+    UInputComponent* Component = Screen->GetInputComponent();
+    ASSERT_NE(Component, nullptr);
+    PressK();
+    EXPECT_EQ(Steps, std::vector<FString>{"Keyed K"});
+
+    Screen->DeactivateWidget();
+    PressK();
+    Screen->ActivateWidget();
+    EXPECT_EQ(Screen->GetInputComponent(), Component) << "a second activation makes no second one";
+    PressK();
+    EXPECT_EQ(Steps, (std::vector<FString>{"Keyed K", "Keyed K"})) << "nothing while inactive";
 }
 
 TEST_F(ActivatableScreen, AScreenDestroyedWhileActiveLeavesNeitherBlockerNorPopup)

@@ -62,6 +62,18 @@ void UQSActivatableWidget::NativeOnActivated()
             Manager->RegisterActivePopup(this);
         }
     }
+    if (HasInputEventBindings())
+    {
+        if (!GetInputComponent())
+        {
+            InitializeInputComponent();
+        }
+        else
+        {
+            // Back on the stack after a deactivation took it off.
+            RegisterInputComponent();
+        }
+    }
     PlayPageSound(true);
 }
 
@@ -69,6 +81,8 @@ void UQSActivatableWidget::NativeOnDeactivated()
 {
     Super::NativeOnDeactivated();
     PlayPageSound(false);
+    // An inactive screen answers no keys.
+    UnregisterInputComponent();
     OnWidgetDeactivated.Broadcast(this);
     if (bSupportsLoadingScreenPrevention)
     {

@@ -4,11 +4,11 @@
 // its page's open and close sounds, and a back action that climbs to the enclosing screens.
 //
 // Activation, in this order, after the toolkit's: the loading-screen blocker registration (with
-// bSupportsLoadingScreenPrevention), OnWidgetActivated, the popup registration (with bRegisterAsPopup), the page's
-// open sound (a screen implementing IUITypeInterface). Widgets bind no input component of their own here: their input
-// goes through UI action bindings.
-// Deactivation undoes them in reverse: the close sound, OnWidgetDeactivated (which ends the popup registration), the
-// blocker. A screen destroyed while active deactivates first, so it never stays registered. Game thread only.
+// bSupportsLoadingScreenPrevention), OnWidgetActivated, the popup registration (with bRegisterAsPopup), the input
+// component (a class declaring input key bindings, QS_BIND_INPUT_KEY: made on the first activation, then put back on
+// the player's input stack), the page's open sound (a screen implementing IUITypeInterface).
+// Deactivation undoes them in reverse: the close sound, the input component leaves the stack, OnWidgetDeactivated
+// (which ends the popup registration), the blocker. A screen destroyed while active deactivates first, so it never stays registered. Game thread only.
 #include "Core/Delegate.h"
 #include "OstraLoadingSystem.h"
 #include "UI/CommonActivatableWidget.h"
