@@ -9,11 +9,13 @@
 #include "SaveSystemInterface.h"
 #include "SaveWriterImpl.h"
 #include "ServiceDoubles.h"
+#include "Core/Log.h"
 
 #include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class UTestSaveSystem : public USaveSystemInterface
 {
@@ -168,6 +170,20 @@ public:
 
 namespace SaveTestUtil
 {
+// The captured lines logged as errors: a refused record is one of them.
+inline std::vector<FString> ErrorLines(const FLogCapture& Log)
+{
+    std::vector<FString> Errors;
+    for (const FLogLine& Line : Log.GetLines())
+    {
+        if (Line.Verbosity == ELogVerbosity::Error)
+        {
+            Errors.push_back(Line.Message);
+        }
+    }
+    return Errors;
+}
+
 // Whether a save of Version holds what Needed added.
 inline bool AtLeast(ESaveVersion Version, ESaveVersion Needed) { return uint16(Version) >= uint16(Needed); }
 

@@ -57,6 +57,7 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -940,8 +941,13 @@ TEST_F(FBundledErrandTest, ADamagedQuestSystemSectionIsRefusedNamingItsFieldAndT
         for (int32 Frame = 0; Frame < 120; ++Frame)
             this->Frame();
         EXPECT_FALSE(Capture.Contains("Game LOADED!")) << Row.What;
-        EXPECT_TRUE(Capture.Contains("QuestSystemImpl could not read its state")) << Row.What;
-        EXPECT_TRUE(Capture.Contains(Row.Reason)) << Row.What << "\n" << ErrorsOf(Capture);
+        // One line gives the reason, naming the section; the outcome line follows it.
+        const std::vector<FLogLine> Lines = Capture.GetLines();
+        const auto WithReason = std::ranges::find_if(Lines, [&](const FLogLine& Line) { return Line.Message.find(Row.Reason) != FString::npos; });
+        ASSERT_NE(WithReason, Lines.end()) << Row.What << "\n" << ErrorsOf(Capture);
+        EXPECT_NE(WithReason->Message.find("Loading failed: QuestSystemImpl could not read its state"), FString::npos) << WithReason->Message;
+        EXPECT_EQ(Capture.Count(Row.Reason), 1) << Row.What << "\n" << ErrorsOf(Capture);
+        EXPECT_EQ(Capture.Count("LOADING ERROR!"), 1) << Row.What;
         EXPECT_EQ(SlotFile("Quests", ".sav"), Damaged) << Row.What;
         EXPECT_EQ(Quests()->GetJournal()->OpenedQuests.Num(), 1u) << Row.What;
     }

@@ -9,7 +9,13 @@ SaveArchiveBase::SaveArchiveBase(bool bLoading)
     SetIsPersistent(false);
 }
 
-void SaveArchiveBase::OnError(const FString& Reason) { QS_LOG(LogPersistency, Error, "%s: %s", GetArchiveName().c_str(), Reason.c_str()); }
+void SaveArchiveBase::OnError(const FString& Reason)
+{
+    if (bLogsErrors)
+    {
+        QS_LOG(LogPersistency, Error, "%s: %s", GetArchiveName().c_str(), Reason.c_str());
+    }
+}
 
 void SaveArchiveBase::SerializeShortString(FString& Value)
 {

@@ -531,6 +531,8 @@ bool USaveSystemImpl::LoadSavablesFromReader()
         CurrentPlaythroughId = Listed->PlaythroughId;
     }
     FSaveReaderImpl& Reader = *ActiveArchive;
+    // Every failure from here on is logged below with the section it happened in.
+    Reader.SetLogsErrors(false);
     if (Reader.GetSaveVersion() >= ESaveVersion::SavingBuildVersion)
     {
         Reader << BuildNumber;

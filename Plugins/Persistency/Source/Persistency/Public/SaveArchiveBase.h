@@ -33,9 +33,16 @@ public:
     // code, so characters above 255 lose their high byte). The writer refuses more than 255 characters.
     void SerializeShortString(FString& Value);
 
+    // An archive logs its first error unless the one driving it reports that error itself, once, with what the
+    // archive cannot know (the section, the slot).
+    void SetLogsErrors(bool bLogs) { bLogsErrors = bLogs; }
+
 protected:
     explicit SaveArchiveBase(bool bLoading);
     void OnError(const FString& Reason) override;
+
+private:
+    bool bLogsErrors = true;
 };
 
 // Opens a section for its lifetime: `SaveSection Section(Ar, "WorldInfo"); if (!Section) ...`

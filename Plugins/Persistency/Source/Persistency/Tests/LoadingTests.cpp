@@ -14,6 +14,7 @@
 #include <gmock/gmock.h>
 
 #include <functional>
+#include <vector>
 
 namespace
 {
@@ -193,6 +194,21 @@ TEST_F(FLoadingTest, AFailingSavableOrANewSavableWithoutSectionFailsTheLoad)
         EXPECT_EQ(Service()->GetSaveGameStage(), ESaveGameStage::DoneLoading);
         NextFrame();
         EXPECT_TRUE(Capture.Contains("LOADING ERROR!"));
+    }
+    {
+        // A damaged record: its reason is logged once, with the section, then the outcome.
+        ASSERT_TRUE(Service()->LoadGame("Slot"));
+        NextFrame();
+        USaveTestSavable* Damaged = NewObject<USaveTestSavable>(World());
+        Damaged->LoadError = "the record is damaged";
+        FLogCapture Capture;
+        Service()->RegisterSavable(Damaged);
+        NextFrame();
+        std::vector<FString> Errors;
+        for (const FLogLine& Line : Capture.GetLines())
+            if (Line.Verbosity == ELogVerbosity::Error)
+                Errors.push_back(Line.Message);
+        EXPECT_THAT(Errors, testing::ElementsAre("Loading failed: SaveTestSavable could not read its state: the record is damaged", "LOADING ERROR!"));
     }
     {
         ASSERT_TRUE(Service()->LoadGame("Slot"));

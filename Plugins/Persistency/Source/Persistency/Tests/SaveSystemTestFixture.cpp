@@ -77,6 +77,11 @@ bool USaveTestSavable::Load(SaveArchiveBase& Archive)
     {
         return false;
     }
+    if (!LoadError.empty())
+    {
+        Archive.SetError(LoadError);
+        return false;
+    }
     Archive << Value << Text;
     return !Archive.IsError();
 }

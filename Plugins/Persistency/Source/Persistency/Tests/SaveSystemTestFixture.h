@@ -80,6 +80,8 @@ public:
     FString LockReason;
     bool bFailSave = false;
     bool bFailLoad = false;
+    // Load refuses with this archive error, as a savable reading a damaged record does.
+    FString LoadError;
     bool bLoadFinished = true;
     int32 Saves = 0;
     int32 Loads = 0;

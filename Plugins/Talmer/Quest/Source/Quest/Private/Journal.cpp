@@ -598,7 +598,11 @@ bool UJournal::Load(SaveArchiveBase& Archive)
     FJournalSaveRecord Record;
     if (!Record.Read(Archive))
     {
-        QS_LOG(LogJournal, Error, "UJournal::Load: the section is damaged (%s); the journal stays as it was", Archive.GetErrorText().c_str());
+        // The journal stays as it was. An archive error is reported by whoever drives the load, once.
+        if (!Archive.IsError())
+        {
+            QS_LOG(LogJournal, Error, "UJournal::Load: the section is damaged; the journal stays as it was");
+        }
         return false;
     }
     ApplySaveRecord(Record);

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 namespace
 {
@@ -254,7 +255,9 @@ TEST_F(JournalSaveTest, ADamagedSectionFailsTheLoadAndKeepsTheJournal)
         SCOPED_TRACE(Case.What);
         FLogCapture Log;
         EXPECT_FALSE(LoadSection(*Journal, ESaveVersion::Current, Case.Fill));
-        EXPECT_TRUE(Log.Contains(Case.Error));
+        const std::vector<FString> Errors = SaveTestUtil::ErrorLines(Log);
+        ASSERT_EQ(Errors.size(), 1u) << "the refusal is logged once";
+        EXPECT_NE(Errors[0].find(Case.Error), FString::npos) << Errors[0];
         EXPECT_EQ(Journal->OpenedQuests.Num(), 2u);
         EXPECT_NE(Journal->OpenedQuests.Find(OpenedKey), nullptr);
         EXPECT_EQ(Journal->FinishedQuests.Num(), 1u);

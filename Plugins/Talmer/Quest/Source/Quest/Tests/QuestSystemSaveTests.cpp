@@ -289,7 +289,7 @@ TEST_F(QuestSystemSaveTest, ALoadRemakesTheSketchesAndResumesTheirWaitingNodes)
         W << Names;
     });
     EXPECT_FALSE(SaveTestUtil::ReadRecord(*System, Damaged));
-    EXPECT_TRUE(Log.Contains("the quest system stays as it was"));
+    EXPECT_THAT(SaveTestUtil::ErrorLines(Log), testing::SizeIs(1)) << "the refusal is logged once";
     EXPECT_TRUE(TopLevel(2) && System->HasWaitingNode(KeyOf(2, 2)));
 }
 
@@ -323,8 +323,8 @@ TEST_F(QuestSystemSaveTest, ASectionNamingANodeOrPinItsSketchLacksIsRefusedAndCh
         FLogCapture Log;
         EXPECT_FALSE(SaveTestUtil::ReadRecord(*System, WriteSection(ESaveVersion::Current, [&](FSaveWriterImpl& W) { EXPECT_TRUE(Damaged.Write(W)); })))
             << Case.Reason;
-        EXPECT_TRUE(Log.Contains(FString("QuestSystemImpl: ") + Case.Reason)) << Case.Reason;
-        EXPECT_TRUE(Log.Contains("the quest system stays as it was")) << Case.Reason;
+        EXPECT_EQ(Log.Count(FString("QuestSystemImpl: ") + Case.Reason), 1) << Case.Reason;
+        EXPECT_THAT(SaveTestUtil::ErrorLines(Log), testing::SizeIs(1)) << Case.Reason;
         EXPECT_TRUE(TopLevel(0) && System->HasWaitingNode(KeyOf(0, 2))) << Case.Reason;
     }
     // A pin of -1 (an activation at the other side) and input 0 of a node that lists no pins are the node's own.

@@ -977,8 +977,7 @@ bool UQuestSystemImpl::Load(SaveArchiveBase& Archive)
     }
     if (Archive.IsError())
     {
-        QS_LOG(LogQuestSystem, Error, "UQuestSystemImpl::Load: the section is damaged (%s); the quest system stays as it was",
-               Archive.GetErrorText().c_str());
+        // The quest system stays as it was; the reason is the archive's error, which whoever drives the load reports.
         return false;
     }
     ApplySaveRecord(Record);

@@ -337,8 +337,14 @@ public:
     {
         for (const FString& Name : Record.SketchNames)
         {
+            // A name that is no object path is refused by FindProblem, and trying to load it would log a second error.
+            if (Name.empty() || !IsSketchNameText(Name))
+            {
+                Sketches.push_back(nullptr);
+                continue;
+            }
             const TSoftClassPtr<UQuestSketch> SoftClass{FSoftObjectPath(Name)};
-            UClass* Class = Name.empty() || SoftClass.IsNull() ? nullptr : SoftClass.LoadSynchronous();
+            UClass* Class = SoftClass.IsNull() ? nullptr : SoftClass.LoadSynchronous();
             Sketches.push_back(dynamic_cast<const UParameterBlueprintGeneratedClass*>(Class));
         }
     }
