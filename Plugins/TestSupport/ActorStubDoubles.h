@@ -128,18 +128,12 @@ public:
     const FPopulationAreaEntry* GetCreatingEntry() const override { return CreatingEntry; }
     // The area set here, else the stub's own answer.
     APopulationArea* GetCreatingArea() const override { return CreatingArea.IsValid() ? CreatingArea.Get() : TStub::GetCreatingArea(); }
-    void NotifyPawnUnhidden() override { ++UnhideNotifications; }
-    void OnPostponedRevealStarted() override { ++RevealStarts; }
-    void OnPostponedRevealEnded() override { ++RevealEnds; }
-    int32 RevealStarts = 0;
-    int32 RevealEnds = 0;
     bool bAssignmentResolved = false;
     bool bHasAssignmentLocation = false;
     FVector AssignmentLocation;
     int32 AssignmentReleases = 0;
     const FPopulationAreaEntry* CreatingEntry = nullptr;
     TWeakObjectPtr<APopulationArea> CreatingArea;
-    int32 UnhideNotifications = 0;
 };
 
 class UTestActorStub : public TTestActorStub<UActorStub>

@@ -7,7 +7,7 @@
 #include "Framework/Pawn.h"
 #include "Framework/World.h"
 #include "Object/ClassRegistration.h"
-#include "VantrelAIStub.h"
+#include "OstraAIStub.h"
 
 QS_IMPLEMENT_CLASS(UDemoPassageSubsystem, "QuillstoneGame")
 
@@ -17,8 +17,6 @@ QS_DEFINE_LOG_CATEGORY(LogQuillstonePassage, Log);
 namespace
 {
 constexpr const char* PassageSection = "/Script/QuillstoneGame.DemoPassageSubsystem";
-// Outside the ids the population and the other demo agents hand out.
-constexpr uint32 FirstPassageAgentId = 100501;
 
 bool IsPassageAgentReady(const APawn& Pawn)
 {
@@ -38,36 +36,23 @@ void UDemoPassageSubsystem::Tick(float DeltaTime)
 {
     Super::Tick(DeltaTime);
     // After the pawns began play and their controllers possessed them.
-    if (!bAgentsAssigned && GetWorld() && GetWorld()->HasBegunPlay())
+    if (!bPassersFound && GetWorld() && GetWorld()->HasBegunPlay())
     {
-        bAgentsAssigned = true;
-        AssignAgents();
+        bPassersFound = true;
+        FindPassers();
     }
     StartWalks();
     PrintPassageChanges();
 }
 
-void UDemoPassageSubsystem::AssignAgents()
+void UDemoPassageSubsystem::FindPassers()
 {
-    const FString Definition = FConfigCache::Get().GetString(PassageSection, "AIDefinition", "Game").value_or(FString());
-    uint32 NextId = FirstPassageAgentId;
     GetWorld()->ForEachActor(APawn::StaticClass(), [&](AActor* Actor) {
         auto* Pawn = Cast<APawn>(Actor);
-        auto* Controller = Pawn ? Cast<AQuillstoneAIControllerBase>(Pawn->GetController()) : nullptr;
-        auto* StubComponent = Controller ? Pawn->FindComponentByClass<UActorStubComponent>() : nullptr;
-        if (!StubComponent || StubComponent->GetStub())
+        if (auto* Controller = Pawn ? Cast<AQuillstoneAIControllerBase>(Pawn->GetController()) : nullptr)
         {
-            return;
+            Passers.push_back({Controller});
         }
-        auto& Row = Rows.emplace_back(std::make_unique<FCommunityRow>());
-        Row->AIDefinition = TSoftClassPtr<UObject>(FSoftObjectPath(Definition));
-        auto* Agent = NewObject<UVantrelAIStub>(this, UVantrelAIStub::StaticClass(), FName(QS::Printf("PassageAgent_%s", Pawn->GetName().c_str())));
-        Agent->Id = NextId++;
-        Agent->Row = Row.get();
-        Agent->Pawn = Pawn;
-        StubComponent->SetStub(Agent);
-        Agent->OnRegistered({});
-        Passers.push_back({Controller});
     });
 }
 

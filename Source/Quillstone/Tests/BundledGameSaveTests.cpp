@@ -1,5 +1,11 @@
 // The bundled game (the repository's Config/ and Content/, its default map) with its real save system on a save
 // directory of its own: saves and loads through every savable the game registers.
+#include "ActorStub.h"
+#include "ActorStubComponent.h"
+#include "Abilities/AbilitySystemComponent.h"
+#include "Abilities/AbilitySystemInterface.h"
+#include "CharacterBaseAttributeSet.h"
+#include "PersistencySystemInterface.h"
 #include "Audio/AkAudioType.h"
 #include "Audio/AkSoundEngine.h"
 #include "Camera/OstraCameraComponent.h"
@@ -454,6 +460,64 @@ TEST_F(FBundledGameTest, ASaveMadeInAnOpenTownLoadsWithItsReducedLoadingRanges)
     ASSERT_TRUE(Capture.Contains("Game LOADED!"));
     // What holds after the load's end (the town applying its ranges again to the player it encloses) is left
     // unchecked: it differs after an earlier load in the same process, an open question.
+}
+
+TEST_F(FBundledGameTest, APlacedPawnWithAGuidKeepsItsPlaceAndHealthUnderItsGuidsIdThroughASave)
+{
+    const auto Placed = [this](const char* Name) {
+        APawn* Found = nullptr;
+        World()->ForEachActor(APawn::StaticClass(), [&](AActor* Actor) {
+            Found = Actor->GetName() == Name ? Cast<APawn>(Actor) : Found;
+        });
+        return Found;
+    };
+    const auto StubOf = [](const APawn* Pawn) {
+        const auto* Component = Pawn ? Pawn->FindComponentByClass<UActorStubComponent>() : nullptr;
+        return Component ? Component->GetStub() : nullptr;
+    };
+    const auto Health = [](APawn* Pawn) {
+        UAbilitySystemComponent* Abilities = UAbilitySystemGlobals::GetAbilitySystemComponentFromActor(Pawn);
+        return Abilities ? Abilities->GetNumericAttribute(UCharacterBaseAttributeSet::GetHealthAttribute()) : -1.0f;
+    };
+    // The demo map gives its quest's three pawns GUIDs.
+    for (const char* Name : {"DemoGuard", "DemoHumanoidNPC", "DemoQuestPawn"})
+    {
+        APawn* Pawn = Placed(Name);
+        ASSERT_NE(Pawn, nullptr) << Name;
+        const UActorStub* Stub = StubOf(Pawn);
+        ASSERT_NE(Stub, nullptr) << Name;
+        const auto* Persistency = World()->GetSubsystem<UPersistencySystemInterface>();
+        EXPECT_EQ(int32(Stub->Id), Persistency->GetIdForActor(Pawn)) << Name << " is under its GUID's id";
+        EXPECT_EQ(Stub->Id % 2, 1u) << Name << "'s id is one the save keeps";
+        EXPECT_NE(Stub->PersistentRecord, nullptr) << Name;
+        EXPECT_EQ(Stub->GetPawn(), Pawn) << Name;
+    }
+    for (const char* Name : {"DemoGuard", "DemoQuestPawn"})
+    {
+        EXPECT_NE(StubOf(Placed(Name))->Id, StubOf(Placed("DemoHumanoidNPC"))->Id) << Name;
+    }
+
+    APawn* Guard = Placed("DemoGuard");
+    UAbilitySystemComponent* Abilities = UAbilitySystemGlobals::GetAbilitySystemComponentFromActor(Guard);
+    ASSERT_NE(Abilities, nullptr);
+    const FVector Kept = Guard->GetActorLocation() + FVector(250.0, -150.0, 0.0);
+    Guard->SetActorLocation(Kept);
+    Abilities->SetNumericAttributeBase(UCharacterBaseAttributeSet::GetHealthAttribute(), 37.0f);
+    FLogCapture Capture;
+    Save("Placed");
+    ASSERT_TRUE(Capture.Contains("Game SAVED as Placed!"));
+    Guard->SetActorLocation(Kept + FVector(900.0, 0.0, 0.0));
+    Abilities->SetNumericAttributeBase(UCharacterBaseAttributeSet::GetHealthAttribute(), 150.0f);
+
+    ASSERT_TRUE(Saves()->LoadGame("Placed"));
+    ASSERT_TRUE(TickUntil([this] { return !Saves()->IsLoadingGame(); }));
+    Frame();
+    ASSERT_TRUE(Capture.Contains("Game LOADED!"));
+    APawn* Loaded = Placed("DemoGuard");
+    ASSERT_NE(Loaded, nullptr);
+    EXPECT_NEAR(Loaded->GetActorLocation().X, Kept.X, 1.0) << "back at the saved place, not at the map's";
+    EXPECT_NEAR(Loaded->GetActorLocation().Y, Kept.Y, 1.0);
+    EXPECT_FLOAT_EQ(Health(Loaded), 37.0f);
 }
 
 TEST_F(FBundledGameTest, SavingIsRefusedWhileACinematicDialogueIsActiveAndTheDialogueIsNamedAsTheBlocker)

@@ -27,7 +27,6 @@ class ACrowdAgentController : public AQuillstoneAIControllerBase
     QS_CLASS(ACrowdAgentController, AQuillstoneAIControllerBase)
 public:
     int32 GetAgentState() const override { return AgentState; }
-    bool QueryOwnPawn() const override { return true; }
     int32 AgentState = 0;
 };
 QS_IMPLEMENT_CLASS(ACrowdAgentController, "QuillstoneTests")
@@ -147,7 +146,7 @@ TEST_F(FGameCrowdTest, AgentStateFiveIsReadyAndThreePendingAndTheMoveFallsBackTo
         EXPECT_EQ(Controller->IsPawnInitReady(*Stub), State == 5) << State;
         EXPECT_EQ(Controller->IsPawnInitPending(*Stub), State == 3) << State;
     }
-    EXPECT_TRUE(Controller->QueryPawnAi(*Stub));
+    EXPECT_FALSE(Controller->QueryPawnAi(*Stub)) << "the controller's answer is its pawn's road flag, and a plain pawn has no road agent";
     EXPECT_FALSE(UQuillstoneCrowdController::HasFinishedRoadPath(Stub)) << "its road follower has no path";
     AI->UnPossess();
     EXPECT_FALSE(UQuillstoneCrowdController::HasFinishedRoadPath(Stub)) << "no controller";

@@ -35,8 +35,8 @@ public:
     void BP_EquipWeaponClassInAllSlots(UClass* WeaponClass) override;
     void BP_UnequipWeapon(const FGameplayTag& CharacterSlot) override;
     void BP_UnequipAllWeapons() override;
-    // Hit colliders of the attacking slot to query-and-probe (its weapons' hit bookkeeping reset first), or those
-    // of the slot that attacked to none, and with bAll every spawned weapon's.
+    // Hit colliders of the attacking slot to query-and-probe, its weapons' hit bookkeeping reset first; or those of
+    // the slot that attacked to none, and with bAll every spawned weapon's.
     void SetAttackHitboxesEnabled(bool bEnable, bool bAll) override;
     std::vector<AActor*> GetWeaponActors() const override;
     UClass* BP_GetInventoryWeaponClass(const FGameplayTag& InventorySlot) const override;

@@ -22,8 +22,7 @@ class APassageTestController : public AAIController, public IVantrelPassageUser
 {
     QS_CLASS(APassageTestController, AAIController)
 public:
-    bool WantsToUsePassages() const override { return true; }
-    bool CanUsePassage() const override { return bCanEnter; }
+    bool WantsToUsePassages() const override { return bCanEnter; }
     bool CanEnterPassage(const std::vector<APawn*>&) const override { return bMustWait; }
     bool WillCrossPassage(UObject*, const UBoxComponent*, const FBox&) const override { return true; }
     bool WaitForPassage(UObject*) override { return Tell("wait"), true; }

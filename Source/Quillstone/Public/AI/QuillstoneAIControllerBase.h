@@ -183,7 +183,7 @@ public:
     // The state of the pawn's road follower (3: its path finished, 5: following a path); 0 without one.
     virtual int32 GetAgentState() const;
     // The pawn's road agent's kept flag; false without one. Every game controller answers so.
-    virtual bool QueryOwnPawn() const { return GetRoadsKeptFlag(); }
+    bool QueryOwnPawn() const { return GetRoadsKeptFlag(); }
 
     // Remembers the pawn and hears its montage ends; unpossessing stops hearing them and releases every passage for it
     // first.

@@ -23,9 +23,9 @@ public:
     virtual ~IVantrelPassageUser() = default;
     // The pawn takes part in passages at all (alive, not the player's, an AI agent that allows it).
     virtual bool WantsToUsePassages() const = 0;
-    // The same answer, asked again as a passage admits the pawn or keeps it inside; a user that changes its mind
-    // in between may answer otherwise, none of the game's does.
-    virtual bool CanUsePassage() const { return WantsToUsePassages(); }
+    // The same answer, asked again as a passage admits the pawn or keeps it inside (a pawn that stopped wanting in
+    // between, dead or taken over by the player, is let go).
+    bool CanUsePassage() const { return WantsToUsePassages(); }
     // True: the pawn waits while these users are inside (one party at a time); false: it goes through with them
     // (a formation, a fleeing NPC) or does not take part.
     virtual bool CanEnterPassage(const std::vector<APawn*>& Users) const = 0;

@@ -86,7 +86,6 @@ void UActorStub::OnPawnAssigned(APawn* InPawn)
     }
     InPawn->SetActorHiddenInGame(true);
     StateFlags |= EActorStubStateFlags::PawnHiddenForReveal;
-    OnPostponedRevealStarted();
 }
 
 void UActorStub::RevealPostponedPawn()
@@ -96,7 +95,6 @@ void UActorStub::RevealPostponedPawn()
         Bound->SetActorHiddenInGame(false);
     }
     StateFlags &= uint8(~EActorStubStateFlags::PawnHiddenForReveal);
-    OnPostponedRevealEnded();
 }
 
 bool UActorStub::CanBeResolved() const { return (Flags & EActorStubFlags::Ready) != 0 && PhaseIndex != -1; }

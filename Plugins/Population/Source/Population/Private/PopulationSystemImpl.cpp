@@ -389,7 +389,6 @@ void UPopulationSystemImpl::ReleasePawn(uint32 StubId, FRegEntry& Record, bool b
     const bool bPoolable = Cold.Stub && (Cold.Stub->StateFlags & EActorStubStateFlags::Poolable);
     if (PopulationCVars::bPoolAllowed && bPoolable && (Capacity < 0 || int32(PawnsPool.size()) < Capacity) && Poolable && Poolable->CanReturnToPool())
     {
-        Poolable->OnReturnedToPool();
         PawnsPool.push_back(Pawn);
     }
     else
@@ -1556,10 +1555,6 @@ bool UPopulationSystemImpl::SpawnPawn(uint32 StubId, FRegEntry& Record)
             Pawn = PawnsPool.back();
             PawnsPool.pop_back();
             Pawn->SetActorLocationAndRotation(Location, Rotation);
-            if (auto* Poolable = Cast<IPopulationPoolInterface>(Pawn))
-            {
-                Poolable->OnReusedFromPool();
-            }
             bReused = true;
         }
         else if (Cold.LoadedPawnClass->IsChildOf(APawn::StaticClass()))

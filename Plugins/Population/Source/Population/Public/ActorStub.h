@@ -208,9 +208,6 @@ public:
     // Shows the hidden pawn and ends the postponed reveal; the pawn's visibility is left alone without one.
     void RevealPostponedPawn();
     bool IsInPostponedReveal() const { return (StateFlags & EActorStubStateFlags::PawnHiddenForReveal) != 0; }
-    // Hooks for stubs that follow the postponed reveal; the plain stub and the AI agent have nothing to do then.
-    virtual void OnPostponedRevealStarted() {}
-    virtual void OnPostponedRevealEnded() {}
     UActorStubDebug* GetDebug() const { return Debug; }
     // The stub's object name, then "[DEAD]" or the text of its community assignment.
     FString GetDebugString() const;
@@ -354,8 +351,6 @@ public:
     virtual const FPopulationAreaEntry* GetCreatingEntry() const;
     // The area that is the data source of the creating entry record, while it lives.
     virtual APopulationArea* GetCreatingArea() const;
-    // The crowd revealed the stub's pawn: a hook for stubs that follow the reveal; the plain stub has nothing to do.
-    virtual void NotifyPawnUnhidden() {}
 
     // Takes the stub's element out of the index; nothing without one.
     void ReleaseSpatialElement();

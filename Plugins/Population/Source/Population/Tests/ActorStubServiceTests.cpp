@@ -478,14 +478,13 @@ TEST_F(FActorStubServiceTest, AnAssignedPawnWaitsHiddenForItsRevealOnlyWhenTheSt
         Stub->OnPawnAssigned(Pawn);
         EXPECT_EQ(Stub->GetPawn(), Pawn);
         EXPECT_EQ(Pawn->IsHidden(), Case.bPostponed);
-        EXPECT_EQ(Stub->RevealStarts, Case.bPostponed ? 1 : 0);
+        EXPECT_EQ(Stub->IsInPostponedReveal(), Case.bPostponed);
         EXPECT_EQ(UPopulationBlueprintFunctionLibrary::IsInPostponedSpawnRevealState(Pawn), Case.bPostponed);
         EXPECT_EQ(UPopulationBlueprintFunctionLibrary::IsComponentOwnerInPostponedSpawnRevealState(Component), Case.bPostponed);
 
         Stub->RevealPostponedPawn();
         EXPECT_FALSE(Pawn->IsHidden());
         EXPECT_FALSE(Stub->IsInPostponedReveal());
-        EXPECT_EQ(Stub->RevealEnds, 1);
         EXPECT_FALSE(UPopulationBlueprintFunctionLibrary::IsInPostponedSpawnRevealState(Pawn));
     }
     // No actor, no component, an unbound component.

@@ -721,7 +721,6 @@ TEST_F(FCrowdTest, AHiddenPawnIsRevealedOnceItsPlaceWasUnseenLongEnoughAndItsPos
     EXPECT_EQ(Record.State, EOstraCrowdStubState::Active);
     EXPECT_FALSE(Pawn->IsHidden());
     EXPECT_FALSE(Stub->StateFlags & EActorStubStateFlags::HideRequested);
-    EXPECT_EQ(Stub->UnhideNotifications, 1);
     EXPECT_FALSE(Record.Flags & EOstraCrowdRecordFlags::PawnHidden);
 }
 

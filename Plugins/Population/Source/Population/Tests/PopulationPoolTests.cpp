@@ -21,8 +21,6 @@ class APoolTestPawn : public APawn, public IPopulationPoolInterface
     QS_CLASS(APoolTestPawn, APawn)
 public:
     bool CanReturnToPool() const override { return true; }
-    void OnReturnedToPool() override { ++Returned; }
-    int32 Returned = 0;
 };
 
 class FPopulationPoolTest : public FEngineTest
@@ -116,7 +114,6 @@ TEST_F(FPopulationPoolTest, AReleasedPawnIsPooledOnlyWhenAllowedRoomyAndMarkedPo
         Population->Tick(1.0f / 60.0f);
         EXPECT_EQ(!Population->PawnsPool.empty(), Case.bPooled) << Case.Allowed << " " << Case.Capacity << " " << Case.bPoolableStub;
         EXPECT_EQ(IsValid(Pawn), Case.bPooled) << "a pawn that is not pooled is destroyed";
-        EXPECT_EQ(Pawn->Returned, Case.bPooled ? 1 : 0);
         EXPECT_EQ(Population->NumSpawnedPawns, 0);
     }
 }

@@ -35,10 +35,8 @@ class ASpawnTestPawn : public APawn, public IPopulationPoolInterface, public IDe
     QS_CLASS(ASpawnTestPawn, APawn)
 public:
     bool CanReturnToPool() const override { return true; }
-    void OnReusedFromPool() override { ++Reuses; }
     void SetDefinitionClass(UClass* Class) override { DefinitionClass = Class; }
     UClass* GetDefinitionClass() const override { return DefinitionClass; }
-    int32 Reuses = 0;
     UClass* DefinitionClass = nullptr;
 };
 
@@ -330,7 +328,7 @@ TEST_F(FPopulationSpawnTest, AFailedSpawnIsToldAndBacksOffHalfASecondAtLeast)
     EXPECT_EQ(Cold(3).FailedSpawns, 2) << "after 3 s it is tried again";
 }
 
-TEST_F(FPopulationSpawnTest, APoolableStubTakesThePooledPawnToldItIsReused)
+TEST_F(FPopulationSpawnTest, APoolableStubTakesThePooledPawnToTheSpawnPoint)
 {
     auto* Pooled = World()->SpawnActor<ASpawnTestPawn>(ASpawnTestPawn::StaticClass(), FTransform());
     Population->PawnsPool.push_back(Pooled);
@@ -339,7 +337,6 @@ TEST_F(FPopulationSpawnTest, APoolableStubTakesThePooledPawnToldItIsReused)
     Prepare();
     Tick();
     EXPECT_EQ(Npc->GetPawn(), Pooled);
-    EXPECT_EQ(Pooled->Reuses, 1);
     EXPECT_EQ(Pooled->GetActorLocation(), FVector(1000.0, 0.0, 0.0));
     EXPECT_TRUE(Population->PawnsPool.empty());
     EXPECT_EQ(Pooled->DefinitionClass, nullptr) << "a reused pawn keeps what its definition gave it";

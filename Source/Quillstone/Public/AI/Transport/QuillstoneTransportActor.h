@@ -95,7 +95,7 @@ public:
     virtual void SetDefeated(bool bInDefeated);
     virtual bool IsDefeated() const { return bDefeated; }
     // Its own switch: the transport's guard area is in force while it is enabled.
-    virtual bool IsEnabled() const { return bEnabled; }
+    bool IsEnabled() const { return bEnabled; }
     virtual bool IsActive() const { return bActive; }
     // Nothing while the transport has no group.
     virtual void ForcePauseGroup();

@@ -681,7 +681,6 @@ bool UOstraCrowdController::HandlePawnUnhide(FOstraCrowdStubRecord& Record, UAct
         }
         Stub.RevealPostponedPawn();
         Stub.StateFlags &= uint8(~EActorStubStateFlags::HideRequested);
-        Stub.NotifyPawnUnhidden();
         Record.Flags &= uint8(~EOstraCrowdRecordFlags::PawnHidden);
         SetState(Record, EOstraCrowdStubState::Active);
         return false;
