@@ -637,7 +637,7 @@ bool USaveSystemImpl::LoadSavablesFromReader()
     }
     if (Reader.IsError())
     {
-        QS_LOG(LogPersistency, Error, "Loading failed: %s", Reader.GetErrorText().c_str());
+        QS_LOG(LogPersistency, Error, "Loading failed: %s (slot %s)", Reader.GetErrorText().c_str(), CurrentSlotName.c_str());
         RestoreStateBeforeLoad();
         SetSaveGameStage(ESaveGameStage::DoneLoading);
         return false;
@@ -671,8 +671,8 @@ bool USaveSystemImpl::LoadSavablesFromReader()
         }
         if (!bOk)
         {
-            QS_LOG(LogPersistency, Error, "Loading failed: %s could not read its state%s%s", ClassName.ToString().c_str(), Reader.IsError() ? ": " : "",
-                   Reader.GetErrorText().c_str());
+            QS_LOG(LogPersistency, Error, "Loading failed: %s could not read its state%s%s (slot %s)", ClassName.ToString().c_str(),
+                   Reader.IsError() ? ": " : "", Reader.GetErrorText().c_str(), CurrentSlotName.c_str());
             return Refuse();
         }
     }
@@ -682,7 +682,8 @@ bool USaveSystemImpl::LoadSavablesFromReader()
     {
         if (!Savable->PostLoadGame())
         {
-            QS_LOG(LogPersistency, Error, "Loading failed: %s could not finish the load", SavableClassName(Savable).ToString().c_str());
+            QS_LOG(LogPersistency, Error, "Loading failed: %s could not finish the load (slot %s)", SavableClassName(Savable).ToString().c_str(),
+                   CurrentSlotName.c_str());
             return Refuse();
         }
     }

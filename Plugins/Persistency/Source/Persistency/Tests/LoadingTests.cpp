@@ -209,7 +209,8 @@ TEST_F(FLoadingTest, AFailingSavableOrANewSavableWithoutSectionFailsTheLoad)
         for (const FLogLine& Line : Capture.GetLines())
             if (Line.Verbosity == ELogVerbosity::Error)
                 Errors.push_back(Line.Message);
-        EXPECT_THAT(Errors, testing::ElementsAre("Loading failed: SaveTestSavable could not read its state: the record is damaged", "LOADING ERROR!"));
+        EXPECT_THAT(Errors, testing::ElementsAre("Loading failed: SaveTestSavable could not read its state: the record is damaged (slot Slot)",
+                                                   "LOADING ERROR!"));
     }
     {
         ASSERT_TRUE(Service()->LoadGame("Slot"));
