@@ -8,6 +8,7 @@
 #include "Navigation/RecastCoordinates.h"
 #include "Navigation/RecastGraphSearch.h"
 #include "Navigation/RecastKeptTiles.h"
+#include "Navigation/ScopedRecastSearchFailures.h"
 #include "Framework/World.h"
 #include "Object/ClassRegistration.h"
 
@@ -1234,6 +1235,27 @@ bool ARecastNavMesh::GetRandomReachablePointInRadius(const FVector& Origin, floa
     return true;
 }
 
+namespace
+{
+std::atomic<int32> GRecastSearchesToFail{0};
+
+// Takes one of the failures asked for, if any is left.
+bool TakeRecastSearchFailure()
+{
+    int32 Left = GRecastSearchesToFail.load();
+    while (Left > 0 && !GRecastSearchesToFail.compare_exchange_weak(Left, Left - 1))
+    {
+    }
+    return Left > 0;
+}
+} // namespace
+
+FScopedRecastSearchFailures::FScopedRecastSearchFailures(int32 Count) { GRecastSearchesToFail.store(std::max(Count, 0)); }
+
+FScopedRecastSearchFailures::~FScopedRecastSearchFailures() { GRecastSearchesToFail.store(0); }
+
+int32 FScopedRecastSearchFailures::GetRemaining() const { return GRecastSearchesToFail.load(); }
+
 FPathFindingResult ARecastNavMesh::FindPath(const FNavAgentProperties& AgentProperties, const FPathFindingQuery& Query)
 {
     const auto* Self = Cast<ARecastNavMesh>(Query.NavData.Get());
@@ -1245,6 +1267,10 @@ FPathFindingResult ARecastNavMesh::FindPath(const FNavAgentProperties& AgentProp
     if (!IsFiniteNavLocation(Query.StartLocation) || !IsFiniteNavLocation(Query.EndLocation))
     {
         QS_LOG(LogRecastNavMesh, Warning, "%s: %s: the query's start or end is not a place", __func__, Self->GetName().c_str());
+        return FPathFindingResult(ENavigationQueryResult::Error);
+    }
+    if (TakeRecastSearchFailure())
+    {
         return FPathFindingResult(ENavigationQueryResult::Error);
     }
     std::shared_ptr<FNavigationPath> Path = Query.PathInstanceToFill;

@@ -680,6 +680,19 @@ TEST_F(FBundledGameTest, DamagedSettingsOfASaveAreRefusedOrClampedAsTheyAreReadA
     EXPECT_TRUE(Capture.Contains("lowest difficulty used 200 is beyond the difficulties: read as none"));
 }
 
+namespace
+{
+// The warnings and errors captured, a line each.
+FString ErrorsOf(const FLogCapture& Capture)
+{
+    FString Text;
+    for (const FLogLine& Line : Capture.GetLines())
+        if (Line.Verbosity <= ELogVerbosity::Warning)
+            Text += Line.Message + "\n";
+    return Text;
+}
+} // namespace
+
 TEST_F(FBundledGameTest, ASaveHoldingACounterTheGameCannotReachIsRefusedAsItIsReadAndTheSlotStaysAsItWas)
 {
     UCharacterDevelopmentSubsystem* Development = Loop.GetEngine()->GameInstance->GetSubsystem<UCharacterDevelopmentSubsystem>();
@@ -708,8 +721,12 @@ TEST_F(FBundledGameTest, ASaveHoldingACounterTheGameCannotReachIsRefusedAsItIsRe
         FLogCapture Capture;
         LoadSlot(Damaged);
         EXPECT_FALSE(Capture.Contains("Game LOADED!")) << Row.What;
-        EXPECT_TRUE(Capture.Contains(FString(Row.Section) + " could not read its state")) << Row.What;
-        EXPECT_TRUE(Capture.Contains(Row.Reason)) << Row.What;
+        // One line gives the reason, the save system's naming the section.
+        const std::vector<FLogLine> Lines = Capture.GetLines();
+        const auto WithReason = std::ranges::find_if(Lines, [&](const FLogLine& Line) { return Line.Message.find(Row.Reason) != FString::npos; });
+        ASSERT_NE(WithReason, Lines.end()) << Row.What << "\n" << ErrorsOf(Capture);
+        EXPECT_NE(WithReason->Message.find(FString(Row.Section) + " could not read its state"), FString::npos) << WithReason->Message;
+        EXPECT_EQ(Capture.Count(Row.Reason), 1) << Row.What << "\n" << ErrorsOf(Capture);
         EXPECT_EQ(Development->GetCurrentLevel(), 1) << Row.What;
     }
 
@@ -954,14 +971,6 @@ struct FQuestSectionDamage
     const char* Reason;
 };
 
-FString ErrorsOf(const FLogCapture& Capture)
-{
-    FString Text;
-    for (const FLogLine& Line : Capture.GetLines())
-        if (Line.Verbosity <= ELogVerbosity::Warning)
-            Text += Line.Message + "\n";
-    return Text;
-}
 
 template <typename T>
 void WriteAt(std::vector<uint8>& Bytes, size_t Offset, T Value)
@@ -1036,9 +1045,38 @@ struct FQuestSlotDamage
 {
     FString What;
     std::vector<uint8> Save;
-    // Written whole, its other sections empty: a refusal of it may follow sections it already applied.
+    // Written whole, its other sections empty: a refusal of it follows sections the load already applied.
     bool bRepacked = false;
 };
+
+// The bytes of a section of the save's root (none when it has no such section).
+std::vector<uint8> BundledSectionBytes(const std::vector<uint8>& Save, const char* Section)
+{
+    std::vector<uint8> Scratch(SaveFileLayout::ScratchSize);
+    FSaveReaderImpl Reader(std::make_shared<const std::vector<uint8>>(Save), Scratch);
+    std::vector<uint8> Bytes;
+    if (Reader.Open() && Reader.OpenSection("Root") && Reader.OpenSection(Section))
+    {
+        Bytes.resize(size_t(Reader.RemainingSectionBytes()));
+        Reader.Serialize(Bytes.data(), int64(Bytes.size()));
+    }
+    return Bytes;
+}
+
+// A facts section's facts as pairs of key and value in key order: the section lists them in its map's order.
+std::vector<std::pair<uint32, int32>> BundledFactsOf(const std::vector<uint8>& Section)
+{
+    std::vector<std::pair<uint32, int32>> Facts;
+    for (size_t At = 6; At + 8 <= Section.size(); At += 8)
+    {
+        std::pair<uint32, int32> Fact;
+        std::memcpy(&Fact.first, &Section[At], 4);
+        std::memcpy(&Fact.second, &Section[At + 4], 4);
+        Facts.push_back(Fact);
+    }
+    std::ranges::sort(Facts);
+    return Facts;
+}
 } // namespace
 
 // A slot saved while the errand waits, its quest system's section damaged many ways: several bytes at once at every
@@ -1120,22 +1158,54 @@ TEST_F(FBundledErrandTest, AQuestSectionDamagedManyWaysLoadsOrIsRefusedAndTheGam
     Repacked("no sketch at all", [](auto& R) { R.SketchNames.clear(); });
     Repacked("the flags set", [](auto& R) { R.bLastSaveIgnoredLock = R.bLastSaveWasDebug = true; });
 
+    // What a refusal must leave as it was, though the sections before the quest system's were applied first.
+    const char* const Kept[] = {"Journal", "FactsDB", "QuestSystemImpl"};
+    int32 RefusedRepacked = 0;
     for (const FQuestSlotDamage& Damage : Damages)
     {
         SCOPED_TRACE(Damage.What);
+        std::vector<std::vector<uint8>> Before;
+        std::vector<uint8> Reference;
+        if (Damage.bRepacked)
+        {
+            Reference = SaveUncompressed("Before");
+            for (const char* Section : Kept)
+                Before.push_back(BundledSectionBytes(Reference, Section));
+        }
         FLogCapture Capture;
         const bool bLoaded = LoadBytes(Damage.Save);
         for (int32 Frame = 0; Frame < 20; ++Frame)
             this->Frame();
-        if (!bLoaded && !Damage.bRepacked)
+        if (!bLoaded)
         {
             EXPECT_EQ(Quests()->GetJournal()->OpenedQuests.Num(), 1u) << "a refusal keeps the running errand\n" << ErrorsOf(Capture);
+            if (Damage.bRepacked)
+            {
+                ++RefusedRepacked;
+                const std::vector<uint8> After = SaveUncompressed("After");
+                // The refused load entered its level afresh, which counts some facts up: the facts are those that
+                // loading the game as it was gives.
+                ASSERT_TRUE(LoadBytes(Reference)) << ErrorsOf(Capture);
+                for (int32 Frame = 0; Frame < 20; ++Frame)
+                    this->Frame();
+                const std::vector<uint8> Reloaded = SaveUncompressed("Reloaded");
+                for (size_t Index = 0; Index < std::size(Kept); ++Index)
+                {
+                    const std::vector<uint8> Now = BundledSectionBytes(After, Kept[Index]);
+                    EXPECT_FALSE(Before[Index].empty()) << Kept[Index];
+                    if (FString(Kept[Index]) == "FactsDB")
+                        EXPECT_EQ(BundledFactsOf(Now), BundledFactsOf(BundledSectionBytes(Reloaded, Kept[Index]))) << "the facts are as they were";
+                    else
+                        EXPECT_EQ(Now, Before[Index]) << Kept[Index] << " is as it was";
+                }
+            }
         }
-        else if (Quests()->GetJournal()->OpenedQuests.Num() != 1)
+        if (Quests()->GetJournal()->OpenedQuests.Num() != 1)
         {
             // A loaded slot, or a refused re-packed one, replaced the errand: the next case starts from it again.
             ASSERT_TRUE(LoadBytes(Saved)) << ErrorsOf(Capture);
             ASSERT_TRUE(TickUntil([this] { return Quests()->GetJournal()->OpenedQuests.Num() == 1; }));
         }
     }
+    EXPECT_GT(RefusedRepacked, 0) << "some re-packed record contradicts itself";
 }

@@ -96,7 +96,10 @@ bool UAttributeSaveSystem::Save(SaveArchiveBase& Archive)
         QS_LOG(LogVantrelAbilitySystem, Warning, "UAttributeSaveSystem::Save: %s", Archive.GetErrorText().c_str());
         return false;
     }
-    QS_LOG(LogVantrelAbilitySystem, Display, "Saved attributes written: %d records", int32(Block.Records.size()));
+    if (Archive.ReportsRecords())
+    {
+        QS_LOG(LogVantrelAbilitySystem, Display, "Saved attributes written: %d records", int32(Block.Records.size()));
+    }
     return true;
 }
 
@@ -109,11 +112,15 @@ bool UAttributeSaveSystem::Load(SaveArchiveBase& Archive)
     FAttributesSaveBlock Read;
     if (!Read.Read(Archive))
     {
-        QS_LOG(LogVantrelAbilitySystem, Warning, "UAttributeSaveSystem::Load: the saved attributes record is damaged");
+        // The save system reports the refusal, with the archive's reason, in one line naming the section.
+        Archive.RefuseRecord("Saved attributes record: damaged");
         return false;
     }
     Block = std::move(Read);
-    QS_LOG(LogVantrelAbilitySystem, Display, "Saved attributes read: %d records", int32(Block.Records.size()));
+    if (Archive.ReportsRecords())
+    {
+        QS_LOG(LogVantrelAbilitySystem, Display, "Saved attributes read: %d records", int32(Block.Records.size()));
+    }
     RecordIndexByOwner.clear();
     for (size_t Index = 0; Index < Block.Records.size(); ++Index)
     {

@@ -140,7 +140,10 @@ bool UVantrelAbilitySubsystem::Save(SaveArchiveBase& Archive)
         QS_LOG(LogVantrelAbilitySystem, Warning, "UVantrelAbilitySubsystem::Save: %s", Archive.GetErrorText().c_str());
         return false;
     }
-    QS_LOG(LogVantrelAbilitySystem, Display, "Persistent effects written: %d names, %d records", int32(Block.Names.size()), int32(Block.Records.size()));
+    if (Archive.ReportsRecords())
+    {
+        QS_LOG(LogVantrelAbilitySystem, Display, "Persistent effects written: %d names, %d records", int32(Block.Names.size()), int32(Block.Records.size()));
+    }
     return true;
 }
 
@@ -153,12 +156,16 @@ bool UVantrelAbilitySubsystem::Load(SaveArchiveBase& Archive)
     FPersistentEffectsSaveBlock Read;
     if (!Read.Read(Archive))
     {
-        QS_LOG(LogVantrelAbilitySystem, Warning, "UVantrelAbilitySubsystem::Load: the persistent effects record is damaged");
+        // The save system reports the refusal, with the archive's reason, in one line naming the section.
+        Archive.RefuseRecord("Persistent effects record: damaged");
         return false;
     }
     Block = std::move(Read);
     IndexRecords();
-    QS_LOG(LogVantrelAbilitySystem, Display, "Persistent effects read: %d names, %d records", int32(Block.Names.size()), int32(Block.Records.size()));
+    if (Archive.ReportsRecords())
+    {
+        QS_LOG(LogVantrelAbilitySystem, Display, "Persistent effects read: %d names, %d records", int32(Block.Names.size()), int32(Block.Records.size()));
+    }
     LoadSavedEffectClasses();
     return true;
 }

@@ -444,7 +444,10 @@ bool UAudioMusicSubsystem::Save(SaveArchiveBase& Archive)
     }
     Record.MacroMusicState = MacroMusicState.GetTagName();
     Record.Write(Archive);
-    QS_LOG(LogAudioMusic, Display, "Music states written: %s", DescribeMusicRecord(Record).c_str());
+    if (Archive.ReportsRecords())
+    {
+        QS_LOG(LogAudioMusic, Display, "Music states written: %s", DescribeMusicRecord(Record).c_str());
+    }
     return true;
 }
 
@@ -467,6 +470,9 @@ bool UAudioMusicSubsystem::Load(SaveArchiveBase& Archive)
         }
     }
     PendingMacroMusicState = FGameplayTag::RequestGameplayTag(Record.MacroMusicState, false);
-    QS_LOG(LogAudioMusic, Display, "Music states read: %s", DescribeMusicRecord(Record).c_str());
+    if (Archive.ReportsRecords())
+    {
+        QS_LOG(LogAudioMusic, Display, "Music states read: %s", DescribeMusicRecord(Record).c_str());
+    }
     return true;
 }

@@ -393,7 +393,8 @@ bool UQuillstoneNewGamePlusSubsystem::Load(SaveArchiveBase& Archive)
     FNewGamePlusCarriedProgress Read;
     if (Archive.IsError() || !Read.Read(Archive) || Archive.IsError())
     {
-        QS_LOG(LogNewGamePlus, Warning, "UQuillstoneNewGamePlusSubsystem::Load: the New Game+ record is damaged: %s", Archive.GetErrorText().c_str());
+        // The save system reports the refusal, with the archive's reason, in one line naming the section.
+        Archive.RefuseRecord("New Game+ record: damaged");
         return false;
     }
     NgpCounter = Counter;

@@ -630,8 +630,12 @@ void UCharacterDevelopmentSubsystem::RestoreVampireState()
 
 namespace
 {
-void LogRecord(const char* What, const FCharDevPersistentData& Data)
+void LogRecord(const SaveArchiveBase& Archive, const char* What, const FCharDevPersistentData& Data)
 {
+    if (!Archive.ReportsRecords())
+    {
+        return;
+    }
     QS_LOG(LogCharacterDevelopment, Display, "Character development %s: level %d, experience %d, trait points %d, %d traits owned", What,
            Data.CurrentLevel, Data.CurrentXP, Data.TraitPoints, Data.TraitLevels.Num());
 }
@@ -645,7 +649,7 @@ bool UCharacterDevelopmentSubsystem::Save(SaveArchiveBase& Archive)
         QS_LOG(LogCharacterDevelopment, Warning, "UCharacterDevelopmentSubsystem::Save: %s", Archive.GetErrorText().c_str());
         return false;
     }
-    LogRecord("written", PersistentData);
+    LogRecord(Archive, "written", PersistentData);
     return true;
 }
 
@@ -661,11 +665,10 @@ bool UCharacterDevelopmentSubsystem::Load(SaveArchiveBase& Archive)
     Read.Read(Archive, uint16(Version), PlayerLevelCap > 0 ? int32(PlayerLevelCap) : FCharDevPersistentData::MaxLevelCap);
     if (Archive.IsError())
     {
-        QS_LOG(LogCharacterDevelopment, Warning, "UCharacterDevelopmentSubsystem::Load: the character development record is damaged: %s",
-               Archive.GetErrorText().c_str());
+        // The save system reports the refusal, with the archive's reason, in one line naming the section.
         return false;
     }
     PersistentData = std::move(Read);
-    LogRecord("read", PersistentData);
+    LogRecord(Archive, "read", PersistentData);
     return true;
 }

@@ -53,7 +53,10 @@ void UBarberSubsystem::Deinitialize()
 bool UBarberSubsystem::Save(SaveArchiveBase& Archive)
 {
     WriteBarberRecord(Archive);
-    QS_LOG(LogInventory, Display, "Barber record written: 2 hair-style names");
+    if (Archive.ReportsRecords())
+    {
+        QS_LOG(LogInventory, Display, "Barber record written: 2 hair-style names");
+    }
     return true;
 }
 
@@ -61,6 +64,9 @@ bool UBarberSubsystem::Load(SaveArchiveBase& Archive)
 {
     const uint16 Version = uint16(Archive.GetSaveVersion());
     ReadBarberRecord(Archive, Version);
-    QS_LOG(LogInventory, Display, "Barber record read: %d hair-style names", Version < uint16(ESaveVersion::SavingBarberHairStyles) ? 0 : 2);
+    if (Archive.ReportsRecords())
+    {
+        QS_LOG(LogInventory, Display, "Barber record read: %d hair-style names", Version < uint16(ESaveVersion::SavingBarberHairStyles) ? 0 : 2);
+    }
     return true;
 }

@@ -222,7 +222,8 @@ bool UVantrelPlaythoughSettingsSubsystem::LoadPlaythroughSettings(SaveArchiveBas
     FPlaythroughSettingsRecord Record;
     if (!Record.Read(Archive))
     {
-        QS_LOG(LogPlaythroughSettings, Warning, "UVantrelPlaythoughSettingsSubsystem::LoadPlaythroughSettings: the record is damaged");
+        // The save system reports the refusal, with the archive's reason, in one line naming the section.
+        Archive.RefuseRecord("Playthrough settings record: damaged");
         return false;
     }
     if (!Record.bHasSettings)

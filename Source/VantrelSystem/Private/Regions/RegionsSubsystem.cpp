@@ -391,7 +391,8 @@ bool URegionsSubsystem::Load(SaveArchiveBase& Archive)
     FRegionsSaveRecord Record;
     if (!Record.Read(Archive))
     {
-        QS_LOG(LogRegions, Warning, "URegionsSubsystem::Load: the regions record is damaged: %s", Archive.GetErrorText().c_str());
+        // The save system reports the refusal, with the archive's reason, in one line naming the section.
+        Archive.RefuseRecord("Regions record: damaged");
         return false;
     }
     RegionLevels = std::move(Record.RegionLevels);

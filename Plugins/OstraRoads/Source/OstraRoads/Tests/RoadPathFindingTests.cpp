@@ -5,6 +5,7 @@
 #include "GraphFollowing/OstraRoadsPathSearch.h"
 #include "Navigation/NavigationPath.h"
 #include "Navigation/NavigationQueryFilter.h"
+#include "Navigation/ScopedRecastSearchFailures.h"
 #include "OstraRoadsAsyncQueryContext.h"
 #include "OstraRoadsModule.h"
 #include "OstraRoadsNavMeshAreas.h"
@@ -377,5 +378,42 @@ TEST_F(RoadPathFinding, AnAsynchronousRequestFromNoPlaceIsRefusedBeforeTheWorker
     EXPECT_EQ(int(Made->FallbackFlags & EOstraRoadsFallbackFlags::RetryOnGameThread), 0);
     ASSERT_EQ(Delivered.size(), 1u);
     EXPECT_EQ(Delivered[0].Result, ENavigationQueryResult::Error);
+}
+
+// A worker's search that fails asks the game thread to search again; should that fail too, the search runs once
+// more from the start moved onto the mesh (a start above the floor, off the mesh but near it).
+TEST_F(RoadPathFinding, AnAsynchronousRequestWhoseSearchFailsIsRetriedOnTheGameThread)
+{
+    const FPathFindingQuery Asked = Query(Plain, FVector(-800, 600, 60), FVector(900, -700, 0));
+    const std::vector<FVector> Expected = Points(ARecastNavMesh::FindPath(FNavAgentProperties(), Asked));
+    ASSERT_FALSE(Expected.empty());
+    struct FCase
+    {
+        int32 Failures;
+        ENavigationQueryResult Result;
+    };
+    for (const FCase& Case : {FCase{1, ENavigationQueryResult::Success}, FCase{2, ENavigationQueryResult::Success}, FCase{3, ENavigationQueryResult::Error}})
+    {
+        SCOPED_TRACE(Case.Failures);
+        Delivered.clear();
+        FScopedRecastSearchFailures Failing(Case.Failures);
+        const uint32 Id = Mesh->FindPathAsync(System, FNavAgentProperties(), Asked, Recorder(), nullptr, 0);
+        ASSERT_NE(Id, 0u);
+        const std::shared_ptr<FOstraRoadsAsyncQueryContext> Made = OstraRoads::FindRoadQueryContext(Id);
+        ASSERT_NE(Made, nullptr);
+        Settle();
+        EXPECT_NE(int(Made->FallbackFlags & EOstraRoadsFallbackFlags::RetryOnGameThread), 0);
+        EXPECT_EQ(Failing.GetRemaining(), 0) << "every failure was a search";
+        ASSERT_EQ(Delivered.size(), 1u);
+        EXPECT_EQ(Delivered[0].Id, Id);
+        EXPECT_EQ(Delivered[0].Result, Case.Result);
+        FPathFindingResult Got(Delivered[0].Result);
+        Got.Path = Delivered[0].Path;
+        if (Case.Result == ENavigationQueryResult::Success)
+        {
+            EXPECT_EQ(Points(Got), Expected);
+        }
+        EXPECT_EQ(RegisteredContexts(), 0u);
+    }
 }
 } // namespace

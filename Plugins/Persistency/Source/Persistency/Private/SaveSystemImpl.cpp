@@ -397,8 +397,8 @@ void USaveSystemImpl::Tick(float DeltaTime)
             FString Missing;
             for (FName Name : AwaitedSavables)
                 Missing += (Missing.empty() ? "" : ", ") + Name.ToString();
-            QS_LOG(LogPersistency, Error, "Loading failed: the save's savables %s did not register within %.0f s", Missing.c_str(),
-                   AwaitedSavablesTimeout);
+            QS_LOG(LogPersistency, Error, "Loading failed: the save's savables %s did not register within %.0f s (slot %s)",
+                   Missing.c_str(), AwaitedSavablesTimeout, CurrentSlotName.c_str());
             SetSaveGameStage(ESaveGameStage::DoneLoading);
         }
     }

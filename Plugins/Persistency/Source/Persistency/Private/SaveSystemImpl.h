@@ -179,6 +179,9 @@ private:
     bool CanStartLoad(const char* Operation, const FString* SlotName) const;
     bool ReadSaveHeaderAndRoot();
     bool ReadWorldInfoSection();
+    // Before the level change: what every registered savable holds now, for a refused load to give back.
+    void KeepStateBeforeLoad();
+    void RestoreStateBeforeLoad();
     bool LoadSavablesFromReader();
     bool FinishLoading();
     void FinishSaveOrLoad();
@@ -211,6 +214,9 @@ private:
     std::vector<FName> AwaitedSavables;
     std::vector<ISaveGameInterface*> SavablesRegisteredDuringLoad;
     std::unique_ptr<FSaveReaderImpl> ActiveArchive;
+    // What the savables held before the load that runs, by class, kept from before its level change: a refused load
+    // gives it back (SaveSystemSaving.cpp).
+    std::shared_ptr<struct FSaveSystemStateBeforeLoad> StateBeforeLoad;
     TWeakObjectPtr<UWorld> SavableWorld;
     FVector LoadedPlayerLocation;
     FRotator LoadedPlayerRotation;

@@ -24,6 +24,11 @@
 #include "SaveWorldInfo.h"
 #include "SaveWriterImpl.h"
 
+#include <algorithm>
+#include <memory>
+#include <map>
+#include <vector>
+
 namespace
 {
 const FName NAME_Root("Root");
@@ -57,6 +62,75 @@ bool HasReducedGridRange()
     return VeryClose && Close && *VeryClose == ReducedVeryCloseRange && *Close == ReducedCloseRange;
 }
 
+} // namespace
+
+// What the savables held before a load, each class's state in a save of its own kept in memory. It is kept before
+// the level change, which ends the old world's savables and starts the new world's afresh, and completed, for the
+// classes the old world lacked, from the new world's savables before they read; a refused load gives each registered
+// savable its class's state, so the game runs on as it was. Sections are applied one savable at a time, so a
+// refusal may follow sections already applied.
+struct FSaveSystemStateBeforeLoad
+{
+    FSaveSystemStateBeforeLoad() : Scratch(SaveFileLayout::ScratchSize) {}
+
+    // Keeps the state of each savable whose class has none kept yet.
+    void Keep(const std::vector<ISaveGameInterface*>& Savables)
+    {
+        for (ISaveGameInterface* Savable : Savables)
+        {
+            const FName ClassName = SavableClassName(Savable);
+            if (Kept.contains(ClassName))
+            {
+                continue;
+            }
+            auto Bytes = std::make_shared<std::vector<uint8>>();
+            FSaveWriterImpl Writer(*Bytes, Scratch, NAME_None);
+            Writer.SetLogsErrors(false);
+            Writer.SetReportsRecords(false);
+            bool bKept = Writer.WriteHeader();
+            if (bKept)
+            {
+                SaveSection Root(Writer, NAME_Root);
+                SaveSection Section(Writer, ClassName);
+                bKept = Root.IsOpen() && Section.IsOpen() && Savable->Save(Writer);
+            }
+            bKept = bKept && Writer.WriteTablesAndFooter() && !Writer.IsError();
+            Kept.emplace(ClassName, bKept ? std::move(Bytes) : nullptr);
+        }
+    }
+
+    // Gives each savable its class's kept state; one whose state could not be kept or read back keeps what it has,
+    // and says so.
+    void Restore(const std::vector<ISaveGameInterface*>& Savables)
+    {
+        for (ISaveGameInterface* Savable : Savables)
+        {
+            const FName ClassName = SavableClassName(Savable);
+            const auto Found = Kept.find(ClassName);
+            bool bRestored = false;
+            if (Found != Kept.end() && Found->second)
+            {
+                FSaveReaderImpl Reader(Found->second, Scratch);
+                Reader.SetLogsErrors(false);
+                Reader.SetReportsRecords(false);
+                bRestored = Reader.Open() && Reader.OpenSection(NAME_Root) && Reader.OpenSection(ClassName) && Savable->Load(Reader) && !Reader.IsError();
+            }
+            if (!bRestored)
+            {
+                QS_LOG(LogPersistency, Warning, "%s keeps the state of the refused load: its state from before could not be given back",
+                       ClassName.ToString().c_str());
+            }
+        }
+    }
+
+    std::vector<uint8> Scratch;
+    std::map<FName, std::shared_ptr<const std::vector<uint8>>> Kept;
+    int32 BuildNumber = 0;
+    FPlaythroughId PlaythroughId;
+};
+
+namespace
+{
 // A reader that owns its scratch window, handed out by the asynchronous open.
 struct FOwnedSaveReader
 {
@@ -392,6 +466,7 @@ bool USaveSystemImpl::LoadGame(const FString& SlotName)
         FailLoad("Game LOAD ERROR!");
         return false;
     }
+    KeepStateBeforeLoad();
     if (!ReadSaveHeaderAndRoot())
     {
         FailLoad("Game RESTORE ERROR!");
@@ -418,6 +493,7 @@ void USaveSystemImpl::LoadGameFromBytes(const std::vector<uint8>& Bytes)
     SetSaveGameStage(ESaveGameStage::PreLoading);
     EmptyBuffer(SaveData, SaveDataReserve);
     *SaveData = Bytes;
+    KeepStateBeforeLoad();
     if (!ReadSaveHeaderAndRoot())
     {
         FailLoad("Game RESTORE ERROR!");
@@ -522,6 +598,24 @@ void USaveSystemImpl::OnTravelFailure(const FString& URL, const FString& Error)
     }
 }
 
+void USaveSystemImpl::KeepStateBeforeLoad()
+{
+    StateBeforeLoad = std::make_shared<FSaveSystemStateBeforeLoad>();
+    StateBeforeLoad->BuildNumber = BuildNumber;
+    StateBeforeLoad->PlaythroughId = CurrentPlaythroughId;
+    StateBeforeLoad->Keep(Savables);
+}
+
+void USaveSystemImpl::RestoreStateBeforeLoad()
+{
+    if (StateBeforeLoad)
+    {
+        StateBeforeLoad->Restore(Savables);
+        BuildNumber = StateBeforeLoad->BuildNumber;
+        CurrentPlaythroughId = StateBeforeLoad->PlaythroughId;
+    }
+}
+
 bool USaveSystemImpl::LoadSavablesFromReader()
 {
     CurrentPlaythroughId = FPlaythroughId();
@@ -543,11 +637,21 @@ bool USaveSystemImpl::LoadSavablesFromReader()
     }
     if (Reader.IsError())
     {
-        QS_LOG(LogPersistency, Error, "Loading failed: %s", Reader.GetErrorText().c_str());
+        QS_LOG(LogPersistency, Error, "Loading failed: %s (slot %s)", Reader.GetErrorText().c_str(), CurrentSlotName.c_str());
+        RestoreStateBeforeLoad();
         SetSaveGameStage(ESaveGameStage::DoneLoading);
         return false;
     }
     const std::vector<ISaveGameInterface*> ToLoad = Savables;
+    if (StateBeforeLoad)
+    {
+        StateBeforeLoad->Keep(ToLoad);
+    }
+    const auto Refuse = [this] {
+        RestoreStateBeforeLoad();
+        SetSaveGameStage(ESaveGameStage::DoneLoading);
+        return false;
+    };
     for (ISaveGameInterface* Savable : ToLoad)
     {
         const FName ClassName = SavableClassName(Savable);
@@ -567,10 +671,9 @@ bool USaveSystemImpl::LoadSavablesFromReader()
         }
         if (!bOk)
         {
-            QS_LOG(LogPersistency, Error, "Loading failed: %s could not read its state%s%s", ClassName.ToString().c_str(), Reader.IsError() ? ": " : "",
-                   Reader.GetErrorText().c_str());
-            SetSaveGameStage(ESaveGameStage::DoneLoading);
-            return false;
+            QS_LOG(LogPersistency, Error, "Loading failed: %s could not read its state%s%s (slot %s)", ClassName.ToString().c_str(),
+                   Reader.IsError() ? ": " : "", Reader.GetErrorText().c_str(), CurrentSlotName.c_str());
+            return Refuse();
         }
     }
     // Only what is registered still: a savable may have left during another's Load.
@@ -579,9 +682,9 @@ bool USaveSystemImpl::LoadSavablesFromReader()
     {
         if (!Savable->PostLoadGame())
         {
-            QS_LOG(LogPersistency, Error, "Loading failed: %s could not finish the load", SavableClassName(Savable).ToString().c_str());
-            SetSaveGameStage(ESaveGameStage::DoneLoading);
-            return false;
+            QS_LOG(LogPersistency, Error, "Loading failed: %s could not finish the load (slot %s)", SavableClassName(Savable).ToString().c_str(),
+                   CurrentSlotName.c_str());
+            return Refuse();
         }
     }
     SetSaveGameStage(ESaveGameStage::PostLoading);
@@ -612,6 +715,7 @@ void USaveSystemImpl::FinishSaveOrLoad()
         }
     }
     ActiveArchive.reset();
+    StateBeforeLoad.reset();
     EmptyBuffer(SaveData, SaveDataReserve);
     EmptyBuffer(ThumbnailPng, ThumbnailPngReserve);
     Metadata.Empty();

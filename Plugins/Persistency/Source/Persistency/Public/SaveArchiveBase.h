@@ -36,6 +36,19 @@ public:
     // An archive logs its first error unless the one driving it reports that error itself, once, with what the
     // archive cannot know (the section, the slot).
     void SetLogsErrors(bool bLogs) { bLogsErrors = bLogs; }
+    // A savable refusing its record puts the archive in error with this reason unless the record's reader gave one:
+    // the save system reports the refusal in one line, with the section and the archive's reason.
+    void RefuseRecord(const FString& Reason)
+    {
+        if (!IsError())
+        {
+            SetError(Reason);
+        }
+    }
+    // Whether savables log the records they write or read, as a save or a load reports them: off for a state the
+    // save system keeps in memory for a while, which is neither.
+    void SetReportsRecords(bool bReports) { bReportsRecords = bReports; }
+    bool ReportsRecords() const { return bReportsRecords; }
 
 protected:
     explicit SaveArchiveBase(bool bLoading);
@@ -43,6 +56,7 @@ protected:
 
 private:
     bool bLogsErrors = true;
+    bool bReportsRecords = true;
 };
 
 // Opens a section for its lifetime: `SaveSection Section(Ar, "WorldInfo"); if (!Section) ...`

@@ -13,6 +13,7 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -208,7 +209,8 @@ TEST_F(FLoadingTest, AFailingSavableOrANewSavableWithoutSectionFailsTheLoad)
         for (const FLogLine& Line : Capture.GetLines())
             if (Line.Verbosity == ELogVerbosity::Error)
                 Errors.push_back(Line.Message);
-        EXPECT_THAT(Errors, testing::ElementsAre("Loading failed: SaveTestSavable could not read its state: the record is damaged", "LOADING ERROR!"));
+        EXPECT_THAT(Errors, testing::ElementsAre("Loading failed: SaveTestSavable could not read its state: the record is damaged (slot Slot)",
+                                                   "LOADING ERROR!"));
     }
     {
         ASSERT_TRUE(Service()->LoadGame("Slot"));
@@ -261,6 +263,67 @@ TEST_F(FLoadingTest, EverySavableFinishesTheLoadOnceAfterAllHaveReadAndARefusalF
     }
 }
 
+// The level change starts the new world's savables afresh and the sections are applied one savable at a time: a
+// refused load gives every savable what its class held before the load, and the game runs on as it was.
+TEST_F(FLoadingTest, ARefusedLoadGivesEverySavableWhatItsClassHeldBeforeTheLoad)
+{
+    USaveTestSavable* HeldSecond = AddSavable<USaveTestOtherSavable>();
+    HeldSecond->Value = 7;
+    SaveTestSlot();
+    USaveTestSavable* HeldFirst = Savables.back();
+    struct FCase
+    {
+        const char* What;
+        std::function<void(USaveTestSavable& Second)> Refuse;
+    };
+    const FCase Cases[] = {
+        {"a damaged record", [](USaveTestSavable& S) { S.LoadError = "the record is damaged"; }},
+        {"a refused section", [](USaveTestSavable& S) { S.bFailLoad = true; }},
+        {"a load that cannot finish", [](USaveTestSavable& S) { S.PostLoad = [] { return false; }; }},
+    };
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.What);
+        HeldFirst->Value = 5;
+        HeldFirst->Text = "before";
+        HeldSecond->Value = 6;
+        ASSERT_TRUE(Service()->LoadGame("Slot"));
+        NextFrame();
+        USaveTestSavable* First = NewObject<USaveTestSavable>(World());
+        USaveTestSavable* Second = NewObject<USaveTestOtherSavable>(World());
+        Case.Refuse(*Second);
+        Second->bRefuseOnce = true;
+        FLogCapture Capture;
+        Service()->RegisterSavable(First);
+        Service()->RegisterSavable(Second);
+        ASSERT_TRUE(RunUntilStage(ESaveGameStage::Idle));
+        EXPECT_FALSE(Service()->DidLastLoadSucceed());
+        EXPECT_EQ(First->Loads, 2) << "its section, then what it held";
+        EXPECT_EQ(First->Value, 5);
+        EXPECT_EQ(First->Text, "before");
+        EXPECT_EQ(Second->Value, 6) << "the refusing one too";
+        EXPECT_EQ(std::ranges::count_if(Capture.GetLines(), [](const FLogLine& Line) { return Line.Verbosity <= ELogVerbosity::Warning; }), 2)
+            << "the refusal and the outcome, no more";
+        Second->PostLoad = nullptr;
+        HeldFirst = First;
+        HeldSecond = Second;
+    }
+
+    // A savable whose state cannot be kept says that it keeps what it has.
+    HeldFirst->bFailSave = true;
+    ASSERT_TRUE(Service()->LoadGame("Slot"));
+    NextFrame();
+    USaveTestSavable* First = NewObject<USaveTestSavable>(World());
+    USaveTestSavable* Second = NewObject<USaveTestOtherSavable>(World());
+    Second->bFailLoad = true;
+    FLogCapture Capture;
+    Service()->RegisterSavable(First);
+    Service()->RegisterSavable(Second);
+    ASSERT_TRUE(RunUntilStage(ESaveGameStage::Idle));
+    EXPECT_EQ(First->Value, 42) << "as the refused load gave it";
+    EXPECT_TRUE(Capture.Contains("SaveTestSavable keeps the state of the refused load: its state from before could not be given back"));
+}
+
 TEST_F(FLoadingTest, ASaveOlderThanANewSavablesSectionLeavesItAloneAndANewerOneWithoutTheSectionFails)
 {
     struct FCase
@@ -305,7 +368,7 @@ TEST_F(FLoadingTest, ASaveOlderThanANewSavablesSectionLeavesItAloneAndANewerOneW
         ASSERT_TRUE(RunUntilStage(ESaveGameStage::Idle)) << Where;
         EXPECT_EQ(Service()->DidLastLoadSucceed(), Case.bLoads) << Where;
         EXPECT_EQ(Capture.Contains("SaveTestOtherSavable could not read its state"), !Case.bLoads) << Where;
-        EXPECT_EQ(Newcomer->Loads, 0) << Where;
+        EXPECT_EQ(Newcomer->Loads, Case.bLoads ? 0 : 1) << Where << ": a refused load gives it back what it held";
         EXPECT_EQ(Newcomer->Value, 3) << Where << ": it keeps what it has";
         LoadTestMap();
     }

@@ -75,11 +75,16 @@ bool USaveTestSavable::Load(SaveArchiveBase& Archive)
     ++Loads;
     if (bFailLoad)
     {
+        bFailLoad = !bRefuseOnce;
         return false;
     }
     if (!LoadError.empty())
     {
         Archive.SetError(LoadError);
+        if (bRefuseOnce)
+        {
+            LoadError.clear();
+        }
         return false;
     }
     Archive << Value << Text;

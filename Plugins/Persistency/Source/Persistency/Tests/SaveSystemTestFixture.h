@@ -82,6 +82,8 @@ public:
     bool bFailLoad = false;
     // Load refuses with this archive error, as a savable reading a damaged record does.
     FString LoadError;
+    // The refusal (bFailLoad or LoadError) answers the next Load only.
+    bool bRefuseOnce = false;
     bool bLoadFinished = true;
     int32 Saves = 0;
     int32 Loads = 0;
