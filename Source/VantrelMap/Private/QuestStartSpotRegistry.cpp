@@ -46,17 +46,9 @@ UCommunitySystemInterface* FindCommunitySystem(const UMappinSystemInterface& Map
 }
 } // namespace
 
-// The Id's 16 bytes, then the index's 4, each word little-endian.
 int64 FQuestStartSpotRegistry::MakeStartSpotHandle(const FGuid& QuestId, int32 Index)
 {
-    uint8 Bytes[20];
-    const std::array<uint8, 16> Id = GuidLittleEndianBytes(QuestId);
-    std::memcpy(Bytes, Id.data(), Id.size());
-    for (size_t Byte = 0; Byte < 4; ++Byte)
-    {
-        Bytes[16 + Byte] = uint8(uint32(Index) >> (8 * Byte));
-    }
-    return int64(XXH3Hash64(Bytes, sizeof(Bytes)));
+    return int64(FMappinInstanceId::Make(QuestId, Index).Value);
 }
 
 // --- entries ---
@@ -252,31 +244,5 @@ void FQuestStartSpotRegistry::RefreshAll(const std::map<FGuid, int32>& States)
     for (const auto& [QuestId, State] : States)
     {
         SetMappinSourceEnabled(QuestId, State == 1);
-    }
-}
-
-// --- areas ---
-
-void RunMappinAreaTest(UMappinSystemInterface& Mappins, FMappinAreaPin& Pin, const FVector& PlayerLocation)
-{
-    const double DX = PlayerLocation.X - Pin.Centre.X;
-    const double DY = PlayerLocation.Y - Pin.Centre.Y;
-    Pin.DistanceSquared2D = DX * DX + DY * DY;
-    Pin.HeightDifference = PlayerLocation.Z - Pin.Centre.Z;
-    const auto* Circle = Cast<UCircleMappinAreaType>(Pin.AreaType);
-    const bool bInside = Circle && double(Circle->Radius) * Circle->Radius > Pin.DistanceSquared2D;
-    if (bInside == Pin.bPlayerInside)
-    {
-        return;
-    }
-    if (!bInside)
-    {
-        Pin.bPlayerInside = false;
-        Mappins.OnExitedMappinAreaMulticastDelegate.Broadcast(Pin);
-    }
-    else if (Pin.bAllowsEntering)
-    {
-        Pin.bPlayerInside = true;
-        Mappins.OnEnteredMappinAreaMulticastDelegate.Broadcast(Pin);
     }
 }

@@ -13,7 +13,6 @@
 #include <vector>
 
 class UQuest;
-struct FMappinAreaPin;
 
 class UMappinSystemInterface : public UGameInstanceSubsystem
 {
@@ -72,7 +71,7 @@ public:
     // A pin came onto the compass: its id, kind, state, whether it is enabled, and where the compass shows it.
     TMulticastDelegate<void(FMappinInstanceId, EMappinType, EMappinState, bool, const FVector&)> OnMappinAddedToCompassMulticastDelegate;
 
-    // The player entered or left the area of a pin.
-    TMulticastDelegate<void(const FMappinAreaPin&)> OnEnteredMappinAreaMulticastDelegate;
-    TMulticastDelegate<void(const FMappinAreaPin&)> OnExitedMappinAreaMulticastDelegate;
+    // The player entered or left the area of a quest pin.
+    TMulticastDelegate<void(FMappinInstanceId)> OnEnteredMappinAreaMulticastDelegate;
+    TMulticastDelegate<void(FMappinInstanceId)> OnExitedMappinAreaMulticastDelegate;
 };

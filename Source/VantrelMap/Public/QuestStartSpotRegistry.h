@@ -11,7 +11,6 @@
 #include <vector>
 
 class FQuestStartSpotRegistry;
-class UMappinAreaType;
 class UMappinSystemInterface;
 class UQuest;
 
@@ -63,20 +62,3 @@ private:
     std::unordered_set<FGuid> EnabledMovingSources;
     std::unordered_set<FGuid> DisabledMovingSources;
 };
-
-// A pin that stands for an area, as the map tests it against the player each update.
-struct FMappinAreaPin
-{
-    int64 Handle = 0;
-    const UMappinAreaType* AreaType = nullptr;
-    FVector Centre = FVector::ZeroVector();
-    // Pins that do not allow it never report entering.
-    bool bAllowsEntering = true;
-    bool bPlayerInside = false;
-    // From the last test: the squared horizontal distance and the height difference to the centre.
-    double DistanceSquared2D = 0.0;
-    double HeightDifference = 0.0;
-};
-
-// Tests the player's location against the pin's area and tells the map's enter and leave delegates of a change.
-void RunMappinAreaTest(UMappinSystemInterface& Mappins, FMappinAreaPin& Pin, const FVector& PlayerLocation);

@@ -202,22 +202,3 @@ TEST_F(QuestStartSpotTest, MovingSpotsKeepTheirPinsAcrossRefreshes)
     EXPECT_TRUE(Registry.GetEnabledMovingSources().contains(Camp->Id));
     EXPECT_FALSE(Registry.GetDisabledMovingSources().contains(Camp->Id));
 }
-
-TEST_F(QuestStartSpotTest, ACircleAreaReportsEnteringAndLeavingByHorizontalDistance)
-{
-    auto* Circle = NewObject<UCircleMappinAreaType>(GetTransientPackage());
-    FMappinAreaPin Pin;
-    Pin.AreaType = Circle;
-    std::vector<FString> Heard;
-    Mappins->OnEnteredMappinAreaMulticastDelegate.AddLambda([&](const FMappinAreaPin&) { Heard.push_back("enter"); });
-    Mappins->OnExitedMappinAreaMulticastDelegate.AddLambda([&](const FMappinAreaPin&) { Heard.push_back("leave"); });
-    RunMappinAreaTest(*Mappins, Pin, FVector(499, 0, 1000));
-    EXPECT_TRUE(Pin.bPlayerInside);
-    RunMappinAreaTest(*Mappins, Pin, FVector(0, 499, -1000));
-    RunMappinAreaTest(*Mappins, Pin, FVector(501, 0, 0));
-    EXPECT_FALSE(Pin.bPlayerInside);
-    EXPECT_DOUBLE_EQ(Pin.DistanceSquared2D, 501.0 * 501.0);
-    Pin.bAllowsEntering = false;
-    RunMappinAreaTest(*Mappins, Pin, FVector(0, 0, 0));
-    EXPECT_THAT(Heard, testing::ElementsAre("enter", "leave")) << "a pin that allows no entering never reports it";
-}

@@ -1,0 +1,4 @@
+#include "MappinFilter.h"
+#include "Object/ClassRegistration.h"
+
+QS_IMPLEMENT_CLASS(UMappinFilter, "VantrelMap")
