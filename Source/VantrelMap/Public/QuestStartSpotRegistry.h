@@ -4,6 +4,7 @@
 // a transport; the pins of moving sources are refreshed by the map while enabled. Owned by the map's pin service.
 #include "Core/Guid.h"
 #include "Core/Math.h"
+#include "MappinTypes.h"
 
 #include <map>
 #include <unordered_map>
@@ -18,8 +19,8 @@ struct FMappinSourceEntry
 {
     UQuest* Quest = nullptr;
     bool bEnabled = true;
-    // The map's handles of the pins registered for the entry.
-    std::vector<int64> MappinHandles;
+    // The pins registered for the entry.
+    std::vector<FMappinInstanceId> MappinHandles;
 
     // Creates the pin of that index at the location (its kind from the quest) and tells the open-world journal.
     void RegisterMappin(int32 KindIndex, const FVector& Location);
@@ -53,8 +54,8 @@ public:
     const std::unordered_set<FGuid>& GetEnabledMovingSources() const { return EnabledMovingSources; }
     const std::unordered_set<FGuid>& GetDisabledMovingSources() const { return DisabledMovingSources; }
     UMappinSystemInterface& GetOwner() const { return Owner; }
-    // The handle of a quest's start-spot pin of that index: XXH3-64 over the quest's Id bytes and the index.
-    static int64 MakeStartSpotHandle(const FGuid& QuestId, int32 Index);
+    // The identifier of a quest's start-spot pin of that index: the pin identifier of the quest's Id and the index.
+    static FMappinInstanceId MakeStartSpotHandle(const FGuid& QuestId, int32 Index) { return FMappinInstanceId::Make(QuestId, Index); }
 
 private:
     UMappinSystemInterface& Owner;

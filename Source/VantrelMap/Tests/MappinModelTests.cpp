@@ -20,7 +20,7 @@ TEST(MappinModel, IdentifiersAreTheXxh3OfTheGuidWordsAndIndexLittleEndian)
     EXPECT_EQ(FMappinInstanceId::Make(UserMappinGuid, 0).Value, 0x155d4ee0d08f0271ull);
     EXPECT_NE(FMappinInstanceId::Make(PlayerMappinGuid, 1), FMappinInstanceId::Make(PlayerMappinGuid, 0));
     const FGuid Quest(0x11223344, 0x55667788, 0x99AABBCC, 0xDDEEFF00);
-    EXPECT_EQ(uint64(FQuestStartSpotRegistry::MakeStartSpotHandle(Quest, 3)), FMappinInstanceId::Make(Quest, 3).Value)
+    EXPECT_EQ(FQuestStartSpotRegistry::MakeStartSpotHandle(Quest, 3), FMappinInstanceId::Make(Quest, 3))
         << "quest-start pins follow the one identifier rule";
 }
 

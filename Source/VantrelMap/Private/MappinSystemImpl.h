@@ -1,0 +1,145 @@
+#pragma once
+// The one implementation of the map-pin service. Pins live in a dense array with an identifier index, so the tick
+// is one pass over contiguous records; a removal moves the last record into the gap.
+#include "MappinSystemInterface.h"
+#include "MappinSystemSaveRecord.h"
+#include "SaveGameInterface.h"
+#include "Framework/Tickable.h"
+
+#include <map>
+#include <set>
+#include <unordered_map>
+
+class UDataTable;
+class UPaperSprite;
+
+class UMappinSystemImpl : public UMappinSystemInterface, public ISaveGameInterface, public FTickableGameObject
+{
+    QS_CLASS(UMappinSystemImpl, UMappinSystemInterface)
+public:
+    void Initialize(FSubsystemCollectionBase& Collection) override;
+    // Loads the settings' tables, configuration rows, filters and icons (Initialize does).
+    void LoadSettings();
+    void Deinitialize() override;
+
+    void OnBeginPlay() override;
+    void OnEndPlay() override;
+    FMappinInstanceId AddPlayerMappin(const FVector& Location, const FRotator& Rotation) override;
+    FMappinInstanceId AddUserMappin(const FVector& Location) override;
+    FMappinInstanceId AddMappin(EMappinType Type, const FGuid& Guid, int32 Index, const FVector& Location, EMappinDayPhaseType DayPhase, bool bTimeSensitive,
+                                bool bUseOwnLocation) override;
+    FMappinInstanceId AddQuestMappin(EMappinType Type, bool bEnabled, const FGuid& Guid, int32 Index, const FVector& Location, const FText& Name,
+                                     const UMappinAreaType* Area, const FGuid& QuestGuid, const FGuid& ObjectiveGuid, EMappinDayPhaseType DayPhase,
+                                     bool bTimeSensitive, bool bUseOwnLocation) override;
+    FMappinInstanceId AddOpenWorldMappin(const FOpenWorldContentMappin& ContentMappin, int32 Index, const FVector& Location, bool bTimeSensitive) override;
+    bool RemoveMappin(FMappinInstanceId Id) override;
+    void SetMappinInstanceLocation(FMappinInstanceId Id, const FVector& Location) override;
+    void SetMappinInstanceLocationAndRotation(FMappinInstanceId Id, const FVector& Location, float Rotation) override;
+    void SetMappinInstanceEnabled(FMappinInstanceId Id, bool bEnabled) override;
+    void NotifyStateUpdated(FMappinInstanceId Id, EMappinState State) override;
+    FName GetMappinRequiredKey(EMappinType Type) const override;
+    void SetQuestMappinEnabled(const FGuid& ObjectiveGuid, const FGuid& MappinGuid, bool bEnabled) override;
+    std::optional<bool> FindQuestMappinEnabled(const FGuid& MappinGuid) const override;
+    void SetQuestStartEnabled(const FGuid& QuestGuid, bool bEnabled) override;
+    std::optional<uint8> FindQuestStartMappinState(const FGuid& QuestGuid) const override;
+    void SetUserMappin(const FVector& Location) override;
+    bool UnsetUserMappin() override;
+    bool IsSetUserMappin() const override { return UserMappin.IsValid(); }
+    void UntrackMappin() override;
+    void SetTrackedMappin(FMappinInstanceId Id) override;
+    FMappinInstanceId GetTrackedMappin() const override { return TrackedMappin; }
+    bool IsAnyMappinTracked() const override { return TrackedMappin.IsValid(); }
+    const FQuestMappinCacheRow* FindQuestMappinCacheRow(const FGuid& Guid) const override;
+    const FQuestStartMappinCacheRow* FindQuestStartMappinCacheRow(const FGuid& Guid) const override;
+    const FOpenWorldMappinCacheRow* FindOpenWorldMappinCacheRow(const FGuid& Guid) const override;
+    const FFastTravelDestinationCacheRow* FindFastTravelDestinationCacheRow(const FGuid& Guid) const override;
+    const FCommunityObjectMappinCacheRow* FindCommunityObjectCacheRow(FName RowName) const override;
+    bool GetMappinFastTravelDestination(FMappinInstanceId Id, FVector& OutLocation, FRotator& OutRotation) const override;
+    const UDataTable* GetQuestStartMappinCache() const override { return QuestStartMappinCache; }
+    void OnQuestObjectiveUpdated(UQuest* Quest) override;
+    void OnQuestEnded(UQuest* Quest) override;
+    void ForEachFastTravelDestination(const std::function<void(const FFastTravelDestinationCacheRow&)>& Visitor) const override;
+    const FMappinConfigRow* FindMappinConfig(EMappinType Type) const override;
+    std::shared_ptr<FMappinInstance> FindMappinInstance(FMappinInstanceId Id) const override;
+    const FMappinIdSet& GetMappinInstancesForTarget(EMappinTarget Target) const override;
+    EMappinType GetMappinInstanceType(FMappinInstanceId Id) const override;
+    bool IsTrackedMappin(FMappinInstanceId Id) const override;
+    bool IsAreaMappinInstance(FMappinInstanceId Id) const override;
+    FVector GetMappinInstanceLocation(FMappinInstanceId Id) const override;
+    FVector GetMappinInstanceDisplayLocation(FMappinInstanceId Id) const override;
+    const UMappinAreaType* GetMappinInstanceArea(FMappinInstanceId Id) const override;
+    EMappinState GetMappinInstanceState(FMappinInstanceId Id) const override;
+    void UpdatePlayerMappin() override;
+    void GetMapLabels(std::vector<FMapLabelRow>& OutRows) const override;
+    void ForEachMappin(const std::function<void(FMappinInstanceId, const FVector&, const FRotator&)>& Callback) const override;
+    void AddCityAreaBounds(const FVector& Origin, const FVector& Extent, double Radius) override;
+    EMappinType GetMapContentRegistryEntry(FName Reference) const override;
+
+    // ISaveGameInterface: section "MappinSystemImpl". Saves made before the section existed load with its state as
+    // it is, so it is never required.
+    UObject* _getUObject() const override { return const_cast<UMappinSystemImpl*>(this); }
+    ESaveVersion GetFirstSaveVersion() const override { return SectionNotRequired; }
+    bool Save(SaveArchiveBase& Archive) override;
+    bool Load(SaveArchiveBase& Archive) override;
+    // The player's marker is made again at its stored place.
+    bool PostLoadGame() override;
+    // The saved state as it stands now.
+    FMappinSystemSaveRecord MakeSaveRecord() const;
+
+    // FTickableGameObject: distances, cancellation by distance and the target sets; nothing while paused.
+    void Tick(float DeltaTime) override;
+    UWorld* GetTickableGameObjectWorld() const override { return GetWorld(); }
+
+    std::vector<FString> DescribeMappins() const override;
+
+    // The walled town whose pins have their compass range multiplied.
+    struct FCityBounds
+    {
+        FVector Origin = FVector::ZeroVector();
+        FVector BoxExtent = FVector::ZeroVector();
+        double SphereRadius = 0.0;
+    };
+    const FCityBounds& GetCityBounds() const { return CityBounds; }
+    float GetCityCompassMultiplier() const { return CityCompassMultiplier; }
+
+private:
+    FMappinInstance* Find(FMappinInstanceId Id) const;
+    FMappinInstanceId Store(std::shared_ptr<FMappinInstance> Instance, const FGuid& Guid, int32 Index);
+    FVector GetPlayerLocation() const;
+    void UpdateTargetSets();
+    // The GUIDs of the mappin references of the tracked quest's active objectives.
+    void CollectTrackedReferenceGuids();
+
+    std::vector<std::shared_ptr<FMappinInstance>> Instances;
+    std::unordered_map<FMappinInstanceId, uint32> InstanceIndex;
+    FMappinIdSet TargetSets[size_t(EMappinTarget::Count)];
+    std::vector<FGuid> TrackedReferenceGuids;
+
+    FCityBounds CityBounds;
+    float CityCompassMultiplier = 1.0f;
+    bool bPlaying = false;
+
+    UDataTable* QuestMappinCache = nullptr;
+    UDataTable* QuestStartMappinCache = nullptr;
+    UDataTable* OpenWorldMappinCache = nullptr;
+    UDataTable* FastTravelDestinationCache = nullptr;
+    UDataTable* CommunityObjectCache = nullptr;
+    UDataTable* MapLabels = nullptr;
+    std::map<EMappinType, FMappinConfigRow> MappinConfig;
+
+    std::map<FGuid, uint8> QuestStartStates;
+    std::map<FGuid, bool> QuestMappinSwitches;
+    FMappinInstanceId UserMappin;
+    FVector UserLocation = FVector::ZeroVector();
+    FMappinInstanceId TrackedMappin;
+    bool bHideCompleted = false;
+    uint8 CurrentFilterIndex = 0;
+    std::set<EMappinType> FilteredTypes;
+    std::set<EMappinState> FilteredStates;
+    std::set<FMappinInstanceId> PreviouslySeen;
+
+public:
+    // Raised with the tracked pin.
+    TMulticastDelegate<void(FMappinInstanceId)> OnMappinTrackedDelegate;
+    TMulticastDelegate<void(FMappinInstanceId)> OnMappinUntrackedDelegate;
+};
