@@ -1,5 +1,6 @@
 #include "MappinSystemImpl.h"
 #include "Journal.h"
+#include "MappinFilter.h"
 #include "OpenWorldContent.h"
 #include "OpenWorldJournalInterface.h"
 #include "Quest.h"
@@ -17,6 +18,7 @@
 #include "Object/ClassRegistration.h"
 
 #include <algorithm>
+#include <cfloat>
 
 QS_DECLARE_LOG_CATEGORY(LogMappins);
 QS_DEFINE_LOG_CATEGORY(LogMappins, Log);
@@ -70,6 +72,13 @@ void UMappinSystemImpl::LoadSettings()
     FastTravelDestinationCache = LoadMappinCache<FFastTravelDestinationCacheRow>(Settings->FastTravelDestinationCache);
     CommunityObjectCache = LoadMappinCache<FCommunityObjectMappinCacheRow>(Settings->CommunityObjectCache);
     MapLabels = LoadMappinCache<FMapLabelRow>(Settings->MapLabels);
+    Filters.clear();
+    for (const FMappinFilterConfig& Config : Settings->MappinFilters)
+    {
+        const UClass* Class = Config.Filter.IsNull() ? nullptr : Config.Filter.LoadSynchronous();
+        Filters.push_back(Class && Class->IsChildOf(UMappinFilter::StaticClass()) ? static_cast<const UMappinFilter*>(Class->GetDefaultObject()) : nullptr);
+    }
+    UnknownMappinIcon = Settings->UnknownMappinIcon.IsNull() ? nullptr : Settings->UnknownMappinIcon.LoadSynchronous();
     MappinConfig.clear();
     if (const UDataTable* Config = LoadMappinCache<FMappinConfigRow>(Settings->MappinTypesConfig))
     {
@@ -664,6 +673,143 @@ bool UMappinSystemImpl::PostLoadGame()
         UserMappin = AddUserMappin(UserLocation);
     }
     return true;
+}
+
+// --- filters and visibility rules ---
+
+void UMappinSystemImpl::SetCurrentFilterIndex(int32 Value)
+{
+    CurrentFilterIndex = Filters.empty() ? 0 : uint8(std::clamp(Value, 0, int32(Filters.size()) - 1));
+    OnFiltersChangedDelegate.Broadcast();
+}
+
+void UMappinSystemImpl::SetMappinFilteredInCustomFilter(EMappinType MappinType, bool bFiltered)
+{
+    bFiltered ? void(FilteredTypes.insert(MappinType)) : void(FilteredTypes.erase(MappinType));
+    OnFiltersChangedDelegate.Broadcast();
+}
+
+void UMappinSystemImpl::SetMappinStateInCustomFilter(EMappinState MappinState, bool bFiltered)
+{
+    bFiltered ? void(FilteredStates.insert(MappinState)) : void(FilteredStates.erase(MappinState));
+    OnFiltersChangedDelegate.Broadcast();
+}
+
+bool UMappinSystemImpl::HasCustomStateTisplay(EMappinType MappinType, EMappinState MappinState) const
+{
+    const FMappinConfigRow* Row = FindMappinConfig(MappinType);
+    return Row && Row->HasStateIcon(MappinState);
+}
+
+bool UMappinSystemImpl::ToggleDisplayingCompletedMappins()
+{
+    bHideCompleted = !bHideCompleted;
+    return bHideCompleted;
+}
+
+void UMappinSystemImpl::SetCurrentZoom(float NewZoom)
+{
+    const UVantrelMapSettings* Settings = UVantrelMapSettings::GetVantrelMapSettings();
+    CurrentZoom = std::clamp(NewZoom, std::min(Settings->MinZoom, Settings->MaxZoom), Settings->MaxZoom);
+}
+
+FText UMappinSystemImpl::GetMappinTypeLongDescription(EMappinType Type) const
+{
+    const FMappinConfigRow* Row = FindMappinConfig(Type);
+    return Row ? Row->LongDescription : FText();
+}
+
+const UPaperSprite* UMappinSystemImpl::GetMappinImage(FMappinInstanceId Id, EMappinState State) const
+{
+    const FMappinConfigRow* Row = FindMappinConfig(GetMappinInstanceType(Id));
+    if (Row && Row->HasStateIcon(State))
+    {
+        return Row->States.at(State).Icon.LoadSynchronous();
+    }
+    return State == EMappinState::Unknown ? UnknownMappinIcon : nullptr;
+}
+
+bool UMappinSystemImpl::IsMappinVisibleInCompass(EMappinType Type) const
+{
+    const FMappinConfigRow* Row = FindMappinConfig(Type);
+    return !Row || Row->bVisibleInCompass;
+}
+
+bool UMappinSystemImpl::IsMappinPositionClampedInCompass(EMappinType Type) const
+{
+    const FMappinConfigRow* Row = FindMappinConfig(Type);
+    return Row && Row->bClampPositionInCompass;
+}
+
+bool UMappinSystemImpl::IsMappinInstanceVisibleInCompass(FMappinInstanceId Id) const
+{
+    return IsTrackedMappin(Id) || IsMappinVisibleInCompass(GetMappinInstanceType(Id));
+}
+
+bool UMappinSystemImpl::IsMappinInstancePositionClampedInCompass(FMappinInstanceId Id) const
+{
+    return IsTrackedMappin(Id) || IsMappinPositionClampedInCompass(GetMappinInstanceType(Id));
+}
+
+float UMappinSystemImpl::GetMappinCompassVisibilityMaxDistance(FMappinInstanceId Id) const
+{
+    const FMappinConfigRow* Row = FindMappinConfig(GetMappinInstanceType(Id));
+    if (!Row || !Row->CompassVisibilityDistanceLimit)
+    {
+        return FLT_MAX;
+    }
+    // The town's range is its radius less 2100, whole units, squared in 64 bits (a radius of 60,000 squares beyond
+    // 32 bits). Without a town as large as that (none told its bounds) no pin is inside one.
+    const int64 CityRange = int64(CityBounds.SphereRadius - 2100.0);
+    const double DistanceSquared = FVector::DistSquared2D(GetMappinInstanceDisplayLocation(Id), CityBounds.Origin);
+    const float Multiplier = CityRange > 0 && DistanceSquared < double(CityRange * CityRange) ? CityCompassMultiplier : 1.0f;
+    return Multiplier * Row->CompassVisibilityMaxDistance;
+}
+
+bool UMappinSystemImpl::IsMappinVisibleInMap(EMappinType Type) const
+{
+    const FMappinConfigRow* Row = FindMappinConfig(Type);
+    return !Row || Row->bVisibleInMap;
+}
+
+void UMappinSystemImpl::GetMappinVisibilityZoomMinMax(EMappinType Type, float& OutMin, float& OutMax) const
+{
+    const FMappinConfigRow* Row = FindMappinConfig(Type);
+    OutMin = Row ? Row->MapVisibilityMinZoom : 0.0f;
+    OutMax = Row ? Row->MapVisibilityMaxZoom : 1.0f;
+}
+
+EMappinElevationType UMappinSystemImpl::GetMappinInstanceElevationType(FMappinInstanceId Id) const
+{
+    const FMappinInstance* Instance = Find(Id);
+    if (!Instance || Instance->Type == EMappinType::Player || Instance->Type == EMappinType::User)
+    {
+        return EMappinElevationType::None;
+    }
+    const float Overlay = UVantrelMapSettings::GetVantrelMapSettings()->MappinVerticalOverlayDetectionDistance;
+    return Instance->HeightDifference >= Overlay    ? EMappinElevationType::Below
+           : Instance->HeightDifference <= -Overlay ? EMappinElevationType::Above
+                                                    : EMappinElevationType::None;
+}
+
+FLinearColor UMappinSystemImpl::GetMappinColor(EMappinType Type, EMappinState State) const
+{
+    const FMappinConfigRow* Row = FindMappinConfig(Type);
+    if (Row && Row->ColorOverrides.contains(State))
+    {
+        return Row->ColorOverrides.at(State);
+    }
+    return State == EMappinState::Completed ? FLinearColor{0.313989f, 0.313989f, 0.313989f, 0.6f} : FLinearColor{1.0f, 1.0f, 1.0f, 1.0f};
+}
+
+TSoftObjectPtr<UPaperSprite> UMappinSystemImpl::GetMappinTextureForState(const FMappinConfigRow& Row, EMappinState State)
+{
+    if (const auto Found = Row.States.find(State); Found != Row.States.end())
+    {
+        return Found->second.Icon;
+    }
+    const auto Regular = Row.States.find(EMappinState::Regular);
+    return State == EMappinState::Completed && Regular != Row.States.end() ? Regular->second.Icon : TSoftObjectPtr<UPaperSprite>();
 }
 
 // --- the listing ---

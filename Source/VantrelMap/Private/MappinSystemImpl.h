@@ -11,6 +11,7 @@
 #include <unordered_map>
 
 class UDataTable;
+class UMappinFilter;
 class UPaperSprite;
 
 class UMappinSystemImpl : public UMappinSystemInterface, public ISaveGameInterface, public FTickableGameObject
@@ -86,6 +87,48 @@ public:
     // The saved state as it stands now.
     FMappinSystemSaveRecord MakeSaveRecord() const;
 
+    // --- the map's filters and visibility rules ---
+    int32 GetCurrentFilterIndex() const { return CurrentFilterIndex; }
+    // Held to the filter list (0 without filters); tells the filters' listeners.
+    void SetCurrentFilterIndex(int32 Value);
+    void SetMappinFilteredInCustomFilter(EMappinType MappinType, bool bFiltered);
+    void SetMappinStateInCustomFilter(EMappinState MappinState, bool bFiltered);
+    bool IsMappinFilteredInCustomFilter(EMappinType MappinType) const { return FilteredTypes.contains(MappinType); }
+    bool IsMappinStateFilteredInCustomFilter(EMappinState MappinState) const { return FilteredStates.contains(MappinState); }
+    // Whether the kind's row has an icon of its own for the state (false without a row).
+    bool HasCustomStateTisplay(EMappinType MappinType, EMappinState MappinState) const;
+    bool ShouldHideCompletedMappins() const { return bHideCompleted; }
+    bool ToggleDisplayingCompletedMappins();
+    float GetCurrentZoom() const { return CurrentZoom; }
+    // Held to the settings' MinZoom..MaxZoom.
+    void SetCurrentZoom(float NewZoom);
+    bool GetMapWasOpenedFromTower() const { return bMapOpenedFromTower; }
+    void SetMapWasOpenedFromTower(bool bValue) { bMapOpenedFromTower = bValue; }
+    FText GetMappinTypeLongDescription(EMappinType Type) const;
+    // The kind's icon for the state; the unknown icon for an Unknown pin whose kind has none; else none.
+    const UPaperSprite* GetMappinImage(FMappinInstanceId Id, EMappinState State) const;
+    const std::vector<const UMappinFilter*>& GetFilters() const { return Filters; }
+    // Raised when the filters or the current filter change.
+    TMulticastDelegate<void()> OnFiltersChangedDelegate;
+
+    // The compass's and the map's rules for a kind or a pin; a kind without a row shows, unclamped, without a range
+    // limit, at every zoom (0 to 1).
+    bool IsMappinVisibleInCompass(EMappinType Type) const;
+    bool IsMappinPositionClampedInCompass(EMappinType Type) const;
+    // A tracked pin is always shown and clamped.
+    bool IsMappinInstanceVisibleInCompass(FMappinInstanceId Id) const;
+    bool IsMappinInstancePositionClampedInCompass(FMappinInstanceId Id) const;
+    // The kind's range, multiplied inside the walled town; the float maximum without a limit.
+    float GetMappinCompassVisibilityMaxDistance(FMappinInstanceId Id) const;
+    bool IsMappinVisibleInMap(EMappinType Type) const;
+    void GetMappinVisibilityZoomMinMax(EMappinType Type, float& OutMin, float& OutMax) const;
+    // Below when the player stands at least the settings' overlay distance above the pin, above for as far below.
+    EMappinElevationType GetMappinInstanceElevationType(FMappinInstanceId Id) const;
+    // The row's colour for the state; grey and translucent for a completed pin without one, else opaque white.
+    FLinearColor GetMappinColor(EMappinType Type, EMappinState State) const;
+    // The row's icon for the state; a completed state without one takes the regular icon.
+    static TSoftObjectPtr<UPaperSprite> GetMappinTextureForState(const FMappinConfigRow& Row, EMappinState State);
+
     // FTickableGameObject: distances, cancellation by distance and the target sets; nothing while paused.
     void Tick(float DeltaTime) override;
     UWorld* GetTickableGameObjectWorld() const override { return GetWorld(); }
@@ -137,6 +180,11 @@ private:
     std::set<EMappinType> FilteredTypes;
     std::set<EMappinState> FilteredStates;
     std::set<FMappinInstanceId> PreviouslySeen;
+    float CurrentZoom = 0.0f;
+    bool bMapOpenedFromTower = false;
+    // One per filter the settings offer; null for a class that is missing or no filter.
+    std::vector<const UMappinFilter*> Filters;
+    const UPaperSprite* UnknownMappinIcon = nullptr;
 
 public:
     // Raised with the tracked pin.

@@ -1,4 +1,5 @@
 // The map-pin service: adding, changing and removing pins, its events, its tick and the two target sets.
+#include "MappinFilter.h"
 #include "MappinSystemImpl.h"
 #include "ProgressionDoubles.h"
 #include "VantrelMapSettings.h"
@@ -15,6 +16,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cfloat>
 #include <map>
 
 namespace
@@ -303,5 +306,124 @@ TEST_F(MappinSystemTest, ALoadRestoresTheSavedStateAndMakesThePlayersMarkerAgain
     EXPECT_EQ(Mappins->FindQuestMappinEnabled(FGuid(5, 6, 7, 8)), std::optional<bool>(false));
     ASSERT_TRUE(Mappins->IsSetUserMappin());
     EXPECT_EQ(Mappins->GetMappinInstanceLocation(Marker), FVector(900, 0, 0)) << "the marker has its pin again, under the same identifier";
+}
+} // namespace
+
+namespace
+{
+FMappinConfigRow MappinRowOf(EMappinType Type)
+{
+    FMappinConfigRow Row;
+    Row.Type = Type;
+    return Row;
+}
+
+TEST_F(MappinSystemTest, TheFilterIndexIsHeldToTheFilterListWhichKeepsAnEntryForEveryOfferedFilter)
+{
+    const auto Offer = [](const char* Class) {
+        FMappinFilterConfig Config;
+        Config.Filter = TSoftClassPtr<UMappinFilter>(FSoftObjectPath(Class));
+        return Config;
+    };
+    int32 Changes = 0;
+    Mappins->OnFiltersChangedDelegate.AddLambda([&] { ++Changes; });
+    Mappins->SetCurrentFilterIndex(4);
+    EXPECT_EQ(Mappins->GetCurrentFilterIndex(), 0) << "no filters";
+    ChangeDefaults<UVantrelMapSettings>()->MappinFilters = {Offer("/Script/VantrelMap.CustomMappinFilter"), Offer("/Script/VantrelMap.NoSuchFilter"),
+                                                            Offer("/Script/VantrelMap.DynamicMappinFilter")};
+    Mappins->LoadSettings();
+    ASSERT_EQ(Mappins->GetFilters().size(), 3u);
+    EXPECT_EQ(Mappins->GetFilters()[1], nullptr) << "a missing class keeps its place";
+    EXPECT_EQ(Mappins->GetFilters()[2], UDynamicMappinFilter::StaticClass()->GetDefaultObject());
+    Mappins->SetCurrentFilterIndex(-5);
+    EXPECT_EQ(Mappins->GetCurrentFilterIndex(), 0);
+    Mappins->SetCurrentFilterIndex(99);
+    EXPECT_EQ(Mappins->GetCurrentFilterIndex(), 2);
+    EXPECT_EQ(Changes, 3);
+}
+
+TEST_F(MappinSystemTest, TheCustomFilterHidesSwitchedOffKindsOrForAnUnknownLookTheUnknownState)
+{
+    FMappinConfigRow WithUnknownIcon = MappinRowOf(EMappinType::Village);
+    WithUnknownIcon.States[EMappinState::Unknown] = FMappinConfigState();
+    Configure({WithUnknownIcon, MappinRowOf(EMappinType::House)});
+    const UMappinFilter* Custom = Cast<UMappinFilter>(UCustomMappinFilter::StaticClass()->GetDefaultObject());
+    Mappins->SetMappinFilteredInCustomFilter(EMappinType::Village, true);
+    Mappins->SetMappinFilteredInCustomFilter(EMappinType::House, true);
+    EXPECT_FALSE(Custom->IsMappinVisible(World(), EMappinType::Village, EMappinState::Unknown)) << "its own Unknown icon: filtered by kind";
+    EXPECT_TRUE(Custom->IsMappinVisible(World(), EMappinType::House, EMappinState::Unknown)) << "no Unknown icon: only the states count";
+    EXPECT_FALSE(Custom->IsMappinVisible(World(), EMappinType::House, EMappinState::Regular));
+    Mappins->SetMappinStateInCustomFilter(EMappinState::Unknown, true);
+    EXPECT_FALSE(Custom->IsMappinVisible(World(), EMappinType::House, EMappinState::Unknown));
+    EXPECT_TRUE(Custom->IsMappinVisible(World(), EMappinType::Pillory, EMappinState::Regular)) << "a kind without a row passes";
+    Mappins->SetMappinFilteredInCustomFilter(EMappinType::House, false);
+    EXPECT_FALSE(Mappins->IsMappinFilteredInCustomFilter(EMappinType::House));
+}
+
+TEST_F(MappinSystemTest, TheDynamicFilterShowsAKindInItsZoomWindowAndAZeroSpanIsOneZoom)
+{
+    FMappinConfigRow Near = MappinRowOf(EMappinType::House);
+    Near.MapVisibilityMinZoom = 0.5f;
+    Near.MapVisibilityMaxZoom = 1.0f;
+    Configure({Near});
+    UVantrelMapSettings* Settings = ChangeDefaults<UVantrelMapSettings>();
+    Settings->MinZoom = 1.0f;
+    Settings->MinVirtualZoom = 0.0f;
+    Settings->MaxZoom = 10.0f;
+    const UMappinFilter* Dynamic = Cast<UMappinFilter>(UDynamicMappinFilter::StaticClass()->GetDefaultObject());
+    Mappins->SetCurrentZoom(4.9f);
+    EXPECT_FALSE(Dynamic->IsMappinVisible(World(), EMappinType::House, EMappinState::Regular));
+    Mappins->SetCurrentZoom(5.0f);
+    EXPECT_TRUE(Dynamic->IsMappinVisible(World(), EMappinType::House, EMappinState::Regular));
+    EXPECT_TRUE(Dynamic->IsMappinVisible(World(), EMappinType::House, EMappinState::Unknown)) << "the unknown window, 0.15 to 1";
+    Mappins->SetCurrentZoom(50.0f);
+    EXPECT_FLOAT_EQ(Mappins->GetCurrentZoom(), 10.0f);
+
+    Settings->MinVirtualZoom = 10.0f;
+    EXPECT_TRUE(Dynamic->IsMappinVisible(World(), EMappinType::House, EMappinState::Regular)) << "at the one zoom";
+    Mappins->SetCurrentZoom(2.0f);
+    EXPECT_FALSE(Dynamic->IsMappinVisible(World(), EMappinType::House, EMappinState::Regular));
+    EXPECT_TRUE(Dynamic->IsMappinVisible(World(), EMappinType::Pillory, EMappinState::Regular)) << "a kind without a row passes";
+}
+
+TEST_F(MappinSystemTest, CompassRulesElevationColoursAndIcons)
+{
+    FMappinConfigRow Hidden = MappinRowOf(EMappinType::Village);
+    Hidden.CompassVisibilityDistanceLimit = true;
+    Hidden.CompassVisibilityMaxDistance = 1000.0f;
+    Hidden.States[EMappinState::Regular].Icon = TSoftObjectPtr<UPaperSprite>(FSoftObjectPath("/Game/Map/Icons/Village.Village"));
+    Configure({Hidden});
+    const FMappinInstanceId Village = AddAt(EMappinType::Village, FVector(50000, 0, -300), 0);
+    const FMappinInstanceId Pillory = AddAt(EMappinType::Pillory, FVector(0, 0, -299), 1);
+    EXPECT_FALSE(Mappins->IsMappinInstanceVisibleInCompass(Village));
+    EXPECT_FALSE(Mappins->IsMappinInstancePositionClampedInCompass(Village));
+    Mappins->SetTrackedMappin(Village);
+    EXPECT_TRUE(Mappins->IsMappinInstanceVisibleInCompass(Village));
+    EXPECT_TRUE(Mappins->IsMappinInstancePositionClampedInCompass(Village));
+    EXPECT_TRUE(Mappins->IsMappinVisibleInCompass(EMappinType::Pillory));
+    EXPECT_FALSE(Mappins->IsMappinPositionClampedInCompass(EMappinType::Pillory));
+
+    EXPECT_FLOAT_EQ(Mappins->GetMappinCompassVisibilityMaxDistance(Village), 1000.0f) << "no town";
+    Mappins->AddCityAreaBounds(FVector::ZeroVector(), FVector(1, 1, 1), 60000.0);
+    EXPECT_FLOAT_EQ(Mappins->GetMappinCompassVisibilityMaxDistance(Village), 250.0f) << "within 57,900 of the town's centre";
+    EXPECT_EQ(Mappins->GetMappinCompassVisibilityMaxDistance(Pillory), FLT_MAX);
+
+    ChangeDefaults<UVantrelMapSettings>()->MappinVerticalOverlayDetectionDistance = 300.0f;
+    const FMappinInstanceId Above = AddAt(EMappinType::House, FVector(0, 0, 300), 2);
+    Mappins->Tick(0.1f);
+    EXPECT_EQ(Mappins->GetMappinInstanceElevationType(Village), EMappinElevationType::Below);
+    EXPECT_EQ(Mappins->GetMappinInstanceElevationType(Pillory), EMappinElevationType::None);
+    EXPECT_EQ(Mappins->GetMappinInstanceElevationType(Above), EMappinElevationType::Above);
+    EXPECT_EQ(Mappins->GetMappinInstanceElevationType(FMappinInstanceId{1}), EMappinElevationType::None);
+
+    const FLinearColor Completed = Mappins->GetMappinColor(EMappinType::Village, EMappinState::Completed);
+    EXPECT_EQ(std::bit_cast<uint32>(Completed.R), 0x3EA0C32Bu);
+    EXPECT_EQ(std::bit_cast<uint32>(Completed.A), 0x3F19999Au);
+    EXPECT_FLOAT_EQ(Mappins->GetMappinColor(EMappinType::Pillory, EMappinState::Locked).A, 1.0f);
+    const FMappinConfigRow& Row = *Mappins->FindMappinConfig(EMappinType::Village);
+    EXPECT_EQ(UMappinSystemImpl::GetMappinTextureForState(Row, EMappinState::Completed).ToSoftObjectPath().ToString(), "/Game/Map/Icons/Village.Village");
+    EXPECT_TRUE(UMappinSystemImpl::GetMappinTextureForState(Row, EMappinState::Locked).IsNull());
+    EXPECT_TRUE(Mappins->HasCustomStateTisplay(EMappinType::Village, EMappinState::Regular));
+    EXPECT_FALSE(Mappins->HasCustomStateTisplay(EMappinType::Pillory, EMappinState::Regular));
 }
 } // namespace
