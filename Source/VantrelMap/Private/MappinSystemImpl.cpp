@@ -1,6 +1,7 @@
 #include "MappinSystemImpl.h"
 #include "Journal.h"
 #include "MappinFilter.h"
+#include "OstraGameUserSettings.h"
 #include "OpenWorldContent.h"
 #include "OpenWorldJournalInterface.h"
 #include "Quest.h"
@@ -10,6 +11,7 @@
 #include "VantrelMapSettings.h"
 #include "Core/Log.h"
 #include "Core/StringUtils.h"
+#include "Framework/Engine.h"
 #include "Framework/GameInstance.h"
 #include "Framework/Pawn.h"
 #include "Framework/PlayerController.h"
@@ -800,6 +802,39 @@ FLinearColor UMappinSystemImpl::GetMappinColor(EMappinType Type, EMappinState St
         return Row->ColorOverrides.at(State);
     }
     return State == EMappinState::Completed ? FLinearColor{0.313989f, 0.313989f, 0.313989f, 0.6f} : FLinearColor{1.0f, 1.0f, 1.0f, 1.0f};
+}
+
+bool UMappinSystemImpl::IsMappinVisibleForDifficultySettings(const FMappinConfigRow& Row, EMappinState State)
+{
+    const UVantrelMapSettings* Settings = UVantrelMapSettings::GetVantrelMapSettings();
+    const auto Governing = [&]() -> std::optional<EOstraSetting> {
+        if (State == EMappinState::Unknown && Row.HasStateIcon(EMappinState::Unknown))
+        {
+            return EOstraSetting::Game_Difficulty_ActivityMarkers_Undiscovered;
+        }
+        const std::pair<const std::set<EMappinType>*, EOstraSetting> Kinds[] = {
+            {&Settings->QuestStartMappinTypesForDifficultyFilter, EOstraSetting::Game_Difficulty_ActivityMarkers_QuestStart},
+            {&Settings->MerchantMappinTypesForDifficultyFilter, EOstraSetting::Game_Difficulty_ActivityMarkers_Merchant},
+            {&Settings->NanoPoiMappinTypesForDifficultyFilter, EOstraSetting::Game_Difficulty_ActivityMarkers_Minor},
+            {&Settings->FlavourMappinTypesForDifficultyFilter, EOstraSetting::Game_Difficulty_ActivityMarkers_Flavour},
+        };
+        for (const auto& [Types, Setting] : Kinds)
+        {
+            if (Types->contains(Row.Type))
+            {
+                return Setting;
+            }
+        }
+        return std::nullopt;
+    };
+    const std::optional<EOstraSetting> Setting = Governing();
+    if (!Setting)
+    {
+        return true;
+    }
+    const UOstraGameUserSettings* UserSettings = GEngine ? Cast<UOstraGameUserSettings>(GEngine->GetGameUserSettings()) : nullptr;
+    float Value = 0.0f;
+    return UserSettings && UserSettings->GetSetting(*Setting, Value) && Value != 0.0f;
 }
 
 TSoftObjectPtr<UPaperSprite> UMappinSystemImpl::GetMappinTextureForState(const FMappinConfigRow& Row, EMappinState State)

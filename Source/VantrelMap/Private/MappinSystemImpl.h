@@ -126,6 +126,10 @@ public:
     EMappinElevationType GetMappinInstanceElevationType(FMappinInstanceId Id) const;
     // The row's colour for the state; grey and translucent for a completed pin without one, else opaque white.
     FLinearColor GetMappinColor(EMappinType Type, EMappinState State) const;
+    // Whether the difficulty's activity-marker setting that governs the row's kind in the state is on, read now: the
+    // undiscovered markers for an Unknown pin with its own Unknown icon, then the settings' quest-start, merchant,
+    // small-point and flavour kinds; any other kind shows.
+    static bool IsMappinVisibleForDifficultySettings(const FMappinConfigRow& Row, EMappinState State);
     // The row's icon for the state; a completed state without one takes the regular icon.
     static TSoftObjectPtr<UPaperSprite> GetMappinTextureForState(const FMappinConfigRow& Row, EMappinState State);
 

@@ -1,6 +1,7 @@
 // The map-pin service: adding, changing and removing pins, its events, its tick and the two target sets.
 #include "MappinFilter.h"
 #include "MappinSystemImpl.h"
+#include "OstraGameUserSettings.h"
 #include "ProgressionDoubles.h"
 #include "VantrelMapSettings.h"
 #include "Content/DataTable.h"
@@ -425,5 +426,37 @@ TEST_F(MappinSystemTest, CompassRulesElevationColoursAndIcons)
     EXPECT_TRUE(UMappinSystemImpl::GetMappinTextureForState(Row, EMappinState::Locked).IsNull());
     EXPECT_TRUE(Mappins->HasCustomStateTisplay(EMappinType::Village, EMappinState::Regular));
     EXPECT_FALSE(Mappins->HasCustomStateTisplay(EMappinType::Pillory, EMappinState::Regular));
+}
+} // namespace
+
+namespace
+{
+class MappinDifficultyTest : public MappinSystemTest
+{
+protected:
+    std::map<FString, FString> GetConfig() const override
+    {
+        return {{"Engine", "[/Script/Engine.Engine]\nGameUserSettingsClassName=/Script/OstraSettings.OstraGameUserSettings\n"}};
+    }
+};
+
+TEST_F(MappinDifficultyTest, TheActivityMarkerSettingsDecideInTheirOrderFromTheirCurrentValues)
+{
+    auto* UserSettings = Cast<UOstraGameUserSettings>(Engine()->GetGameUserSettings());
+    ASSERT_NE(UserSettings, nullptr);
+    UVantrelMapSettings* Settings = ChangeDefaults<UVantrelMapSettings>();
+    Settings->MerchantMappinTypesForDifficultyFilter = {EMappinType::NPCBlacksmith};
+    Settings->FlavourMappinTypesForDifficultyFilter = {EMappinType::NPCBlacksmith};
+    FMappinConfigRow Smith = MappinRowOf(EMappinType::NPCBlacksmith);
+    UserSettings->SetSetting(EOstraSetting::Game_Difficulty_ActivityMarkers_Merchant, 0.0f, EOstraSettingChangeMode::Regular);
+    UserSettings->SetSetting(EOstraSetting::Game_Difficulty_ActivityMarkers_Flavour, 1.0f, EOstraSettingChangeMode::Regular);
+    EXPECT_FALSE(UMappinSystemImpl::IsMappinVisibleForDifficultySettings(Smith, EMappinState::Regular)) << "the merchant setting comes first";
+    UserSettings->SetSetting(EOstraSetting::Game_Difficulty_ActivityMarkers_Merchant, 1.0f, EOstraSettingChangeMode::Regular);
+    EXPECT_TRUE(UMappinSystemImpl::IsMappinVisibleForDifficultySettings(Smith, EMappinState::Regular)) << "shown again at once";
+
+    Smith.States[EMappinState::Unknown] = FMappinConfigState();
+    UserSettings->SetSetting(EOstraSetting::Game_Difficulty_ActivityMarkers_Undiscovered, 0.0f, EOstraSettingChangeMode::Regular);
+    EXPECT_FALSE(UMappinSystemImpl::IsMappinVisibleForDifficultySettings(Smith, EMappinState::Unknown)) << "an Unknown look with its own icon";
+    EXPECT_TRUE(UMappinSystemImpl::IsMappinVisibleForDifficultySettings(MappinRowOf(EMappinType::Pillory), EMappinState::Regular));
 }
 } // namespace
