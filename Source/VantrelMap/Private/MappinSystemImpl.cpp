@@ -21,6 +21,8 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <optional>
+#include <set>
 
 QS_DECLARE_LOG_CATEGORY(LogMappins);
 QS_DEFINE_LOG_CATEGORY(LogMappins, Log);
