@@ -70,6 +70,7 @@
 #include "NavigationTestLog.h"
 #include "RoadPathLog.h"
 #include "LogicTreeLog.h"
+#include "MappinSystemInterface.h"
 #include "QuestLog.h"
 #include "GameClock.h"
 #include "PlayerStatPresentationSystem.h"
@@ -620,6 +621,13 @@ int main(int Argc, char** Argv)
     QuillstoneNavigationTestLog::Report(Engine->GetGameWorld());
     ReportFlows(GameInstance);
     QuillstoneQuestLog::Report(GameInstance);
+    if (const UMappinSystemInterface* Mappins = GameInstance->GetSubsystem<UMappinSystemInterface>())
+    {
+        for (const FString& Line : Mappins->DescribeMappins())
+        {
+            QS_LOG(LogQuillstoneProgram, Display, "%s", Line.c_str());
+        }
+    }
     QuillstoneGameClock::Report(Engine->GetGameWorld());
     QuillstoneScriptedInput::Stop();
     // Before the save's own frames: how many it takes depends on its file work and thumbnail, which take real time.

@@ -6,6 +6,7 @@
 // the services themselves.
 #include "ActorIdCounters.h"
 #include "AudioMusicSaveRecord.h"
+#include "MappinSystemSaveRecord.h"
 #include "Subsystem/OstraAudioPersistencySaveRecord.h"
 #include "AI/Transport/QuillstoneTransportActorPS.h"
 #include "AI/Transport/QuillstoneTransportGroupPS.h"
@@ -150,6 +151,7 @@ extern "C" void QSFuzzGameSaveRecords(SaveArchiveBase& Reader)
     ReadSection<FQuestHelperSaveRecord>(Reader, "QuestHelperImpl", [&](auto& Record) { Record.Read(Reader); });
     ReadSection<FGlossarySaveRecord>(Reader, "GlossarySubsystem", [&](auto& Record) { Record.Read(Reader); });
     ReadSection<FAudioMusicSaveRecord>(Reader, "AudioMusicSubsystem", [&](auto& Record) { Record.Read(Reader); });
+    ReadSection<FMappinSystemSaveRecord>(Reader, "MappinSystemImpl", [&](auto& Record) { Record.Read(Reader); });
     ReadSection<FOstraAudioPersistencySaveRecord>(Reader, "OstraAudioPersistencySubsystem", [&](auto& Record) { Record.Read(Reader); });
     if (SaveSection Section(Reader, UOstraAISubsystem::StaticClass()->GetFName()); Section)
     {

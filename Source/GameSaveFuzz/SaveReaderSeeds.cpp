@@ -33,6 +33,7 @@
 #include "JournalSaveRecord.h"
 #include "UISystem/Glossary/GlossarySaveRecord.h"
 #include "AudioMusicSaveRecord.h"
+#include "MappinSystemSaveRecord.h"
 #include "Subsystem/OstraAudioPersistencySaveRecord.h"
 #include "_New/QuestSystemSaveRecord.h"
 #include "QuestHelperSaveRecord.h"
@@ -252,6 +253,20 @@ std::vector<uint8> WriteSeed(FName Format, ESaveVersion Version, int32 Savables,
         {
             SaveSection Music(Writer, "AudioMusicSubsystem");
             FAudioMusicSaveRecord{{FName("Music.Explicit.Combat")}, FName("Music.Macro.Night")}.Write(Writer);
+        }
+        {
+            SaveSection Mappins(Writer, "MappinSystemImpl");
+            FMappinSystemSaveRecord Record;
+            Record.QuestStartStates = {{FGuid(1, 2, 3, 4), 2}};
+            Record.QuestMappinSwitches = {{FGuid(5, 6, 7, 8), false}};
+            Record.UserMappin = FMappinInstanceId{0x155d4ee0d08f0271ull};
+            Record.UserLocation = FVector(100, 200, 0);
+            Record.TrackedMappin = FMappinInstanceId{0x7f1ba05d62dad54cull};
+            Record.CurrentFilterIndex = 1;
+            Record.FilteredTypes = {EMappinType::Village};
+            Record.FilteredStates = {EMappinState::Unknown};
+            Record.PreviouslySeen = {FMappinInstanceId{42}};
+            Record.Write(Writer);
         }
         {
             SaveSection Persistency(Writer, "OstraAudioPersistencySubsystem");

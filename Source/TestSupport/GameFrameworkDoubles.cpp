@@ -1,7 +1,6 @@
 #include "GameFrameworkDoubles.h"
 #include "Regions/RegionTypes.h"
 #include "Quest.h"
-#include "QuestStartSpotRegistry.h"
 #include "Subsystems/CharacterDevelopmentSubsystem.h"
 #include "Core/StringUtils.h"
 #include "Object/ClassRegistration.h"
@@ -29,92 +28,88 @@ bool UTestTimeSystem::AddTimeSegments(float Segments)
     return true;
 }
 
-int32 UTestMappins::CreatePlayerMappin(const FVector& Location, const FRotator& Rotation)
+FString UTestMappins::PinName(FMappinInstanceId Id) const
 {
-    DoubleCalls().push_back(QS::Printf("Mappins.CreatePlayer %g %g %g %g", Location.X, Location.Y, Location.Z, Rotation.Yaw));
-    return ++LastHandle;
+    const auto Found = PinIndexes.find(Id.Value);
+    return Found != PinIndexes.end() ? QS::Printf("%d", Found->second) : QS::Printf("%llu", (unsigned long long)Id.Value);
 }
 
-void UTestMappins::RemoveMappin(int64 Handle)
+FMappinInstanceId UTestMappins::AddPlayerMappin(const FVector& Location, const FRotator& Rotation)
 {
-    QuestPins.erase(Handle);
-    DoubleCalls().push_back(QS::Printf("Mappins.Remove %lld", (long long)Handle));
+    DoubleCalls().push_back(QS::Printf("Mappins.AddPlayer %g %g %g %g", Location.X, Location.Y, Location.Z, Rotation.Yaw));
+    return FMappinInstanceId{++LastId};
 }
 
-void UTestMappins::AddOrMoveMappin(uint32 Key, const FVector& Location)
+bool UTestMappins::RemoveMappin(FMappinInstanceId Id)
 {
-    DoubleCalls().push_back(QS::Printf("Mappins.AddOrMove %u %g %g %g", Key, Location.X, Location.Y, Location.Z));
+    DoubleCalls().push_back("Mappins.Remove " + PinName(Id));
+    PinIndexes.erase(Id.Value);
+    return QuestPins.erase(Id.Value) != 0;
 }
 
-int64 UTestMappins::CreateQuestMappin(uint8 Kind, const FGuid& QuestId, int32 KindIndex, const FVector& Location, uint8 DayPhase, bool,
-                                      bool bDisableGuidance)
+FMappinInstanceId UTestMappins::AddMappin(EMappinType Type, const FGuid& Guid, int32 Index, const FVector& Location, EMappinDayPhaseType DayPhase, bool,
+                                          bool bUseOwnLocation)
 {
     if (bRefuseQuestPins)
     {
-        return 0;
+        return {};
     }
-    DoubleCalls().push_back(QS::Printf("Mappins.CreateQuest %d %d %g %g %g %d %d", Kind, KindIndex, Location.X, Location.Y, Location.Z, DayPhase,
-                                       bDisableGuidance ? 1 : 0));
-    const int64 Handle = FQuestStartSpotRegistry::MakeStartSpotHandle(QuestId, KindIndex);
-    QuestPins[Handle] = Location;
-    return Handle;
+    DoubleCalls().push_back(QS::Printf("Mappins.AddStart %d %d %g %g %g %d %d", int(Type), Index, Location.X, Location.Y, Location.Z, int(DayPhase),
+                                       bUseOwnLocation ? 1 : 0));
+    const FMappinInstanceId Id = FMappinInstanceId::Make(Guid, Index);
+    QuestPins[Id.Value] = Location;
+    PinIndexes[Id.Value] = Index;
+    return Id;
 }
 
-void UTestMappins::MoveQuestMappin(int64 Handle, const FVector& Location)
+FMappinInstanceId UTestMappins::AddQuestMappin(EMappinType Type, bool, const FGuid& Guid, int32 Index, const FVector& Location, const FText& Name,
+                                               const UMappinAreaType*, const FGuid&, const FGuid&, EMappinDayPhaseType, bool, bool)
 {
-    if (QuestPins.count(Handle))
+    if (bRefuseQuestPins)
     {
-        QuestPins[Handle] = Location;
+        return {};
+    }
+    DoubleCalls().push_back(
+        QS::Printf("Mappins.AddQuest %d %d %s %g %g %g", int(Type), Index, Name.ToString().c_str(), Location.X, Location.Y, Location.Z));
+    const FMappinInstanceId Id = FMappinInstanceId::Make(Guid, Index);
+    QuestPins[Id.Value] = Location;
+    PinIndexes[Id.Value] = Index;
+    return Id;
+}
+
+void UTestMappins::SetMappinInstanceLocation(FMappinInstanceId Id, const FVector& Location)
+{
+    const auto Found = QuestPins.find(Id.Value);
+    if (Found != QuestPins.end() && Found->second != Location)
+    {
+        Found->second = Location;
+        DoubleCalls().push_back(QS::Printf("Mappins.Move %s %g %g %g", PinName(Id).c_str(), Location.X, Location.Y, Location.Z));
     }
 }
 
-std::optional<FVector> UTestMappins::FindStoredStartLocation(const FGuid& QuestId) const
+const FQuestStartMappinCacheRow* UTestMappins::FindQuestStartMappinCacheRow(const FGuid& QuestId) const
 {
-    const auto Found = StoredStartLocations.find(QuestId);
-    return Found == StoredStartLocations.end() ? std::nullopt : std::optional<FVector>(Found->second);
+    const auto Found = StartRows.find(QuestId);
+    return Found == StartRows.end() ? nullptr : &Found->second;
 }
 
-uint8 UTestMappins::GetMapContentRegistryEntry(FName Reference) const
+EMappinType UTestMappins::GetMapContentRegistryEntry(FName Reference) const
 {
     const auto Found = ReferenceKinds.find(Reference);
-    return Found == ReferenceKinds.end() ? 0 : Found->second;
+    return Found == ReferenceKinds.end() ? EMappinType::None : Found->second;
 }
-
-void UTestMappins::RegisterStartSpotInOpenWorldJournal(const FGuid&, uint8 Kind, const FVector& Location)
-{
-    DoubleCalls().push_back(QS::Printf("Mappins.StartSpot %d %g %g %g", Kind, Location.X, Location.Y, Location.Z));
-}
-
-void UTestMappins::AddOrMoveStubMappin(uint32 Key, uint32 StubId) { DoubleCalls().push_back(QS::Printf("Mappins.FollowStub %u %u", Key, StubId)); }
 
 void UTestMappins::AddCityAreaBounds(const FVector& Origin, const FVector& Extent, double Radius)
 {
     DoubleCalls().push_back(QS::Printf("Mappins.CityBounds %g %g %g %g %g %g %g", Origin.X, Origin.Y, Origin.Z, Extent.X, Extent.Y, Extent.Z, Radius));
 }
 
-void UTestMappins::AddStubMappin(uint64 MappinId, uint32 StubId, const FText& DisplayName, const FVector& Location)
+void UTestMappins::OnQuestObjectiveUpdated(UQuest* Quest)
 {
-    StubPins[MappinId] = StubId;
-    DoubleCalls().push_back(QS::Printf("Mappins.AddStub %u %s %g %g %g", StubId, DisplayName.ToString().c_str(), Location.X, Location.Y, Location.Z));
+    DoubleCalls().push_back("Mappins.ObjectiveUpdated " + (Quest ? Quest->GetName() : FString("none")));
 }
 
-void UTestMappins::MoveStubMappin(uint64 MappinId, const FVector& Location)
-{
-    const auto Found = StubPins.find(MappinId);
-    DoubleCalls().push_back(QS::Printf("Mappins.MoveStub %u %g %g %g", Found != StubPins.end() ? Found->second : 0u, Location.X, Location.Y, Location.Z));
-}
-
-void UTestMappins::RemoveStubMappin(uint64 MappinId)
-{
-    const auto Found = StubPins.find(MappinId);
-    DoubleCalls().push_back(QS::Printf("Mappins.RemoveStub %u", Found != StubPins.end() ? Found->second : 0u));
-    if (Found != StubPins.end())
-    {
-        StubPins.erase(Found);
-    }
-}
-
-void UTestMappins::RefreshQuestMappins(UQuest* Quest) { DoubleCalls().push_back("Mappins.Refresh " + (Quest ? Quest->GetName() : FString("none"))); }
+void UTestMappins::OnQuestEnded(UQuest* Quest) { DoubleCalls().push_back("Mappins.QuestEnded " + (Quest ? Quest->GetName() : FString("none"))); }
 
 void UTestNotifications::PushNotificationBlocker(FName Blocker) { DoubleCalls().push_back("Notifications.Push " + Blocker.ToString()); }
 void UTestNotifications::PopNotificationBlocker(FName Blocker) { DoubleCalls().push_back("Notifications.Pop " + Blocker.ToString()); }

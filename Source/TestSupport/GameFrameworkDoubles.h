@@ -109,50 +109,47 @@ class UTestMappins : public UMappinSystemInterface
     QS_CLASS(UTestMappins, UMappinSystemInterface)
     QS_SERVICE_DOUBLE()
 public:
-    void RefreshQuestMappins(UQuest* Quest) override;
-    // Logged as "Mappins.CreatePlayer <x> <y> <z> <yaw>" (handles count up from 1) and "Mappins.Remove <handle>".
-    int32 CreatePlayerMappin(const FVector& Location, const FRotator& Rotation) override;
-    void RemoveMappin(int64 Handle) override;
-    // Logged as "Mappins.AddOrMove <key> <x> <y> <z>" and "Mappins.FollowStub <key> <stub>".
-    void AddOrMoveMappin(uint32 Key, const FVector& Location) override;
-    void AddOrMoveStubMappin(uint32 Key, uint32 StubId) override;
+    // Logged as "Mappins.ObjectiveUpdated <quest>" and "Mappins.QuestEnded <quest>".
+    void OnQuestObjectiveUpdated(UQuest* Quest) override;
+    void OnQuestEnded(UQuest* Quest) override;
+    // Logged as "Mappins.AddPlayer <x> <y> <z> <yaw>" (identifiers count up from 1) and "Mappins.Remove <pin>", a
+    // pin named by the index it was added under (by its identifier when the double did not add it).
+    FMappinInstanceId AddPlayerMappin(const FVector& Location, const FRotator& Rotation) override;
+    bool RemoveMappin(FMappinInstanceId Id) override;
+    // Quest pins (identifiers as the service makes them) live in QuestPins, none while bRefuseQuestPins; adding
+    // logs "Mappins.AddQuest <kind> <index> <name> <x> <y> <z>", a start pin "Mappins.AddStart <kind> <index> <x> <y>
+    // <z> <day phase> <own location>", moving one that moved "Mappins.Move <index> <x> <y> <z>".
+    FMappinInstanceId AddMappin(EMappinType Type, const FGuid& Guid, int32 Index, const FVector& Location, EMappinDayPhaseType DayPhase, bool bTimeSensitive,
+                                bool bUseOwnLocation) override;
+    FMappinInstanceId AddQuestMappin(EMappinType Type, bool bEnabled, const FGuid& Guid, int32 Index, const FVector& Location, const FText& Name,
+                                     const UMappinAreaType* Area, const FGuid& QuestGuid, const FGuid& ObjectiveGuid, EMappinDayPhaseType DayPhase,
+                                     bool bTimeSensitive, bool bUseOwnLocation) override;
+    void SetMappinInstanceLocation(FMappinInstanceId Id, const FVector& Location) override;
+    std::map<uint64, FVector> QuestPins;
+    std::map<uint64, int32> PinIndexes;
+    bool bRefuseQuestPins = false;
+    uint64 LastId = 0;
     // Logged as "Mappins.CityBounds <x> <y> <z> <extent x> <extent y> <extent z> <radius>".
     void AddCityAreaBounds(const FVector& Origin, const FVector& Extent, double Radius) override;
-    // Logged as "Mappins.AddStub <stub> <name> <x> <y> <z>", "Mappins.MoveStub <stub> <x> <y> <z>" and
-    // "Mappins.RemoveStub <stub>", the stub found through the id the pin was added under (0 for an unknown id).
-    void AddStubMappin(uint64 MappinId, uint32 StubId, const FText& DisplayName, const FVector& Location) override;
-    void MoveStubMappin(uint64 MappinId, const FVector& Location) override;
-    void RemoveStubMappin(uint64 MappinId) override;
+    // Start-spot rows and reference kinds come from the maps tests fill.
+    const FQuestStartMappinCacheRow* FindQuestStartMappinCacheRow(const FGuid& QuestId) const override;
+    EMappinType GetMapContentRegistryEntry(FName Reference) const override;
+    std::map<FGuid, FQuestStartMappinCacheRow> StartRows;
+    std::map<FName, EMappinType> ReferenceKinds;
     float GetStubMappinRevealRadius() const override { return StubMappinRevealRadius; }
     float StubMappinRevealRadius = 0.0f;
-    std::map<uint64, uint32> StubPins;
-    int32 LastHandle = 0;
-
-    // Quest pins live in QuestPins by handle (made as the start-spot registry makes them; 0 while RefuseQuestPins);
-    // creating one logs "Mappins.CreateQuest <kind> <index> <x> <y> <z> <day phase> <guidance off>", the journal
-    // "Mappins.StartSpot <kind> <x> <y> <z>". Stored locations and reference kinds come from the maps tests fill.
-    int64 CreateQuestMappin(uint8 Kind, const FGuid& QuestId, int32 KindIndex, const FVector& Location, uint8 DayPhase, bool bFlag,
-                            bool bDisableGuidance) override;
-    void MoveQuestMappin(int64 Handle, const FVector& Location) override;
-    std::optional<FVector> FindStoredStartLocation(const FGuid& QuestId) const override;
-    uint8 GetMapContentRegistryEntry(FName Reference) const override;
-    void RegisterStartSpotInOpenWorldJournal(const FGuid& QuestId, uint8 Kind, const FVector& Location) override;
-    std::map<int64, FVector> QuestPins;
-    std::map<FGuid, FVector> StoredStartLocations;
-    std::map<FName, uint8> ReferenceKinds;
-    bool bRefuseQuestPins = false;
 
     // The compass shows the pins of CompassPins (the world map none); kinds come from PinTypes.
-    std::vector<FMappinInstanceId> GetMappinInstancesForTarget(EMappinTarget Target) const override
+    const FMappinIdSet& GetMappinInstancesForTarget(EMappinTarget Target) const override
     {
-        return Target == EMappinTarget::Compass ? CompassPins : std::vector<FMappinInstanceId>();
+        return Target == EMappinTarget::Compass ? CompassPins : UMappinSystemInterface::GetMappinInstancesForTarget(Target);
     }
     EMappinType GetMappinInstanceType(FMappinInstanceId Id) const override
     {
         const auto Found = PinTypes.find(Id.Value);
         return Found != PinTypes.end() ? Found->second : EMappinType::None;
     }
-    std::vector<FMappinInstanceId> CompassPins;
+    FMappinIdSet CompassPins;
     std::map<uint64, EMappinType> PinTypes;
     // Every pin of the map, in the order the for-each gives them.
     struct FPlacedPin
@@ -169,6 +166,9 @@ public:
         }
     }
     std::vector<FPlacedPin> PlacedPins;
+
+private:
+    FString PinName(FMappinInstanceId Id) const;
 };
 
 // The fast travel's events, raised by the test; travels to the pins the test lists answer its result.

@@ -54,3 +54,8 @@ FGuid UTestOpenWorldJournal::GetIdForObjectPath(const FString& ObjectPath) const
     const auto Found = std::find_if(Ids.begin(), Ids.end(), [&ObjectPath](const auto& Entry) { return QS::EqualsIgnoreCase(Entry.first, ObjectPath); });
     return Found != Ids.end() ? Found->second : FGuid();
 }
+
+void UTestOpenWorldJournal::RegisterQuestStartSpot(const FGuid&, EMappinType Kind, const FVector& Location)
+{
+    DoubleCalls().push_back(QS::Printf("OpenWorldJournal.StartSpot %d %g %g %g", int(Kind), Location.X, Location.Y, Location.Z));
+}

@@ -72,6 +72,8 @@ public:
         return Found != PinStates.end() ? Found->second : EMappinState::Regular;
     }
     std::map<uint64, EMappinState> PinStates;
+    // Logged as "OpenWorldJournal.StartSpot <kind> <x> <y> <z>".
+    void RegisterQuestStartSpot(const FGuid& QuestId, EMappinType Kind, const FVector& Location) override;
 };
 
 // Unlocks by raising OnGlossaryEntryUnlocked for the tag itself (not updated), once per tag.

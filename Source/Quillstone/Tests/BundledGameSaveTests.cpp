@@ -316,6 +316,8 @@ TEST_F(FBundledGameTest, ASaveOlderThanASavablesSectionLoadsWithoutItAndANewerOn
         {"QuestHelperImpl", ESaveVersion::SavingQuestHelper},
         // Its section is empty: a save of any version without it loads.
         {"QuestJournalImpl", SectionNotRequired, false},
+        // Saves from before its record lack it: they load with the map's pins state as it is.
+        {"MappinSystemImpl", SectionNotRequired, false},
         {"TimeSystemImpl", ESaveVersion::Initial},
         {"GameTimeSystemImpl", ESaveVersion::Initial},
         {"WorldStateSystemImpl", ESaveVersion::SavingWorldStateSystem},

@@ -69,7 +69,7 @@ TEST_F(GameStateTest, RelaysEveryJournalEventAndRefreshesPinsWhenAQuestEnds)
     Journal()->OnQuestTracked.Broadcast(Quest, Objective, false);
     Journal()->OnQuestEnded.Broadcast(Quest, false);
     EXPECT_EQ(Heard, (std::vector<FString>{"added Q_Bridge", "updated silently", "tracked " + Objective.ToString(), "ended Q_Bridge"}));
-    EXPECT_EQ(DoubleCalls(), (std::vector<FString>{"Mappins.Refresh Q_Bridge"}));
+    EXPECT_EQ(DoubleCalls(), (std::vector<FString>{"Mappins.QuestEnded Q_Bridge"}));
 }
 
 TEST_F(GameStateTest, ACompletedObjectiveMovesGameTimeByItsProgressionOrToItsHour)
@@ -84,14 +84,14 @@ TEST_F(GameStateTest, ACompletedObjectiveMovesGameTimeByItsProgressionOrToItsHou
         std::vector<FString> Expected;
     };
     const FCase Cases[] = {
-        {"a failed objective moves no time", EObjectiveState::EOS_Failure, EQuestTimeProgressionType::Large, false, 0, {"Mappins.Refresh Q"}},
+        {"a failed objective moves no time", EObjectiveState::EOS_Failure, EQuestTimeProgressionType::Large, false, 0, {"Mappins.ObjectiveUpdated Q"}},
         {"progression None moves nothing and tells nobody", EObjectiveState::EOS_Success, EQuestTimeProgressionType::None, false, 0,
-         {"Time.ProgressTime None", "Mappins.Refresh Q"}},
+         {"Time.ProgressTime None", "Mappins.ObjectiveUpdated Q"}},
         {"a progression type moves time and tells the player", EObjectiveState::EOS_Success, EQuestTimeProgressionType::Small, false, 0,
-         {"Time.ProgressTime Small", "Notifications.TimePassed", "Mappins.Refresh Q"}},
+         {"Time.ProgressTime Small", "Notifications.TimePassed", "Mappins.ObjectiveUpdated Q"}},
         {"a target hour moves by its segments", EObjectiveState::EOS_Success, EQuestTimeProgressionType::Huge, true, 3,
-         {"Time.AddTimeSegments 3", "Notifications.TimePassed", "Mappins.Refresh Q"}},
-        {"a target hour already reached moves nothing", EObjectiveState::EOS_Success, EQuestTimeProgressionType::Huge, true, 0, {"Mappins.Refresh Q"}},
+         {"Time.AddTimeSegments 3", "Notifications.TimePassed", "Mappins.ObjectiveUpdated Q"}},
+        {"a target hour already reached moves nothing", EObjectiveState::EOS_Success, EQuestTimeProgressionType::Huge, true, 0, {"Mappins.ObjectiveUpdated Q"}},
     };
     for (const FCase& Case : Cases)
     {
@@ -177,7 +177,7 @@ TEST_F(GameStateTest, ASecondMapLoadLeavesNoBindingOfTheFirstGameStateBehind)
     Time()->TimeChanged.Broadcast(10 * Hour, 12 * Hour);
     Time()->PhaseChanged.Broadcast(EDayPhase::Day);
     EXPECT_EQ(Heard, 1);
-    EXPECT_EQ(DoubleCalls(), (std::vector<FString>{"Mappins.Refresh Q", "Respawns.AdvanceTime 2", "Community.SetRequestedHour 12 visible",
+    EXPECT_EQ(DoubleCalls(), (std::vector<FString>{"Mappins.QuestEnded Q", "Respawns.AdvanceTime 2", "Community.SetRequestedHour 12 visible",
                                                    "Community.ForceLifePhaseRefresh visible"}));
 }
 

@@ -194,7 +194,7 @@ TEST_F(PlayerBeginEndPlayTest, BeginPlayWiresEachPieceAtItsOwnStepAndEndPlayUnwi
         {"the form of the phase (day: human) was applied", "AttributeListeners", [&] { return Player->GetAbilitySystemComponent()->HasMatchingGameplayTag(TAG_Player_IsHuman); }},
         {"the player tag", "PlayerTag", [&] { return Player->GetAbilitySystemComponent()->HasMatchingGameplayTag(TAG_OstraAI_Def_IsPlayer); }},
         {"the population service", "PopulationService", [&] { return Player->PopulationSystem == Population; }},
-        {"the player's mappin", "PlayerControlled", [&] { return HasDoubleCall("Mappins.CreatePlayer 10 20 30 0") && Player->PlayerMappinHandle == 1; }},
+        {"the player's mappin", "PlayerControlled", [&] { return HasDoubleCall("Mappins.AddPlayer 10 20 30 0") && Player->PlayerMappinHandle.Value == 1; }},
         {"the population told the location", "PlayerControlled", [&] { return !Population->ViewLocations.empty(); }},
         {"the lock target reaches the indicator", "PlayerControlled", [&] { return Player->CombatComponent->OnLockTargetChanged.Contains(Player, FName("ActivateCombatIndicator")); }},
         {"the helper's removal hides its indicator", "PlayerControlled", [&] {
@@ -290,8 +290,8 @@ TEST_F(PlayerBeginEndPlayTest, BeginPlayWiresEachPieceAtItsOwnStepAndEndPlayUnwi
 TEST_F(PlayerBeginEndPlayTest, APawnThatIsNotPlayerControlledGetsNoMappinIndicatorsOrKillBindingButTheRest)
 {
     auto* Player = World()->SpawnActor<AQuillstonePlayerCharacter>();
-    EXPECT_FALSE(HasDoubleCall("Mappins.CreatePlayer"));
-    EXPECT_EQ(Player->PlayerMappinHandle, -1);
+    EXPECT_FALSE(HasDoubleCall("Mappins.AddPlayer"));
+    EXPECT_FALSE(Player->PlayerMappinHandle.IsValid());
     EXPECT_EQ(Player->CombatComponent->OnLockTargetChanged.Num(), 0);
     EXPECT_FALSE(WorldService<UTestCombat>()->OnCharacterDied.Contains(Player, FName("OnCharacterDied")));
     EXPECT_TRUE(Player->CombatComponent->OnCombatModeChanged.Contains(Player, FName("OnCombatModeChanged")));

@@ -594,26 +594,26 @@ TEST_F(QuestNodeStepsTest, APlacedActorsMapPinStandsAtItsRootOnlyWhileItIsLoaded
 TEST_F(QuestNodeStepsTest, AReferencesMapPinFollowsItsCommunityStubOrStandsAtItsLoadedActor)
 {
     DoubleCalls().clear();
-    const uint32 Key = UMappinSystemInterface::MakeMappinKey(FGuid(1, 2, 3, 4), FGuid(5, 6, 7, 8));
-    EXPECT_FALSE(ShowReferenceMappin(World(), GuardsReference(), Key));
+    const FGuid Quest(1, 2, 3, 4);
+    const FGuid Item(5, 6, 7, 8);
+    EXPECT_FALSE(ShowReferenceMappin(World(), GuardsReference(), Quest, Item));
     AddStub(7, nullptr, FVector(9, 9, 9));
-    EXPECT_TRUE(ShowReferenceMappin(World(), GuardsReference(), Key));
+    EXPECT_TRUE(ShowReferenceMappin(World(), GuardsReference(), Quest, Item));
 
     auto* Static = NewObject<UStaticActorReference>(World());
     Static->Actor = TSoftObjectPtr<AActor>(FSoftObjectPath("/Game/Maps/Empty.Empty:PersistentLevel.NoSuchShrine"));
-    EXPECT_FALSE(ShowReferenceMappin(World(), FActorReference{Static}, Key));
+    EXPECT_FALSE(ShowReferenceMappin(World(), FActorReference{Static}, Quest, Item));
     auto* Shrine = World()->SpawnActor<ASplineTestActor>(nullptr, FTransform(FVector(1, 2, 3)));
     Static->Actor = Shrine;
-    EXPECT_TRUE(ShowReferenceMappin(World(), FActorReference{Static}, Key));
+    EXPECT_TRUE(ShowReferenceMappin(World(), FActorReference{Static}, Quest, Item));
     Shrine->SetActorLocation(FVector(4, 5, 6));
-    EXPECT_TRUE(ShowReferenceMappin(World(), FActorReference{Static}, Key));
+    EXPECT_TRUE(ShowReferenceMappin(World(), FActorReference{Static}, Quest, Item));
 
     FActorReference Player;
     MakeDefaultPlayerReference(Player, World());
-    EXPECT_FALSE(ShowReferenceMappin(World(), Player, Key));
-    EXPECT_FALSE(ShowReferenceMappin(World(), FActorReference{}, Key));
-    const FString K = QS::Printf("%u", Key);
-    EXPECT_THAT(DoubleCalls(), ElementsAre("Mappins.FollowStub " + K + " 7", "Mappins.AddOrMove " + K + " 1 2 3", "Mappins.AddOrMove " + K + " 4 5 6"));
+    EXPECT_FALSE(ShowReferenceMappin(World(), Player, Quest, Item));
+    EXPECT_FALSE(ShowReferenceMappin(World(), FActorReference{}, Quest, Item));
+    EXPECT_THAT(DoubleCalls(), ElementsAre("Mappins.AddQuest 0 0  9 9 9", "Mappins.AddQuest 0 0  1 2 3", "Mappins.AddQuest 0 0  4 5 6"));
 }
 
 

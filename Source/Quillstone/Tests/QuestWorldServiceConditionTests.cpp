@@ -267,7 +267,7 @@ TEST_F(QuestWorldServiceConditionTest, APinOfTheKindOnTheCompassHoldsAndOnlyAnEn
     Mappins->PinTypes = {{7, EMappinType::House}, {8, EMappinType::Village}};
     Mappins->CompassPins = {FMappinInstanceId{7}};
     EXPECT_FALSE(Condition->EvaluateCondition()) << "the village's pin is not on the compass";
-    Mappins->CompassPins.push_back(FMappinInstanceId{8});
+    Mappins->CompassPins.insert(FMappinInstanceId{8});
     EXPECT_TRUE(Condition->EvaluateCondition());
 
     auto* Controller = Watch<UQuestConditionMappinVisibilityType_Controller>(Condition);

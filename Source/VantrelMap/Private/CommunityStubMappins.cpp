@@ -39,7 +39,7 @@ FVector PlayerLocation(const UObject& SourceObject)
 }
 } // namespace
 
-uint32 ResolveMappinActorReference(std::vector<uint64>& ShownIds, const TSoftObjectPtr<AActor>& Reference, const ICommunityStubMappinSource& Source)
+uint32 ResolveMappinActorReference(std::vector<FMappinInstanceId>& ShownIds, const TSoftObjectPtr<AActor>& Reference, const ICommunityStubMappinSource& Source)
 {
     const AActor* Target = Reference.Get();
     UWorld* TargetWorld = Target ? Target->GetWorld() : nullptr;
@@ -52,7 +52,7 @@ uint32 ResolveMappinActorReference(std::vector<uint64>& ShownIds, const TSoftObj
         return 0;
     }
 
-    const std::vector<uint64> OldIds = std::move(ShownIds);
+    const std::vector<FMappinInstanceId> OldIds = std::move(ShownIds);
     ShownIds.clear();
     const FVector Player = PlayerLocation(Source.GetMappinSourceObject());
     const double RevealRadius = Mappins->GetStubMappinRevealRadius();
@@ -67,15 +67,15 @@ uint32 ResolveMappinActorReference(std::vector<uint64>& ShownIds, const TSoftObj
             const AActor* Actor = Source.ResolveStubActor(StubId);
             Location = Actor ? Actor->GetActorLocation() : FVector::ZeroVector();
         }
-        const uint64 MappinId = UMappinSystemInterface::MakeStubMappinId(SourceId, StubId);
+        const FMappinInstanceId MappinId = FMappinInstanceId::Make(SourceId, int32(StubId));
         ShownIds.push_back(MappinId);
         if (std::find(OldIds.begin(), OldIds.end(), MappinId) != OldIds.end())
         {
-            Mappins->MoveStubMappin(MappinId, Location);
+            Mappins->SetMappinInstanceLocation(MappinId, Location);
         }
         else
         {
-            Mappins->AddStubMappin(MappinId, StubId, Stub ? Stub->GetDisplayName() : FText(), Location);
+            Source.AddStubMappin(*Mappins, StubId, Stub ? Stub->GetDisplayName() : FText(), Location);
         }
         const uint8 State = Stub ? Stub->GetCommunityAssignmentState() : 0;
         if ((State == 2 || State == 3) && FVector::DistSquared(Location, Player) <= RevealRadiusSquared)
@@ -105,11 +105,11 @@ uint32 ResolveMappinActorReference(std::vector<uint64>& ShownIds, const TSoftObj
         });
     }
 
-    for (const uint64 MappinId : OldIds)
+    for (const FMappinInstanceId MappinId : OldIds)
     {
         if (std::find(ShownIds.begin(), ShownIds.end(), MappinId) == ShownIds.end())
         {
-            Mappins->RemoveStubMappin(MappinId);
+            Mappins->RemoveMappin(MappinId);
         }
     }
     return CommunityId;

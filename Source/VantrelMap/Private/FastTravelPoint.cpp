@@ -6,10 +6,6 @@
 #include "Object/ClassRegistration.h"
 
 QS_IMPLEMENT_ABSTRACT_CLASS(UOpenWorldJournalInterface, "VantrelMap")
-QS_IMPLEMENT_CLASS(UVantrelMapSettings, "VantrelMap", [](auto& C) {
-    C.Config("Game");
-    QS_CONFIG_PROPERTY(C, FastTravelPointUnlockDistance);
-})
 QS_IMPLEMENT_CLASS(ATriggerMappinable, "VantrelMap", [](auto& C) { QS_PROPERTY(C, DefaultRoot); })
 QS_IMPLEMENT_CLASS(AFastTravelPoint, "VantrelMap", [](auto& C) {
     QS_PROPERTY(C, DestinationPoint);

@@ -2,6 +2,8 @@
 #include "CommunitySystemInterface.h"
 #include "MappinSource.h"
 #include "MappinSystemInterface.h"
+#include "OpenWorldJournalInterface.h"
+#include "Framework/GameInstance.h"
 #include "Quest.h"
 #include "Content/AssetRegistry.h"
 #include "Core/GuidBytes.h"
@@ -37,7 +39,7 @@ EStartSpotSource SourceKind(const UQuest& Quest)
     return Cast<UTransportMappinSource>(Source) ? EStartSpotSource::Transport : EStartSpotSource::None;
 }
 
-bool Lists(const std::vector<int64>& Handles, int64 Handle) { return std::find(Handles.begin(), Handles.end(), Handle) != Handles.end(); }
+bool Lists(const std::vector<FMappinInstanceId>& Handles, FMappinInstanceId Handle) { return std::find(Handles.begin(), Handles.end(), Handle) != Handles.end(); }
 
 UCommunitySystemInterface* FindCommunitySystem(const UMappinSystemInterface& Mappins)
 {
@@ -46,25 +48,13 @@ UCommunitySystemInterface* FindCommunitySystem(const UMappinSystemInterface& Map
 }
 } // namespace
 
-// The Id's 16 bytes, then the index's 4, each word little-endian.
-int64 FQuestStartSpotRegistry::MakeStartSpotHandle(const FGuid& QuestId, int32 Index)
-{
-    uint8 Bytes[20];
-    const std::array<uint8, 16> Id = GuidLittleEndianBytes(QuestId);
-    std::memcpy(Bytes, Id.data(), Id.size());
-    for (size_t Byte = 0; Byte < 4; ++Byte)
-    {
-        Bytes[16 + Byte] = uint8(uint32(Index) >> (8 * Byte));
-    }
-    return int64(XXH3Hash64(Bytes, sizeof(Bytes)));
-}
 
 // --- entries ---
 
 void FMappinSourceEntry::RegisterMappin(int32 KindIndex, const FVector& Location)
 {
     UMappinSystemInterface& Mappins = Registry->GetOwner();
-    uint8 Kind = 0;
+    EMappinType Kind = EMappinType::None;
     FName Reference;
     if (Quest->StartSpotMappinReference && !Quest->StartSpotMappinReference->IsGarbage())
     {
@@ -76,21 +66,28 @@ void FMappinSourceEntry::RegisterMappin(int32 KindIndex, const FVector& Location
     }
     else
     {
-        Kind = Quest->NewType == ENewQuestType::Story ? 16 : Quest->NewType == ENewQuestType::NanoPOI ? 19 : 0;
+        Kind = Quest->NewType == ENewQuestType::Story       ? EMappinType::StoryQuestStart
+               : Quest->NewType == ENewQuestType::NanoPOI ? EMappinType::NanoPOIQuestStart
+                                                          : EMappinType::None;
     }
-    const uint8 DayPhase = Quest->DayPhase == EObjectiveDayPhase::Day ? 0 : Quest->DayPhase == EObjectiveDayPhase::Night ? 1 : 2;
-    const int64 Handle = Mappins.CreateQuestMappin(Kind, Quest->Id, KindIndex, Location, DayPhase, false, Quest->StartSpotMappin.bDisableGuidance);
-    if (Handle == 0)
+    const EMappinDayPhaseType DayPhase = MappinDayPhaseFromSource(uint8(Quest->DayPhase));
+    const FMappinInstanceId Handle = Mappins.AddMappin(Kind, Quest->Id, KindIndex, Location, DayPhase, false, Quest->StartSpotMappin.bDisableGuidance);
+    if (!Handle.IsValid())
     {
         return;
     }
     MappinHandles.push_back(Handle);
-    Mappins.RegisterStartSpotInOpenWorldJournal(Quest->Id, Kind, Location);
+    // Without the open-world journal the start spot is told to no one.
+    const UGameInstance* GameInstance = Mappins.GetGameInstance();
+    if (auto* Journal = GameInstance ? GameInstance->GetSubsystem<UOpenWorldJournalInterface>() : nullptr)
+    {
+        Journal->RegisterQuestStartSpot(Quest->Id, Kind, Location);
+    }
 }
 
 void FMappinSourceEntry::UnregisterAll()
 {
-    for (const int64 Handle : MappinHandles)
+    for (const FMappinInstanceId Handle : MappinHandles)
     {
         Registry->GetOwner().RemoveMappin(Handle);
     }
@@ -146,9 +143,9 @@ void FQuestStartSpotRegistry::RegisterMappinSource(FMappinSourceEntry& Entry)
     case EStartSpotSource::StaticActor:
     {
         FVector Position(DBL_MAX, DBL_MAX, DBL_MAX);
-        if (const std::optional<FVector> Stored = Owner.FindStoredStartLocation(Quest->Id))
+        if (const FQuestStartMappinCacheRow* Stored = Owner.FindQuestStartMappinCacheRow(Quest->Id))
         {
-            Position = *Stored;
+            Position = Stored->MappinLocation;
         }
         else if (const AActor* Actor = static_cast<const UStaticActorMappinSource*>(Source)->Actor.Get())
         {
@@ -169,22 +166,22 @@ void FQuestStartSpotRegistry::RegisterMappinSource(FMappinSourceEntry& Entry)
         {
             break;
         }
-        const std::vector<int64> Previous = Entry.MappinHandles;
-        std::vector<int64> Seen;
+        const std::vector<FMappinInstanceId> Previous = Entry.MappinHandles;
+        std::vector<FMappinInstanceId> Seen;
         Communities->ForEachStubMember(StubId, StubSource->CommunityStubDefinition, [&](const FCommunityStubMember& Member) {
             const FVector Location = Member.Actor ? Member.Actor->GetActorLocation() : Member.KeptLocation.value_or(FVector::ZeroVector());
-            const int64 Handle = MakeStartSpotHandle(Quest->Id, Member.Index);
+            const FMappinInstanceId Handle = MakeStartSpotHandle(Quest->Id, Member.Index);
             Seen.push_back(Handle);
             if (Lists(Entry.MappinHandles, Handle))
             {
-                Owner.MoveQuestMappin(Handle, Location);
+                Owner.SetMappinInstanceLocation(Handle, Location);
             }
             else
             {
                 Entry.RegisterMappin(Member.Index, Location);
             }
         });
-        for (const int64 Handle : Previous)
+        for (const FMappinInstanceId Handle : Previous)
         {
             if (!Lists(Seen, Handle))
             {
@@ -196,12 +193,12 @@ void FQuestStartSpotRegistry::RegisterMappinSource(FMappinSourceEntry& Entry)
     }
     case EStartSpotSource::Transport:
     {
-        const int64 Handle = MakeStartSpotHandle(Quest->Id, 0);
+        const FMappinInstanceId Handle = MakeStartSpotHandle(Quest->Id, 0);
         FVector Position;
         static_cast<const UTransportMappinSource*>(Source)->GetTransportLocation(Position);
         if (Lists(Entry.MappinHandles, Handle))
         {
-            Owner.MoveQuestMappin(Handle, Position);
+            Owner.SetMappinInstanceLocation(Handle, Position);
         }
         else
         {
@@ -252,31 +249,5 @@ void FQuestStartSpotRegistry::RefreshAll(const std::map<FGuid, int32>& States)
     for (const auto& [QuestId, State] : States)
     {
         SetMappinSourceEnabled(QuestId, State == 1);
-    }
-}
-
-// --- areas ---
-
-void RunMappinAreaTest(UMappinSystemInterface& Mappins, FMappinAreaPin& Pin, const FVector& PlayerLocation)
-{
-    const double DX = PlayerLocation.X - Pin.Centre.X;
-    const double DY = PlayerLocation.Y - Pin.Centre.Y;
-    Pin.DistanceSquared2D = DX * DX + DY * DY;
-    Pin.HeightDifference = PlayerLocation.Z - Pin.Centre.Z;
-    const auto* Circle = Cast<UCircleMappinAreaType>(Pin.AreaType);
-    const bool bInside = Circle && double(Circle->Radius) * Circle->Radius > Pin.DistanceSquared2D;
-    if (bInside == Pin.bPlayerInside)
-    {
-        return;
-    }
-    if (!bInside)
-    {
-        Pin.bPlayerInside = false;
-        Mappins.OnExitedMappinAreaMulticastDelegate.Broadcast(Pin);
-    }
-    else if (Pin.bAllowsEntering)
-    {
-        Pin.bPlayerInside = true;
-        Mappins.OnEnteredMappinAreaMulticastDelegate.Broadcast(Pin);
     }
 }

@@ -1,78 +1,139 @@
 #pragma once
-// The world map's pins, a game-instance service. Declared with what the game's framework calls; the service itself
-// waits until the world map exists.
+// The world map's pins, a game-instance service: every pin of the running game, the events that tell the compass
+// and the map about them, and the sets of pins each shows. Found by interface; the interface's own answers are the
+// empty ones. Game thread only; events are raised inside the call that causes them.
+#include "MappinInstance.h"
+#include "MappinTypes.h"
 #include "Core/Delegate.h"
 #include "Core/Guid.h"
 #include "Core/Math.h"
 #include "Core/Text.h"
 #include "Framework/Subsystems.h"
-#include "MappinTypes.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
+#include <unordered_set>
 #include <vector>
 
+class UDataTable;
+class UMappinAreaType;
 class UQuest;
-struct FMappinAreaPin;
+struct FOpenWorldContentMappin;
+
+using FMappinIdSet = std::unordered_set<FMappinInstanceId>;
 
 class UMappinSystemInterface : public UGameInstanceSubsystem
 {
     QS_CLASS(UMappinSystemInterface, UGameInstanceSubsystem)
 public:
-    // Refreshes the pins that belong to the quest (its objectives changed or it ended).
-    virtual void RefreshQuestMappins(UQuest* Quest) = 0;
-    // Creates the pin that shows the player on the map at the location, turned by the rotation's yaw; answers its
-    // handle (never -1).
-    virtual int32 CreatePlayerMappin(const FVector& Location, const FRotator& Rotation) = 0;
-    // Removes the pin of the handle; an unknown handle or -1 changes nothing.
-    virtual void RemoveMappin(int64 Handle) = 0;
+    // A game or a loaded save starts, and ends (the game framework calls both).
+    virtual void OnBeginPlay() {}
+    virtual void OnEndPlay() {}
+    // The adds answer the new pin's identifier. Re-adding a GUID and index replaces the pin of that identifier.
+    virtual FMappinInstanceId AddPlayerMappin(const FVector& Location, const FRotator& Rotation) { return {}; }
+    virtual FMappinInstanceId AddUserMappin(const FVector& Location) { return {}; }
+    // A generic pin (the quest starts).
+    virtual FMappinInstanceId AddMappin(EMappinType Type, const FGuid& Guid, int32 Index, const FVector& Location, EMappinDayPhaseType DayPhase,
+                                        bool bTimeSensitive, bool bUseOwnLocation)
+    {
+        return {};
+    }
+    virtual FMappinInstanceId AddQuestMappin(EMappinType Type, bool bEnabled, const FGuid& Guid, int32 Index, const FVector& Location, const FText& Name,
+                                             const UMappinAreaType* Area, const FGuid& QuestGuid, const FGuid& ObjectiveGuid, EMappinDayPhaseType DayPhase,
+                                             bool bTimeSensitive, bool bUseOwnLocation)
+    {
+        return {};
+    }
+    virtual FMappinInstanceId AddOpenWorldMappin(const FOpenWorldContentMappin& ContentMappin, int32 Index, const FVector& Location, bool bTimeSensitive)
+    {
+        return {};
+    }
+    // Whether a pin was removed; the removed-from-compass and removed events are raised either way.
+    virtual bool RemoveMappin(FMappinInstanceId Id) { return false; }
+    // The changes do nothing for an identifier that names no pin.
+    virtual void SetMappinInstanceLocation(FMappinInstanceId Id, const FVector& Location) {}
+    virtual void SetMappinInstanceLocationAndRotation(FMappinInstanceId Id, const FVector& Location, float Rotation) {}
+    virtual void SetMappinInstanceEnabled(FMappinInstanceId Id, bool bEnabled) {}
+    virtual void NotifyStateUpdated(FMappinInstanceId Id, EMappinState State) {}
+    // The kind's RequiredKey; None without a configuration row.
+    virtual FName GetMappinRequiredKey(EMappinType Type) const { return NAME_None; }
+    virtual void SetOpenWorldMappinAvailable(const FOpenWorldContentMappin& ContentMappin, bool bAvailable) {}
+    // Quest overrides: a reference's pins switched on or off, a quest's start pin shown (1) or hidden (2).
+    virtual void SetQuestMappinEnabled(const FGuid& ObjectiveGuid, const FGuid& MappinGuid, bool bEnabled) {}
+    virtual std::optional<bool> FindQuestMappinEnabled(const FGuid& MappinGuid) const { return std::nullopt; }
+    virtual void SetQuestStartEnabled(const FGuid& QuestGuid, bool bEnabled) {}
+    virtual std::optional<uint8> FindQuestStartMappinState(const FGuid& QuestGuid) const { return std::nullopt; }
+    // The player's own marker and the one tracked pin.
+    virtual void SetUserMappin(const FVector& Location) {}
+    virtual bool UnsetUserMappin() { return false; }
+    virtual bool IsSetUserMappin() const { return false; }
+    virtual void UntrackMappin() {}
+    virtual void SetTrackedMappin(FMappinInstanceId Id) {}
+    virtual FMappinInstanceId GetTrackedMappin() const { return {}; }
+    virtual bool IsAnyMappinTracked() const { return false; }
+    // The prebuilt tables' rows; null when the table is missing or holds rows of another structure.
+    virtual const FQuestMappinCacheRow* FindQuestMappinCacheRow(const FGuid& Guid) const { return nullptr; }
+    virtual const FQuestStartMappinCacheRow* FindQuestStartMappinCacheRow(const FGuid& Guid) const { return nullptr; }
+    virtual const FOpenWorldMappinCacheRow* FindOpenWorldMappinCacheRow(const FGuid& Guid) const { return nullptr; }
+    virtual const FFastTravelDestinationCacheRow* FindFastTravelDestinationCacheRow(const FGuid& Guid) const { return nullptr; }
+    virtual const FCommunityObjectMappinCacheRow* FindCommunityObjectCacheRow(FName RowName) const { return nullptr; }
+    // False with zero outputs for an unknown pin; else the fast-travel row's destination, or the pin's location.
+    virtual bool GetMappinFastTravelDestination(FMappinInstanceId Id, FVector& OutLocation, FRotator& OutRotation) const
+    {
+        OutLocation = FVector::ZeroVector();
+        OutRotation = FRotator::ZeroRotator();
+        return false;
+    }
+    virtual const UDataTable* GetQuestStartMappinCache() const { return nullptr; }
+    // An objective of the quest changed, and the quest ended (the game state calls them).
+    virtual void OnQuestObjectiveUpdated(UQuest* Quest) {}
+    virtual void OnQuestEnded(UQuest* Quest) {}
+    // Every pin of the objective's mappin references, in reference order.
+    virtual void ForEachMappinOfObjective(const UQuest* Quest, const FGuid& ObjectiveGuid, const std::function<void(FMappinInstanceId)>& Visitor) const {}
+    virtual void ForEachFastTravelDestination(const std::function<void(const FFastTravelDestinationCacheRow&)>& Visitor) const {}
+    virtual const FMappinConfigRow* FindMappinConfig(EMappinType Type) const { return nullptr; }
+    virtual std::shared_ptr<FMappinInstance> FindMappinInstance(FMappinInstanceId Id) const { return nullptr; }
+    // The pins shown on the target now; an empty set for any other value than the compass or the world map.
+    virtual const FMappinIdSet& GetMappinInstancesForTarget(EMappinTarget Target) const;
+    // The queries answer None, false, the zero vector or null for an identifier that names no pin.
+    virtual EMappinType GetMappinInstanceType(FMappinInstanceId Id) const { return EMappinType::None; }
+    virtual bool IsTrackedMappin(FMappinInstanceId Id) const { return false; }
+    virtual bool IsAreaMappinInstance(FMappinInstanceId Id) const { return false; }
+    virtual FVector GetMappinInstanceLocation(FMappinInstanceId Id) const { return FVector::ZeroVector(); }
+    virtual FVector GetMappinInstanceDisplayLocation(FMappinInstanceId Id) const { return FVector::ZeroVector(); }
+    virtual const UMappinAreaType* GetMappinInstanceArea(FMappinInstanceId Id) const { return nullptr; }
+    virtual EMappinState GetMappinInstanceState(FMappinInstanceId Id) const { return EMappinState::None; }
+    // Moves the player's pin to the first player's pawn.
+    virtual void UpdatePlayerMappin() {}
+    // Appends every row of the labels table, in table order.
+    virtual void GetMapLabels(std::vector<FMapLabelRow>& OutRows) const {}
 
-    // The key of a pin: what it belongs to (a quest, an open-world content asset) and the pin's item there.
-    static uint32 MakeMappinKey(const FGuid& SourceId, const FGuid& ItemId);
-    // Adds the pin of the key at the world location, or moves the pin there when it exists.
-    virtual void AddOrMoveMappin(uint32 Key, const FVector& Location) = 0;
-    // Adds the pin of the key, or moves an existing one, so that it follows the NPC of the stub wherever it goes.
-    virtual void AddOrMoveStubMappin(uint32 Key, uint32 StubId) = 0;
-    // A walled town's place on the map: the centre and half size of its volume's box and the radius of the sphere
-    // around that box, in world centimetres.
-    virtual void AddCityAreaBounds(const FVector& Origin, const FVector& Extent, double Radius) = 0;
+    // Every pin with where it stands and how it is turned, in identifier order. The callback must not add or
+    // remove pins.
+    virtual void ForEachMappin(const std::function<void(FMappinInstanceId, const FVector&, const FRotator&)>& Callback) const {}
+    // A walled town's place: the centre and half size of its volume's box and the radius around it (centimetres).
+    virtual void AddCityAreaBounds(const FVector& Origin, const FVector& Extent, double Radius) {}
+    // A quest mappin reference's value to a kind: the kind of that enumerator name, None for any other.
+    virtual EMappinType GetMapContentRegistryEntry(FName Reference) const { return EMappinType::None; }
+    // Within this distance of the player (centimetres) a pinned community NPC is marked. No rule gives a radius:
+    // the service answers 0, so no stub is marked.
+    virtual float GetStubMappinRevealRadius() const { return 0.0f; }
 
-    // --- the pins of a community's NPCs (ResolveMappinActorReference) ---
-    // The id of the pin of a stub shown by the source of the identity: CityHash64 of the identity's 16 bytes followed
-    // by the stub id's 4 (little-endian), so a stub keeps its pin from one resolution to the next.
-    static uint64 MakeStubMappinId(const FGuid& SourceId, uint32 StubId);
-    virtual void AddStubMappin(uint64 MappinId, uint32 StubId, const FText& DisplayName, const FVector& Location) = 0;
-    virtual void MoveStubMappin(uint64 MappinId, const FVector& Location) = 0;
-    virtual void RemoveStubMappin(uint64 MappinId) = 0;
-    // Within this distance of the player, in centimetres, a pinned NPC is revealed to the community system.
-    virtual float GetStubMappinRevealRadius() const = 0;
+    // "Mappins: <n> (player <id>, user <id or none>, tracked <id or none>), compass <k>, world map <m>", then a line
+    // per pin in identifier order: identifier, kind, state, group and location. For logs and tests.
+    virtual std::vector<FString> DescribeMappins() const { return {}; }
 
-    // --- what the quest start-spot registry asks of the map ---
-    // Creates a quest pin: its kind, the quest, the pin's index among the quest's pins, where, the day phase (0 day,
-    // 1 night, 2 both), a flag the registry passes as false, and whether guidance is off. Answers the pin's handle,
-    // 0 when no pin was made.
-    virtual int64 CreateQuestMappin(uint8 Kind, const FGuid& QuestId, int32 KindIndex, const FVector& Location, uint8 DayPhase, bool bFlag,
-                                    bool bDisableGuidance) = 0;
-    virtual void MoveQuestMappin(int64 Handle, const FVector& Location) = 0;
-    // Where the map keeps the quest's start spot, when it keeps one.
-    virtual std::optional<FVector> FindStoredStartLocation(const FGuid& QuestId) const = 0;
-    // The pin kind of a quest's mappin reference value.
-    virtual uint8 GetMapContentRegistryEntry(FName Reference) const = 0;
-    // Tells the open-world journal that the quest starts there.
-    virtual void RegisterStartSpotInOpenWorldJournal(const FGuid& QuestId, uint8 Kind, const FVector& Location) = 0;
-
-    // --- what the compass and the quest conditions read ---
-    // The pins shown on the target now; none for any other value than the compass or the world map.
-    virtual std::vector<FMappinInstanceId> GetMappinInstancesForTarget(EMappinTarget Target) const = 0;
-    // The kind of a pin; None for an id that names no pin.
-    virtual EMappinType GetMappinInstanceType(FMappinInstanceId Id) const = 0;
-    // Calls back with every pin of the map: its id, where it stands and how it is turned. The callback must not add
-    // or remove pins.
-    virtual void ForEachMappin(const std::function<void(FMappinInstanceId, const FVector&, const FRotator&)>& Callback) const = 0;
-    // A pin came onto the compass: its id, kind, state, whether it is enabled, and where the compass shows it.
+    // --- events: each raised inside the call that causes it ---
+    // A pin was added: identifier, kind, state, enabled, where it shows.
+    TMulticastDelegate<void(FMappinInstanceId, EMappinType, EMappinState, bool, const FVector&)> OnMappinAddedMulticastDelegate;
+    TMulticastDelegate<void(FMappinInstanceId)> OnMappinRemovedMulticastDelegate;
     TMulticastDelegate<void(FMappinInstanceId, EMappinType, EMappinState, bool, const FVector&)> OnMappinAddedToCompassMulticastDelegate;
-
-    // The player entered or left the area of a pin.
-    TMulticastDelegate<void(const FMappinAreaPin&)> OnEnteredMappinAreaMulticastDelegate;
-    TMulticastDelegate<void(const FMappinAreaPin&)> OnExitedMappinAreaMulticastDelegate;
+    TMulticastDelegate<void(FMappinInstanceId)> OnMappinRemovedFromCompassMulticastDelegate;
+    // The player entered or left the area of a quest pin.
+    TMulticastDelegate<void(FMappinInstanceId)> OnEnteredMappinAreaMulticastDelegate;
+    TMulticastDelegate<void(FMappinInstanceId)> OnExitedMappinAreaMulticastDelegate;
+    TMulticastDelegate<void(FMappinInstanceId, const FVector&)> OnMappinPositionUpdatedMulticastDelegate;
+    TMulticastDelegate<void(FMappinInstanceId, EMappinType, EMappinState)> OnMappinStateUpdatedMulticastDelegate;
+    TMulticastDelegate<void(FMappinInstanceId, bool)> OnMappinEnabledMulticastDelegate;
 };

@@ -4,6 +4,7 @@
 // so callers take their answer for a missing journal. Game thread only.
 #include "Core/Guid.h"
 #include "Core/CoreTypes.h"
+#include "Core/Math.h"
 #include "Framework/Subsystems.h"
 #include "MappinTypes.h"
 
@@ -15,4 +16,6 @@ public:
     virtual FGuid GetIdForObjectPath(const FString& ObjectPath) const = 0;
     // What the player has discovered of the pin (Invisible: not shown anywhere).
     virtual EMappinState GetMappinState(FMappinInstanceId Id) const = 0;
+    // A quest starts at the place, shown as a pin of the kind.
+    virtual void RegisterQuestStartSpot(const FGuid& QuestId, EMappinType Kind, const FVector& Location) = 0;
 };

@@ -4,6 +4,7 @@
 // a transport; the pins of moving sources are refreshed by the map while enabled. Owned by the map's pin service.
 #include "Core/Guid.h"
 #include "Core/Math.h"
+#include "MappinTypes.h"
 
 #include <map>
 #include <unordered_map>
@@ -11,7 +12,6 @@
 #include <vector>
 
 class FQuestStartSpotRegistry;
-class UMappinAreaType;
 class UMappinSystemInterface;
 class UQuest;
 
@@ -19,8 +19,8 @@ struct FMappinSourceEntry
 {
     UQuest* Quest = nullptr;
     bool bEnabled = true;
-    // The map's handles of the pins registered for the entry.
-    std::vector<int64> MappinHandles;
+    // The pins registered for the entry.
+    std::vector<FMappinInstanceId> MappinHandles;
 
     // Creates the pin of that index at the location (its kind from the quest) and tells the open-world journal.
     void RegisterMappin(int32 KindIndex, const FVector& Location);
@@ -54,8 +54,8 @@ public:
     const std::unordered_set<FGuid>& GetEnabledMovingSources() const { return EnabledMovingSources; }
     const std::unordered_set<FGuid>& GetDisabledMovingSources() const { return DisabledMovingSources; }
     UMappinSystemInterface& GetOwner() const { return Owner; }
-    // The handle of a quest's start-spot pin of that index: XXH3-64 over the quest's Id bytes and the index.
-    static int64 MakeStartSpotHandle(const FGuid& QuestId, int32 Index);
+    // The identifier of a quest's start-spot pin of that index: the pin identifier of the quest's Id and the index.
+    static FMappinInstanceId MakeStartSpotHandle(const FGuid& QuestId, int32 Index) { return FMappinInstanceId::Make(QuestId, Index); }
 
 private:
     UMappinSystemInterface& Owner;
@@ -63,20 +63,3 @@ private:
     std::unordered_set<FGuid> EnabledMovingSources;
     std::unordered_set<FGuid> DisabledMovingSources;
 };
-
-// A pin that stands for an area, as the map tests it against the player each update.
-struct FMappinAreaPin
-{
-    int64 Handle = 0;
-    const UMappinAreaType* AreaType = nullptr;
-    FVector Centre = FVector::ZeroVector();
-    // Pins that do not allow it never report entering.
-    bool bAllowsEntering = true;
-    bool bPlayerInside = false;
-    // From the last test: the squared horizontal distance and the height difference to the centre.
-    double DistanceSquared2D = 0.0;
-    double HeightDifference = 0.0;
-};
-
-// Tests the player's location against the pin's area and tells the map's enter and leave delegates of a change.
-void RunMappinAreaTest(UMappinSystemInterface& Mappins, FMappinAreaPin& Pin, const FVector& PlayerLocation);

@@ -23,6 +23,11 @@ class FTestStubPinSource : public ICommunityStubMappinSource
 public:
     const UObject& GetMappinSourceObject() const override { return *Object; }
     FGuid GetMappinSourceId() const override { return Id; }
+    FMappinInstanceId AddStubMappin(UMappinSystemInterface& Mappins, uint32 StubId, const FText& DisplayName, const FVector& Location) const override
+    {
+        return Mappins.AddQuestMappin(EMappinType::StoryQuest, true, Id, int32(StubId), Location, DisplayName, nullptr, FGuid(), FGuid(),
+                                      EMappinDayPhaseType::None, false, false);
+    }
     AActor* ResolveStubActor(uint32 StubId) const override
     {
         const auto Found = Actors.find(StubId);
@@ -80,7 +85,7 @@ protected:
     UTestCommunity* Community = nullptr;
     AActor* Area = nullptr;
     FTestStubPinSource Source;
-    std::vector<uint64> Shown;
+    std::vector<FMappinInstanceId> Shown;
     // Where the player's view is, away from the area so that the player's place is the one taken.
     const FVector Player{5000, 0, 0};
 };
@@ -96,7 +101,7 @@ TEST_F(CommunityStubMappinsTest, PinsFollowTheStubsAndThoseOfGoneStubsAreRemoved
     Source.Actors[31] = Placed(FVector(0, 300, 0));
 
     EXPECT_EQ(Resolve(), 7u);
-    EXPECT_THAT(DoubleCalls(), testing::ElementsAre("Mappins.AddStub 11 Anna 100 0 0", "Mappins.AddStub 12 Bors 0 200 0", "Mappins.AddStub 31  0 300 0"))
+    EXPECT_THAT(DoubleCalls(), testing::ElementsAre("Mappins.AddQuest 4 11 Anna 100 0 0", "Mappins.AddQuest 4 12 Bors 0 200 0", "Mappins.AddQuest 4 31  0 300 0"))
         << "a stub without a location stands at its actor, and an entry without members shows its ids";
     EXPECT_EQ(Shown.size(), 3u);
 
@@ -105,10 +110,8 @@ TEST_F(CommunityStubMappinsTest, PinsFollowTheStubsAndThoseOfGoneStubsAreRemoved
     Community->Entries[7][1].StubIds.clear();
     static_cast<UTestActorStub*>(Community->Entries[7][0].Stubs[0])->Location = FVector(150, 0, 0);
     EXPECT_EQ(Resolve(), 7u);
-    EXPECT_THAT(DoubleCalls(), testing::ElementsAre("Mappins.MoveStub 11 150 0 0", "Mappins.RemoveStub 12", "Mappins.RemoveStub 31"));
-    EXPECT_EQ(Shown, std::vector<uint64>{UMappinSystemInterface::MakeStubMappinId(Source.Id, 11)});
-    EXPECT_NE(UMappinSystemInterface::MakeStubMappinId(Source.Id, 11), UMappinSystemInterface::MakeStubMappinId(FGuid(1, 2, 3, 5), 11))
-        << "another source's pin of the same stub is its own";
+    EXPECT_THAT(DoubleCalls(), testing::ElementsAre("Mappins.Move 11 150 0 0", "Mappins.Remove 12", "Mappins.Remove 31"));
+    EXPECT_EQ(Shown, std::vector<FMappinInstanceId>{FMappinInstanceId::Make(Source.Id, 11)});
 }
 
 TEST_F(CommunityStubMappinsTest, OnlyStubsHoldingTheirObjectWithinTheRevealRadiusAreMarked)
@@ -137,10 +140,10 @@ TEST_F(CommunityStubMappinsTest, OnlyStubsHoldingTheirObjectWithinTheRevealRadiu
 TEST_F(CommunityStubMappinsTest, ATargetOfNoCommunityChangesNothing)
 {
     Entry("0_Guard").Stubs = {Stub(11, "Anna", FVector(100, 0, 0))};
-    Shown = {42};
+    Shown = {FMappinInstanceId{42}};
     EXPECT_EQ(Resolve(), 0u);
     EXPECT_TRUE(DoubleCalls().empty());
-    EXPECT_EQ(Shown, std::vector<uint64>{42});
+    EXPECT_EQ(Shown, std::vector<FMappinInstanceId>{FMappinInstanceId{42}});
     EXPECT_EQ(ResolveMappinActorReference(Shown, TSoftObjectPtr<AActor>(), Source), 0u) << "an unloaded target";
 }
 
@@ -150,5 +153,5 @@ TEST_F(CommunityStubMappinsTest, ASourceWithoutAWorldTakesThePlayerAtTheOrigin)
     Source.Object = NewObject<UObject>(GetTransientPackage());
     Entry("0_Guard").Stubs = {Stub(5, "Cid", FVector(10, 0, 0), 2)};
     EXPECT_EQ(Resolve(), 7u);
-    EXPECT_THAT(DoubleCalls(), testing::ElementsAre("Mappins.AddStub 5 Cid 10 0 0", "Community.Mark 5 4"));
+    EXPECT_THAT(DoubleCalls(), testing::ElementsAre("Mappins.AddQuest 4 5 Cid 10 0 0", "Community.Mark 5 4"));
 }

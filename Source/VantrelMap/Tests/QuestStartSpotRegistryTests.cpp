@@ -3,6 +3,7 @@
 #include "GameFrameworkDoubles.h"
 #include "MappinSource.h"
 #include "PopulationDoubles.h"
+#include "ProgressionDoubles.h"
 #include "Quest.h"
 #include "Content/AssetRegistry.h"
 #include "Core/Paths.h"
@@ -43,8 +44,8 @@ class QuestStartSpotTest : public FEngineTest
 protected:
     void SetUp() override
     {
-        FServiceDoubles::Install({UTestMappins::StaticClass(), UTestCommunity::StaticClass()},
-                                 {UMappinSystemInterface::StaticClass(), UCommunitySystemInterface::StaticClass()});
+        FServiceDoubles::Install({UTestMappins::StaticClass(), UTestCommunity::StaticClass(), UTestOpenWorldJournal::StaticClass()},
+                                 {UMappinSystemInterface::StaticClass(), UCommunitySystemInterface::StaticClass(), UOpenWorldJournalInterface::StaticClass()});
         FEngineTest::SetUp();
         DoubleCalls().clear();
         Mappins = Cast<UTestMappins>(GameInstance()->GetSubsystem<UMappinSystemInterface>());
@@ -88,11 +89,11 @@ TEST_F(QuestStartSpotTest, TheRegistryCollectsEveryQuestAssetAndSkipsWhatDoesNot
 {
     FAssetRegistry::Get().SetContentRoot(FPaths::SourceRoot() + "/Source/VantrelMap/Tests/Content");
     const FGuid Market(0xA, 0, 0, 1);
-    Mappins->StoredStartLocations[Market] = FVector(5, 6, 7);
+    Mappins->StartRows[Market].MappinLocation = FVector(5, 6, 7);
     FQuestStartSpotRegistry Registry(*Mappins);
     ASSERT_NE(Registry.FindEntry(Market), nullptr);
     EXPECT_NE(Registry.FindEntry(FGuid(0xA, 0, 0, 2)), nullptr) << "a quest without a start-spot source has its entry and no pin";
-    EXPECT_THAT(DoubleCalls(), testing::ElementsAre("Mappins.CreateQuest 19 0 5 6 7 1 1", "Mappins.StartSpot 19 5 6 7"))
+    EXPECT_THAT(DoubleCalls(), testing::ElementsAre("Mappins.AddStart 19 0 5 6 7 1 1", "OpenWorldJournal.StartSpot 19 5 6 7"))
         << "the stored position stands in for an unloaded actor: a night NanoPOI pin without guidance";
     EXPECT_EQ(Registry.FindEntry(Market)->MappinHandles.size(), 1u);
 }
@@ -127,13 +128,13 @@ TEST_F(QuestStartSpotTest, ThePinKindComesFromTheReferenceOrTheQuestType)
         EObjectiveDayPhase DayPhase;
         const char* Created;
     };
-    Mappins->ReferenceKinds[FName("Inn")] = 7;
+    Mappins->ReferenceKinds[FName("Inn")] = EMappinType::StoryQuestTimeSensitive;
     const FCase Cases[] = {
-        {ENewQuestType::Story, nullptr, EObjectiveDayPhase::Day, "Mappins.CreateQuest 16 0 1 2 3 0 0"},
-        {ENewQuestType::NanoPOI, nullptr, EObjectiveDayPhase::Night, "Mappins.CreateQuest 19 0 1 2 3 1 0"},
-        {ENewQuestType::MainGoal, nullptr, EObjectiveDayPhase::DayAndNight, "Mappins.CreateQuest 0 0 1 2 3 2 0"},
-        {ENewQuestType::Story, "", EObjectiveDayPhase::DayAndNight, "Mappins.CreateQuest 16 0 1 2 3 2 0"},
-        {ENewQuestType::Story, "Inn", EObjectiveDayPhase::DayAndNight, "Mappins.CreateQuest 7 0 1 2 3 2 0"},
+        {ENewQuestType::Story, nullptr, EObjectiveDayPhase::Day, "Mappins.AddStart 16 0 1 2 3 0 0"},
+        {ENewQuestType::NanoPOI, nullptr, EObjectiveDayPhase::Night, "Mappins.AddStart 19 0 1 2 3 1 0"},
+        {ENewQuestType::MainGoal, nullptr, EObjectiveDayPhase::DayAndNight, "Mappins.AddStart 0 0 1 2 3 2 0"},
+        {ENewQuestType::Story, "", EObjectiveDayPhase::DayAndNight, "Mappins.AddStart 16 0 1 2 3 2 0"},
+        {ENewQuestType::Story, "Inn", EObjectiveDayPhase::DayAndNight, "Mappins.AddStart 7 0 1 2 3 2 0"},
     };
     FQuestStartSpotRegistry Registry(*Mappins);
     for (const FCase& Case : Cases)
@@ -147,7 +148,7 @@ TEST_F(QuestStartSpotTest, ThePinKindComesFromTheReferenceOrTheQuestType)
             Reference->Reference = *Case.Reference ? FName(Case.Reference) : NAME_None;
             Quest->StartSpotMappinReference = Reference;
         }
-        Mappins->StoredStartLocations[Quest->Id] = FVector(1, 2, 3);
+        Mappins->StartRows[Quest->Id].MappinLocation = FVector(1, 2, 3);
         Registry.AddQuestAsset(*Quest);
         EXPECT_THAT(DoubleCalls(), testing::Contains(Case.Created)) << Case.Created;
     }
@@ -155,7 +156,7 @@ TEST_F(QuestStartSpotTest, ThePinKindComesFromTheReferenceOrTheQuestType)
     DoubleCalls().clear();
     Mappins->bRefuseQuestPins = true;
     UQuest* Refused = MakeQuest<UStaticActorMappinSource>();
-    Mappins->StoredStartLocations[Refused->Id] = FVector(1, 2, 3);
+    Mappins->StartRows[Refused->Id].MappinLocation = FVector(1, 2, 3);
     Registry.AddQuestAsset(*Refused);
     EXPECT_TRUE(Registry.FindEntry(Refused->Id)->MappinHandles.empty());
     EXPECT_TRUE(DoubleCalls().empty()) << "a pin the map did not make is not told to the journal";
@@ -181,18 +182,18 @@ TEST_F(QuestStartSpotTest, MovingSpotsKeepTheirPinsAcrossRefreshes)
     AActor* Guard = PlacedActor(FVector(1, 1, 0));
     Community->StubMembers[4] = {{Guard, std::nullopt, 0}, {nullptr, FVector(2, 2, 0), 1}, {nullptr, std::nullopt, 2}};
     Registry.AddQuestAsset(*Camp);
-    const std::vector<int64> First = Registry.FindEntry(Camp->Id)->MappinHandles;
+    const std::vector<FMappinInstanceId> First = Registry.FindEntry(Camp->Id)->MappinHandles;
     ASSERT_EQ(First.size(), 3u);
-    EXPECT_EQ(Mappins->QuestPins[First[0]], FVector(1, 1, 0)) << "a loaded member's actor";
-    EXPECT_EQ(Mappins->QuestPins[First[1]], FVector(2, 2, 0)) << "the place the community keeps";
-    EXPECT_EQ(Mappins->QuestPins[First[2]], FVector::ZeroVector());
+    EXPECT_EQ(Mappins->QuestPins[First[0].Value], FVector(1, 1, 0)) << "a loaded member's actor";
+    EXPECT_EQ(Mappins->QuestPins[First[1].Value], FVector(2, 2, 0)) << "the place the community keeps";
+    EXPECT_EQ(Mappins->QuestPins[First[2].Value], FVector::ZeroVector());
 
     Community->StubMembers[4] = {{Guard, std::nullopt, 0}, {nullptr, std::nullopt, 2}};
     Guard->SetActorLocation(FVector(9, 9, 0));
     Registry.FindEntry(Camp->Id)->Refresh();
-    EXPECT_EQ(Registry.FindEntry(Camp->Id)->MappinHandles, (std::vector<int64>{First[0], First[2]})) << "the lost member's pin goes";
-    EXPECT_FALSE(Mappins->QuestPins.count(First[1]));
-    EXPECT_EQ(Mappins->QuestPins[First[0]], FVector(9, 9, 0));
+    EXPECT_EQ(Registry.FindEntry(Camp->Id)->MappinHandles, (std::vector<FMappinInstanceId>{First[0], First[2]})) << "the lost member's pin goes";
+    EXPECT_FALSE(Mappins->QuestPins.count(First[1].Value));
+    EXPECT_EQ(Mappins->QuestPins[First[0].Value], FVector(9, 9, 0));
 
     Registry.RefreshAll({{Camp->Id, 0}, {Coach->Id, 1}});
     EXPECT_TRUE(Registry.FindEntry(Camp->Id)->MappinHandles.empty()) << "disabled: its pins are removed at once";
@@ -201,23 +202,4 @@ TEST_F(QuestStartSpotTest, MovingSpotsKeepTheirPinsAcrossRefreshes)
     Registry.SetMappinSourceEnabled(Camp->Id, true);
     EXPECT_TRUE(Registry.GetEnabledMovingSources().contains(Camp->Id));
     EXPECT_FALSE(Registry.GetDisabledMovingSources().contains(Camp->Id));
-}
-
-TEST_F(QuestStartSpotTest, ACircleAreaReportsEnteringAndLeavingByHorizontalDistance)
-{
-    auto* Circle = NewObject<UCircleMappinAreaType>(GetTransientPackage());
-    FMappinAreaPin Pin;
-    Pin.AreaType = Circle;
-    std::vector<FString> Heard;
-    Mappins->OnEnteredMappinAreaMulticastDelegate.AddLambda([&](const FMappinAreaPin&) { Heard.push_back("enter"); });
-    Mappins->OnExitedMappinAreaMulticastDelegate.AddLambda([&](const FMappinAreaPin&) { Heard.push_back("leave"); });
-    RunMappinAreaTest(*Mappins, Pin, FVector(499, 0, 1000));
-    EXPECT_TRUE(Pin.bPlayerInside);
-    RunMappinAreaTest(*Mappins, Pin, FVector(0, 499, -1000));
-    RunMappinAreaTest(*Mappins, Pin, FVector(501, 0, 0));
-    EXPECT_FALSE(Pin.bPlayerInside);
-    EXPECT_DOUBLE_EQ(Pin.DistanceSquared2D, 501.0 * 501.0);
-    Pin.bAllowsEntering = false;
-    RunMappinAreaTest(*Mappins, Pin, FVector(0, 0, 0));
-    EXPECT_THAT(Heard, testing::ElementsAre("enter", "leave")) << "a pin that allows no entering never reports it";
 }

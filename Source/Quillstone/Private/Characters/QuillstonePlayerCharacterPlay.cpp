@@ -170,11 +170,11 @@ const AQuillstonePlayerCharacter::FPlayStep AQuillstonePlayerCharacter::PlayStep
     {"PlayerControlled", [](ThisClass& Self) { Self.BindPlayerControlledServices(); },
      [](ThisClass& Self, EEndPlayReason) {
          // The pin goes with the pawn that made it, also when the controller already let the pawn go.
-         if (auto* Mappins = Self.PlayerMappinHandle != -1 ? GameServiceOfActor<UMappinSystemInterface>(Self) : nullptr)
+         if (auto* Mappins = Self.PlayerMappinHandle.IsValid() ? GameServiceOfActor<UMappinSystemInterface>(Self) : nullptr)
          {
              Mappins->RemoveMappin(Self.PlayerMappinHandle);
          }
-         Self.PlayerMappinHandle = -1;
+         Self.PlayerMappinHandle = {};
          // Likewise the player's stub lets go of this pawn, possessed or not.
          if (const auto* Stubs = WorldServiceOfActor<UActorStubSystemInterface>(Self))
          {
@@ -504,7 +504,7 @@ void AQuillstonePlayerCharacter::BindPlayerControlledServices()
         const USceneComponent* Root = GetRootComponent();
         const FVector Location = Root ? Root->GetComponentLocation() : FVector::ZeroVector();
         const double Yaw = Root ? Root->GetComponentRotation().Yaw : 0.0;
-        PlayerMappinHandle = Mappins->CreatePlayerMappin(Location, FRotator(0.0, Yaw, 0.0));
+        PlayerMappinHandle = Mappins->AddPlayerMappin(Location, FRotator(0.0, Yaw, 0.0));
     }
     if (PopulationSystem)
     {

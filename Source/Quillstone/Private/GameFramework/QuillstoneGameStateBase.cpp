@@ -156,13 +156,10 @@ void AQuillstoneGameStateBase::HandleDayPhaseChanged(EDayPhase Phase)
     }
 }
 
-void AQuillstoneGameStateBase::RefreshQuestMappins(UQuest* Quest) const
+UMappinSystemInterface* AQuillstoneGameStateBase::FindMappins() const
 {
     UGameInstance* GameInstance = GetGameInstance();
-    if (auto* Mappins = GameInstance ? GameInstance->GetSubsystem<UMappinSystemInterface>() : nullptr)
-    {
-        Mappins->RefreshQuestMappins(Quest);
-    }
+    return GameInstance ? GameInstance->GetSubsystem<UMappinSystemInterface>() : nullptr;
 }
 
 void AQuillstoneGameStateBase::OnQuestAdded(UQuest* Quest, bool bSilent) { OnQuestAddedMulticastDelegate.Broadcast(Quest, bSilent); }
@@ -176,7 +173,10 @@ void AQuillstoneGameStateBase::OnQuestTracked(UQuest* Quest, const FGuid& Object
 
 void AQuillstoneGameStateBase::OnQuestEnded(UQuest* Quest, bool bSilent)
 {
-    RefreshQuestMappins(Quest);
+    if (UMappinSystemInterface* Mappins = FindMappins())
+    {
+        Mappins->OnQuestEnded(Quest);
+    }
     OnQuestEndedMulticastDelegate.Broadcast(Quest, bSilent);
 }
 
@@ -204,7 +204,10 @@ void AQuillstoneGameStateBase::OnQuestObjectiveUpdated(UQuest* Quest, const FObj
             }
         }
     }
-    RefreshQuestMappins(Quest);
+    if (UMappinSystemInterface* Mappins = FindMappins())
+    {
+        Mappins->OnQuestObjectiveUpdated(Quest);
+    }
     OnQuestObjectiveUpdatedMulticastDelegate.Broadcast(Quest, Objective, bSilent);
 }
 

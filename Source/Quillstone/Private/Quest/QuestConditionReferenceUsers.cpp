@@ -78,7 +78,16 @@ std::optional<FVector> GetStaticReferenceMappinLocation(const UStaticBaseReferen
     return Root ? Root->GetComponentLocation() : FVector();
 }
 
-bool ShowReferenceMappin(UWorld* World, const FActorReference& Reference, uint32 Key)
+namespace
+{
+// Adding the pin of one identifier again replaces it: a reference's pin is added or moved alike.
+void AddReferenceMappin(UMappinSystemInterface& Mappins, const FGuid& QuestGuid, const FGuid& ItemGuid, const FVector& Location)
+{
+    Mappins.AddQuestMappin(EMappinType::None, true, ItemGuid, 0, Location, FText(), nullptr, QuestGuid, FGuid(), EMappinDayPhaseType::None, false, false);
+}
+} // namespace
+
+bool ShowReferenceMappin(UWorld* World, const FActorReference& Reference, const FGuid& QuestGuid, const FGuid& ItemGuid)
 {
     const UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
     UMappinSystemInterface* Mappins = GameInstance ? GameInstance->GetSubsystem<UMappinSystemInterface>() : nullptr;
@@ -93,7 +102,7 @@ bool ShowReferenceMappin(UWorld* World, const FActorReference& Reference, uint32
         {
             return false;
         }
-        Mappins->AddOrMoveStubMappin(Key, Stub->GetStubId());
+        AddReferenceMappin(*Mappins, QuestGuid, ItemGuid, Stub->GetStubLocation());
         return true;
     }
     const auto* Static = Cast<UStaticBaseReference>(Reference.ReferenceType);
@@ -102,7 +111,7 @@ bool ShowReferenceMappin(UWorld* World, const FActorReference& Reference, uint32
     {
         return false;
     }
-    Mappins->AddOrMoveMappin(Key, *Location);
+    AddReferenceMappin(*Mappins, QuestGuid, ItemGuid, *Location);
     return true;
 }
 

@@ -327,7 +327,7 @@ bool UQuestConditionMappinVisibilityType::EvaluateCondition() const
     {
         return false;
     }
-    const std::vector<FMappinInstanceId> OnCompass = Mappins->GetMappinInstancesForTarget(EMappinTarget::Compass);
+    const FMappinIdSet& OnCompass = Mappins->GetMappinInstancesForTarget(EMappinTarget::Compass);
     return std::any_of(OnCompass.begin(), OnCompass.end(), [&](FMappinInstanceId Id) { return Mappins->GetMappinInstanceType(Id) == MappinType; });
 }
 

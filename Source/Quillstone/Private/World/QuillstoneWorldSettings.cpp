@@ -1,3 +1,4 @@
+#include "MappinSystemInterface.h"
 #include "World/QuillstoneWorldSettings.h"
 #include "World/QuillstoneWorldBorderProvider.h"
 #include "Court/CourtSubsystem.h"
@@ -124,6 +125,7 @@ constexpr FServiceSteps GameServiceSteps[] = {
     {GameService<UQuestMiddlemanSystemInterface>, 12, "started", Call<&UQuestMiddlemanSystemInterface::OnBeginPlay>, 14,
      Call<&UQuestMiddlemanSystemInterface::OnEndPlay>},
     {GameService<UCourtSubsystem>, 13, "started", StartCourt, 0, nullptr},
+    {GameService<UMappinSystemInterface>, 15, "started", Call<&UMappinSystemInterface::OnBeginPlay>, 12, Call<&UMappinSystemInterface::OnEndPlay>},
     {GameService<UQuillstoneNewGamePlusSubsystem>, 16, "started", Call<&UQuillstoneNewGamePlusSubsystem::OnBeginPlay>, 9,
      Call<&UQuillstoneNewGamePlusSubsystem::OnEndPlay>},
     {GameService<UCharacterDevelopmentSubsystem>, 17, "started", Call<&UCharacterDevelopmentSubsystem::StartGame>, 10,

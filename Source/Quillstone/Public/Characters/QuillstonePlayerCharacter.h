@@ -1,6 +1,7 @@
 #pragma once
 // The pawn the player plays: a humanoid with the player's camera, combat, powers, focus, combat HUD, sheathed
 // weapon, fast-travel body and diagnostics recorder, and the answers the other subsystems ask of the player.
+#include "MappinTypes.h"
 #include "Character/OstraPreTeleportHandlerInterface.h"
 #include "Characters/HumanoidCharacter.h"
 #include "Characters/InputLimitingInterface.h"
@@ -242,8 +243,8 @@ public:
     // takes off only what its start added.
     void OnMontageStarted(UAnimMontage* Montage);
     void OnMontageFinished(UAnimMontage* Montage, bool bInterrupted);
-    // The player's pin on the world map (-1: none), from begin play to end play.
-    int32 PlayerMappinHandle = -1;
+    // The player's pin on the world map (0: none), from begin play to end play.
+    FMappinInstanceId PlayerMappinHandle;
     // The dialogue of the player's reactions, loaded at begin play.
     TSoftObjectPtr<UCinematicDialogue> ReactionDialogue;
     UCinematicDialogue* LoadedReactionDialogue = nullptr;

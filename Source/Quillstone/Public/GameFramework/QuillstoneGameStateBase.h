@@ -60,7 +60,7 @@ private:
     void BindQuestJournal();
     void UnbindQuestJournal();
     bool IsGameplayVisible() const;
-    void RefreshQuestMappins(UQuest* Quest) const;
+    class UMappinSystemInterface* FindMappins() const;
 
     TWeakObjectPtr<UJournal> QuestJournal;
     TWeakObjectPtr<UJournal> OwnedEmptyJournal;

@@ -206,7 +206,7 @@ bool AnyReferencedActor(UWorld* World, const FActorReference& Reference, const s
 // has no root component); no location while the actor is not loaded.
 std::optional<FVector> GetStaticReferenceMappinLocation(const UStaticBaseReference& Reference);
 
-// Shows the map pin of Key (UMappinSystemInterface::MakeMappinKey) for Reference: a community NPC's pin
-// follows its stub; a placed actor's pin is added at, or moved to, the location above. False when nothing was
-// shown: no map-pin service, no stub, an actor that is not loaded, or another kind of reference.
-bool ShowReferenceMappin(UWorld* World, const FActorReference& Reference, uint32 Key);
+// Shows the quest's map pin of the item (its identifier made from the item's GUID and index 0) for Reference: at
+// a community NPC's stub, or at the location above for a placed actor; showing it again moves it. False when nothing
+// was shown: no map-pin service, no stub, an actor that is not loaded, or another kind of reference.
+bool ShowReferenceMappin(UWorld* World, const FActorReference& Reference, const FGuid& QuestGuid, const FGuid& ItemGuid);

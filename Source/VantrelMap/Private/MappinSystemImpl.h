@@ -1,0 +1,197 @@
+#pragma once
+// The one implementation of the map-pin service. Pins live in a dense array with an identifier index, so the tick
+// is one pass over contiguous records; a removal moves the last record into the gap.
+#include "MappinSystemInterface.h"
+#include "MappinSystemSaveRecord.h"
+#include "SaveGameInterface.h"
+#include "Framework/Tickable.h"
+
+#include <map>
+#include <set>
+#include <unordered_map>
+
+class UDataTable;
+class UMappinFilter;
+class UPaperSprite;
+
+class UMappinSystemImpl : public UMappinSystemInterface, public ISaveGameInterface, public FTickableGameObject
+{
+    QS_CLASS(UMappinSystemImpl, UMappinSystemInterface)
+public:
+    void Initialize(FSubsystemCollectionBase& Collection) override;
+    // Loads the settings' tables, configuration rows, filters and icons (Initialize does).
+    void LoadSettings();
+    void Deinitialize() override;
+
+    void OnBeginPlay() override;
+    void OnEndPlay() override;
+    FMappinInstanceId AddPlayerMappin(const FVector& Location, const FRotator& Rotation) override;
+    FMappinInstanceId AddUserMappin(const FVector& Location) override;
+    FMappinInstanceId AddMappin(EMappinType Type, const FGuid& Guid, int32 Index, const FVector& Location, EMappinDayPhaseType DayPhase, bool bTimeSensitive,
+                                bool bUseOwnLocation) override;
+    FMappinInstanceId AddQuestMappin(EMappinType Type, bool bEnabled, const FGuid& Guid, int32 Index, const FVector& Location, const FText& Name,
+                                     const UMappinAreaType* Area, const FGuid& QuestGuid, const FGuid& ObjectiveGuid, EMappinDayPhaseType DayPhase,
+                                     bool bTimeSensitive, bool bUseOwnLocation) override;
+    FMappinInstanceId AddOpenWorldMappin(const FOpenWorldContentMappin& ContentMappin, int32 Index, const FVector& Location, bool bTimeSensitive) override;
+    bool RemoveMappin(FMappinInstanceId Id) override;
+    void SetMappinInstanceLocation(FMappinInstanceId Id, const FVector& Location) override;
+    void SetMappinInstanceLocationAndRotation(FMappinInstanceId Id, const FVector& Location, float Rotation) override;
+    void SetMappinInstanceEnabled(FMappinInstanceId Id, bool bEnabled) override;
+    void NotifyStateUpdated(FMappinInstanceId Id, EMappinState State) override;
+    FName GetMappinRequiredKey(EMappinType Type) const override;
+    void SetQuestMappinEnabled(const FGuid& ObjectiveGuid, const FGuid& MappinGuid, bool bEnabled) override;
+    std::optional<bool> FindQuestMappinEnabled(const FGuid& MappinGuid) const override;
+    void SetQuestStartEnabled(const FGuid& QuestGuid, bool bEnabled) override;
+    std::optional<uint8> FindQuestStartMappinState(const FGuid& QuestGuid) const override;
+    void SetUserMappin(const FVector& Location) override;
+    bool UnsetUserMappin() override;
+    bool IsSetUserMappin() const override { return UserMappin.IsValid(); }
+    void UntrackMappin() override;
+    void SetTrackedMappin(FMappinInstanceId Id) override;
+    FMappinInstanceId GetTrackedMappin() const override { return TrackedMappin; }
+    bool IsAnyMappinTracked() const override { return TrackedMappin.IsValid(); }
+    const FQuestMappinCacheRow* FindQuestMappinCacheRow(const FGuid& Guid) const override;
+    const FQuestStartMappinCacheRow* FindQuestStartMappinCacheRow(const FGuid& Guid) const override;
+    const FOpenWorldMappinCacheRow* FindOpenWorldMappinCacheRow(const FGuid& Guid) const override;
+    const FFastTravelDestinationCacheRow* FindFastTravelDestinationCacheRow(const FGuid& Guid) const override;
+    const FCommunityObjectMappinCacheRow* FindCommunityObjectCacheRow(FName RowName) const override;
+    bool GetMappinFastTravelDestination(FMappinInstanceId Id, FVector& OutLocation, FRotator& OutRotation) const override;
+    const UDataTable* GetQuestStartMappinCache() const override { return QuestStartMappinCache; }
+    void OnQuestObjectiveUpdated(UQuest* Quest) override;
+    void OnQuestEnded(UQuest* Quest) override;
+    void ForEachFastTravelDestination(const std::function<void(const FFastTravelDestinationCacheRow&)>& Visitor) const override;
+    const FMappinConfigRow* FindMappinConfig(EMappinType Type) const override;
+    std::shared_ptr<FMappinInstance> FindMappinInstance(FMappinInstanceId Id) const override;
+    const FMappinIdSet& GetMappinInstancesForTarget(EMappinTarget Target) const override;
+    EMappinType GetMappinInstanceType(FMappinInstanceId Id) const override;
+    bool IsTrackedMappin(FMappinInstanceId Id) const override;
+    bool IsAreaMappinInstance(FMappinInstanceId Id) const override;
+    FVector GetMappinInstanceLocation(FMappinInstanceId Id) const override;
+    FVector GetMappinInstanceDisplayLocation(FMappinInstanceId Id) const override;
+    const UMappinAreaType* GetMappinInstanceArea(FMappinInstanceId Id) const override;
+    EMappinState GetMappinInstanceState(FMappinInstanceId Id) const override;
+    void UpdatePlayerMappin() override;
+    void GetMapLabels(std::vector<FMapLabelRow>& OutRows) const override;
+    void ForEachMappin(const std::function<void(FMappinInstanceId, const FVector&, const FRotator&)>& Callback) const override;
+    void AddCityAreaBounds(const FVector& Origin, const FVector& Extent, double Radius) override;
+    EMappinType GetMapContentRegistryEntry(FName Reference) const override;
+
+    // ISaveGameInterface: section "MappinSystemImpl". Saves made before the section existed load with its state as
+    // it is, so it is never required.
+    UObject* _getUObject() const override { return const_cast<UMappinSystemImpl*>(this); }
+    ESaveVersion GetFirstSaveVersion() const override { return SectionNotRequired; }
+    bool Save(SaveArchiveBase& Archive) override;
+    bool Load(SaveArchiveBase& Archive) override;
+    // The player's marker is made again at its stored place.
+    bool PostLoadGame() override;
+    // The saved state as it stands now.
+    FMappinSystemSaveRecord MakeSaveRecord() const;
+
+    // --- the map's filters and visibility rules ---
+    int32 GetCurrentFilterIndex() const { return CurrentFilterIndex; }
+    // Held to the filter list (0 without filters); tells the filters' listeners.
+    void SetCurrentFilterIndex(int32 Value);
+    void SetMappinFilteredInCustomFilter(EMappinType MappinType, bool bFiltered);
+    void SetMappinStateInCustomFilter(EMappinState MappinState, bool bFiltered);
+    bool IsMappinFilteredInCustomFilter(EMappinType MappinType) const { return FilteredTypes.contains(MappinType); }
+    bool IsMappinStateFilteredInCustomFilter(EMappinState MappinState) const { return FilteredStates.contains(MappinState); }
+    // Whether the kind's row has an icon of its own for the state (false without a row).
+    bool HasCustomStateTisplay(EMappinType MappinType, EMappinState MappinState) const;
+    bool ShouldHideCompletedMappins() const { return bHideCompleted; }
+    bool ToggleDisplayingCompletedMappins();
+    float GetCurrentZoom() const { return CurrentZoom; }
+    // Held to the settings' MinZoom..MaxZoom.
+    void SetCurrentZoom(float NewZoom);
+    bool GetMapWasOpenedFromTower() const { return bMapOpenedFromTower; }
+    void SetMapWasOpenedFromTower(bool bValue) { bMapOpenedFromTower = bValue; }
+    FText GetMappinTypeLongDescription(EMappinType Type) const;
+    // The kind's icon for the state; the unknown icon for an Unknown pin whose kind has none; else none.
+    const UPaperSprite* GetMappinImage(FMappinInstanceId Id, EMappinState State) const;
+    const std::vector<const UMappinFilter*>& GetFilters() const { return Filters; }
+    // Raised when the filters or the current filter change.
+    TMulticastDelegate<void()> OnFiltersChangedDelegate;
+
+    // The compass's and the map's rules for a kind or a pin; a kind without a row shows, unclamped, without a range
+    // limit, at every zoom (0 to 1).
+    bool IsMappinVisibleInCompass(EMappinType Type) const;
+    bool IsMappinPositionClampedInCompass(EMappinType Type) const;
+    // A tracked pin is always shown and clamped.
+    bool IsMappinInstanceVisibleInCompass(FMappinInstanceId Id) const;
+    bool IsMappinInstancePositionClampedInCompass(FMappinInstanceId Id) const;
+    // The kind's range, multiplied inside the walled town; the float maximum without a limit.
+    float GetMappinCompassVisibilityMaxDistance(FMappinInstanceId Id) const;
+    bool IsMappinVisibleInMap(EMappinType Type) const;
+    void GetMappinVisibilityZoomMinMax(EMappinType Type, float& OutMin, float& OutMax) const;
+    // Below when the player stands at least the settings' overlay distance above the pin, above for as far below.
+    EMappinElevationType GetMappinInstanceElevationType(FMappinInstanceId Id) const;
+    // The row's colour for the state; grey and translucent for a completed pin without one, else opaque white.
+    FLinearColor GetMappinColor(EMappinType Type, EMappinState State) const;
+    // Whether the difficulty's activity-marker setting that governs the row's kind in the state is on, read now: the
+    // undiscovered markers for an Unknown pin with its own Unknown icon, then the settings' quest-start, merchant,
+    // small-point and flavour kinds; any other kind shows.
+    static bool IsMappinVisibleForDifficultySettings(const FMappinConfigRow& Row, EMappinState State);
+    // The row's icon for the state; a completed state without one takes the regular icon.
+    static TSoftObjectPtr<UPaperSprite> GetMappinTextureForState(const FMappinConfigRow& Row, EMappinState State);
+
+    // FTickableGameObject: distances, cancellation by distance and the target sets; nothing while paused.
+    void Tick(float DeltaTime) override;
+    UWorld* GetTickableGameObjectWorld() const override { return GetWorld(); }
+
+    std::vector<FString> DescribeMappins() const override;
+
+    // The walled town whose pins have their compass range multiplied.
+    struct FCityBounds
+    {
+        FVector Origin = FVector::ZeroVector();
+        FVector BoxExtent = FVector::ZeroVector();
+        double SphereRadius = 0.0;
+    };
+    const FCityBounds& GetCityBounds() const { return CityBounds; }
+    float GetCityCompassMultiplier() const { return CityCompassMultiplier; }
+
+private:
+    FMappinInstance* Find(FMappinInstanceId Id) const;
+    FMappinInstanceId Store(std::shared_ptr<FMappinInstance> Instance, const FGuid& Guid, int32 Index);
+    FVector GetPlayerLocation() const;
+    void UpdateTargetSets();
+    // The GUIDs of the mappin references of the tracked quest's active objectives.
+    void CollectTrackedReferenceGuids();
+
+    std::vector<std::shared_ptr<FMappinInstance>> Instances;
+    std::unordered_map<FMappinInstanceId, uint32> InstanceIndex;
+    FMappinIdSet TargetSets[size_t(EMappinTarget::Count)];
+    std::vector<FGuid> TrackedReferenceGuids;
+
+    FCityBounds CityBounds;
+    float CityCompassMultiplier = 1.0f;
+    bool bPlaying = false;
+
+    UDataTable* QuestMappinCache = nullptr;
+    UDataTable* QuestStartMappinCache = nullptr;
+    UDataTable* OpenWorldMappinCache = nullptr;
+    UDataTable* FastTravelDestinationCache = nullptr;
+    UDataTable* CommunityObjectCache = nullptr;
+    UDataTable* MapLabels = nullptr;
+    std::map<EMappinType, FMappinConfigRow> MappinConfig;
+
+    std::map<FGuid, uint8> QuestStartStates;
+    std::map<FGuid, bool> QuestMappinSwitches;
+    FMappinInstanceId UserMappin;
+    FVector UserLocation = FVector::ZeroVector();
+    FMappinInstanceId TrackedMappin;
+    bool bHideCompleted = false;
+    uint8 CurrentFilterIndex = 0;
+    std::set<EMappinType> FilteredTypes;
+    std::set<EMappinState> FilteredStates;
+    std::set<FMappinInstanceId> PreviouslySeen;
+    float CurrentZoom = 0.0f;
+    bool bMapOpenedFromTower = false;
+    // One per filter the settings offer; null for a class that is missing or no filter.
+    std::vector<const UMappinFilter*> Filters;
+    const UPaperSprite* UnknownMappinIcon = nullptr;
+
+public:
+    // Raised with the tracked pin.
+    TMulticastDelegate<void(FMappinInstanceId)> OnMappinTrackedDelegate;
+    TMulticastDelegate<void(FMappinInstanceId)> OnMappinUntrackedDelegate;
+};
