@@ -19,13 +19,14 @@
 
 #include <algorithm>
 
-QS_IMPLEMENT_CLASS(UFadeOverlay, "VantrelUI")
 QS_IMPLEMENT_CLASS(UUIFrontend, "VantrelUI", [](auto& C) {
-    QS_PROPERTY(C, FadeOverlay);
+    QS_BIND_WIDGET_OPTIONAL(C, FadeOverlay);
     QS_BIND_WIDGET_OPTIONAL(C, RootOverlay);
 })
 QS_DECLARE_LOG_CATEGORY(LogUIFrontend);
 QS_DEFINE_LOG_CATEGORY(LogUIFrontend, Log);
+
+const FName UUIFrontend::FadeHideSource("FadeSource");
 
 UUIFrontend* UUIFrontend::GetFrontend(const UObject* WorldContext)
 {
@@ -197,6 +198,28 @@ void UUIFrontend::SetLayerTransitioning(bool bTransitioning)
     if (Manager)
     {
         Manager->ResumeInput(Token);
+    }
+}
+
+void UUIFrontend::NativeOnInitialized()
+{
+    UUserWidget::NativeOnInitialized();
+    if (FadeOverlay)
+    {
+        FadeOverlay->OnFadeStateChangedNative.AddUObject(this, &UUIFrontend::HandleFadeStateChanged);
+    }
+}
+
+void UUIFrontend::HandleFadeStateChanged(EFadeState Previous, EFadeState Next)
+{
+    // The game layers go as soon as a fade out starts and come back as soon as the fade back starts.
+    if (Next == EFadeState::FadedOut || (Next == EFadeState::IsFading && Previous == EFadeState::FadedIn))
+    {
+        AddHideSource(FadeHideSource);
+    }
+    else
+    {
+        RemoveHideSource(FadeHideSource);
     }
 }
 

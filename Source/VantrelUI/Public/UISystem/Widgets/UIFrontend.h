@@ -12,6 +12,7 @@
 #include "Object/WeakObjectPtr.h"
 #include "Tags/GameplayTagContainer.h"
 #include "UI/UserWidget.h"
+#include "UISystem/Widgets/FadeOverlay.h"
 
 #include <functional>
 #include <map>
@@ -22,7 +23,6 @@ class FStreamableHandle;
 class UCommonActivatableWidget;
 class UCommonActivatableWidgetContainerBase;
 class UDialogDescriptor;
-class UFadeOverlay;
 class UOverlay;
 class UUIManagerSubsystem;
 
@@ -96,6 +96,8 @@ public:
     void RemoveHideSource(FName Reason);
     bool HasHideSource(FName Reason) const;
     bool IsAnyHideSourceActive() const { return !HideSources.empty(); }
+    // The reason held from the start of a fade out until the start of the fade back.
+    static const FName FadeHideSource;
     TMulticastDelegate<void(bool bHidden)> GameLayersHiddenChanged;
 
     UFadeOverlay* FadeOverlay = nullptr;
@@ -111,7 +113,12 @@ public:
     // Lets go of the transition holds still taken.
     void BeginDestroy() override;
 
+protected:
+    // Follows the fade overlay's states with the game layers.
+    void NativeOnInitialized() override;
+
 private:
+    void HandleFadeStateChanged(EFadeState Previous, EFadeState Next);
     UUIManagerSubsystem* GetOwningUIManager() const;
     void HandleLayerTransitioning(UCommonActivatableWidgetContainerBase* Layer, bool bTransitioning);
 
