@@ -38,6 +38,13 @@ public:
         return true;
     }
     FDelegateHandle BindOnGameLoaded(FOnGameLoaded Delegate) override { return GameLoaded.Add(std::move(Delegate)); }
+    // A save's start and end, raised only when the test broadcasts them.
+    FDelegateHandle BindOnSavePreparing(FOnSavePreparing Delegate) override { return SavePreparing.Add(std::move(Delegate)); }
+    bool UnbindOnSavePreparing(FDelegateHandle Handle) override { return SavePreparing.Remove(Handle); }
+    FDelegateHandle BindOnGameSaved(FOnGameSaved Delegate) override { return GameSaved.Add(std::move(Delegate)); }
+    bool UnbindOnGameSaved(FDelegateHandle Handle) override { return GameSaved.Remove(Handle); }
+    TMulticastDelegate<void()> SavePreparing;
+    TMulticastDelegate<void()> GameSaved;
     // Ready only when the test says so; RaiseSaveSystemReady makes it ready and raises the event.
     bool IsSaveSystemReady() const override { return bSaveSystemReady; }
     FDelegateHandle BindOnSaveSystemReady(FOnSaveSystemReady Delegate) override { return SaveSystemReady.Add(std::move(Delegate)); }

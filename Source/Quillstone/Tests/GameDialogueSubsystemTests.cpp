@@ -391,6 +391,25 @@ TEST_F(GameDialogueSubsystems, FadesGoThroughTheFrontEndsOverlayWhoseStatesReach
     EXPECT_THAT(Overlay->Asked, testing::ElementsAre("timed 1 1.50 hold", "at once 0", "at once 1"));
 }
 
+TEST_F(GameDialogueSubsystems, AFadeAtOnceOnTheRealOverlayIsReportedOnce)
+{
+    auto* Frontend = NewObject<UUIFrontend>(GameInstance());
+    Frontend->FadeOverlay = NewObject<UFadeOverlay>(Frontend);
+    GameInstance()->GetFirstGamePlayer()->GetSubsystem<UUIManagerSubsystem>()->ActiveFrontendWidget = Frontend;
+    int32 OutFinished = 0;
+    int32 InFinished = 0;
+    Cinematics->OnFadeOutFinished = TDelegate<void()>::CreateLambda([&] { ++OutFinished; });
+    Cinematics->OnFadeInFinished = TDelegate<void()>::CreateLambda([&] { ++InFinished; });
+
+    Cinematics->FadeOutHandler.ExecuteIfBound(0.0f);
+    EXPECT_EQ(OutFinished, 1) << "the overlay's own report only";
+    EXPECT_TRUE(Frontend->FadeOverlay->IsFaded());
+    Cinematics->FadeOutHandler.ExecuteIfBound(0.0f);
+    EXPECT_EQ(OutFinished, 2) << "already covered: reported by the dialogue subsystem";
+    Cinematics->FadeInHandler.ExecuteIfBound(0.0f);
+    EXPECT_EQ(InFinished, 1);
+}
+
 TEST_F(GameDialogueSubsystems, TheQuestDialogueNodeLeavesThroughTheOutputOfTheFinishPin)
 {
     auto* Node = NewObject<UQuestNodeCinematicDialogue>(World());

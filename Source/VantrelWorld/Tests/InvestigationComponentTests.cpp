@@ -136,7 +136,7 @@ TEST_F(InvestigationComponentTest, FadesOutThenContinuesAndFadesBackIn)
 
 TEST_F(InvestigationComponentTest, ContinuesAtOnceWhenTheScreenIsCoveredOrThereIsNoFrontEnd)
 {
-    Fade->bCovered = true;
+    Fade->SetManualFade(1.0f, FLinearColor(0.0f, 0.0f, 0.0f));
     Investigation->NotifyInvestigationStarted(true);
     EXPECT_EQ(Investigation->GetActiveState(), EInvestigationActiveState::Active) << "already covered";
     EXPECT_EQ(InvestigationLog().front(), "fade 0 1");
@@ -155,7 +155,7 @@ TEST_F(InvestigationComponentTest, LeavesTheScreenCoveredWithoutAnExitFadeIn)
     Investigation->NotifyInvestigationCancelled();
     Step(1.0f);
     EXPECT_THAT(InvestigationLog(), ElementsAre("fade 1 1", "cancelled native", "cancelled"));
-    EXPECT_TRUE(Fade->bCovered);
+    EXPECT_TRUE(Fade->IsFaded());
 }
 
 TEST_F(InvestigationComponentTest, EnteringRunsItsStepsInOrder)

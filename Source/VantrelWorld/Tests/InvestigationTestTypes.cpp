@@ -44,12 +44,12 @@ std::vector<FString>& InvestigationLog()
     return Log;
 }
 
-bool URecordingFadeOverlay::StartFade(float ToAlpha, float Duration, const FLinearColor&, bool)
+bool URecordingFadeOverlay::StartFade(float ToAlpha, float Duration, const FLinearColor& Color, bool)
 {
     char Line[64];
     std::snprintf(Line, sizeof(Line), "fade %g %g", ToAlpha, Duration);
     InvestigationLog().push_back(Line);
-    bCovered = ToAlpha >= 1.0f;
+    SetManualFade(ToAlpha >= 1.0f ? 1.0f : 0.0f, Color);
     return true;
 }
 

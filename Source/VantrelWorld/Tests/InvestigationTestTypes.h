@@ -25,9 +25,7 @@ class URecordingFadeOverlay : public UFadeOverlay
 public:
     using UFadeOverlay::StartFade;
     // Covers at once on a fade out, clears at once on a fade in.
-    bool StartFade(float ToAlpha, float Duration, const FLinearColor&, bool) override;
-    bool IsFaded() const override { return bCovered; }
-    bool bCovered = false;
+    bool StartFade(float ToAlpha, float Duration, const FLinearColor& Color, bool) override;
 };
 
 // Logs each fade ("fade 1 0.125 hold", "manual 1") and reports a fade's end only when the test finishes it.

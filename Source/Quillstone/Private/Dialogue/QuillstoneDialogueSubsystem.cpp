@@ -265,8 +265,11 @@ void UQuillstoneDialogueSubsystem::StartScreenFade(bool bFadeOut, float Duration
     }
     else if (Overlay)
     {
-        // At once, and done at once.
+        // At once, and done at once: a state the overlay enters it reports itself, one it rests in already is
+        // reported here.
+        const EFadeState Before = Overlay->GetCurrentFadeState();
         Overlay->SetManualFade(Target, FLinearColor(0.0f, 0.0f, 0.0f));
+        bStarted = Overlay->GetCurrentFadeState() != Before;
     }
     if (!bStarted && CinematicSubsystem)
     {

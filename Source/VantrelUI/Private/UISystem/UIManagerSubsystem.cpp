@@ -10,11 +10,17 @@
 #include "Object/ClassRegistration.h"
 #include "Object/WeakObjectPtr.h"
 #include "UISystem/Dialogue/DialogueUIManager.h"
+#include "UISystem/UIConsoleVariables.h"
+#include "GameplayVisibilitySubsystem.h"
+#include "SaveSystemInterface.h"
+#include "Framework/GameInstance.h"
+#include "UI/SlateApplication.h"
 #include "UISystem/Widgets/FadeOverlay.h"
 #include "UISystem/Widgets/QSActivatableWidget.h"
 #include "UISystem/Widgets/UIFrontend.h"
 
 #include <algorithm>
+#include <cctype>
 
 QS_IMPLEMENT_MODULE(FDefaultModuleImpl, VantrelUI)
 QS_IMPLEMENT_CLASS(UUIManagerSubsystem, "VantrelUI")
@@ -44,6 +50,22 @@ void UUIManagerSubsystem::Initialize(FSubsystemCollectionBase& Collection)
         ReceivedHandle = Player->OnPlayerControllerReceived.AddUObject(this, &UUIManagerSubsystem::HandlePlayerControllerReceived);
         EndPlayHandle = Player->OnPlayerControllerEndPlay.AddUObject(this, &UUIManagerSubsystem::HandlePlayerControllerEndPlay);
     }
+    UGameInstance* GameInstance = GetLocalPlayer() ? GetLocalPlayer()->GetGameInstance() : nullptr;
+    LoadingSystem = GameInstance ? GameInstance->GetSubsystem<UOstraLoadingSystem>() : nullptr;
+    if (UOstraLoadingSystem* Loading = LoadingSystem.Get())
+    {
+        LoadingStateHandle = Loading->LoadingScreenStateChanged.AddUObject(this, &UUIManagerSubsystem::HandleLoadingScreenStateChanged);
+    }
+    if (USaveSystemInterface* SaveSystem = GetSaveSystem())
+    {
+        SaveStartedHandle = SaveSystem->BindOnSavePreparing(
+            USaveSystemInterface::FOnSavePreparing::CreateUObject(this, &UUIManagerSubsystem::HandleSaveStarted));
+        SaveFinishedHandle = SaveSystem->BindOnGameSaved(USaveSystemInterface::FOnGameSaved::CreateUObject(this, &UUIManagerSubsystem::HandleSaveFinished));
+    }
+    if (FSlateApplication::IsInitialized())
+    {
+        WindowFocusHandle = FSlateApplication::Get().OnApplicationActivationStateChanged().AddUObject(this, &UUIManagerSubsystem::OnWindowFocusChanged);
+    }
 }
 
 void UUIManagerSubsystem::Deinitialize()
@@ -55,6 +77,23 @@ void UUIManagerSubsystem::Deinitialize()
     }
     ReceivedHandle.Reset();
     EndPlayHandle.Reset();
+    if (UOstraLoadingSystem* Loading = LoadingSystem.Get())
+    {
+        Loading->LoadingScreenStateChanged.Remove(LoadingStateHandle);
+    }
+    LoadingStateHandle.Reset();
+    if (USaveSystemInterface* SaveSystem = GetSaveSystem())
+    {
+        SaveSystem->UnbindOnSavePreparing(SaveStartedHandle);
+        SaveSystem->UnbindOnGameSaved(SaveFinishedHandle);
+    }
+    SaveStartedHandle.Reset();
+    SaveFinishedHandle.Reset();
+    if (WindowFocusHandle.IsValid() && FSlateApplication::IsInitialized())
+    {
+        FSlateApplication::Get().OnApplicationActivationStateChanged().Remove(WindowFocusHandle);
+    }
+    WindowFocusHandle.Reset();
     ShutDownDialogueUIManager();
     for (const FActivePopup& Entry : ActivePopups)
     {
@@ -99,6 +138,117 @@ std::vector<UQSActivatableWidget*> UUIManagerSubsystem::GetActivePopups() const
         }
     }
     return Popups;
+}
+
+void UUIManagerSubsystem::SetSystemIndicatorActive(ESystemIndicatorFlag Flag, bool bActive)
+{
+    SystemIndicators = bActive ? uint8(SystemIndicators | uint8(Flag)) : uint8(SystemIndicators & ~uint8(Flag));
+    OnSystemIndicatorsChanged.Broadcast();
+}
+
+void UUIManagerSubsystem::HandleSaveStarted() { SetSystemIndicatorActive(ESystemIndicatorFlag::Saving, true); }
+
+void UUIManagerSubsystem::HandleSaveFinished() { SetSystemIndicatorActive(ESystemIndicatorFlag::Saving, false); }
+
+bool UUIManagerSubsystem::ShouldShowGameplayWidgets() const
+{
+    const UUIFrontend* Frontend = ActiveFrontendWidget.Get();
+    if (bShowGameplayWidgets && (!Frontend || Frontend->IsFrontendVisible()))
+    {
+        return true;
+    }
+    return VantrelUIConsoleVariables::KeepGameplayWidgetsWhenHidingUi.GetValueOnGameThread();
+}
+
+void UUIManagerSubsystem::SetShowPopupWidgets(bool bShow)
+{
+    if (bShowPopupWidgets && !bShow)
+    {
+        DeactivateAllPopups();
+    }
+    bShowPopupWidgets = bShow;
+}
+
+void UUIManagerSubsystem::DeactivateAllPopups()
+{
+    std::vector<FActivePopup> Popups;
+    Popups.swap(ActivePopups);
+    for (const FActivePopup& Entry : Popups)
+    {
+        if (UQSActivatableWidget* Popup = Entry.Popup.Get())
+        {
+            Popup->OnWidgetDeactivated.Remove(Entry.DeactivatedHandle);
+            Popup->DeactivateWidget();
+        }
+    }
+}
+
+void UUIManagerSubsystem::HandleLoadingScreenStateChanged(ELoadingScreenState State)
+{
+    if (State == ELoadingScreenState::Requested || State == ELoadingScreenState::Loading || State == ELoadingScreenState::Hold)
+    {
+        DeactivateAllPopups();
+    }
+}
+
+bool UUIManagerSubsystem::CanShowPauseMenu() const
+{
+    const APlayerController* Controller = PlayerController.Get();
+    UWorld* World = Controller ? Controller->GetWorld() : (GetLocalPlayer() ? GetLocalPlayer()->GetWorld() : nullptr);
+    if (!World || !World->IsGameWorld() || !World->HasBegunPlay())
+    {
+        return false;
+    }
+    FString MapName = World->GetMapName();
+    std::transform(MapName.begin(), MapName.end(), MapName.begin(), [](unsigned char C) { return char(std::tolower(C)); });
+    if (MapName.find("mainmenu") != FString::npos || World->IsPaused())
+    {
+        return false;
+    }
+    UGameInstance* GameInstance = World->GetGameInstance();
+    if (!GameInstance)
+    {
+        return true;
+    }
+    if (const auto* Visibility = GameInstance->GetSubsystem<UGameplayVisibilitySubsystem>())
+    {
+        for (const FName& Blocker : Visibility->GetVisibilityBlockers())
+        {
+            if (Blocker == FName("LoadingScreen") || Blocker == FName("DelayedLoadingScreen") || Blocker == FName("Credits"))
+            {
+                return false;
+            }
+        }
+    }
+    if (const auto* Loading = GameInstance->GetSubsystem<UOstraLoadingSystem>())
+    {
+        const ELoadingScreenState State = Loading->GetLoadingScreenState();
+        if (State == ELoadingScreenState::Requested || State == ELoadingScreenState::Loading || State == ELoadingScreenState::Hold)
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+void UUIManagerSubsystem::OnWindowFocusChanged(bool bFocusedNow)
+{
+    if (bFocusedNow || !VantrelUIConsoleVariables::AllowPauseMenuOnFocusLoss.GetValueOnGameThread() || !CanShowPauseMenu())
+    {
+        return;
+    }
+    if (UUIFrontend* Frontend = ActiveFrontendWidget.Get())
+    {
+        Frontend->ShowPauseMenu();
+    }
+}
+
+void UUIManagerSubsystem::OnApplicationFocusChanged()
+{
+    if (UUIFrontend* Frontend = ActiveFrontendWidget.Get(); Frontend && CanShowPauseMenu())
+    {
+        Frontend->ShowPauseMenu();
+    }
 }
 
 void UUIManagerSubsystem::ShutDownDialogueUIManager()

@@ -4,6 +4,8 @@
 #include "UI/SlateTextureAtlasInterface.h"
 #include "UI/UserWidget.h"
 #include "UI/WidgetTypes.h"
+#include "UISystem/Widgets/FadeOverlay.h"
+#include "UISystem/Widgets/UIFrontend.h"
 
 QS_IMPLEMENT_CLASS(UVantrelUIBlueprintFunctionLibrary, "VantrelUI")
 
@@ -63,4 +65,36 @@ bool UVantrelUIBlueprintFunctionLibrary::IsFullyContainedIn(const UWidget* Conta
     const FBox2D InnerBox(Inner.GetAbsolutePosition(), Inner.GetAbsolutePosition() + Inner.GetAbsoluteSize());
     const FBox2D OuterBox(Outer.GetAbsolutePosition(), Outer.GetAbsolutePosition() + Outer.GetAbsoluteSize());
     return OuterBox.IsInside(InnerBox);
+}
+
+namespace
+{
+UFadeOverlay* FindContextFadeOverlay(const UObject* WorldContextObject)
+{
+    UUIFrontend* Frontend = UUIFrontend::GetFrontend(WorldContextObject);
+    return Frontend ? Frontend->FadeOverlay : nullptr;
+}
+} // namespace
+
+bool UVantrelUIBlueprintFunctionLibrary::StartFade(const UObject* WorldContextObject, float ToAlpha, float Duration, const FLinearColor& Color,
+                                                   bool bHoldWhenFinished)
+{
+    UFadeOverlay* Overlay = FindContextFadeOverlay(WorldContextObject);
+    return Overlay && Overlay->StartFade(ToAlpha, Duration, Color, bHoldWhenFinished);
+}
+
+void UVantrelUIBlueprintFunctionLibrary::StopFade(const UObject* WorldContextObject)
+{
+    if (UFadeOverlay* Overlay = FindContextFadeOverlay(WorldContextObject))
+    {
+        Overlay->StopFade();
+    }
+}
+
+void UVantrelUIBlueprintFunctionLibrary::SetManualFade(const UObject* WorldContextObject, float InFadeAmount, const FLinearColor& Color)
+{
+    if (UFadeOverlay* Overlay = FindContextFadeOverlay(WorldContextObject))
+    {
+        Overlay->SetManualFade(InFadeAmount, Color);
+    }
 }

@@ -3,6 +3,7 @@
 #include "Framework/Subsystems.h"
 #include "Core/Name.h"
 #include "Object/WeakObjectPtr.h"
+#include "OstraLoadingSystem.h"
 
 #include <vector>
 
@@ -11,6 +12,9 @@ class UDialogueUIManager;
 class UQSActivatableWidget;
 class UQSLocalPlayer;
 class UUIFrontend;
+
+// The system indicators a screen shows, as bits: None is always on.
+QS_ENUM(ESystemIndicatorFlag, uint8, None = 0, Loading = 1, Saving = 2)
 
 class UUIManagerSubsystem : public ULocalPlayerSubsystem
 {
@@ -27,6 +31,12 @@ public:
     // Lets the input held under Token through again; nothing for no token or a missing player.
     void ResumeInput(FName Token);
 
+    // Whether every bit of Flag is on. Saving is on from a save's start to its end.
+    bool IsSystemIndicatorActive(ESystemIndicatorFlag Flag) const { return (SystemIndicators & uint8(Flag)) == uint8(Flag); }
+    // Sets or clears the bits of Flag, then raises OnSystemIndicatorsChanged (on every call).
+    void SetSystemIndicatorActive(ESystemIndicatorFlag Flag, bool bActive);
+    TMulticastDelegate<void()> OnSystemIndicatorsChanged;
+
     // The controller the player received last (null before, and after it ended play).
     APlayerController* GetPlayerController() const;
 
@@ -34,13 +44,29 @@ public:
     // no front end is shown.
     virtual void FadeScreen(bool bFadeOut, float Duration);
 
-    // Hides (false) or shows again (true) the gameplay widgets of the HUD. Only the switch is kept until the HUD exists.
-    virtual void SetShowGameplayWidgets(bool bShow) { bShowGameplayWidgets = bShow; }
-    bool ShouldShowGameplayWidgets() const { return bShowGameplayWidgets; }
-    // Lets popup widgets come up (true) or holds them back (false, while a cinematic plays). Only the switch is kept
-    // until the popups exist.
-    virtual void SetShowPopupWidgets(bool bShow) { bShowPopupWidgets = bShow; }
+    // Hides (false) or shows again (true) the gameplay widgets of the HUD; the HUD's widgets follow
+    // ShouldShowGameplayWidgets.
+    void SetShowGameplayWidgets(bool bShow) { bShowGameplayWidgets = bShow; }
+    // Shown while the switch is on and the front end (when there is one) is visible; otherwise as
+    // "ov.ui.KeepGameplayWidgetsWhenHidingUi" says.
+    bool ShouldShowGameplayWidgets() const;
+    // Lets popup widgets come up (true) or holds them back (false, while a cinematic plays): switching to hidden
+    // deactivates every popup up.
+    void SetShowPopupWidgets(bool bShow);
     bool ShouldShowPopupWidgets() const { return bShowPopupWidgets; }
+    // Deactivates every recorded popup still alive and forgets them all.
+    void DeactivateAllPopups();
+
+    // Whether the pause menu may open now: a game world that has begun play, is no main menu and is not paused, with
+    // no loading screen or credits hiding gameplay and no loading screen requested, loading or held (true without a
+    // game instance).
+    bool CanShowPauseMenu() const;
+    // The game window lost the focus: opens the pause menu when "ov.AllowPauseMenuOnFocusLoss" and CanShowPauseMenu
+    // allow it. Gaining the focus does nothing.
+    void OnWindowFocusChanged(bool bFocusedNow);
+    // Opens the pause menu when CanShowPauseMenu allows it. Bound to nothing: it would pause on every focus change,
+    // gains included, whatever "ov.AllowPauseMenuOnFocusLoss" says.
+    void OnApplicationFocusChanged();
 
     // Records an active popup until it deactivates (or is destroyed); null and a popup already recorded are ignored.
     void RegisterActivePopup(UQSActivatableWidget* Popup);
@@ -58,10 +84,19 @@ protected:
 
 private:
     void ShutDownDialogueUIManager();
+    void HandleLoadingScreenStateChanged(ELoadingScreenState State);
+    void HandleSaveStarted();
+    void HandleSaveFinished();
     bool bShowGameplayWidgets = true;
     bool bShowPopupWidgets = true;
     FDelegateHandle ReceivedHandle;
     FDelegateHandle EndPlayHandle;
+    FDelegateHandle LoadingStateHandle;
+    FDelegateHandle SaveStartedHandle;
+    FDelegateHandle SaveFinishedHandle;
+    uint8 SystemIndicators = 0;
+    FDelegateHandle WindowFocusHandle;
+    TWeakObjectPtr<UOstraLoadingSystem> LoadingSystem;
     TWeakObjectPtr<APlayerController> PlayerController;
     struct FActivePopup
     {

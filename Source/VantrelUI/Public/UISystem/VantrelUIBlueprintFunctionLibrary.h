@@ -2,6 +2,7 @@
 // UI helpers for screens and designer scripts: atlas regions, the angle of a radial menu's entry, and widget lookups
 // and containment by their laid-out geometry. Game thread only.
 #include "Core/Box2D.h"
+#include "Core/Color.h"
 #include "Core/Math.h"
 #include "Object/BlueprintFunctionLibrary.h"
 
@@ -33,4 +34,10 @@ public:
     // Whether Contained's laid-out rectangle lies within Container's, edges included; false when either has not been
     // laid out.
     static bool IsFullyContainedIn(const UWidget* Contained, const UWidget* Container);
+
+    // The fade overlay of the context's front end: a timed fade (false, as without a front end or an overlay, when
+    // none started), its stop, and an opacity set at once. Without an overlay they do nothing.
+    static bool StartFade(const UObject* WorldContextObject, float ToAlpha, float Duration, const FLinearColor& Color, bool bHoldWhenFinished);
+    static void StopFade(const UObject* WorldContextObject);
+    static void SetManualFade(const UObject* WorldContextObject, float InFadeAmount, const FLinearColor& Color);
 };

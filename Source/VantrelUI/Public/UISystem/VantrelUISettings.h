@@ -108,8 +108,10 @@ public:
     float OverheadDialogueMaxVerticalDistance = 2000.0f;
     // Seconds between the fade-outs of the other choice lines while a forced vampire urge is presented.
     float VampireUrgeChoiceFadeInterval = 0.3f;
-    // Seconds of fade before a loading screen comes up.
-    float FadeOutToLoadingDelaySeconds = 3.0f;
+    // Seconds the picture stays faded out before the fade overlay shows its loading spinner (a value that is not
+    // finite counts as the default).
+    static constexpr float DefaultFadeOutToLoadingDelay = 3.0f;
+    float FadeOutToLoadingDelaySeconds = DefaultFadeOutToLoadingDelay;
     // Seconds a subtitle stays after its line ends.
     float SubtitlesHideDelay = 1.0f;
 };

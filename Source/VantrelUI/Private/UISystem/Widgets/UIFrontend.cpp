@@ -2,7 +2,9 @@
 #include "UISystem/UIManagerSubsystem.h"
 #include "UISystem/VantrelUISettings.h"
 #include "VantrelWorldTags.h"
+#include "UISystem/Widgets/ActivatableVideoPlayer.h"
 #include "UISystem/Widgets/FadeOverlay.h"
+#include "OstraAISubsystem.h"
 #include "UISystem/Widgets/QSActivatableWidget.h"
 #include "Content/AssetManager.h"
 #include "Content/StreamableManager.h"
@@ -19,13 +21,18 @@
 
 #include <algorithm>
 
-QS_IMPLEMENT_CLASS(UFadeOverlay, "VantrelUI")
 QS_IMPLEMENT_CLASS(UUIFrontend, "VantrelUI", [](auto& C) {
-    QS_PROPERTY(C, FadeOverlay);
+    QS_BIND_WIDGET_OPTIONAL(C, FadeOverlay);
     QS_BIND_WIDGET_OPTIONAL(C, RootOverlay);
 })
 QS_DECLARE_LOG_CATEGORY(LogUIFrontend);
 QS_DEFINE_LOG_CATEGORY(LogUIFrontend, Log);
+
+const FName UUIFrontend::FadeHideSource("FadeSource");
+const FName UUIFrontend::VideoHideSource("VideoSource");
+const FName UUIFrontend::VideoPlaybackHideSource("VideoPlayback");
+
+FVideoPlaybackOptions::FVideoPlaybackOptions() : Layer(TAG_UI_Layer_Game) {}
 
 UUIFrontend* UUIFrontend::GetFrontend(const UObject* WorldContext)
 {
@@ -116,6 +123,76 @@ std::shared_ptr<FStreamableHandle> UUIFrontend::PushWidgetClassAsync(const FGame
     return Handle;
 }
 
+bool UUIFrontend::PlayVideo(const FVideoPlaybackOptions& Options)
+{
+    if (!Options.MediaSource)
+    {
+        QS_LOG(LogUIFrontend, Warning, "%s: %s refused a request without a media source", GetName().c_str(), __func__);
+        return false;
+    }
+    UCommonActivatableWidgetContainerBase* Layer = GetLayer(Options.Layer);
+    if (auto* Running = Cast<UActivatableVideoPlayer>(Layer ? Layer->GetActiveWidget() : nullptr))
+    {
+        bIsPlayingVideo = true;
+        Running->EnqueueVideo(Options);
+        return true;
+    }
+    UClass* PlayerClass = GetDefault<UVantrelUISettings>()->DefaultVideoPlayerWidget.LoadSynchronous();
+    UActivatableVideoPlayer* Player = PushWidgetClass<UActivatableVideoPlayer>(Options.Layer, PlayerClass, [this](UActivatableVideoPlayer& New) {
+        New.OnQueueStartedDelegate.AddUObject(this, &UUIFrontend::OnVideoQueueStarted);
+        New.OnQueueFinished.AddUObject(this, &UUIFrontend::OnVideoQueueFinished);
+        New.OnPlaybackStateChanged.AddUObject(this, &UUIFrontend::HandleVideoPlaybackStateChanged);
+    });
+    if (!Player)
+    {
+        QS_LOG(LogUIFrontend, Warning, "%s: %s found no video player to push onto %s", GetName().c_str(), __func__, Options.Layer.ToString().c_str());
+        return false;
+    }
+    // Set before the queue starts: a video that cannot open ends the queue at once, which clears it again.
+    bIsPlayingVideo = true;
+    Player->EnqueueVideo(Options);
+    return true;
+}
+
+void UUIFrontend::OnVideoQueueStarted()
+{
+    VideoQueueStartedEvent.Broadcast();
+    AddHideSource(VideoHideSource);
+}
+
+void UUIFrontend::OnVideoQueueFinished()
+{
+    bIsPlayingVideo = false;
+    VideoQueueFinishedEvent.Broadcast();
+    RemoveHideSource(VideoHideSource);
+}
+
+void UUIFrontend::HandleVideoPlaybackStateChanged(EMediaPlayerState State, bool bAtEnd)
+{
+    const bool bPlaying = State == EMediaPlayerState::Playing || (State == EMediaPlayerState::Paused && !bAtEnd);
+    if (bPlaying == HasHideSource(VideoPlaybackHideSource))
+    {
+        return;
+    }
+    UOstraAISubsystem* AI = UOstraAISubsystem::Get();
+    if (bPlaying)
+    {
+        AddHideSource(VideoPlaybackHideSource);
+        if (AI)
+        {
+            AI->AddPlayerInvulnerability(this);
+        }
+    }
+    else
+    {
+        RemoveHideSource(VideoPlaybackHideSource);
+        if (AI)
+        {
+            AI->RemovePlayerInvulnerability(this);
+        }
+    }
+}
+
 void UUIFrontend::ShowPauseMenu()
 {
     const TSoftClassPtr<UCommonActivatableWidget> PauseMenu(GetDefault<UVantrelUISettings>()->PauseMenuWidgetClass.ToSoftObjectPath());
@@ -200,6 +277,28 @@ void UUIFrontend::SetLayerTransitioning(bool bTransitioning)
     }
 }
 
+void UUIFrontend::NativeOnInitialized()
+{
+    UUserWidget::NativeOnInitialized();
+    if (FadeOverlay)
+    {
+        FadeOverlay->OnFadeStateChangedNative.AddUObject(this, &UUIFrontend::HandleFadeStateChanged);
+    }
+}
+
+void UUIFrontend::HandleFadeStateChanged(EFadeState Previous, EFadeState Next)
+{
+    // The game layers go as soon as a fade out starts and come back as soon as the fade back starts.
+    if (Next == EFadeState::FadedOut || (Next == EFadeState::IsFading && Previous == EFadeState::FadedIn))
+    {
+        AddHideSource(FadeHideSource);
+    }
+    else
+    {
+        RemoveHideSource(FadeHideSource);
+    }
+}
+
 void UUIFrontend::BeginDestroy()
 {
     if (UUIManagerSubsystem* Manager = GetOwningUIManager())
@@ -210,6 +309,13 @@ void UUIFrontend::BeginDestroy()
         }
     }
     SuspendInputTokens.clear();
+    if (HasHideSource(VideoPlaybackHideSource))
+    {
+        if (UOstraAISubsystem* AI = UOstraAISubsystem::Get())
+        {
+            AI->RemovePlayerInvulnerability(this);
+        }
+    }
     UUserWidget::BeginDestroy();
 }
 

@@ -11,7 +11,10 @@
 #include "Object/SoftObjectPtr.h"
 #include "Object/WeakObjectPtr.h"
 #include "Tags/GameplayTagContainer.h"
+#include "UI/MediaPlayer.h"
+#include "UI/ScaleBox.h"
 #include "UI/UserWidget.h"
+#include "UISystem/Widgets/FadeOverlay.h"
 
 #include <functional>
 #include <map>
@@ -19,16 +22,33 @@
 #include <vector>
 
 class FStreamableHandle;
+class UActivatableVideoPlayer;
 class UCommonActivatableWidget;
 class UCommonActivatableWidgetContainerBase;
 class UDialogDescriptor;
-class UFadeOverlay;
+class UMediaSource;
 class UOverlay;
 class UUIManagerSubsystem;
 
 // The stage a layer push reports: Aborted (no widget), Created (the widget exists, before its layer activates it),
 // Pushed (the push is over; the widget, or null when the layer or the class was missing).
 QS_ENUM(EWidgetPushStage, uint8, Aborted = 0, Created = 1, Pushed = 2)
+
+// One video request: what to play, how it covers the screen, on which layer, and whom to tell when it starts (with its
+// duration in seconds) and when it ends (true when it played to its end, false when it was cut short or never played).
+struct FVideoPlaybackOptions
+{
+    FVideoPlaybackOptions();
+
+    UMediaSource* MediaSource = nullptr;
+    float Opacity = 1.0f;
+    EStretch Stretch = EStretch::ScaleToFill;
+    // "UI.Layer.Game" unless set.
+    FGameplayTag Layer;
+    bool bUnskippable = false;
+    std::function<void(bool bPlayedToEnd)> OnFinished;
+    std::function<void(float DurationSeconds)> OnStarted;
+};
 
 class UUIFrontend : public UUserWidget
 {
@@ -96,22 +116,42 @@ public:
     void RemoveHideSource(FName Reason);
     bool HasHideSource(FName Reason) const;
     bool IsAnyHideSourceActive() const { return !HideSources.empty(); }
+    // The reason held from the start of a fade out until the start of the fade back.
+    static const FName FadeHideSource;
     TMulticastDelegate<void(bool bHidden)> GameLayersHiddenChanged;
 
     UFadeOverlay* FadeOverlay = nullptr;
     // The overlay holding the game layers.
     UOverlay* RootOverlay = nullptr;
-    // Set while the front end plays a video (never until its video player exists).
+    // Set from an accepted video request until its queue has finished.
     bool bIsPlayingVideo = false;
 
     // A queued video started playing; the queue has finished.
     TMulticastDelegate<void()> VideoQueueStartedEvent;
     TMulticastDelegate<void()> VideoQueueFinishedEvent;
 
+    // Plays the video on the request's layer: queued behind the video player already active there, else on a new
+    // player of the settings' DefaultVideoPlayerWidget pushed onto the layer. False (the request refused, a running
+    // queue going on) without a media source or when no player could be pushed.
+    bool PlayVideo(const FVideoPlaybackOptions& Options);
+    // The video player's queue began to play ("VideoSource" hides the game layers) and ran out.
+    void OnVideoQueueStarted();
+    void OnVideoQueueFinished();
+    // While a video plays or stands paused before its end the game layers are hidden ("VideoPlayback") and the
+    // player cannot be hurt.
+    void HandleVideoPlaybackStateChanged(EMediaPlayerState State, bool bAtEnd);
+    static const FName VideoHideSource;
+    static const FName VideoPlaybackHideSource;
+
     // Lets go of the transition holds still taken.
     void BeginDestroy() override;
 
+protected:
+    // Follows the fade overlay's states with the game layers.
+    void NativeOnInitialized() override;
+
 private:
+    void HandleFadeStateChanged(EFadeState Previous, EFadeState Next);
     UUIManagerSubsystem* GetOwningUIManager() const;
     void HandleLayerTransitioning(UCommonActivatableWidgetContainerBase* Layer, bool bTransitioning);
 
