@@ -617,6 +617,17 @@ out=$("$GAME" /Game/Maps/Rivoruze_Dadivu_AudioDemo -frames=420 -input="$(dirname
 grep -A1 -xF "LogQuillstoneCombat: Combat started" <<<"$out" | grep -qxF "LogAkAudio: Sound state: MusicState = Combat" ||
   fail "the music did not turn to combat as the fight started: $out"
 grep -qE "^LogQuillstoneProgram: Audio cache: ready, [0-9]+ events, [0-9]+ RTPCs, [0-9]+ switches$" <<<"$out" || fail "no ready audio cache: $out"
+# The fight is heard: each of the five punches whooshes on its fist's sound slot, each hit on DemoEnemy sounds on its
+# root emitter (from its damaged reaction's hit-sound fragment), and each hit on the player on the player's.
+whooshes=$(grep -cE "^LogAkAudio: Sound: Play_MC_Whoosh_Demo posted on BP_FistWeapon_C_[0-9]+\.OVAudioComponent_[0-9]+ \(id [0-9]+\)$" <<<"$out" || true)
+[ "$whooshes" = 5 ] || fail "the audio demo's fight whooshed $whooshes times: $out"
+hits_on_enemy=$(grep -cE "^LogQuillstoneCombat: Combat hit: QuillstonePlayerCharacter_[0-9]+ -> DemoEnemy," <<<"$out" || true)
+heard_on_enemy=$(grep -cE "^LogAkAudio: Sound: Play_NPC_Hit_Fist_Demo posted on DemoEnemy\.AkRoot \(id [0-9]+\)$" <<<"$out" || true)
+[ "$hits_on_enemy" -ge 1 ] && [ "$heard_on_enemy" = "$hits_on_enemy" ] || fail "DemoEnemy's $hits_on_enemy hits taken sounded $heard_on_enemy times: $out"
+hits_on_player=$(grep -cE "^LogQuillstoneCombat: Combat hit: DemoEnemy -> QuillstonePlayerCharacter_[0-9]+," <<<"$out" || true)
+heard_on_player=$(grep -cE "^LogAkAudio: Sound: Play_MC_ReceivedHit_Fist_Demo posted on QuillstonePlayerCharacter_[0-9]+\.AkRoot \(id [0-9]+\)$" <<<"$out" || true)
+[ "$hits_on_player" -ge 1 ] && [ "$heard_on_player" = "$hits_on_player" ] ||
+  fail "the player's $hits_on_player hits taken sounded $heard_on_player times: $out"
 out=$("$GAME" -frames=60 -skiptime=12 -savedir="$SAVED" 2>&1) || fail "the night run exited $?: $out"
 grep -qxF "LogAkAudio: Sound state: MusicMacro = Night" <<<"$out" || fail "the music took no night state: $out"
 # Saving is refused while the player fights: a save after the fight keeps no combat state, only the day's macro

@@ -714,6 +714,7 @@ TEST_F(CharacterBaseTest, OnlyTheHitOfAnInstantEffectRaisesTheInstantDamageEvent
     int32 Received = 0;
     Character->OnInstantDamageChanged.AddLambda([&Changes](float New, float Old) { Changes.emplace_back(New, Old); });
     Character->InstantDamageReceivedEvent.AddLambda([&Received]() { ++Received; });
+    Character->OnInstantDamageReceived.AddLambda([&Received]() { Received += 10; });
     const auto DamageEffect = [this](EGameplayEffectDurationType Duration) {
         auto* Effect = NewObject<UGameplayEffect>(World());
         Effect->DurationPolicy = Duration;
@@ -726,12 +727,12 @@ TEST_F(CharacterBaseTest, OnlyTheHitOfAnInstantEffectRaisesTheInstantDamageEvent
     };
     Abilities->ApplyGameplayEffectToSelf(DamageEffect(EGameplayEffectDurationType::Instant), 1.0f, Abilities->MakeEffectContext());
     EXPECT_THAT(Changes, ElementsAre(std::make_pair(25.0f, 0.0f)));
-    EXPECT_EQ(Received, 1);
+    EXPECT_EQ(Received, 11) << "both the hook and the event, once each";
 
     Abilities->SetNumericAttributeBase(UCharacterBaseAttributeSet::GetDamageAttribute(), 0.0f);
     Abilities->ApplyGameplayEffectToSelf(DamageEffect(EGameplayEffectDurationType::Infinite), 1.0f, Abilities->MakeEffectContext());
     EXPECT_EQ(Changes.size(), 1u);
-    EXPECT_EQ(Received, 1);
+    EXPECT_EQ(Received, 11);
 }
 
 TEST_F(CharacterBaseTest, TheFirstLookAtTargetAimsThePawnAndTransientTargetsExpireOnlyWhileOnScreen)

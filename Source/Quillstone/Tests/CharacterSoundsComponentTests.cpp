@@ -1,42 +1,69 @@
 // The character sounds component raises one event per gameplay event of its character, and nothing after it ends.
 #include "Audio/CharacterSoundsComponent.h"
+#include "ActorStubComponent.h"
+#include "ActorStubDoubles.h"
 #include "Characters/Components/FallDamageComponent.h"
+#include "Characters/HumanoidNPCBase.h"
 #include "Characters/QuillstonePlayerCharacter.h"
-#include "Components/PlayerCombatComponent.h"
+#include "Components/CombatComponentBase.h"
+#include "NPCCombatComponent.h"
 #include "EngineTestFixture.h"
 #include "VantrelEffectTags.h"
 #include "Abilities/AbilitySystemComponent.h"
+#include "Core/ConsoleManager.h"
 #include "Object/ClassRegistration.h"
 
 #include <gmock/gmock.h>
+#include <memory>
 #include <vector>
 
 using testing::ElementsAre;
 using testing::IsEmpty;
 
-class UCharacterSoundsRecorder : public UCharacterSoundsComponent
-{
-    QS_CLASS(UCharacterSoundsRecorder, UCharacterSoundsComponent)
-public:
-    void OnDied() override { Heard.push_back("died"); }
-    void OnInstantDamageReceived() override { Heard.push_back("instant damage"); }
-    void OnAttackActiveFrameExited() override { Heard.push_back("active frame exited"); }
-    void OnAttackActiveFrameEntered() override { Heard.push_back("active frame entered"); }
-    void OnBlockAnimationTriggered(AActor* Defender) override { Heard.push_back(Defender ? "block animation by " + Defender->GetName() : "block animation"); }
-    void OnAttackAnimationTriggered() override { Heard.push_back("attack animation"); }
-    void OnGuardExited() override { Heard.push_back("guard exited"); }
-    void OnGuardEntered() override { Heard.push_back("guard entered"); }
-    void OnInvincibilityEnded() override { Heard.push_back("invincibility ended"); }
-    void OnInvincibilityStarted() override { Heard.push_back("invincibility started"); }
-    void OnHitDodged(AActor*, AActor*) override { Heard.push_back("hit dodged"); }
-    void OnDodgeStarted() override { Heard.push_back("dodge started"); }
-    std::vector<FString> Heard;
-};
-
-QS_IMPLEMENT_CLASS(UCharacterSoundsRecorder, "QuillstoneTests")
-
 namespace
 {
+// A sound logic subscribed to every event of the component: what it heard, in order.
+std::shared_ptr<std::vector<FString>> ListenToCharacterSounds(UCharacterSoundsComponent& Sounds)
+{
+    auto Heard = std::make_shared<std::vector<FString>>();
+    const auto Hear = [Heard](const char* What) { return [Heard, What] { Heard->push_back(What); }; };
+    Sounds.OnDied.AddLambda(Hear("died"));
+    Sounds.OnInstantDamageReceived.AddLambda(Hear("instant damage"));
+    Sounds.OnAttackActiveFrameExited.AddLambda(Hear("active frame exited"));
+    Sounds.OnAttackActiveFrameEntered.AddLambda(Hear("active frame entered"));
+    Sounds.OnBlockAnimationTriggered.AddLambda([Heard](AActor* Defender) { Heard->push_back(Defender ? "block animation by " + Defender->GetName() : "block animation"); });
+    Sounds.OnAttackAnimationTriggered.AddLambda(Hear("attack animation"));
+    Sounds.OnGuardExited.AddLambda(Hear("guard exited"));
+    Sounds.OnGuardEntered.AddLambda(Hear("guard entered"));
+    Sounds.OnInvincibilityEnded.AddLambda(Hear("invincibility ended"));
+    Sounds.OnInvincibilityStarted.AddLambda(Hear("invincibility started"));
+    Sounds.OnHitDodged.AddLambda([Heard](AActor*, AActor*) { Heard->push_back("hit dodged"); });
+    Sounds.OnDodgeStarted.AddLambda(Hear("dodge started"));
+    return Heard;
+}
+
+// Every event a character's sounds component listens to, once each, in the order of its events' list.
+void RaiseEveryCharacterEvent(AQuillstoneCharacterBase& Character)
+{
+    if (auto* Combat = Character.FindComponentByClass<UCombatComponentBase>())
+    {
+        Combat->OnDodgeStarted.Broadcast();
+        Combat->OnHitDodgedEvent.Broadcast(nullptr, &Character);
+        Combat->OnBlockStarted.Broadcast();
+        Combat->OnBlockEnded.Broadcast();
+        Combat->OnAttackMontagePlayed.Broadcast();
+        Combat->OnAttackBlockedNative.Broadcast(&Character);
+        Combat->OnAttackHitWindowOpened.Broadcast();
+        Combat->OnAttackHitWindowClosed.Broadcast();
+        Combat->OnDiedEvent.Broadcast();
+    }
+    if (auto* Fall = Character.FindComponentByClass<UFallDamageComponent>())
+    {
+        Fall->OnFallDeath.Broadcast();
+    }
+    Character.InstantDamageReceivedEvent.Broadcast();
+}
+
 class CharacterSounds : public FEngineTest
 {
 protected:
@@ -44,41 +71,24 @@ protected:
     {
         FEngineTest::SetUp();
         Player = World()->SpawnActorDeferred<AQuillstonePlayerCharacter>(nullptr, FTransform());
-        Sounds = Cast<UCharacterSoundsRecorder>(Player->AddComponentByClass(UCharacterSoundsRecorder::StaticClass()));
+        Sounds = Cast<UCharacterSoundsComponent>(Player->AddComponentByClass(UCharacterSoundsComponent::StaticClass()));
         Player->FinishSpawning(FTransform());
         ASSERT_NE(Sounds, nullptr);
-        Combat = Player->GetPlayerCombatComponent();
-        Fall = Player->FindComponentByClass<UFallDamageComponent>();
+        ASSERT_NE(Player->FindComponentByClass<UFallDamageComponent>(), nullptr);
+        Heard = ListenToCharacterSounds(*Sounds);
         Abilities = Player->GetAbilitySystemComponent();
-        ASSERT_NE(Fall, nullptr);
-    }
-    // Every event the component listens to, once each, in the order of its events' list.
-    void RaiseAll()
-    {
-        Combat->OnDodgeStarted.Broadcast();
-        Combat->OnHitDodgedEvent.Broadcast(nullptr, Player);
-        Combat->OnBlockStarted.Broadcast();
-        Combat->OnBlockEnded.Broadcast();
-        Combat->OnAttackMontagePlayed.Broadcast();
-        Combat->OnAttackBlockedNative.Broadcast(Player);
-        Combat->OnAttackHitWindowOpened.Broadcast();
-        Combat->OnAttackHitWindowClosed.Broadcast();
-        Combat->OnDiedEvent.Broadcast();
-        Fall->OnFallDeath.Broadcast();
-        Player->InstantDamageReceivedEvent.Broadcast();
     }
     AQuillstonePlayerCharacter* Player = nullptr;
-    UCharacterSoundsRecorder* Sounds = nullptr;
-    UPlayerCombatComponent* Combat = nullptr;
-    UFallDamageComponent* Fall = nullptr;
+    UCharacterSoundsComponent* Sounds = nullptr;
     UAbilitySystemComponent* Abilities = nullptr;
+    std::shared_ptr<std::vector<FString>> Heard;
 };
 
 TEST_F(CharacterSounds, EachGameplayEventRaisesItsOwnEvent)
 {
-    RaiseAll();
-    EXPECT_THAT(Sounds->Heard, ElementsAre("dodge started", "hit dodged", "guard entered", "guard exited", "attack animation", "block animation by " + Player->GetName(),
-                                           "active frame entered", "active frame exited", "died", "died", "instant damage"));
+    RaiseEveryCharacterEvent(*Player);
+    EXPECT_THAT(*Heard, ElementsAre("dodge started", "hit dodged", "guard entered", "guard exited", "attack animation", "block animation by " + Player->GetName(),
+                                    "active frame entered", "active frame exited", "died", "died", "instant damage"));
 }
 
 TEST_F(CharacterSounds, InvincibilityStartsWithItsFirstCountAndEndsWithItsLast)
@@ -86,16 +96,43 @@ TEST_F(CharacterSounds, InvincibilityStartsWithItsFirstCountAndEndsWithItsLast)
     Abilities->AddLooseGameplayTag(TAG_Effect_Invincibility);
     Abilities->AddLooseGameplayTag(TAG_Effect_Invincibility);
     Abilities->RemoveLooseGameplayTag(TAG_Effect_Invincibility);
-    EXPECT_THAT(Sounds->Heard, ElementsAre("invincibility started"));
+    EXPECT_THAT(*Heard, ElementsAre("invincibility started"));
     Abilities->RemoveLooseGameplayTag(TAG_Effect_Invincibility);
-    EXPECT_THAT(Sounds->Heard, ElementsAre("invincibility started", "invincibility ended"));
+    EXPECT_THAT(*Heard, ElementsAre("invincibility started", "invincibility ended"));
 }
 
 TEST_F(CharacterSounds, AfterEndPlayNoEventReachesIt)
 {
     Sounds->DestroyComponent();
-    RaiseAll();
+    RaiseEveryCharacterEvent(*Player);
     Abilities->AddLooseGameplayTag(TAG_Effect_Invincibility);
-    EXPECT_THAT(Sounds->Heard, IsEmpty());
+    EXPECT_THAT(*Heard, IsEmpty());
+}
+
+TEST_F(CharacterSounds, ACharacterWhoseCombatRunsOnTheStubAIBindsNothing)
+{
+    struct FAIOnWhileSpawning
+    {
+        FAIOnWhileSpawning() { FConsoleManager::Get().ProcessLine("ov.ai.Subsystem 1"); }
+        ~FAIOnWhileSpawning() { FConsoleManager::Get().ProcessLine("ov.ai.Subsystem 0"); }
+    };
+    AHumanoidNPCBase* Npc = nullptr;
+    UCharacterSoundsComponent* NpcSounds = nullptr;
+    {
+        const FAIOnWhileSpawning AIOn;
+        Npc = World()->SpawnActorDeferred<AHumanoidNPCBase>(nullptr, FTransform(FVector(300, 0, 0)));
+        Npc->AddComponentByClass(UNPCCombatComponent::StaticClass());
+        NpcSounds = Cast<UCharacterSoundsComponent>(Npc->AddComponentByClass(UCharacterSoundsComponent::StaticClass()));
+        auto* Agent = NewObject<UTestAIStub>(World());
+        Agent->Pawn = Npc;
+        Npc->StubComponent->SetStub(Agent);
+        Npc->FinishSpawning(FTransform(FVector(300, 0, 0)));
+        ASSERT_NE(Npc->FindComponentByClass<UCombatComponentBase>(), nullptr);
+        ASSERT_TRUE(Npc->FindComponentByClass<UCombatComponentBase>()->UsesStubAI());
+    }
+    const auto NpcHeard = ListenToCharacterSounds(*NpcSounds);
+    RaiseEveryCharacterEvent(*Npc);
+    Npc->GetAbilitySystemComponent()->AddLooseGameplayTag(TAG_Effect_Invincibility);
+    EXPECT_THAT(*NpcHeard, IsEmpty()) << "not even the fall-death, invincibility and damage events";
 }
 } // namespace

@@ -1,4 +1,4 @@
-// The NPCs' hit-sound fragment and the scripted impact sounds of the combat helper.
+// The NPCs' hit-sound, whoosh and hit-effect fragments and the scripted impact sounds of the combat helper.
 #include "AI/Actions/QuillstoneAIActionFragments.h"
 #include "Actions/OstraAIActionExecutionContext.h"
 #include "ActorStubDoubles.h"
@@ -6,6 +6,9 @@
 #include "CombatAudioTestFixture.h"
 #include "Characters/HumanoidNPCBase.h"
 #include "Characters/SimpleCharacter.h"
+#include "Components/CombatComponentBase.h"
+#include "Data/CombatAction.h"
+#include "VantrelAIStubEquipmentProxy.h"
 #include "Definitions/VantrelNPCDefinition.h"
 #include "OstraAIBoard.h"
 #include "OstraAIPayloads.h"
@@ -24,13 +27,29 @@ namespace
 QS_DEFINE_NATIVE_TAG(TAG_HitFeedbackTest_Fist, "Audio.Weapon.HitFeedbackTestFist");
 QS_DEFINE_NATIVE_TAG(TAG_HitFeedbackTest_Body, "Audio.Body.HitFeedbackTestBody");
 QS_DEFINE_NATIVE_TAG(TAG_HitFeedbackTest_DefaultBody, "Audio.Body.HitFeedbackTestDefault");
+QS_DEFINE_NATIVE_TAG(TAG_HitFeedbackTest_Family, "Audio.NPC.HitFeedbackTestFamily");
 } // namespace
+
+// A weapon that keeps the responses its hits met: the effect it would play for each.
+class AHitFeedbackRecordingWeapon : public AWeaponBase
+{
+    QS_CLASS(AHitFeedbackRecordingWeapon, AWeaponBase)
+public:
+    void NotifyAttackImpact(const FAttackData&, const FAttackData& Response, const FVector&, bool) override { Responses.push_back(Response); }
+    std::vector<FAttackData> Responses;
+};
+
+QS_IMPLEMENT_CLASS(AHitFeedbackRecordingWeapon, "QuillstoneTests")
 
 class UHitFeedbackTestDefinition : public UVantrelNPCDefinition
 {
     QS_CLASS(UHitFeedbackTestDefinition, UVantrelNPCDefinition)
 public:
-    UHitFeedbackTestDefinition() { AudioBodyTag = TAG_HitFeedbackTest_Body; }
+    UHitFeedbackTestDefinition()
+    {
+        AudioBodyTag = TAG_HitFeedbackTest_Body;
+        AudioTag = TAG_HitFeedbackTest_Family;
+    }
 };
 
 QS_IMPLEMENT_CLASS(UHitFeedbackTestDefinition, "QuillstoneTests")
@@ -55,6 +74,11 @@ protected:
         HitData->NPCWasCriticalHit = Sound<UAkAudioEvent>("Critical");
         HitData->FallbackParry = Sound<UAkAudioEvent>("Parry_Fallback");
         HitData->DefaultNpcBodyTag = TAG_HitFeedbackTest_DefaultBody;
+        WeaponData->NPCWhooshEvent = Sound<UAkAudioEvent>("Whoosh_NPC");
+        WeaponData->NPCWhooshEvents = {{TAG_HitFeedbackTest_Family, Sound<UAkAudioEvent>("Whoosh_Family")}};
+        WeaponData->NPCWhooshResetSwitch = Switch("Whoosh", "None");
+        WeaponData->WhooshWeaponSwitches = {{TAG_HitFeedbackTest_Fist, Switch("Whoosh", "Fist")}};
+        CharacterData->CombatFocusRTPC = Sound<UAkRtpc>("Combat_Focus");
 
         UOVAudioComponent* PlayerRoot = nullptr;
         Player = SpawnPlayer(PlayerRoot);
@@ -67,7 +91,7 @@ protected:
         Npc = NpcActor;
         CompleteCacheLoads();
 
-        Fist = World()->SpawnActor<AWeaponBase>();
+        Fist = World()->SpawnActor<AHitFeedbackRecordingWeapon>();
         Fist->WeaponSoundTag = TAG_HitFeedbackTest_Fist;
         Agent = StubFor(Npc);
         Agent->Definition = GetDefault<UHitFeedbackTestDefinition>();
@@ -95,6 +119,22 @@ protected:
         Event.TimeStamp = Time;
         return Event;
     }
+    // The agent holds the fist in its hand.
+    void ArmAgent()
+    {
+        auto* Proxy = NewObject<UVantrelAIStubEquipmentProxy>(Agent);
+        Proxy->SpawnedWeapons[FName("hand_r")] = Fist;
+        Agent->EquipmentProxy = Proxy;
+    }
+    UOVAudioComponent* FistEmitter() const { return Fist->FindComponentByClass<UOVAudioComponent>(); }
+    template <typename TFragment>
+    void Start(const TFragment& Fragment)
+    {
+        FAkAudioDevice::Get()->SetCallLogEnabled(false);
+        FAkAudioDevice::Get()->SetCallLogEnabled(true);
+        FOstraAIActionFragmentInstanceData Instance;
+        EXPECT_FALSE(Fragment.Start(*Context, Instance)) << "it never fails its action";
+    }
     std::vector<FString> Play(FQuillstoneAIActionFragment_HitSoundType Type)
     {
         FAkAudioDevice::Get()->SetCallLogEnabled(false);
@@ -108,7 +148,7 @@ protected:
     AQuillstonePlayerCharacter* Player = nullptr;
     APawn* Npc = nullptr;
     UOVAudioComponent* NpcRoot = nullptr;
-    AWeaponBase* Fist = nullptr;
+    AHitFeedbackRecordingWeapon* Fist = nullptr;
     UTestAIStub* Agent = nullptr;
     UTestAIStub* PlayerAgent = nullptr;
     UTestAIStub* OtherAgent = nullptr;
@@ -177,5 +217,62 @@ TEST_F(HitFeedbackFragments, TheHelperPostsTheBodyHitOnlyOnAGameCharacterAndMark
     UAudioCharacterCombatHelper::SetImpactTypeEnder(nullptr);
     EXPECT_THAT(Calls(CreatureRoot), IsEmpty());
     EXPECT_EQ(Calls(Root).size(), 2u);
+}
+TEST_F(HitFeedbackFragments, TheWhooshSetsFocusAndSwitchesBeforeTheFamilysEventOnTheWeaponSlot)
+{
+    FQuillstoneAIActionFragment_WhooshSound Whoosh;
+    // Without a weapon in hand there is no slot to sound on.
+    Start(Whoosh);
+    EXPECT_EQ(FistEmitter(), nullptr);
+
+    ArmAgent();
+    Start(Whoosh);
+    UOVAudioComponent* Emitter = FistEmitter();
+    ASSERT_NE(Emitter, nullptr);
+    EXPECT_EQ(Emitter->GetAttachParent(), Fist->WeaponSoundSlot);
+    // Outside combat the NPC is one the player deals with: focus 1. The emitter is made by this whoosh, so the sound
+    // engine takes its states as it registers: the switch group's last value, then the focus.
+    EXPECT_THAT(Calls(Emitter), ElementsAreArray({"switch Whoosh=Fist", "rtpc Combat_Focus=1", "post Whoosh_Family"}));
+    EXPECT_TRUE(Emitter->bAutoDestroy);
+
+    // A family without an entry of its own whooshes with the default; the slot's emitter is reused, the reset comes
+    // before the weapon's switch, and the unchanged focus is not sent again.
+    WeaponData->NPCWhooshEvents.clear();
+    Start(Whoosh);
+    EXPECT_EQ(FistEmitter(), Emitter);
+    EXPECT_THAT(Calls(Emitter), ElementsAreArray({"switch Whoosh=None", "switch Whoosh=Fist", "post Whoosh_NPC"}));
+}
+
+TEST_F(HitFeedbackFragments, TheHitEffectPlaysOnTheAttackersWeaponWithTheResponseOfItsKind)
+{
+    using EKind = EQuillstoneAIActionFragment_StandardHitVFX_Type;
+    UCombatComponentBase* PlayerCombat = Player->FindComponentByClass<UCombatComponentBase>();
+    ASSERT_NE(PlayerCombat, nullptr);
+    PlayerCombat->BlockAction = NewObject<UCombatAction>(World(), nullptr, FName("HitFeedbackBlock"));
+    PlayerCombat->ParryAction = NewObject<UCombatAction>(World(), nullptr, FName("HitFeedbackParry"));
+    PlayerCombat->CurrentAttack.Weapon = Fist;
+    UCombatComponentBase* NpcCombat = Npc->FindComponentByClass<UCombatComponentBase>();
+    const auto Play = [this](EKind Kind) {
+        Fist->Responses.clear();
+        FQuillstoneAIActionFragment_StandardHitVFX Effect;
+        Effect.VFXType = Kind;
+        Start(Effect);
+        return Fist->Responses;
+    };
+
+    EXPECT_TRUE(Play(EKind::Block).empty()) << "no hit on the NPC";
+    Agent->Board->RecentEvents.AttackHitMe = HitBy(PlayerAgent, Agent, Fist, TAG_OstraAI_Strength_Medium, 1.0f);
+    for (const auto& [Kind, Action] : {std::pair(EKind::Block, PlayerCombat->BlockAction), std::pair(EKind::Parry, PlayerCombat->ParryAction)})
+    {
+        const std::vector<FAttackData> Responses = Play(Kind);
+        ASSERT_EQ(Responses.size(), 1u);
+        EXPECT_EQ(Responses[0].Action, Action);
+        EXPECT_EQ(Responses[0].Instigator, NpcCombat);
+    }
+    // An attacker without a combat component, or without a weapon, plays nothing.
+    PlayerCombat->CurrentAttack.Weapon = nullptr;
+    EXPECT_TRUE(Play(EKind::Parry).empty());
+    Agent->Board->RecentEvents.AttackHitMe = HitBy(OtherAgent, Agent, Fist, TAG_OstraAI_Strength_Medium, 1.0f);
+    EXPECT_TRUE(Play(EKind::Hit).empty());
 }
 } // namespace

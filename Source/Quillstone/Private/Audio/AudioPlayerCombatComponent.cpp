@@ -203,49 +203,47 @@ void UAudioPlayerCombatComponent::OnHitImpact(uint8 AttackStrength, FGameplayTag
     PostAudioEventOnComponent(Root, Event);
 }
 
+// Where in the hit data one kind of defence finds its sounds.
+struct UAudioPlayerCombatComponent::FDefenceClashSounds
+{
+    TSoftObjectPtr<UAkSwitchValue> UAudioCombatHitDataAsset::*Kind;
+    UAudioCombatHitDataAsset::FWeaponPairEvents UAudioCombatHitDataAsset::*Pairs;
+    UAudioCombatHitDataAsset::FWeaponEvents UAudioCombatHitDataAsset::*ByDefenderWeapon;
+    TSoftObjectPtr<UAkAudioEvent> UAudioCombatHitDataAsset::*Fallback;
+};
+
 void UAudioPlayerCombatComponent::OnBlockImpact(FGameplayTag AttackerWeaponTag, FGameplayTag DefenderWeaponTag, ACharacter*, ACharacter* DefendingCharacter)
 {
-    OnBlock(false, AttackerWeaponTag, DefenderWeaponTag, DefendingCharacter);
+    static constexpr FDefenceClashSounds Blocked{&UAudioCombatHitDataAsset::BlockTypeBlockSwitch, &UAudioCombatHitDataAsset::MainCharacterBlocked,
+                                                 &UAudioCombatHitDataAsset::MainCharacterBlockedFallbackByWeapon, &UAudioCombatHitDataAsset::FallbackMainCharacterBlocked};
+    PlayDefenceClash(Blocked, AttackerWeaponTag, DefenderWeaponTag, DefendingCharacter);
 }
 
 void UAudioPlayerCombatComponent::OnOmniBlockImpact(FGameplayTag AttackerWeaponTag, FGameplayTag DefenderWeaponTag, ACharacter*, ACharacter* DefendingCharacter)
 {
-    OnBlock(true, AttackerWeaponTag, DefenderWeaponTag, DefendingCharacter);
-}
-
-void UAudioPlayerCombatComponent::OnBlock(bool bOmni, FGameplayTag AttackerWeaponTag, FGameplayTag DefenderWeaponTag, ACharacter* DefendingCharacter)
-{
-    const UAudioCacheSubsystem* Cache = nullptr;
-    UOVAudioComponent* Root = nullptr;
-    const UAudioCombatHitDataAsset* Data = HitDataForDefence(DefendingCharacter, Cache, Root);
-    if (!Data)
-    {
-        return;
-    }
-    // The block kind is set before the blocked sound, which reads it.
-    if (UAkSwitchValue* Kind = UAudioCharacterCombatHelper::FindLoaded(*Cache, bOmni ? Data->BlockTypeOmniBlockSwitch : Data->BlockTypeBlockSwitch))
-    {
-        SetSwitchOnComponent(Root, Kind);
-    }
-    const TSoftObjectPtr<UAkAudioEvent>& Chosen = UAudioCombatHitDataAsset::ChooseClashEvent(
-        Data->MainCharacterBlocked, Data->MainCharacterBlockedFallbackByWeapon, Data->FallbackMainCharacterBlocked, AttackerWeaponTag, DefenderWeaponTag);
-    if (UAkAudioEvent* Event = UAudioCharacterCombatHelper::FindLoaded(*Cache, Chosen))
-    {
-        PostAudioEventOnComponent(Root, Event);
-    }
+    static constexpr FDefenceClashSounds OmniBlocked{&UAudioCombatHitDataAsset::BlockTypeOmniBlockSwitch, &UAudioCombatHitDataAsset::MainCharacterBlocked,
+                                                     &UAudioCombatHitDataAsset::MainCharacterBlockedFallbackByWeapon,
+                                                     &UAudioCombatHitDataAsset::FallbackMainCharacterBlocked};
+    PlayDefenceClash(OmniBlocked, AttackerWeaponTag, DefenderWeaponTag, DefendingCharacter);
 }
 
 void UAudioPlayerCombatComponent::OnParryImpact(FGameplayTag AttackerWeaponTag, FGameplayTag DefenderWeaponTag, ACharacter*, ACharacter* DefendingCharacter)
 {
-    PlayParriedSound(false, AttackerWeaponTag, DefenderWeaponTag, DefendingCharacter);
+    static constexpr FDefenceClashSounds Parried{nullptr, &UAudioCombatHitDataAsset::MainCharacterParried, &UAudioCombatHitDataAsset::MainCharacterParriedFallbackByWeapon,
+                                                 &UAudioCombatHitDataAsset::FallbackMainCharacterParried};
+    PlayDefenceClash(Parried, AttackerWeaponTag, DefenderWeaponTag, DefendingCharacter);
 }
 
 void UAudioPlayerCombatComponent::OnAttackParryImpact(FGameplayTag AttackerWeaponTag, FGameplayTag DefenderWeaponTag, ACharacter*, ACharacter* DefendingCharacter)
 {
-    PlayParriedSound(true, AttackerWeaponTag, DefenderWeaponTag, DefendingCharacter);
+    static constexpr FDefenceClashSounds AttackParried{nullptr, &UAudioCombatHitDataAsset::MainCharacterAttackParried,
+                                                       &UAudioCombatHitDataAsset::MainCharacterAttackParriedFallbackByWeapon,
+                                                       &UAudioCombatHitDataAsset::FallbackMainCharacterAttackParried};
+    PlayDefenceClash(AttackParried, AttackerWeaponTag, DefenderWeaponTag, DefendingCharacter);
 }
 
-void UAudioPlayerCombatComponent::PlayParriedSound(bool bAttackParried, FGameplayTag AttackerWeaponTag, FGameplayTag DefenderWeaponTag, ACharacter* DefendingCharacter)
+void UAudioPlayerCombatComponent::PlayDefenceClash(const FDefenceClashSounds& Sounds, FGameplayTag AttackerWeaponTag, FGameplayTag DefenderWeaponTag,
+                                                   ACharacter* DefendingCharacter)
 {
     const UAudioCacheSubsystem* Cache = nullptr;
     UOVAudioComponent* Root = nullptr;
@@ -254,11 +252,12 @@ void UAudioPlayerCombatComponent::PlayParriedSound(bool bAttackParried, FGamepla
     {
         return;
     }
-    const TSoftObjectPtr<UAkAudioEvent>& Chosen =
-        bAttackParried ? UAudioCombatHitDataAsset::ChooseClashEvent(Data->MainCharacterAttackParried, Data->MainCharacterAttackParriedFallbackByWeapon,
-                                                                    Data->FallbackMainCharacterAttackParried, AttackerWeaponTag, DefenderWeaponTag)
-                       : UAudioCombatHitDataAsset::ChooseClashEvent(Data->MainCharacterParried, Data->MainCharacterParriedFallbackByWeapon,
-                                                                    Data->FallbackMainCharacterParried, AttackerWeaponTag, DefenderWeaponTag);
+    if (UAkSwitchValue* Kind = Sounds.Kind ? UAudioCharacterCombatHelper::FindLoaded(*Cache, Data->*Sounds.Kind) : nullptr)
+    {
+        SetSwitchOnComponent(Root, Kind);
+    }
+    const TSoftObjectPtr<UAkAudioEvent>& Chosen = UAudioCombatHitDataAsset::ChooseClashEvent(Data->*Sounds.Pairs, Data->*Sounds.ByDefenderWeapon, Data->*Sounds.Fallback,
+                                                                                             AttackerWeaponTag, DefenderWeaponTag);
     if (UAkAudioEvent* Event = UAudioCharacterCombatHelper::FindLoaded(*Cache, Chosen))
     {
         PostAudioEventOnComponent(Root, Event);

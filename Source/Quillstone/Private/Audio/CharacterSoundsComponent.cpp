@@ -37,7 +37,7 @@ void UCharacterSoundsComponent::BeginPlay()
     if (UFallDamageComponent* Fall = Owner->FindComponentByClass<UFallDamageComponent>())
     {
         FallDamage = Fall;
-        FallDeathHandle = Fall->OnFallDeath.AddWeakLambda(this, [this] { OnDied(); });
+        FallDeathHandle = Fall->OnFallDeath.AddWeakLambda(this, [this] { OnDied.Broadcast(); });
     }
     const auto* AbilityOwner = Cast<IAbilitySystemInterface>(Owner);
     if (UAbilitySystemComponent* AbilitySystem = AbilityOwner ? AbilityOwner->GetAbilitySystemComponent() : nullptr)
@@ -48,18 +48,18 @@ void UCharacterSoundsComponent::BeginPlay()
                                   .AddWeakLambda(this, [this](FGameplayTag, int32 NewCount) {
                                       if (NewCount > 0)
                                       {
-                                          OnInvincibilityStarted();
+                                          OnInvincibilityStarted.Broadcast();
                                       }
                                       else
                                       {
-                                          OnInvincibilityEnded();
+                                          OnInvincibilityEnded.Broadcast();
                                       }
                                   });
     }
     if (auto* QuillstoneCharacter = Cast<AQuillstoneCharacterBase>(Owner))
     {
         Character = QuillstoneCharacter;
-        InstantDamageHandle = QuillstoneCharacter->InstantDamageReceivedEvent.AddWeakLambda(this, [this] { OnInstantDamageReceived(); });
+        InstantDamageHandle = QuillstoneCharacter->InstantDamageReceivedEvent.AddWeakLambda(this, [this] { OnInstantDamageReceived.Broadcast(); });
     }
 }
 
@@ -67,15 +67,15 @@ void UCharacterSoundsComponent::BindCombat(UCombatComponentBase& CombatComponent
 {
     Combat = &CombatComponent;
     // A guard is the block stance; the active frame is the attack's hit window.
-    AddCombatBinding(CombatComponent.OnDodgeStarted, [this] { OnDodgeStarted(); });
-    AddCombatBinding(CombatComponent.OnHitDodgedEvent, [this](AActor* Attacker, AActor* Defender) { OnHitDodged(Attacker, Defender); });
-    AddCombatBinding(CombatComponent.OnBlockStarted, [this] { OnGuardEntered(); });
-    AddCombatBinding(CombatComponent.OnBlockEnded, [this] { OnGuardExited(); });
-    AddCombatBinding(CombatComponent.OnAttackMontagePlayed, [this] { OnAttackAnimationTriggered(); });
-    AddCombatBinding(CombatComponent.OnAttackBlockedNative, [this](ACharacter* Defender) { OnBlockAnimationTriggered(Defender); });
-    AddCombatBinding(CombatComponent.OnAttackHitWindowOpened, [this] { OnAttackActiveFrameEntered(); });
-    AddCombatBinding(CombatComponent.OnAttackHitWindowClosed, [this] { OnAttackActiveFrameExited(); });
-    AddCombatBinding(CombatComponent.OnDiedEvent, [this] { OnDied(); });
+    AddCombatBinding(CombatComponent.OnDodgeStarted, [this] { OnDodgeStarted.Broadcast(); });
+    AddCombatBinding(CombatComponent.OnHitDodgedEvent, [this](AActor* Attacker, AActor* Defender) { OnHitDodged.Broadcast(Attacker, Defender); });
+    AddCombatBinding(CombatComponent.OnBlockStarted, [this] { OnGuardEntered.Broadcast(); });
+    AddCombatBinding(CombatComponent.OnBlockEnded, [this] { OnGuardExited.Broadcast(); });
+    AddCombatBinding(CombatComponent.OnAttackMontagePlayed, [this] { OnAttackAnimationTriggered.Broadcast(); });
+    AddCombatBinding(CombatComponent.OnAttackBlockedNative, [this](ACharacter* Defender) { OnBlockAnimationTriggered.Broadcast(Defender); });
+    AddCombatBinding(CombatComponent.OnAttackHitWindowOpened, [this] { OnAttackActiveFrameEntered.Broadcast(); });
+    AddCombatBinding(CombatComponent.OnAttackHitWindowClosed, [this] { OnAttackActiveFrameExited.Broadcast(); });
+    AddCombatBinding(CombatComponent.OnDiedEvent, [this] { OnDied.Broadcast(); });
 }
 
 void UCharacterSoundsComponent::EndPlay(EEndPlayReason Reason)

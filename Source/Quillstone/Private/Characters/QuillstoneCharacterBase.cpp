@@ -432,7 +432,7 @@ void AQuillstoneCharacterBase::OnDamageChanged(const FOnAttributeChangeData& Cha
     {
         return;
     }
-    OnInstantDamageReceived();
+    OnInstantDamageReceived.Broadcast();
     InstantDamageReceivedEvent.Broadcast();
     OnInstantDamageChanged.Broadcast(Change.NewValue, Change.OldValue);
 }

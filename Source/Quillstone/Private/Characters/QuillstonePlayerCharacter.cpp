@@ -206,6 +206,16 @@ AQuillstonePlayerCharacter::AQuillstonePlayerCharacter()
         HeadHitboxForCrouching->SetupAttachment(CharacterMesh, HeadSocketName);
     }
     HeadHitboxForCrouching->SetSphereRadius(20.0f);
+    // The player's two emitters: its body sounds at the capsule, its voice at the head.
+    auto* AkRoot = CreateDefaultSubobject<UOVAudioComponent>("AkRoot");
+    AkRoot->SetupAttachment(Root);
+    AkRootComponentRef.ComponentProperty = FName("AkRoot");
+    auto* AkHead = CreateDefaultSubobject<UOVAudioComponent>("AkHead");
+    if (CharacterMesh)
+    {
+        AkHead->SetupAttachment(CharacterMesh, HeadSocketName);
+    }
+    AkHeadComponentRef.ComponentProperty = FName("AkHead");
     HeadHitboxForCrouching->SetCollisionEnabled(ECollisionEnabled::NoCollision);
 
     AbilitiesDisabledInCombatTags.AddTag(TAG_Abilities_ClawRide);
@@ -297,6 +307,14 @@ void AQuillstonePlayerCharacter::OnConstruction(const FTransform& Transform)
         DefaultMovementProfile = GetDefault<UPlayerConfigSettings>()->DefaultPlayerMovementProfile.LoadSynchronous();
     }
     Super::OnConstruction(Transform);
+    // The listener follows the player: nothing stands between them, so its own sounds are never obstructed.
+    for (const TWeakObjectPtr<UOVAudioComponent>& Emitter : {AkRootComponent, AkHeadComponent})
+    {
+        if (UOVAudioComponent* Component = Emitter.Get())
+        {
+            Component->SetObstructionEnabled(false);
+        }
+    }
 }
 
 void AQuillstonePlayerCharacter::SetSheathedWeapon(UStaticMesh* Mesh, const FVector& Scale)

@@ -522,10 +522,10 @@ void AQuillstonePlayerCharacter::BindPlayerControlledServices()
         BindOnce(Combat.OnHardLockTarget, this, "EnableHardLockOnTarget", &ThisClass::EnableHardLockOnTarget);
         BindOnce(Combat.OnPlayerParriedAttack, this, "OnPlayerParriedAttack", &ThisClass::OnPlayerParriedAttack);
         BindOnce(Combat.OnCurrentlyAttackingHelperRemoved, this, "HideHelperAttackIndicator", &ThisClass::HideHelperAttackIndicator);
-        // The character base's hook, which does nothing for the player; held weakly like the rest.
+        // The character base's instant-damage hook hears the combat's damage too; held weakly like the rest.
         if (!DamageTakenHandle.IsValid())
         {
-            DamageTakenHandle = Combat.OnDamageTakenNative.AddUObject(this, &ThisClass::OnInstantDamageReceived);
+            DamageTakenHandle = Combat.OnDamageTakenNative.AddWeakLambda(this, [this] { OnInstantDamageReceived.Broadcast(); });
         }
     }
     if (auto* CombatService = WorldServiceOfActor<UCombatSubsystem>(*this))

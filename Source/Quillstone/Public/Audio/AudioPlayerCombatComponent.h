@@ -52,8 +52,10 @@ protected:
     void EndPlay(EEndPlayReason Reason) override;
 
 private:
-    void OnBlock(bool bOmni, FGameplayTag AttackerWeaponTag, FGameplayTag DefenderWeaponTag, ACharacter* DefendingCharacter);
-    void PlayParriedSound(bool bAttackParried, FGameplayTag AttackerWeaponTag, FGameplayTag DefenderWeaponTag, ACharacter* DefendingCharacter);
+    struct FDefenceClashSounds;
+    // A block or parry on the player: its kind's switch first when it has one (the sound reads it), then the clash's
+    // sound by the weapon pair, the defender's weapon or the fallback.
+    void PlayDefenceClash(const FDefenceClashSounds& Sounds, FGameplayTag AttackerWeaponTag, FGameplayTag DefenderWeaponTag, ACharacter* DefendingCharacter);
     void PostLowHealthEvent(bool bLow);
     void ResetCombatFocusRtpc();
     bool IsOwnerPlayer(const AActor* Actor) const;

@@ -1,7 +1,7 @@
 #pragma once
-// Raises one overridable event per gameplay event of its character (combat, fall death, damage, invincibility), for
-// sound logic written in a subclass; the events here are empty. A character whose combat runs on the stub-based AI
-// gets its sounds from its combat audio instead, so nothing is bound for it. Every binding goes at EndPlay.
+// Raises one event per gameplay event of its character (combat, fall death, damage, invincibility), to which the
+// character's sound logic subscribes. A character whose combat runs on the stub-based AI gets its sounds from its
+// combat audio instead, so nothing is bound for it. Every binding goes at EndPlay.
 #include "Core/Delegate.h"
 #include "Framework/ActorComponent.h"
 #include "Object/WeakObjectPtr.h"
@@ -20,18 +20,18 @@ class UCharacterSoundsComponent : public UActorComponent
 {
     QS_CLASS(UCharacterSoundsComponent, UActorComponent)
 public:
-    virtual void OnDied() {}
-    virtual void OnInstantDamageReceived() {}
-    virtual void OnAttackActiveFrameExited() {}
-    virtual void OnAttackActiveFrameEntered() {}
-    virtual void OnBlockAnimationTriggered(AActor* DefendingCharacter) {}
-    virtual void OnAttackAnimationTriggered() {}
-    virtual void OnGuardExited() {}
-    virtual void OnGuardEntered() {}
-    virtual void OnInvincibilityEnded() {}
-    virtual void OnInvincibilityStarted() {}
-    virtual void OnHitDodged(AActor* AttackingCharacter, AActor* DefendingCharacter) {}
-    virtual void OnDodgeStarted() {}
+    TMulticastDelegate<void()> OnDied;
+    TMulticastDelegate<void()> OnInstantDamageReceived;
+    TMulticastDelegate<void()> OnAttackActiveFrameExited;
+    TMulticastDelegate<void()> OnAttackActiveFrameEntered;
+    TMulticastDelegate<void(AActor* DefendingCharacter)> OnBlockAnimationTriggered;
+    TMulticastDelegate<void()> OnAttackAnimationTriggered;
+    TMulticastDelegate<void()> OnGuardExited;
+    TMulticastDelegate<void()> OnGuardEntered;
+    TMulticastDelegate<void()> OnInvincibilityEnded;
+    TMulticastDelegate<void()> OnInvincibilityStarted;
+    TMulticastDelegate<void(AActor* AttackingCharacter, AActor* DefendingCharacter)> OnHitDodged;
+    TMulticastDelegate<void()> OnDodgeStarted;
 
 protected:
     void BeginPlay() override;

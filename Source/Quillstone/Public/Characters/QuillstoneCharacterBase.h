@@ -96,7 +96,6 @@ public:
     // Raised once per death ("Character.State.Dead" appeared) and once per resurrection (it went).
     virtual void OnDeath() {}
     virtual void OnResurrection();
-    virtual void OnInstantDamageReceived() {}
     virtual void OnClawExtensionStateChanged(bool bExtended) {}
     // The side effects of a death: controller release, loot, "DeadPawn" capsule, the stub's mark, the death fact,
     // the end of gameplay dialogues.
@@ -198,6 +197,9 @@ public:
     TMulticastDelegate<void(float NewValue, float OldValue)> OnDealtDamageChanged;
     TMulticastDelegate<void(float NewValue, float OldValue)> OnInstantDamageChanged;
     TMulticastDelegate<void()> InstantDamageReceivedEvent;
+    // An instant hit as the character's script logic hears it: with the instant-damage event, and for the player
+    // each damage its combat takes as well.
+    TMulticastDelegate<void()> OnInstantDamageReceived;
     TMulticastDelegate<void()> EndPlayEvent;
 
     // --- sub-objects, in their order of creation ---

@@ -227,6 +227,11 @@ public:
     std::vector<UOstraAISituationProcessor*> Processors;
     std::map<FGameplayTag, UOstraAISituationProcessor*> ProcessorsBySituation;
     std::map<const UScriptStruct*, std::vector<TWeakObjectPtr<UOstraAIStub>>> RunningReactionsByType;
+
+private:
+    // The tick's own lists, kept empty between ticks for their capacity.
+    std::vector<FOstraAIPendingSituationSignal> DeliveringSignals;
+    std::vector<UOstraAISituationProcessor*> TickedProcessors;
 };
 
 // A temporary attitude waiting to be reverted: it expires once the clock (world seconds) reaches StartTime +

@@ -1,5 +1,6 @@
 // Situation signals, running reactions and their end, the police sent away and the random draw of reaction times.
 #include "AIAgentFixture.h"
+#include "AllocationCounter.h"
 #include "LogicTree/OstraAILogicTreeExecutionContext.h"
 #include "OstraAIControllers.h"
 #include "OstraAIReactionCondition.h"
@@ -215,6 +216,29 @@ TEST_F(AIReactionTest, ASignalDeferredWhileThePendingOnesAreDeliveredArrivesOnTh
     EXPECT_THAT(Processor->Heard, ElementsAre("Agent7 by Agent9 resumed 0 signal None override 0 ignore 0"));
     Controller->Tick(0.1f);
     EXPECT_EQ(Processor->Heard.size(), 1u);
+}
+
+TEST_F(AIReactionTest, OnceWarmATickAllocatesNothingWithOrWithoutSignalsToDeliver)
+{
+    auto* Deferring = NewObject<UDeferringTestProcessor>(Controller);
+    Deferring->Situation = TAG_OstraAI_Event_Death;
+    Deferring->Then = TAG_OstraAI_Event_Death;
+    Controller->AddProcessor(Deferring);
+    // Each delivery defers the next, so every tick delivers one signal and queues one.
+    Controller->SignalSituationToStub(Stub, TAG_OstraAI_Event_Death, Instigator, true, false, FGameplayTag(), FInstancedStruct(), false);
+    for (int32 Warm = 0; Warm < 3; ++Warm)
+        Controller->Tick(0.1f);
+    const QSAllocationCounter::FScope Delivering;
+    for (int32 Tick = 0; Tick < 10; ++Tick)
+        Controller->Tick(0.1f);
+    EXPECT_EQ(Delivering.ThisThread(), 0u);
+    EXPECT_EQ(Deferring->Heard, 13);
+    ASSERT_EQ(Controller->PendingSignals.size(), 1u);
+
+    Controller->PendingSignals.clear();
+    const QSAllocationCounter::FScope Quiet;
+    Controller->Tick(0.1f);
+    EXPECT_EQ(Quiet.ThisThread(), 0u);
 }
 
 TEST_F(AIReactionTest, AFinishedReactionRestsItsEntryStopsItsActionsAndLeavesTheRunningSet)

@@ -622,8 +622,11 @@ void UOstraAIReactionsController::SignalSituationToStub(UOstraAIStub* Stub, cons
 void UOstraAIReactionsController::Tick(float DeltaSeconds)
 {
     // The records held when the tick begins are taken out first: a signal deferred while they are delivered waits
-    // for the next tick instead of being lost with them.
+    // for the next tick instead of being lost with them. Both lists of the tick live in buffers the controller keeps,
+    // so that a frame allocates nothing once they have grown; a tick re-entered from a processor finds them taken
+    // and makes lists of its own.
     std::vector<FOstraAIPendingSituationSignal> Delivering;
+    Delivering.swap(DeliveringSignals);
     Delivering.swap(PendingSignals);
     for (const FOstraAIPendingSituationSignal& Signal : Delivering)
     {
@@ -633,7 +636,9 @@ void UOstraAIReactionsController::Tick(float DeltaSeconds)
                                              Signal.bIgnoreConditions);
         }
     }
-    const std::vector<UOstraAISituationProcessor*> Snapshot = Processors;
+    std::vector<UOstraAISituationProcessor*> Snapshot;
+    Snapshot.swap(TickedProcessors);
+    Snapshot.assign(Processors.begin(), Processors.end());
     for (UOstraAISituationProcessor* Processor : Snapshot)
     {
         if (Processor && Processor->ArePreConditionsMet())
@@ -641,6 +646,10 @@ void UOstraAIReactionsController::Tick(float DeltaSeconds)
             Processor->Tick(DeltaSeconds);
         }
     }
+    Snapshot.clear();
+    TickedProcessors.swap(Snapshot);
+    Delivering.clear();
+    DeliveringSignals.swap(Delivering);
 }
 
 void UOstraAIReactionsController::OnEvent(const FOstraAIEvent& Event)
