@@ -1,4 +1,5 @@
 #include "Framework/EngineLoop.h"
+#include "Framework/CollisionProfile.h"
 #include "Framework/Engine.h"
 #include "Framework/Ticker.h"
 #include "Core/CommandLine.h"
@@ -32,6 +33,10 @@ bool FEngineLoop::Init(std::string_view CommandLine, FString& OutError)
     FModuleManager::Get().LoadAllModules();
     // After the modules declared their variables, before the engine and its first world read them.
     ApplyConsoleVariablesFromConfig(FConfigCache::Get());
+    // The collision profiles are the session's, resolved from the configuration it starts with: resolved once per
+    // process, they would keep what an earlier session's configuration gave (or lose their object types and
+    // responses once the configured defaults are read again), and a trigger would block the pawns it should let in.
+    UCollisionProfile::Reload();
     SetConsoleStartupComplete(true);
     Engine = NewObject<UEngine>();
     bInitialized = true;

@@ -1,6 +1,7 @@
 #include "EngineTestFixture.h"
 #include "Core/ConfigCache.h"
 #include "Core/Paths.h"
+#include "Framework/CollisionProfile.h"
 
 #include <filesystem>
 #include <string>
@@ -74,6 +75,8 @@ void FEngineTest::ReloadConfiguredDefaults()
             Class->GetDefaultObject()->ReloadConfig();
         }
     }
+    // What the collision settings resolved from the test's files goes with them.
+    UCollisionProfile::Reload();
 }
 
 void FEngineTest::ReloadMap()

@@ -1,8 +1,13 @@
 #include "Core/ConfigCache.h"
 #include "Core/Log.h"
+#include "EngineTestFixture.h"
+#include "Framework/Actor.h"
+#include "Framework/BoxComponent.h"
 #include "Framework/CollisionProfile.h"
 
 #include <gtest/gtest.h>
+
+#include <string_view>
 
 namespace
 {
@@ -58,4 +63,44 @@ TEST(CollisionProfileTest, UnknownChannelNamesAreLoggedAndSkipped)
     FConfigCache::Get().Reset();
     UCollisionProfile::Reload();
     EXPECT_NE(UCollisionProfile::Get()->FindProfile(FName("PawnTrigger")), nullptr);
+}
+
+namespace
+{
+class FCollisionProfileSessionsTest : public FEngineTest
+{
+protected:
+    std::map<FString, FString> GetConfig() const override { return {{"Engine", PawnTriggerProfileConfig}}; }
+    // Where the trigger stands, away from the map's player start.
+    static inline const FVector TriggerAt{5000.0, 0.0, 0.0};
+    // A trigger box of the profile, in this session's world.
+    UBoxComponent* SpawnTrigger()
+    {
+        AActor* Actor = World()->SpawnActor<AActor>();
+        auto* Box = Cast<UBoxComponent>(Actor->AddComponentByClass(UBoxComponent::StaticClass()));
+        Box->SetBoxExtent(FVector(50));
+        Box->SetWorldLocation(TriggerAt);
+        Box->SetCollisionProfileName(FName("PawnTrigger"));
+        return Box;
+    }
+};
+} // namespace
+
+TEST_F(FCollisionProfileSessionsTest, ASecondEngineSessionOfTheProcessResolvesTheProfilesOfTheConfigurationItReads)
+{
+    // The second session starts after the first has ended and every configured default has read the files again.
+    for (const char* Session : {"first", "second"})
+    {
+        if (std::string_view(Session) == "second")
+        {
+            TearDown();
+            SetUp();
+        }
+        const UBoxComponent* Trigger = SpawnTrigger();
+        EXPECT_EQ(Trigger->GetCollisionObjectType(), ECC::ECC_WorldDynamic) << Session;
+        EXPECT_EQ(Trigger->GetCollisionResponseToChannel(ECC::ECC_Pawn), ECR::ECR_Overlap) << Session;
+        EXPECT_EQ(Trigger->GetCollisionResponseToChannel(ECC::ECC_GameTraceChannel5), ECR::ECR_Overlap) << Session;
+        // A pawn standing in the trigger is not pushed out of it.
+        EXPECT_FALSE(World()->OverlapBlockingTestByChannel(TriggerAt + FVector(0, 0, 20), FQuat(), ECC::ECC_Pawn, FCollisionShape::MakeCapsule(20, 40))) << Session;
+    }
 }

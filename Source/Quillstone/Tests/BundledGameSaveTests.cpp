@@ -45,6 +45,7 @@
 #include "Framework/Pawn.h"
 #include "Framework/PlayerController.h"
 #include "Framework/BoxComponent.h"
+#include "Framework/CollisionProfile.h"
 #include "Framework/World.h"
 #include "Framework/WorldPartitionStreaming.h"
 #include "World/CityAreaVolume.h"
@@ -68,6 +69,7 @@
 #include <filesystem>
 #include <functional>
 #include <limits>
+#include <string_view>
 
 namespace
 {
@@ -125,6 +127,8 @@ protected:
                 Class->GetDefaultObject()->ReloadConfig();
             }
         }
+        // What the collision settings resolved from the files read before goes with them.
+        UCollisionProfile::Reload();
     }
 
     USaveSystemInterface* Saves() const { return GetSaveSystem(); }
@@ -433,35 +437,51 @@ TEST_F(FBundledGameTest, ASaveMadeInAnOpenTownLoadsWithItsReducedLoadingRanges)
         return std::pair(FWorldPartitionStreaming::GetLoadingRangeOverride("VeryCloseRange"), FWorldPartitionStreaming::GetLoadingRangeOverride("CloseRange"));
     };
     const std::pair<std::optional<int32>, std::optional<int32>> Reduced(3400, 6600);
-    // The demo map's open town, "DemoSquareTown", around (3200, 0).
-    const FVector Standing = Pawn()->GetActorLocation();
-    const FVector Town(3200.0, 0.0, Standing.Z);
-    Pawn()->SetActorLocation(Town);
-    ASSERT_EQ(Ranges(), Reduced) << "entering the town reduces the ranges";
-
-    FLogCapture Capture;
-    Save("Town");
-    ASSERT_TRUE(Capture.Contains("Game SAVED as Town!"));
+    // Twice, the second time in a new engine session of the same process: nothing one session worked out may reach
+    // the next, and each load puts the player back where he was saved.
+    for (const char* Session : {"first session", "second session"})
     {
-        auto Bytes = std::make_shared<std::vector<uint8>>();
-        std::vector<uint8> Scratch;
-        const auto Reader = Saves()->OpenSaveForReading("Town", Bytes, Scratch);
-        FSaveWorldInfo Info;
-        ASSERT_TRUE(Reader && Info.Read(*Reader));
-        EXPECT_TRUE(Info.bReducedGridRange);
-    }
-    Pawn()->SetActorLocation(Standing);
-    ASSERT_EQ(Ranges(), std::pair(std::optional<int32>(), std::optional<int32>())) << "leaving gives them back";
+        SCOPED_TRACE(Session);
+        if (std::string_view(Session) == "second session")
+        {
+            TearDown();
+            SetUp();
+        }
+        // The demo map's open town, "DemoSquareTown", around (3200, 0).
+        const FVector Standing = Pawn()->GetActorLocation();
+        const FVector Town(3200.0, 0.0, Standing.Z);
+        Pawn()->SetActorLocation(Town);
+        ASSERT_EQ(Ranges(), Reduced) << "entering the town reduces the ranges";
 
-    Capture.Clear();
-    ASSERT_TRUE(Saves()->LoadGame("Town"));
-    ASSERT_TRUE(TickUntil([&] { return Ranges() == Reduced || !Saves()->IsLoadingGame(); }));
-    EXPECT_EQ(Ranges(), Reduced) << "the save restores the ranges it recorded";
-    ASSERT_TRUE(TickUntil([this] { return !Saves()->IsLoadingGame(); }));
-    Frame();
-    ASSERT_TRUE(Capture.Contains("Game LOADED!"));
-    // What holds after the load's end (the town applying its ranges again to the player it encloses) is left
-    // unchecked: it differs after an earlier load in the same process, an open question.
+        FLogCapture Capture;
+        Save("Town");
+        ASSERT_TRUE(Capture.Contains("Game SAVED as Town!"));
+        {
+            auto Bytes = std::make_shared<std::vector<uint8>>();
+            std::vector<uint8> Scratch;
+            const auto Reader = Saves()->OpenSaveForReading("Town", Bytes, Scratch);
+            FSaveWorldInfo Info;
+            ASSERT_TRUE(Reader && Info.Read(*Reader));
+            EXPECT_TRUE(Info.bReducedGridRange);
+        }
+        Pawn()->SetActorLocation(Standing);
+        ASSERT_EQ(Ranges(), std::pair(std::optional<int32>(), std::optional<int32>())) << "leaving gives them back";
+
+        Capture.Clear();
+        ASSERT_TRUE(Saves()->LoadGame("Town"));
+        ASSERT_TRUE(TickUntil([&] { return Ranges() == Reduced || !Saves()->IsLoadingGame(); }));
+        EXPECT_EQ(Ranges(), Reduced) << "the save restores the ranges it recorded";
+        ASSERT_TRUE(TickUntil([this] { return !Saves()->IsLoadingGame(); }));
+        Frame();
+        ASSERT_TRUE(Capture.Contains("Game LOADED!"));
+        // The town applies its ranges again to the player it encloses, who stands where he was saved (above the
+        // town's floor, so falling towards it).
+        const FVector Loaded = Pawn()->GetActorLocation();
+        EXPECT_NEAR(Loaded.X, Town.X, 1.0);
+        EXPECT_NEAR(Loaded.Y, Town.Y, 1.0);
+        EXPECT_LE(Loaded.Z, Town.Z + 1.0);
+        EXPECT_EQ(Ranges(), Reduced) << "after the load, standing at " << Loaded;
+    }
 }
 
 TEST_F(FBundledGameTest, APlacedPawnWithAGuidKeepsItsPlaceAndHealthUnderItsGuidsIdThroughASave)
