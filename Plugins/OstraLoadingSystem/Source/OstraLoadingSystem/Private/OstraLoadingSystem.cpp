@@ -47,7 +47,6 @@ QS_IMPLEMENT_STRUCT(FLoadingScreenParams, "OstraLoadingSystem", [](auto& S) {
 
 namespace
 {
-constexpr const char* ShadowCacheVariable = "r.shadow.virtual.cache";
 constexpr const char* MainMenuClearingMap = "Rivoruze_Dadivu";
 const FName NAME_LoadingScreenReason("LoadingScreen");
 
@@ -67,6 +66,34 @@ public:
     const char* GetDebugName() const override { return "LoadingScreenInputSwallower"; }
 };
 
+// Held from start-up, so that a showing looks nothing up by name.
+struct FLoadingConsoleVariable
+{
+    FConsoleVariableHandle Handle;
+    const char* Value;
+};
+const FLoadingConsoleVariable LoadingConsoleVariables[] = {
+    {FConsoleVariableHandle("s.AsyncLoadingTimeLimit"), "350"},
+    {FConsoleVariableHandle("s.AsyncLoadingUseFullTimeLimit"), "1"},
+    {FConsoleVariableHandle("s.LevelStreamingActorsUpdateTimeLimit"), "350"},
+    {FConsoleVariableHandle("s.PriorityAsyncLoadingExtraTime"), "250"},
+    {FConsoleVariableHandle("s.PriorityLevelStreamingActorsUpdateExtraTime"), "250"},
+    {FConsoleVariableHandle("s.UnregisterComponentsTimeLimit"), "250"},
+    {FConsoleVariableHandle("s.LevelStreamingComponentsRegistrationGranularity"), "250"},
+    {FConsoleVariableHandle("s.LevelStreamingComponentsUnregistrationGranularity"), "250"},
+    {FConsoleVariableHandle("s.LevelStreamingAddPrimitiveGranularity"), "1500"},
+    {FConsoleVariableHandle("s.LevelStreamingRouteActorInitializationGranularity"), "0"},
+    {FConsoleVariableHandle("wp.Runtime.MaxLoadingStreamingCells"), "64"},
+    {FConsoleVariableHandle("s.UseUnifiedTimeBudgetForStreaming"), "1"},
+    {FConsoleVariableHandle("r.Streaming.NumStaticComponentsProcessedPerFrame"), "0"},
+    {FConsoleVariableHandle("r.Streaming.FramesForFullUpdate"), "1"},
+    {FConsoleVariableHandle("r.Streaming.MinMipForSplitRequest"), "1"},
+    {FConsoleVariableHandle("biomes.rt.MaxNumGenerationTask"), "5"},
+    {FConsoleVariableHandle("biomes.rt.DesiredMaxInstancesSpawnedPerTick"), "200000"},
+    {FConsoleVariableHandle("biomes.rt.DesiredMaxInstancesClearedPerTick"), "200000"},
+};
+const FConsoleVariableHandle CVarLoadingShadowCache("r.shadow.virtual.cache");
+
 UWorld* LoadingViewportWorld()
 {
     return GEngine && GEngine->GameViewport ? GEngine->GameViewport->World : nullptr;
@@ -75,26 +102,15 @@ UWorld* LoadingViewportWorld()
 
 const std::vector<std::pair<const char*, const char*>>& UOstraLoadingSystem::GetLoadingConsoleVariables()
 {
-    static const std::vector<std::pair<const char*, const char*>> Variables = {
-        {"s.AsyncLoadingTimeLimit", "350"},
-        {"s.AsyncLoadingUseFullTimeLimit", "1"},
-        {"s.LevelStreamingActorsUpdateTimeLimit", "350"},
-        {"s.PriorityAsyncLoadingExtraTime", "250"},
-        {"s.PriorityLevelStreamingActorsUpdateExtraTime", "250"},
-        {"s.UnregisterComponentsTimeLimit", "250"},
-        {"s.LevelStreamingComponentsRegistrationGranularity", "250"},
-        {"s.LevelStreamingComponentsUnregistrationGranularity", "250"},
-        {"s.LevelStreamingAddPrimitiveGranularity", "1500"},
-        {"s.LevelStreamingRouteActorInitializationGranularity", "0"},
-        {"wp.Runtime.MaxLoadingStreamingCells", "64"},
-        {"s.UseUnifiedTimeBudgetForStreaming", "1"},
-        {"r.Streaming.NumStaticComponentsProcessedPerFrame", "0"},
-        {"r.Streaming.FramesForFullUpdate", "1"},
-        {"r.Streaming.MinMipForSplitRequest", "1"},
-        {"biomes.rt.MaxNumGenerationTask", "5"},
-        {"biomes.rt.DesiredMaxInstancesSpawnedPerTick", "200000"},
-        {"biomes.rt.DesiredMaxInstancesClearedPerTick", "200000"},
-    };
+    // The handles live as long as the process, and their names with them.
+    static const std::vector<std::pair<const char*, const char*>> Variables = [] {
+        std::vector<std::pair<const char*, const char*>> Made;
+        for (const FLoadingConsoleVariable& Variable : LoadingConsoleVariables)
+        {
+            Made.emplace_back(Variable.Handle.GetName().c_str(), Variable.Value);
+        }
+        return Made;
+    }();
     return Variables;
 }
 
@@ -299,7 +315,7 @@ void UOstraLoadingSystem::HideLoadingScreen()
     bFadingOut = false;
     if (bShadowCacheSaved)
     {
-        if (IConsoleVariable* Variable = FConsoleManager::Get().FindVariable(ShadowCacheVariable))
+        if (IConsoleVariable* Variable = CVarLoadingShadowCache.Get())
         {
             Variable->Set(SavedShadowCache, EConsoleSetBy::Code);
         }
@@ -537,7 +553,7 @@ void UOstraLoadingSystem::EnterState(ELoadingScreenState NewState)
     case ELoadingScreenState::Loading:
     {
         SetVisibilityReason(true);
-        if (IConsoleVariable* Variable = FConsoleManager::Get().FindVariable(ShadowCacheVariable))
+        if (IConsoleVariable* Variable = CVarLoadingShadowCache.Get())
         {
             if (!bShadowCacheSaved)
             {
@@ -650,12 +666,13 @@ void UOstraLoadingSystem::ApplyLoadingConsoleVariables()
         return;
     }
     SavedConsoleVariables.clear();
-    for (const auto& [Name, Value] : GetLoadingConsoleVariables())
+    for (const FLoadingConsoleVariable& Entry : LoadingConsoleVariables)
     {
-        if (IConsoleVariable* Variable = FConsoleManager::Get().FindVariable(Name))
+        // A variable this build does not have is skipped.
+        if (IConsoleVariable* Variable = Entry.Handle.Get())
         {
             SavedConsoleVariables.emplace_back(Variable, Variable->GetString());
-            Variable->Set(Value, EConsoleSetBy::Code);
+            Variable->Set(Entry.Value, EConsoleSetBy::Code);
         }
     }
     bConsoleVariablesApplied = true;
