@@ -89,6 +89,30 @@ protected:
         FPlatformTime::AdvanceOverride(1.0);
         FTSTicker::GetCoreTicker().Tick(1.0f);
     }
+    // The player's front end with a modal layer (none with bWithModal false).
+    UUIFrontend* MakeFrontend(bool bWithModal)
+    {
+        APlayerController* Controller = World()->GetFirstPlayerController();
+        auto* Frontend = CreateWidget<UUIFrontend>(Controller);
+        Frontend->WidgetTree = NewObject<UWidgetTree>(Frontend);
+        FrontendRoot = NewObject<UOverlay>(Frontend->WidgetTree, nullptr, FName("RootOverlay"));
+        Frontend->WidgetTree->RootWidget = FrontendRoot;
+        if (bWithModal)
+        {
+            AddModalLayer(*Frontend);
+        }
+        Frontend->AddToViewport(1000);
+        Controller->GetLocalPlayer()->GetSubsystem<UUIManagerSubsystem>()->ActiveFrontendWidget = Frontend;
+        return Frontend;
+    }
+    void AddModalLayer(UUIFrontend& Frontend)
+    {
+        Modal = NewObject<UCommonActivatableWidgetStack>(Frontend.WidgetTree, nullptr, FName("ModalStack"));
+        FrontendRoot->AddChild(Modal);
+        Frontend.RegisterLayer(TAG_UI_Layer_Modal, Modal);
+    }
+    UOverlay* FrontendRoot = nullptr;
+    UCommonActivatableWidgetStack* Modal = nullptr;
     std::vector<EDialogResult> Results;
 };
 
@@ -209,15 +233,7 @@ TEST_F(Dialogs, ATimedDialogCountsDownEverySecondAndClosesWithTimedCloseOnce)
 
 TEST_F(Dialogs, TheFrontEndShowsTheDialogOnTheModalLayerOrAnswersUnknownAtOnce)
 {
-    APlayerController* Controller = World()->GetFirstPlayerController();
-    auto* Manager = Controller->GetLocalPlayer()->GetSubsystem<UUIManagerSubsystem>();
-    ASSERT_NE(Manager, nullptr);
-    auto* Frontend = CreateWidget<UUIFrontend>(Controller);
-    Frontend->WidgetTree = NewObject<UWidgetTree>(Frontend);
-    auto* Root = NewObject<UOverlay>(Frontend->WidgetTree, nullptr, FName("RootOverlay"));
-    Frontend->WidgetTree->RootWidget = Root;
-    Frontend->AddToViewport(1000);
-    Manager->ActiveFrontendWidget = Frontend;
+    UUIFrontend* Frontend = MakeFrontend(false);
     ChangeDefaults<UVantrelUISettings>()->DefaultDialogWidget = TSoftClassPtr<UQSActivatableWidget>(UDialogUnderTest::StaticClass());
 
     // No modal layer yet: Unknown, at once, through the node too.
@@ -227,9 +243,7 @@ TEST_F(Dialogs, TheFrontEndShowsTheDialogOnTheModalLayerOrAnswersUnknownAtOnce)
     EXPECT_EQ(Results, std::vector<R>{R::Unknown});
     EXPECT_FALSE(GameInstance()->IsReferencedObject(Action));
 
-    auto* Modal = NewObject<UCommonActivatableWidgetStack>(Frontend->WidgetTree, nullptr, FName("ModalStack"));
-    Root->AddChild(Modal);
-    Frontend->RegisterLayer(TAG_UI_Layer_Modal, Modal);
+    AddModalLayer(*Frontend);
     Results.clear();
     Action = UAsyncAction_ShowDialog::ShowConfirmCancelDialog(World(), FText::FromString("T"), FText::FromString("M"));
     Action->OnResult.AddLambda([this](EDialogResult Result) { Results.push_back(Result); });
@@ -318,15 +332,7 @@ TEST_F(Dialogs, TheQuantityNodeReportsUnknownWhenNoDialogCanBeShownAndRefusesABa
 
 TEST_F(Dialogs, ASecondMultiChoiceRequestReplacesTheChoicesOfTheOpenDialog)
 {
-    APlayerController* Controller = World()->GetFirstPlayerController();
-    auto* Frontend = CreateWidget<UUIFrontend>(Controller);
-    Frontend->WidgetTree = NewObject<UWidgetTree>(Frontend);
-    auto* Root = NewObject<UOverlay>(Frontend->WidgetTree, nullptr, FName("RootOverlay"));
-    Frontend->WidgetTree->RootWidget = Root;
-    auto* Modal = NewObject<UCommonActivatableWidgetStack>(Frontend->WidgetTree, nullptr, FName("ModalStack"));
-    Root->AddChild(Modal);
-    Frontend->RegisterLayer(TAG_UI_Layer_Modal, Modal);
-    Frontend->AddToViewport(1000);
+    UUIFrontend* Frontend = MakeFrontend(true);
     ChangeDefaults<UVantrelUISettings>()->DefaultMultiChoiceDialogWidget = TSoftClassPtr<UQSActivatableWidget>(UMultiChoiceUnderTest::StaticClass());
 
     std::vector<int32> Chosen;
