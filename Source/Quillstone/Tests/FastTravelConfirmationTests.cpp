@@ -151,3 +151,28 @@ TEST_F(FastTravelConfirmationTest, ConfirmingTravelsOnceUnderTheLoadingScreenAnd
     EXPECT_FALSE(GameInstance()->IsReferencedObject(Action));
     EXPECT_EQ(Heard, std::vector<FString>{"FastTravel"});
 }
+
+TEST_F(FastTravelConfirmationTest, ARunningTravelHoldsARequestedScreenUpButNeverStartsOne)
+{
+    UOstraLoadingSystem* Loading = GameInstance()->GetSubsystem<UOstraLoadingSystem>();
+    ASSERT_NE(Loading, nullptr);
+    Loop.TickSeconds(1.0);
+    ASSERT_EQ(Loading->GetLoadingScreenState(), ELoadingScreenState::Idle);
+    std::vector<ELoadingScreenState> Seen;
+    const FDelegateHandle Listening = Loading->LoadingScreenStateChanged.AddLambda([&Seen](ELoadingScreenState State) { Seen.push_back(State); });
+
+    FastTravel()->SetTravelling(true);
+    Loop.TickSeconds(1.0);
+    EXPECT_EQ(Loading->GetLoadingScreenState(), ELoadingScreenState::Idle) << "a travel alone brings no screen up";
+    EXPECT_TRUE(Seen.empty());
+
+    Loading->RequestLoadingScreen(FLoadingScreenParams(), TDelegate<void()>());
+    Loop.TickSeconds(UOstraLoadingSystemSettings::DefaultHoldSeconds + 3.0);
+    EXPECT_EQ(Loading->GetLoadingScreenState(), ELoadingScreenState::Loading) << "the travel keeps it up past the hold time";
+
+    FastTravel()->SetTravelling(false);
+    Loop.TickSeconds(UOstraLoadingSystemSettings::DefaultHoldSeconds + 3.0);
+    EXPECT_EQ(Seen, (std::vector<ELoadingScreenState>{ELoadingScreenState::Requested, ELoadingScreenState::Loading, ELoadingScreenState::Hold,
+                                                       ELoadingScreenState::PostLoad, ELoadingScreenState::Idle}));
+    Loading->LoadingScreenStateChanged.Remove(Listening);
+}
