@@ -1,4 +1,5 @@
 #include "AsynAction_RequestLoadingScreen.h"
+#include "AllocationCounter.h"
 #include "AsyncAction_WaitForShaderCompilation.h"
 #include "GameplayVisibilitySubsystem.h"
 #include "OstraLoadingSystem.h"
@@ -499,4 +500,31 @@ TEST_F(LoadingSystemPlainWidgetTest, AWidgetClassWithoutTheInterfaceRunsTheScree
     Frame(101.4);
     Frame(101.7);
     EXPECT_EQ(Joined(), "Requested Loading Hold PostLoad Idle");
+}
+
+TEST_F(LoadingSystemTest, TheFrameDecisionAllocatesNothingIdleOrUp)
+{
+    for (int32 Index = 0; Index < 11; ++Index)
+    {
+        auto* More = NewObject<ULoadingTestProvider>(GameInstance());
+        More->bOnlyHolds = Index % 2 == 0;
+        Loading->AddLoadingProvider(More, More);
+    }
+    for (int32 Index = 0; Index < 5; ++Index)
+    {
+        Loading->AddLoadingScreenBlocker(NewObject<ULoadingTestBlocker>(GameInstance()));
+    }
+    {
+        QSAllocationCounter::FScope Allocations;
+        EXPECT_FALSE(Loading->ShouldShowLoadingScreen());
+        EXPECT_EQ(Allocations.ThisThread(), 0u) << "idle: every blocker and provider asked";
+    }
+    Provider->bLoading = true;
+    Frame(100.0);
+    ASSERT_EQ(Loading->GetLoadingScreenState(), ELoadingScreenState::Loading);
+    Frame(100.1);
+    QSAllocationCounter::FScope Allocations;
+    EXPECT_TRUE(Loading->ShouldShowLoadingScreen());
+    Frame(100.2);
+    EXPECT_EQ(Allocations.ThisThread(), 0u) << "a screen held up";
 }
