@@ -9,6 +9,7 @@
 #include "Framework/Engine.h"
 #include "Framework/GameInstance.h"
 #include "Framework/GameViewportClient.h"
+#include "Framework/MoviePlayer.h"
 #include "Framework/LocalPlayer.h"
 #include "Framework/PlayerController.h"
 #include "Framework/ShaderPipelineCache.h"
@@ -174,6 +175,8 @@ void UOstraLoadingSystem::Deinitialize()
         GEngine->OnPostLoadMap.Remove(PostLoadMapHandle);
     }
     PendingShownCallbacks.clear();
+    GetMoviePlayer().OnMoviePlaybackFinished().Remove(MovieFinishedHandle);
+    bMoviePlayerScreenActive = false;
     StopSwallowingInput();
     SetVisibilityReason(false);
     SetLoadingMode(false);
@@ -430,8 +433,17 @@ int32 UOstraLoadingSystem::RemoveLoadingScreenBlocker(UObject* Object)
     return int32(std::erase_if(Blockers, [Object](const TWeakObjectPtr<UObject>& Weak) { return Weak.Get() == Object; }));
 }
 
+bool UOstraLoadingSystem::IsEngineLoadingScreenShown() const
+{
+    return !bMoviePlayerScreenActive && GetMoviePlayer().IsMovieCurrentlyPlaying();
+}
+
 bool UOstraLoadingSystem::IsLoadingScreenBlocked() const
 {
+    if (IsEngineLoadingScreenShown())
+    {
+        return true;
+    }
     if (IsScreenUp())
     {
         return false;
@@ -445,8 +457,13 @@ bool UOstraLoadingSystem::IsLoadingScreenBlocked() const
     return bBlocked;
 }
 
+// A movie this system did not start is the engine's own screen: the load is left to it.
 void UOstraLoadingSystem::HandlePreLoadMap(const FString& MapName)
 {
+    if (IsEngineLoadingScreenShown())
+    {
+        return;
+    }
     if (QS::FindIgnoreCase(MapName, MainMenuClearingMap) != FString::npos)
     {
         bMainMenuBlock = false;
@@ -456,6 +473,40 @@ void UOstraLoadingSystem::HandlePreLoadMap(const FString& MapName)
     {
         ShowLoadingScreen(true);
     }
+    StartMoviePlayerScreen();
+}
+
+void UOstraLoadingSystem::StartMoviePlayerScreen()
+{
+    // The load blocks the game thread: the movie player keeps drawing the widget meanwhile.
+    FGameMoviePlayer& Player = GetMoviePlayer();
+    if (!ViewportWidget || !Player.IsMovieEnabled() || !Player.IsInitialized() || Player.IsMovieCurrentlyPlaying())
+    {
+        return;
+    }
+    FLoadingScreenAttributes Attributes;
+    Attributes.WidgetLoadingScreen = ViewportWidget;
+    Attributes.MinimumLoadingScreenDisplayTime = -1.0f;
+    Attributes.bAutoCompleteWhenLoadingCompletes = true;
+    Attributes.bMoviesAreSkippable = true;
+    Attributes.PlaybackType = EMoviePlaybackType::MT_LoadingLoop;
+    Player.SetupLoadingScreen(Attributes);
+    Player.OnMoviePlaybackFinished().Remove(MovieFinishedHandle);
+    MovieFinishedHandle = Player.OnMoviePlaybackFinished().AddUObject(this, &UOstraLoadingSystem::HandleMoviePlaybackFinished);
+    bMoviePlayerScreenActive = true;
+    Player.PlayMovie();
+}
+
+void UOstraLoadingSystem::HandleMoviePlaybackFinished()
+{
+    FGameMoviePlayer& Player = GetMoviePlayer();
+    Player.OnMoviePlaybackFinished().Remove(MovieFinishedHandle);
+    MovieFinishedHandle = FDelegateHandle();
+    if (bMoviePlayerScreenActive)
+    {
+        Player.PassLoadingScreenWindowBackToGame();
+    }
+    bMoviePlayerScreenActive = false;
 }
 
 void UOstraLoadingSystem::HandlePostLoadMap(UWorld*)

@@ -175,6 +175,8 @@ public:
     void HandlePreLoadMap(const FString& MapName);
     void HandlePostLoadMap(UWorld* LoadedWorld);
     bool IsMapLoadInProgress() const { return bMapLoadInProgress; }
+    // While the engine's movie player draws this system's widget through a blocking map load.
+    bool IsMoviePlayerScreenActive() const { return bMoviePlayerScreenActive; }
 
     // Appends the provider with no uniqueness test (one added twice is listed twice). Null is ignored; the object is
     // held weakly and a dead one no longer counts.
@@ -228,6 +230,10 @@ private:
     void RestoreLoadingConsoleVariables();
     void SetVisibilityReason(bool bPushed);
     float GetHoldSeconds() const;
+    // The engine's own screen is up: a movie playing that this system did not start.
+    bool IsEngineLoadingScreenShown() const;
+    void StartMoviePlayerScreen();
+    void HandleMoviePlaybackFinished();
 
     struct FProviderEntry
     {
@@ -249,6 +255,8 @@ private:
     bool bShown = false;
     bool bForceThisTick = false;
     bool bMapLoadInProgress = false;
+    bool bMoviePlayerScreenActive = false;
+    FDelegateHandle MovieFinishedHandle;
     double HoldStart = 0.0;
     // Fades without a widget, and when they began (platform seconds).
     bool bFadingIn = false;

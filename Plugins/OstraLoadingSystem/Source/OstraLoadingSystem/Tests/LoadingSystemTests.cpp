@@ -9,6 +9,7 @@
 #include "Core/PlatformTime.h"
 #include "Framework/GameViewportClient.h"
 #include "Framework/InputCoreTypes.h"
+#include "Framework/MoviePlayer.h"
 #include "Framework/PlayerController.h"
 #include "Framework/ShaderPipelineCache.h"
 #include "Framework/ThreadHeartBeat.h"
@@ -94,6 +95,7 @@ class LoadingSystemTest : public FEngineTest
 protected:
     void SetUp() override
     {
+        GetMoviePlayer().Reset();
         FEngineTest::SetUp();
         ChangeDefaults<UOstraLoadingSystemSettings>()->AdditionalLoadingScreenHoldTime = 1.0f;
         FPlatformTime::SetOverride(100.0);
@@ -112,6 +114,7 @@ protected:
         FPlatformTime::ClearOverride();
         FShaderPipelineCache::SetNumPrecompilesRemaining(0);
         FEngineTest::TearDown();
+        GetMoviePlayer().Reset();
     }
     // One frame of the system at the platform time given.
     void Frame(double Seconds)
@@ -482,6 +485,62 @@ TEST_F(LoadingSystemWidgetTest, TheWidgetFadesInAndOutAndHoldsTheScreenUntilItsE
     EXPECT_EQ(Loading->GetLoadingWidget(), nullptr);
     EXPECT_TRUE(Engine()->GameViewport->GetViewportWidgetContents().empty() ||
                 Engine()->GameViewport->GetViewportWidgetContents().back().ZOrder != UOstraLoadingSystem::ViewportZOrder);
+}
+
+TEST_F(LoadingSystemWidgetTest, AMapLoadHandsTheWidgetToTheMoviePlayerUntilItsPlaybackEnds)
+{
+    FGameMoviePlayer& Player = GetMoviePlayer();
+    Loading->HandlePreLoadMap("Town");
+    EXPECT_FALSE(Player.IsMovieCurrentlyPlaying()) << "a player that is off is left alone";
+    Loading->HandlePostLoadMap(World());
+    Player.SetEnabled(true);
+    Player.SetInitialized(true);
+
+    Loading->HandlePreLoadMap("Town");
+    ASSERT_EQ(Loading->GetLoadingScreenState(), ELoadingScreenState::Loading);
+    ASSERT_TRUE(Player.IsMovieCurrentlyPlaying());
+    EXPECT_TRUE(Loading->IsMoviePlayerScreenActive());
+    const FLoadingScreenAttributes& Attributes = Player.GetLoadingScreenAttributes();
+    const auto& Contents = Engine()->GameViewport->GetViewportWidgetContents();
+    ASSERT_FALSE(Contents.empty());
+    EXPECT_EQ(Attributes.WidgetLoadingScreen, Contents.back().Widget);
+    EXPECT_TRUE(Attributes.MoviePaths.empty());
+    EXPECT_LT(Attributes.MinimumLoadingScreenDisplayTime, 0.0f);
+    EXPECT_TRUE(Attributes.bAutoCompleteWhenLoadingCompletes);
+    EXPECT_TRUE(Attributes.bMoviesAreSkippable);
+    EXPECT_EQ(Attributes.PlaybackType, EMoviePlaybackType::MT_LoadingLoop);
+    EXPECT_FALSE(Loading->IsLoadingScreenBlocked()) << "its own movie does not block it";
+
+    Loading->HandlePreLoadMap("Town");
+    EXPECT_EQ(Player.GetNumWindowHandBacks(), 0) << "a second load while playing starts nothing";
+    Player.FinishPlayback();
+    Player.FinishPlayback();
+    EXPECT_EQ(Player.GetNumWindowHandBacks(), 1);
+    EXPECT_FALSE(Loading->IsMoviePlayerScreenActive());
+    Loading->HandlePostLoadMap(World());
+}
+
+TEST_F(LoadingSystemTest, AMovieTheSystemDidNotStartBlocksANewScreenAndMapLoadShows)
+{
+    FGameMoviePlayer& Player = GetMoviePlayer();
+    Player.SetEnabled(true);
+    Player.SetInitialized(true);
+    Player.SetupLoadingScreen(FLoadingScreenAttributes());
+    ASSERT_TRUE(Player.PlayMovie());
+    Provider->bLoading = true;
+    Frame(100.0);
+    EXPECT_EQ(Loading->GetLoadingScreenState(), ELoadingScreenState::Idle);
+    Loading->HandlePreLoadMap("Town");
+    EXPECT_EQ(Loading->GetLoadingScreenState(), ELoadingScreenState::Idle);
+    EXPECT_FALSE(Loading->IsMapLoadInProgress());
+    Player.FinishPlayback();
+    EXPECT_EQ(Player.GetNumWindowHandBacks(), 0) << "not this system's screen";
+    Frame(100.1);
+    EXPECT_EQ(Loading->GetLoadingScreenState(), ELoadingScreenState::Loading);
+    // Without a widget in the viewport the player has nothing to draw.
+    Loading->HandlePreLoadMap("Town");
+    EXPECT_FALSE(Player.IsMovieCurrentlyPlaying());
+    Loading->HandlePostLoadMap(World());
 }
 
 class LoadingSystemPlainWidgetTest : public LoadingSystemWidgetTest
