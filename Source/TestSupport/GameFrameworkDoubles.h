@@ -197,6 +197,12 @@ public:
     }
     EFastTravelResult LocationResult = EFastTravelResult::FastTravel;
     std::vector<std::pair<FVector, FRotator>> LocationTravels;
+    // Stands in for the travel sequence: a travel waiting for its areas to stream, or none.
+    void SetTravelling(bool bTravelling)
+    {
+        bIsFastTravelling = bTravelling;
+        Phase = bTravelling ? EFastTravelPhase::WaitingForOldAreaUnload : EFastTravelPhase::None;
+    }
 };
 
 class UTestNotifications : public UNotificationSubsystem

@@ -8,28 +8,26 @@
 #include "GameFrameworkDoubles.h"
 #include "Object/ClassRegistration.h"
 #include "UISystem/Dialogs/DialogDescriptor.h"
+#include "UISystem/Dialogs/QSDialogBase.h"
+#include "UISystem/VantrelUISettings.h"
+#include "UI/CommonUI/CommonActivatableWidgetStack.h"
+#include "UI/Overlay.h"
+#include "UI/WidgetTree.h"
+#include "VantrelWorldTags.h"
 #include "UISystem/UIManagerSubsystem.h"
 #include "UISystem/Widgets/UIFrontend.h"
 
 #include <gmock/gmock.h>
 
+// The dialog the front end shows; the test answers through it.
+class UFastTravelTestDialog : public UQSDialogBase
+{
+    QS_CLASS(UFastTravelTestDialog, UQSDialogBase)
+};
+QS_IMPLEMENT_CLASS(UFastTravelTestDialog, "QuillstoneTests")
+
 namespace
 {
-// A front end whose dialogs the test answers.
-class UTestDialogFrontend : public UUIFrontend
-{
-    QS_CLASS(UTestDialogFrontend, UUIFrontend)
-public:
-    bool ShowDialog(UDialogDescriptor* Descriptor, TDelegate<void(uint8)> OnResult) override
-    {
-        Shown = Descriptor;
-        Answer = std::move(OnResult);
-        return true;
-    }
-    UDialogDescriptor* Shown = nullptr;
-    TDelegate<void(uint8)> Answer;
-};
-
 constexpr uint64 Harbour = 41;
 
 class FastTravelConfirmationTest : public FEngineTest
@@ -39,7 +37,15 @@ protected:
     {
         InstallGameFrameworkDoubles({}, {UTestFastTravelSystem::StaticClass()});
         FEngineTest::SetUp();
-        Frontend = NewObject<UTestDialogFrontend>(GameInstance());
+        ChangeDefaults<UVantrelUISettings>()->DefaultDialogWidget = TSoftClassPtr<UQSActivatableWidget>(UFastTravelTestDialog::StaticClass());
+        Frontend = CreateWidget<UUIFrontend>(World()->GetFirstPlayerController());
+        Frontend->WidgetTree = NewObject<UWidgetTree>(Frontend);
+        auto* Root = NewObject<UOverlay>(Frontend->WidgetTree, nullptr, FName("RootOverlay"));
+        Frontend->WidgetTree->RootWidget = Root;
+        Modal = NewObject<UCommonActivatableWidgetStack>(Frontend->WidgetTree, nullptr, FName("ModalStack"));
+        Root->AddChild(Modal);
+        Frontend->RegisterLayer(TAG_UI_Layer_Modal, Modal);
+        Frontend->AddToViewport(1000);
         GameInstance()->GetFirstGamePlayer()->GetSubsystem<UUIManagerSubsystem>()->ActiveFrontendWidget = Frontend;
         FastTravel()->TravelResults[Harbour] = EFastTravelResult::FastTravel;
     }
@@ -61,23 +67,30 @@ protected:
         Action->Activate();
         return Action;
     }
+    // The dialog the last start shows, answering as the player.
+    void Answer(EDialogResult Result)
+    {
+        auto* Dialog = Cast<UQSDialogBase>(Modal->GetActiveWidget());
+        ASSERT_NE(Dialog, nullptr);
+        Dialog->CloseWithResult(Result);
+    }
     std::vector<FString> Heard;
-    UTestDialogFrontend* Frontend = nullptr;
+    UUIFrontend* Frontend = nullptr;
+    UCommonActivatableWidgetStack* Modal = nullptr;
 };
 } // namespace
-
-QS_IMPLEMENT_CLASS(UTestDialogFrontend, "QuillstoneTests")
 
 TEST_F(FastTravelConfirmationTest, DecliningOrNoDialogRaisesOnlyOnCancelledAndLetsTheActionGo)
 {
     ASSERT_NE(FastTravel(), nullptr);
     UAsyncAction_FastTravelWithConfirmation* Action = Start(Harbour);
     EXPECT_TRUE(GameInstance()->IsReferencedObject(Action));
-    ASSERT_EQ(Frontend->Shown, Action->Descriptor);
     EXPECT_EQ(Action->Descriptor->Header.ToString(), "Travel");
     EXPECT_EQ(Action->Descriptor->Body.ToString(), "Travel to the harbour?");
-    EXPECT_EQ(Action->Descriptor->Options.size(), 2u);
-    Frontend->Answer.Execute(1);
+    EXPECT_EQ(Action->Descriptor->ButtonActions, (std::vector<EDialogResult>{EDialogResult::Confirmed, EDialogResult::Cancelled}));
+    EXPECT_EQ(Action->Descriptor->ActionNameOverrides.at(EDialogResult::Confirmed).ToString(), "Confirm");
+    EXPECT_EQ(Action->Descriptor->ActionNameOverrides.at(EDialogResult::Cancelled).ToString(), "Cancel");
+    Answer(EDialogResult::Cancelled);
     EXPECT_EQ(Heard, std::vector<FString>{"cancelled"});
     EXPECT_FALSE(GameInstance()->IsReferencedObject(Action));
     EXPECT_TRUE(FastTravel()->Travels.empty());
@@ -89,10 +102,28 @@ TEST_F(FastTravelConfirmationTest, DecliningOrNoDialogRaisesOnlyOnCancelledAndLe
     EXPECT_FALSE(GameInstance()->IsReferencedObject(Action));
 }
 
+TEST_F(FastTravelConfirmationTest, EveryAnswerButConfirmedCancelsOnceAlsoWhenNoDialogCanBeShown)
+{
+    for (EDialogResult Result : {EDialogResult::TimedClose, EDialogResult::Declined, EDialogResult::Unknown})
+    {
+        Heard.clear();
+        Start(Harbour);
+        Answer(Result);
+        EXPECT_EQ(Heard, std::vector<FString>{"cancelled"}) << int32(Result);
+    }
+    // No dialog class: the front end answers Unknown at once.
+    ChangeDefaults<UVantrelUISettings>()->DefaultDialogWidget = TSoftClassPtr<UQSActivatableWidget>();
+    Heard.clear();
+    UAsyncAction_FastTravelWithConfirmation* Action = Start(Harbour);
+    EXPECT_EQ(Heard, std::vector<FString>{"cancelled"});
+    EXPECT_FALSE(GameInstance()->IsReferencedObject(Action));
+    EXPECT_TRUE(FastTravel()->Travels.empty());
+}
+
 TEST_F(FastTravelConfirmationTest, APinThatCannotBeTravelledToFailsAtOnce)
 {
     UAsyncAction_FastTravelWithConfirmation* Action = Start(7);
-    Frontend->Answer.Execute(0);
+    Answer(EDialogResult::Confirmed);
     EXPECT_EQ(Heard, std::vector<FString>{"Failure"});
     EXPECT_FALSE(GameInstance()->IsReferencedObject(Action));
     EXPECT_FALSE(World()->bRequestedBlockOnAsyncLoading);
@@ -101,7 +132,7 @@ TEST_F(FastTravelConfirmationTest, APinThatCannotBeTravelledToFailsAtOnce)
 TEST_F(FastTravelConfirmationTest, ConfirmingTravelsOnceUnderTheLoadingScreenAndPostLoadEndsTheBlock)
 {
     UAsyncAction_FastTravelWithConfirmation* Action = Start(Harbour);
-    Frontend->Answer.Execute(0);
+    Answer(EDialogResult::Confirmed);
     for (int32 Frame = 0; Frame < 600 && Heard.empty(); ++Frame)
     {
         Loop.Tick();
@@ -119,4 +150,29 @@ TEST_F(FastTravelConfirmationTest, ConfirmingTravelsOnceUnderTheLoadingScreenAnd
     EXPECT_TRUE(FWorldPartitionStreaming::IsFullGarbageCollectionRequested(World())) << "the engine consumes that one";
     EXPECT_FALSE(GameInstance()->IsReferencedObject(Action));
     EXPECT_EQ(Heard, std::vector<FString>{"FastTravel"});
+}
+
+TEST_F(FastTravelConfirmationTest, ARunningTravelHoldsARequestedScreenUpButNeverStartsOne)
+{
+    UOstraLoadingSystem* Loading = GameInstance()->GetSubsystem<UOstraLoadingSystem>();
+    ASSERT_NE(Loading, nullptr);
+    Loop.TickSeconds(1.0);
+    ASSERT_EQ(Loading->GetLoadingScreenState(), ELoadingScreenState::Idle);
+    std::vector<ELoadingScreenState> Seen;
+    const FDelegateHandle Listening = Loading->LoadingScreenStateChanged.AddLambda([&Seen](ELoadingScreenState State) { Seen.push_back(State); });
+
+    FastTravel()->SetTravelling(true);
+    Loop.TickSeconds(1.0);
+    EXPECT_EQ(Loading->GetLoadingScreenState(), ELoadingScreenState::Idle) << "a travel alone brings no screen up";
+    EXPECT_TRUE(Seen.empty());
+
+    Loading->RequestLoadingScreen(FLoadingScreenParams(), TDelegate<void()>());
+    Loop.TickSeconds(UOstraLoadingSystemSettings::DefaultHoldSeconds + 3.0);
+    EXPECT_EQ(Loading->GetLoadingScreenState(), ELoadingScreenState::Loading) << "the travel keeps it up past the hold time";
+
+    FastTravel()->SetTravelling(false);
+    Loop.TickSeconds(UOstraLoadingSystemSettings::DefaultHoldSeconds + 3.0);
+    EXPECT_EQ(Seen, (std::vector<ELoadingScreenState>{ELoadingScreenState::Requested, ELoadingScreenState::Loading, ELoadingScreenState::Hold,
+                                                       ELoadingScreenState::PostLoad, ELoadingScreenState::Idle}));
+    Loading->LoadingScreenStateChanged.Remove(Listening);
 }
