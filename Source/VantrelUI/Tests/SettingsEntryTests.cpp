@@ -36,22 +36,6 @@
 QS_DEFINE_NATIVE_TAG(TAG_SettingsTestPresetKeyboard, "Test.Input.Preset.Keyboard");
 QS_DEFINE_NATIVE_TAG(TAG_SettingsTestPresetFirst, "Test.Input.Preset.First");
 
-// A front end that keeps the dialog it was asked to show.
-class UDialogRecordingFrontend : public UTestFrontend
-{
-    QS_CLASS(UDialogRecordingFrontend, UTestFrontend)
-public:
-    bool ShowDialog(UDialogDescriptor* Descriptor, TDelegate<void(uint8)> OnResult) override
-    {
-        Shown = Descriptor;
-        Answer = std::move(OnResult);
-        return true;
-    }
-    UDialogDescriptor* Shown = nullptr;
-    TDelegate<void(uint8)> Answer;
-};
-QS_IMPLEMENT_CLASS(UDialogRecordingFrontend, "VantrelUITests")
-
 // The page's script: the lines it was asked to make, by name.
 class UTestSettingTab : public USettingTabWidget
 {
@@ -264,7 +248,7 @@ TEST_F(SettingsEntries, OnlyAConfirmedShaderCacheQuestionMarksTheCacheForClearin
     Handler.PopupHeader = FText::FromString("Clear the shader cache?");
     EXPECT_FALSE(Handler.OnRowClicked(PC()).IsEventHandled()) << "no front end";
 
-    auto* Frontend = InstallFrontend<UDialogRecordingFrontend>();
+    auto* Frontend = InstallFrontend<UTestFrontend>();
     const auto StartupKey = [] { return FConfigCache::Get().GetBool("OstraStartup", "bClearShaderCache", "GameUserSettings"); };
     FInputBlockProcessor* Block = FOstraInputModule::Get() ? FOstraInputModule::Get()->GetInputBlockProcessor() : nullptr;
     ASSERT_NE(Block, nullptr);
