@@ -23,7 +23,9 @@
 #include "UI/SlateApplication.h"
 #include "UI/UILog.h"
 
+#include <functional>
 #include <map>
+#include <memory>
 
 QS_IMPLEMENT_CLASS(UKeyBindingWidget, "VantrelUI", [](auto& C) {
     QS_PROPERTY(C, TargetMappingName);

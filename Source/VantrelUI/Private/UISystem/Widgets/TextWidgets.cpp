@@ -13,6 +13,7 @@
 #include "Input/EnhancedInputSubsystems.h"
 #include "Input/InputAction.h"
 #include "Object/ClassRegistration.h"
+#include "Object/WeakObjectPtr.h"
 #include "UI/CommonUI/CommonInputActionDataBase.h"
 #include "UI/CommonUI/CommonUIActionRouterBase.h"
 #include "UI/FontMeasure.h"
@@ -21,6 +22,8 @@
 #include "UI/UILog.h"
 
 #include <charconv>
+#include <functional>
+#include <vector>
 
 QS_IMPLEMENT_CLASS(UVantrelTextSettings, "VantrelUI", [](auto& C) {
     C.Config("Game");
