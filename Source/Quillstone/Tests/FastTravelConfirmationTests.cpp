@@ -6,6 +6,7 @@
 #include "Framework/World.h"
 #include "Framework/WorldPartitionStreaming.h"
 #include "GameFrameworkDoubles.h"
+#include "PresentationDoubles.h"
 #include "Object/ClassRegistration.h"
 #include "UISystem/Dialogs/DialogDescriptor.h"
 #include "UISystem/UIManagerSubsystem.h"
@@ -15,21 +16,6 @@
 
 namespace
 {
-// A front end whose dialogs the test answers.
-class UTestDialogFrontend : public UUIFrontend
-{
-    QS_CLASS(UTestDialogFrontend, UUIFrontend)
-public:
-    bool ShowDialog(UDialogDescriptor* Descriptor, TDelegate<void(uint8)> OnResult) override
-    {
-        Shown = Descriptor;
-        Answer = std::move(OnResult);
-        return true;
-    }
-    UDialogDescriptor* Shown = nullptr;
-    TDelegate<void(uint8)> Answer;
-};
-
 constexpr uint64 Harbour = 41;
 
 class FastTravelConfirmationTest : public FEngineTest
@@ -39,7 +25,7 @@ protected:
     {
         InstallGameFrameworkDoubles({}, {UTestFastTravelSystem::StaticClass()});
         FEngineTest::SetUp();
-        Frontend = NewObject<UTestDialogFrontend>(GameInstance());
+        Frontend = NewObject<UTestFrontend>(GameInstance());
         GameInstance()->GetFirstGamePlayer()->GetSubsystem<UUIManagerSubsystem>()->ActiveFrontendWidget = Frontend;
         FastTravel()->TravelResults[Harbour] = EFastTravelResult::FastTravel;
     }
@@ -62,11 +48,10 @@ protected:
         return Action;
     }
     std::vector<FString> Heard;
-    UTestDialogFrontend* Frontend = nullptr;
+    UTestFrontend* Frontend = nullptr;
 };
 } // namespace
 
-QS_IMPLEMENT_CLASS(UTestDialogFrontend, "QuillstoneTests")
 
 TEST_F(FastTravelConfirmationTest, DecliningOrNoDialogRaisesOnlyOnCancelledAndLetsTheActionGo)
 {
