@@ -39,6 +39,44 @@ TAutoConsoleVariable<float> CVarShadowDistanceScaleMultiplier("r.Shadow.ov.Dista
 TAutoConsoleVariable<float> CVarShadowDistanceScaleMultiplierEnable("r.Shadow.ov.DistanceScaleMultiplier.Enable", 0.0f, FConsoleVariableRange{-1.0, 1.0},
                                                                     "Shorten the shadow range in dense areas with multiple local lights heavily dragging performance down");
 
+// The streaming and renderer budgets a loading screen raises while it covers the game (nothing streams or draws here:
+// they are kept so that the loading mode has them to save, change and put back). Defaults as shipped.
+TAutoConsoleVariable<float> CVarAsyncLoadingTimeLimit("s.AsyncLoadingTimeLimit", 5.0f, FConsoleVariableRange{0.0, 1000.0},
+                                                      "Milliseconds per frame asynchronous loading may take.");
+TAutoConsoleVariable<int32> CVarAsyncLoadingUseFullTimeLimit("s.AsyncLoadingUseFullTimeLimit", 0,
+                                                             "Whether asynchronous loading uses its whole time limit even when a frame is late: 0 no, 1 yes.");
+TAutoConsoleVariable<float> CVarLevelStreamingActorsUpdateTimeLimit("s.LevelStreamingActorsUpdateTimeLimit", 5.0f, FConsoleVariableRange{0.0, 1000.0},
+                                                                    "Milliseconds per frame for updating the actors of streamed levels.");
+TAutoConsoleVariable<float> CVarPriorityAsyncLoadingExtraTime("s.PriorityAsyncLoadingExtraTime", 15.0f, FConsoleVariableRange{0.0, 1000.0},
+                                                              "Extra milliseconds asynchronous loading gets while high-priority loading is on.");
+TAutoConsoleVariable<float> CVarPriorityLevelStreamingActorsUpdateExtraTime("s.PriorityLevelStreamingActorsUpdateExtraTime", 5.0f,
+                                                                            FConsoleVariableRange{0.0, 1000.0},
+                                                                            "Extra milliseconds for streamed actors' updates while high-priority loading is on.");
+TAutoConsoleVariable<float> CVarUnregisterComponentsTimeLimit("s.UnregisterComponentsTimeLimit", 1.0f, FConsoleVariableRange{0.0, 1000.0},
+                                                              "Milliseconds per frame for unregistering the components of unloaded levels.");
+TAutoConsoleVariable<int32> CVarLevelStreamingComponentsRegistrationGranularity("s.LevelStreamingComponentsRegistrationGranularity", 10,
+                                                                                "Components registered per step of a streamed level.");
+TAutoConsoleVariable<int32> CVarLevelStreamingComponentsUnregistrationGranularity("s.LevelStreamingComponentsUnregistrationGranularity", 5,
+                                                                                  "Components unregistered per step of an unloaded level.");
+TAutoConsoleVariable<int32> CVarLevelStreamingAddPrimitiveGranularity("s.LevelStreamingAddPrimitiveGranularity", 120,
+                                                                      "Primitives added to the scene per step of a streamed level.");
+TAutoConsoleVariable<int32> CVarLevelStreamingRouteActorInitializationGranularity("s.LevelStreamingRouteActorInitializationGranularity", 10,
+                                                                                  "Actors initialised per step of a streamed level (0: all at once).");
+TAutoConsoleVariable<int32> CVarMaxLoadingStreamingCells("wp.Runtime.MaxLoadingStreamingCells", 4, "World-partition cells that may load at once.");
+TAutoConsoleVariable<int32> CVarUseUnifiedTimeBudgetForStreaming("s.UseUnifiedTimeBudgetForStreaming", 0,
+                                                                 "Whether loading and streamed-actor updates share one time budget: 0 no, 1 yes.");
+TAutoConsoleVariable<int32> CVarNumStaticComponentsProcessedPerFrame("r.Streaming.NumStaticComponentsProcessedPerFrame", 50,
+                                                                     "Static components texture streaming looks at per frame (0: all).");
+TAutoConsoleVariable<int32> CVarStreamingFramesForFullUpdate("r.Streaming.FramesForFullUpdate", 5, "Frames over which texture streaming updates every texture.");
+TAutoConsoleVariable<int32> CVarStreamingMinMipForSplitRequest("r.Streaming.MinMipForSplitRequest", 0,
+                                                               "Lowest mip from which a texture request is split in two (0: never split).");
+TAutoConsoleVariable<int32> CVarBiomesMaxNumGenerationTask("biomes.rt.MaxNumGenerationTask", 1, "Biome generation tasks that may run at once.");
+TAutoConsoleVariable<int32> CVarBiomesDesiredMaxInstancesSpawnedPerTick("biomes.rt.DesiredMaxInstancesSpawnedPerTick", 10000,
+                                                                        "Biome instances spawned per frame at most.");
+TAutoConsoleVariable<int32> CVarBiomesDesiredMaxInstancesClearedPerTick("biomes.rt.DesiredMaxInstancesClearedPerTick", 10000,
+                                                                        "Biome instances cleared per frame at most.");
+TAutoConsoleVariable<int32> CVarShadowVirtualCache("r.shadow.virtual.cache", 1, "Whether virtual shadow maps keep their cached pages: 0 off, 1 on.");
+
 namespace
 {
 constexpr const char* EngineSection = "/Script/Engine.Engine";

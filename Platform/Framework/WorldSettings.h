@@ -20,6 +20,8 @@ public:
     float MinGlobalTimeDilation = 0.0001f;
     float MaxGlobalTimeDilation = 20.0f;
     float KillZ = -1048575.0f;
+    // Whether this world's streaming loads at high priority (on while a loading screen covers it). Not saved.
+    bool bHighPriorityLoadingLocal = false;
 
     // Marks the world as playing and begins play of every actor. Subclasses start services first.
     virtual void NotifyBeginPlay();

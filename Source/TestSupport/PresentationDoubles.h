@@ -211,17 +211,8 @@ public:
         return nullptr;
     }
     void ShowPauseMenu() override { ++PauseMenuRequests; }
-    // Keeps the dialog; the test answers it through Answer.
-    bool ShowDialog(UDialogDescriptor* Descriptor, TDelegate<void(uint8)> OnResult) override
-    {
-        Shown = Descriptor;
-        Answer = std::move(OnResult);
-        return true;
-    }
     std::vector<FPush> Pushes;
     int32 PauseMenuRequests = 0;
-    UDialogDescriptor* Shown = nullptr;
-    TDelegate<void(uint8)> Answer;
 };
 
 // Keeps every toast pushed, in order.

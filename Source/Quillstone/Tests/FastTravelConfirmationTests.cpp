@@ -6,13 +6,22 @@
 #include "Framework/World.h"
 #include "Framework/WorldPartitionStreaming.h"
 #include "GameFrameworkDoubles.h"
-#include "PresentationDoubles.h"
 #include "Object/ClassRegistration.h"
 #include "UISystem/Dialogs/DialogDescriptor.h"
+#include "UISystem/Dialogs/QSDialogBase.h"
+#include "UISystem/VantrelUISettings.h"
 #include "UISystem/UIManagerSubsystem.h"
 #include "UISystem/Widgets/UIFrontend.h"
+#include "TestFrontendFixture.h"
 
 #include <gmock/gmock.h>
+
+// The dialog the front end shows; the test answers through it.
+class UFastTravelTestDialog : public UQSDialogBase
+{
+    QS_CLASS(UFastTravelTestDialog, UQSDialogBase)
+};
+QS_IMPLEMENT_CLASS(UFastTravelTestDialog, "QuillstoneTests")
 
 namespace
 {
@@ -25,8 +34,8 @@ protected:
     {
         InstallGameFrameworkDoubles({}, {UTestFastTravelSystem::StaticClass()});
         FEngineTest::SetUp();
-        Frontend = NewObject<UTestFrontend>(GameInstance());
-        GameInstance()->GetFirstGamePlayer()->GetSubsystem<UUIManagerSubsystem>()->ActiveFrontendWidget = Frontend;
+        ChangeDefaults<UVantrelUISettings>()->DefaultDialogWidget = TSoftClassPtr<UQSActivatableWidget>(UFastTravelTestDialog::StaticClass());
+        Frontend = FTestFrontendFixture::Install(*World()->GetFirstPlayerController());
         FastTravel()->TravelResults[Harbour] = EFastTravelResult::FastTravel;
     }
     void TearDown() override
@@ -47,22 +56,29 @@ protected:
         Action->Activate();
         return Action;
     }
+    // The dialog the last start shows, answering as the player.
+    void Answer(EDialogResult Result)
+    {
+        UQSDialogBase* Dialog = FTestFrontendFixture::GetOpenDialog(*Frontend);
+        ASSERT_NE(Dialog, nullptr);
+        Dialog->CloseWithResult(Result);
+    }
     std::vector<FString> Heard;
-    UTestFrontend* Frontend = nullptr;
+    UUIFrontend* Frontend = nullptr;
 };
 } // namespace
-
 
 TEST_F(FastTravelConfirmationTest, DecliningOrNoDialogRaisesOnlyOnCancelledAndLetsTheActionGo)
 {
     ASSERT_NE(FastTravel(), nullptr);
     UAsyncAction_FastTravelWithConfirmation* Action = Start(Harbour);
     EXPECT_TRUE(GameInstance()->IsReferencedObject(Action));
-    ASSERT_EQ(Frontend->Shown, Action->Descriptor);
     EXPECT_EQ(Action->Descriptor->Header.ToString(), "Travel");
     EXPECT_EQ(Action->Descriptor->Body.ToString(), "Travel to the harbour?");
-    EXPECT_EQ(Action->Descriptor->Options.size(), 2u);
-    Frontend->Answer.Execute(1);
+    EXPECT_EQ(Action->Descriptor->ButtonActions, (std::vector<EDialogResult>{EDialogResult::Confirmed, EDialogResult::Cancelled}));
+    EXPECT_EQ(Action->Descriptor->ActionNameOverrides.at(EDialogResult::Confirmed).ToString(), "Confirm");
+    EXPECT_EQ(Action->Descriptor->ActionNameOverrides.at(EDialogResult::Cancelled).ToString(), "Cancel");
+    Answer(EDialogResult::Cancelled);
     EXPECT_EQ(Heard, std::vector<FString>{"cancelled"});
     EXPECT_FALSE(GameInstance()->IsReferencedObject(Action));
     EXPECT_TRUE(FastTravel()->Travels.empty());
@@ -74,10 +90,28 @@ TEST_F(FastTravelConfirmationTest, DecliningOrNoDialogRaisesOnlyOnCancelledAndLe
     EXPECT_FALSE(GameInstance()->IsReferencedObject(Action));
 }
 
+TEST_F(FastTravelConfirmationTest, EveryAnswerButConfirmedCancelsOnceAlsoWhenNoDialogCanBeShown)
+{
+    for (EDialogResult Result : {EDialogResult::TimedClose, EDialogResult::Declined, EDialogResult::Unknown})
+    {
+        Heard.clear();
+        Start(Harbour);
+        Answer(Result);
+        EXPECT_EQ(Heard, std::vector<FString>{"cancelled"}) << int32(Result);
+    }
+    // No dialog class: the front end answers Unknown at once.
+    ChangeDefaults<UVantrelUISettings>()->DefaultDialogWidget = TSoftClassPtr<UQSActivatableWidget>();
+    Heard.clear();
+    UAsyncAction_FastTravelWithConfirmation* Action = Start(Harbour);
+    EXPECT_EQ(Heard, std::vector<FString>{"cancelled"});
+    EXPECT_FALSE(GameInstance()->IsReferencedObject(Action));
+    EXPECT_TRUE(FastTravel()->Travels.empty());
+}
+
 TEST_F(FastTravelConfirmationTest, APinThatCannotBeTravelledToFailsAtOnce)
 {
     UAsyncAction_FastTravelWithConfirmation* Action = Start(7);
-    Frontend->Answer.Execute(0);
+    Answer(EDialogResult::Confirmed);
     EXPECT_EQ(Heard, std::vector<FString>{"Failure"});
     EXPECT_FALSE(GameInstance()->IsReferencedObject(Action));
     EXPECT_FALSE(World()->bRequestedBlockOnAsyncLoading);
@@ -86,7 +120,7 @@ TEST_F(FastTravelConfirmationTest, APinThatCannotBeTravelledToFailsAtOnce)
 TEST_F(FastTravelConfirmationTest, ConfirmingTravelsOnceUnderTheLoadingScreenAndPostLoadEndsTheBlock)
 {
     UAsyncAction_FastTravelWithConfirmation* Action = Start(Harbour);
-    Frontend->Answer.Execute(0);
+    Answer(EDialogResult::Confirmed);
     for (int32 Frame = 0; Frame < 600 && Heard.empty(); ++Frame)
     {
         Loop.Tick();

@@ -15,6 +15,7 @@
 #include "UI/Image.h"
 #include "UI/NamedSlot.h"
 #include "UI/Overlay.h"
+#include "UI/SlateWidget.h"
 #include "UI/Spacer.h"
 #include "UI/WidgetLayout.h"
 #include "UI/WidgetTree.h"

@@ -13,8 +13,9 @@
 #include "UISystem/Settings/KeybindCustomHandler.h"
 #include "UISystem/Settings/SettingTabWidget.h"
 #include "UISystem/Settings/SettingsFunctionLibrary.h"
-#include "UISystem/Dialogs/DialogDescriptor.h"
-#include "UISystem/UIManagerSubsystem.h"
+#include "UISystem/Dialogs/QSDialogBase.h"
+#include "TestFrontendFixture.h"
+#include "UI/CommonUI/CommonTextBlock.h"
 #include "UISystem/VantrelUISettings.h"
 #include "VantrelWorldTags.h"
 #include "Content/AssetRegistry.h"
@@ -50,6 +51,19 @@ public:
     std::vector<FString> Made;
 };
 QS_IMPLEMENT_CLASS(UTestSettingTab, "VantrelUITests")
+
+// The designer's dialog: a title and a button box, as the game's dialog widget has.
+class USettingsTestDialog : public UQSDialogBase
+{
+    QS_CLASS(USettingsTestDialog, UQSDialogBase)
+public:
+    void NativeOnInitialized() override
+    {
+        TitleLabel = NewObject<UCommonTextBlock>(this, nullptr, FName("TitleLabel"));
+        Super::NativeOnInitialized();
+    }
+};
+QS_IMPLEMENT_CLASS(USettingsTestDialog, "VantrelUITests")
 
 namespace
 {
@@ -118,13 +132,6 @@ protected:
         Screen->ActivateWidget();
         Sounds().clear();
         return Screen;
-    }
-    template <typename TFrontend>
-    TFrontend* InstallFrontend()
-    {
-        auto* Frontend = NewObject<TFrontend>(World());
-        PC()->GetLocalPlayer()->GetSubsystem<UUIManagerSubsystem>()->ActiveFrontendWidget = Frontend;
-        return Frontend;
     }
     static bool KeyDown(const FKey& Key)
     {
@@ -226,7 +233,7 @@ TEST_F(SettingsEntries, TheScreenLinesPushTheirScreensOnTheModalLayer)
     EXPECT_FALSE(Keybind.OnRowClicked(PC()).IsEventHandled()) << "no front end";
     EXPECT_FALSE(Gamma.OnRowClicked(PC()).IsEventHandled());
 
-    auto* Frontend = InstallFrontend<UTestFrontend>();
+    auto* Frontend = FTestFrontendFixture::Install<UTestFrontend>(*PC(), false);
     EXPECT_TRUE(Gamma.OnRowClicked(PC()).IsEventHandled());
     EXPECT_TRUE(Keybind.OnRowClicked(PC()).IsEventHandled());
     ASSERT_EQ(Frontend->Pushes.size(), 2u);
@@ -248,23 +255,25 @@ TEST_F(SettingsEntries, OnlyAConfirmedShaderCacheQuestionMarksTheCacheForClearin
     Handler.PopupHeader = FText::FromString("Clear the shader cache?");
     EXPECT_FALSE(Handler.OnRowClicked(PC()).IsEventHandled()) << "no front end";
 
-    auto* Frontend = InstallFrontend<UTestFrontend>();
+    ChangeDefaults<UVantrelUISettings>()->DefaultDialogWidget = TSoftClassPtr<UQSActivatableWidget>(USettingsTestDialog::StaticClass());
+    UUIFrontend* Frontend = FTestFrontendFixture::Install(*PC());
     const auto StartupKey = [] { return FConfigCache::Get().GetBool("OstraStartup", "bClearShaderCache", "GameUserSettings"); };
     FInputBlockProcessor* Block = FOstraInputModule::Get() ? FOstraInputModule::Get()->GetInputBlockProcessor() : nullptr;
     ASSERT_NE(Block, nullptr);
-    for (const uint8 Declined : {uint8(1), uint8(2)})
+    for (const EDialogResult Declined : {EDialogResult::Cancelled, EDialogResult::TimedClose, EDialogResult::Declined, EDialogResult::Unknown})
     {
         EXPECT_TRUE(Handler.OnRowClicked(PC()).IsEventHandled());
-        ASSERT_NE(Frontend->Shown, nullptr);
-        EXPECT_EQ(Frontend->Shown->Header.ToString(), "Clear the shader cache?");
-        Frontend->Answer.ExecuteIfBound(Declined);
+        auto* Question = Cast<USettingsTestDialog>(FTestFrontendFixture::GetOpenDialog(*Frontend));
+        ASSERT_NE(Question, nullptr);
+        EXPECT_EQ(Question->TitleLabel->GetText().ToString(), "Clear the shader cache?");
+        Question->CloseWithResult(Declined);
         EXPECT_EQ(StartupKey(), std::nullopt) << int(Declined);
         EXPECT_FLOAT_EQ(Block->BlockTimeRemaining, 0.0f);
         EXPECT_FALSE(UserSettings()->bShaderCacheClearConfirmed);
     }
 
     Handler.OnRowClicked(PC());
-    Frontend->Answer.ExecuteIfBound(0);
+    FTestFrontendFixture::GetOpenDialog(*Frontend)->CloseWithResult(EDialogResult::Confirmed);
     EXPECT_EQ(StartupKey(), std::optional<bool>(true));
     EXPECT_FLOAT_EQ(Block->BlockTimeRemaining, 0.15f);
     EXPECT_FALSE(UserSettings()->bShaderCacheClearConfirmed) << "set a moment later";
@@ -272,7 +281,7 @@ TEST_F(SettingsEntries, OnlyAConfirmedShaderCacheQuestionMarksTheCacheForClearin
     EXPECT_TRUE(UserSettings()->bShaderCacheClearConfirmed);
 
     UserSettings()->bShaderCacheClearConfirmed = false;
-    FClearShaderCacheCustomHandler::HandleAnswer(0, nullptr, std::make_shared<FTimerHandle>());
+    FClearShaderCacheCustomHandler::HandleAnswer(EDialogResult::Confirmed, nullptr, std::make_shared<FTimerHandle>());
     EXPECT_TRUE(UserSettings()->bShaderCacheClearConfirmed) << "without the context the flag is set at once";
 }
 

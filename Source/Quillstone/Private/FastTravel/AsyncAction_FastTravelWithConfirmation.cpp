@@ -41,11 +41,14 @@ UAsyncAction_FastTravelWithConfirmation* UAsyncAction_FastTravelWithConfirmation
 void UAsyncAction_FastTravelWithConfirmation::Activate()
 {
     UUIFrontend* Frontend = UUIFrontend::GetFrontend(WorldContextObject.Get());
-    if (!Frontend || !Frontend->ShowDialog(Descriptor, TDelegate<void(uint8)>::CreateUObject(this, &UAsyncAction_FastTravelWithConfirmation::HandleDialogResult)))
+    if (!Frontend)
     {
         // Nobody can confirm: the travel is declined.
         Cancel();
+        return;
     }
+    // A dialog that cannot be shown answers Unknown at once, which declines too.
+    Frontend->ShowDialog(Descriptor, TDelegate<void(EDialogResult)>::CreateUObject(this, &UAsyncAction_FastTravelWithConfirmation::HandleDialogResult));
 }
 
 void UAsyncAction_FastTravelWithConfirmation::Cancel()
@@ -60,10 +63,10 @@ void UAsyncAction_FastTravelWithConfirmation::ReportFailure()
     SetReadyToDestroy();
 }
 
-void UAsyncAction_FastTravelWithConfirmation::HandleDialogResult(uint8 Option)
+void UAsyncAction_FastTravelWithConfirmation::HandleDialogResult(EDialogResult Result)
 {
     UWorld* World = FastTravelWorld(WorldContextObject);
-    if (Option != 0 || !World)
+    if (Result != EDialogResult::Confirmed || !World)
     {
         Cancel();
         return;

@@ -9,6 +9,7 @@
 #include "FastTravelSystem.h"
 #include "Framework/BlueprintAsyncActionBase.h"
 #include "OstraLoadingSystem.h"
+#include "UISystem/Dialogs/DialogTypes.h"
 
 class UDialogDescriptor;
 
@@ -30,7 +31,7 @@ public:
     FMappinInstanceId TargetMapPin;
 
 private:
-    void HandleDialogResult(uint8 Option);
+    void HandleDialogResult(EDialogResult Result);
     void HandleLoadingScreenShown();
     void Cancel();
     void ReportFailure();

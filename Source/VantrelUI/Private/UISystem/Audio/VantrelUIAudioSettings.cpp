@@ -5,6 +5,8 @@
 QS_IMPLEMENT_CLASS(UVantrelUIAudioSettings, "VantrelUI", [](auto& C) {
     C.Config("Game");
     QS_CONFIG_PROPERTY(C, UIAudioConnection);
+    QS_CONFIG_PROPERTY(C, DayVideoName);
+    QS_CONFIG_PROPERTY(C, NightVideoName);
 })
 
 UDataTable* UVantrelUIAudioSettings::LoadConnectionTable()

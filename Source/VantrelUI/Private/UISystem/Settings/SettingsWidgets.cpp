@@ -5,7 +5,7 @@
 #include "UISystem/Settings/SettingTabWidget.h"
 #include "UISystem/Settings/SettingsFunctionLibrary.h"
 #include "UISystem/Audio/VantrelUIAudio.h"
-#include "UISystem/Dialogs/DialogDescriptor.h"
+#include "UISystem/Dialogs/AsyncAction_ShowDialog.h"
 #include "UISystem/VantrelUISettings.h"
 #include "UISystem/Widgets/UIFrontend.h"
 #include "OstraGameUserSettings.h"
@@ -204,18 +204,18 @@ FReply FClearShaderCacheCustomHandler::OnRowClicked(UObject* Context)
     {
         return FReply::Unhandled();
     }
-    UDialogDescriptor* Descriptor = UDialogDescriptor::CreateConfirmationDialog(Frontend, PopupHeader, PopupContent);
-    Frontend->ShowDialog(Descriptor, TDelegate<void(uint8)>::CreateLambda([WeakContext = TWeakObjectPtr<UObject>(Context), Timer = TimerHandle](uint8 Result) {
+    UAsyncAction_ShowDialog* Question = UAsyncAction_ShowDialog::ShowYesNoDialog(Context, PopupHeader, PopupContent);
+    Question->OnResult.AddLambda([WeakContext = TWeakObjectPtr<UObject>(Context), Timer = TimerHandle](EDialogResult Result) {
         HandleAnswer(Result, WeakContext, Timer);
-    }));
+    });
+    Question->Activate();
     return FReply::Handled();
 }
 
-void FClearShaderCacheCustomHandler::HandleAnswer(uint8 Result, const TWeakObjectPtr<UObject>& Context, const std::shared_ptr<FTimerHandle>& Timer)
+void FClearShaderCacheCustomHandler::HandleAnswer(EDialogResult Result, const TWeakObjectPtr<UObject>& Context, const std::shared_ptr<FTimerHandle>& Timer)
 {
-    constexpr uint8 Confirmed = 0;
     constexpr float SettleSeconds = 0.15f;
-    if (Result != Confirmed)
+    if (Result != EDialogResult::Confirmed)
     {
         return;
     }

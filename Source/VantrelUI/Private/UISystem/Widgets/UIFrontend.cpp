@@ -2,6 +2,8 @@
 #include "UISystem/UIManagerSubsystem.h"
 #include "UISystem/VantrelUISettings.h"
 #include "VantrelWorldTags.h"
+#include "UISystem/Dialogs/QSDialogBase.h"
+#include "UISystem/Dialogs/QSMultiChoiceDialogBase.h"
 #include "UISystem/Widgets/FadeOverlay.h"
 #include "UISystem/Widgets/QSActivatableWidget.h"
 #include "Content/AssetManager.h"
@@ -114,6 +116,45 @@ std::shared_ptr<FStreamableHandle> UUIFrontend::PushWidgetClassAsync(const FGame
         }));
     }
     return Handle;
+}
+
+void UUIFrontend::ShowDialog(UDialogDescriptor* Descriptor, TDelegate<void(EDialogResult)> OnResult)
+{
+    UClass* DialogClass = GetDefault<UVantrelUISettings>()->DefaultDialogWidget.LoadSynchronous();
+    UQSDialogBase* Dialog = nullptr;
+    if (DialogClass && DialogClass->IsChildOf(UQSDialogBase::StaticClass()))
+    {
+        Dialog = PushWidgetClass<UQSDialogBase>(TAG_UI_Layer_Modal, DialogClass, [&](UQSDialogBase& Made) { Made.SetupDialog(Descriptor, std::move(OnResult)); });
+    }
+    if (!Dialog)
+    {
+        QS_LOG(LogUIFrontend, Warning, "ShowDialog: no dialog can be shown (DefaultDialogWidget '%s', layer UI.Layer.Modal %s): answering Unknown",
+               GetDefault<UVantrelUISettings>()->DefaultDialogWidget.ToSoftObjectPath().ToString().c_str(), GetLayer(TAG_UI_Layer_Modal) ? "present" : "missing");
+        OnResult.ExecuteIfBound(EDialogResult::Unknown);
+    }
+}
+
+void UUIFrontend::ShowMultiChoiceDialog(UMultiChoiceDialogDescriptor* Descriptor, TDelegate<void(int32)> OnResult)
+{
+    const UCommonActivatableWidgetContainerBase* Modal = GetLayer(TAG_UI_Layer_Modal);
+    if (auto* Open = Modal ? Cast<UQSMultiChoiceDialogBase>(Modal->GetActiveWidget()) : nullptr)
+    {
+        Open->SetupDialog(Descriptor, std::move(OnResult));
+        return;
+    }
+    UClass* DialogClass = GetDefault<UVantrelUISettings>()->DefaultMultiChoiceDialogWidget.LoadSynchronous();
+    UQSMultiChoiceDialogBase* Dialog = nullptr;
+    if (DialogClass && DialogClass->IsChildOf(UQSMultiChoiceDialogBase::StaticClass()))
+    {
+        Dialog = PushWidgetClass<UQSMultiChoiceDialogBase>(TAG_UI_Layer_Modal, DialogClass,
+                                                           [&](UQSMultiChoiceDialogBase& Made) { Made.SetupDialog(Descriptor, std::move(OnResult)); });
+    }
+    if (!Dialog)
+    {
+        QS_LOG(LogUIFrontend, Warning, "ShowMultiChoiceDialog: no dialog can be shown (DefaultMultiChoiceDialogWidget '%s', layer UI.Layer.Modal %s)",
+               GetDefault<UVantrelUISettings>()->DefaultMultiChoiceDialogWidget.ToSoftObjectPath().ToString().c_str(), Modal ? "present" : "missing");
+        OnResult.ExecuteIfBound(-1);
+    }
 }
 
 void UUIFrontend::ShowPauseMenu()

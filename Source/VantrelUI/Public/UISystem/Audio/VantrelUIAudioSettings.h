@@ -14,6 +14,10 @@ public:
     FSoftObjectPath UIAudioConnection;
     // The table once loaded (not configured; held weakly, so a table that goes is loaded again).
     TWeakObjectPtr<UDataTable> UIAudioConnectionTable;
+    // The loading screen's videos that sound as the day's and the night's start (HUD VideoDay, VideoNight) when they
+    // begin; empty: none does.
+    FString DayVideoName;
+    FString NightVideoName;
 
     // The default object's table, loaded from UIAudioConnection when the path is set and the table is not loaded yet;
     // null when the path is unset or names no data table (the caller reports it).

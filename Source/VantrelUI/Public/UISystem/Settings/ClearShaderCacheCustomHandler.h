@@ -5,6 +5,7 @@
 // once when the context is gone), the game user settings' bShaderCacheClearConfirmed is set. Any other answer changes
 // nothing. Without a front end the click is not handled.
 #include "OstraSettingEntry.h"
+#include "UISystem/Dialogs/DialogTypes.h"
 #include "Framework/TimerManager.h"
 
 #include <memory>
@@ -13,8 +14,8 @@ struct FClearShaderCacheCustomHandler : public FClickCustomHandler
 {
     QS_DERIVED_STRUCT(FClearShaderCacheCustomHandler, FClickCustomHandler)
     FReply OnRowClicked(UObject* Context) override;
-    // The dialog's answer (0 confirms), for the context that asked.
-    static void HandleAnswer(uint8 Result, const TWeakObjectPtr<UObject>& Context, const std::shared_ptr<FTimerHandle>& Timer);
+    // The dialog's answer, for the context that asked.
+    static void HandleAnswer(EDialogResult Result, const TWeakObjectPtr<UObject>& Context, const std::shared_ptr<FTimerHandle>& Timer);
 
     FText PopupHeader;
     FText PopupContent;

@@ -11,6 +11,7 @@
 #include "Object/SoftObjectPtr.h"
 #include "Object/WeakObjectPtr.h"
 #include "Tags/GameplayTagContainer.h"
+#include "UISystem/Dialogs/DialogTypes.h"
 #include "UI/UserWidget.h"
 
 #include <functional>
@@ -22,6 +23,7 @@ class FStreamableHandle;
 class UCommonActivatableWidget;
 class UCommonActivatableWidgetContainerBase;
 class UDialogDescriptor;
+class UMultiChoiceDialogDescriptor;
 class UFadeOverlay;
 class UOverlay;
 class UUIManagerSubsystem;
@@ -74,9 +76,13 @@ public:
     void SetLayerTransitioning(bool bTransitioning);
     int32 GetLayerTransitionHoldCount() const { return int32(SuspendInputTokens.size()); }
 
-    // Shows the dialog; the handler gets the index of the option the player picked. False when no dialog is shown
-    // (the handler is then never called): the base shows none until the user interface's dialogs exist.
-    virtual bool ShowDialog(UDialogDescriptor* Descriptor, TDelegate<void(uint8)> OnResult) { return false; }
+    // Pushes the settings' DefaultDialogWidget (a UQSDialogBase) onto "UI.Layer.Modal", set up with the descriptor; the
+    // handler gets the player's answer, or Unknown at once (with a warning) when no dialog can be shown: no such class
+    // or no modal layer.
+    void ShowDialog(UDialogDescriptor* Descriptor, TDelegate<void(EDialogResult)> OnResult);
+    // The same for a multi-choice dialog (DefaultMultiChoiceDialogWidget, a UQSMultiChoiceDialogBase): the handler gets
+    // the chosen index, or -1 at once when none can be shown. One already open on the modal layer is set up again.
+    void ShowMultiChoiceDialog(UMultiChoiceDialogDescriptor* Descriptor, TDelegate<void(int32)> OnResult);
 
     // Opens the pause menu: pushes the settings' PauseMenuWidgetClass onto "UI.Layer.Menu", input held while it loads.
     virtual void ShowPauseMenu();

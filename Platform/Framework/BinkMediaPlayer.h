@@ -1,0 +1,46 @@
+#pragma once
+// The video player of the game's loading screens and cut-ins. Nothing decodes here: a video opened by its URL "plays"
+// on the platform clock for the duration registered for that URL (SetMediaDuration; 0 when none), then reports its
+// end once. Game thread only.
+#include "Core/Delegate.h"
+#include "Framework/Tickable.h"
+#include "Object/Object.h"
+
+class UBinkMediaPlayer : public UObject, public FTickableGameObject
+{
+    QS_CLASS(UBinkMediaPlayer, UObject)
+public:
+    // How long the video of this URL plays, in seconds (the content's own length on a real player).
+    static void SetMediaDuration(const FString& Url, double Seconds);
+
+    // Opens the video; false for an empty URL (nothing is open then).
+    bool OpenUrl(const FString& Url);
+    // Starts or resumes the open video; its end is reported on the first tick at or after start + duration.
+    void Play();
+    // Stops playing and keeps the video open.
+    void Stop();
+    // Stops and forgets the open video.
+    void Close();
+    void SetLooping(bool bInLooping) { bLooping = bInLooping; }
+    bool IsLooping() const { return bLooping; }
+    bool IsPlaying() const { return bPlaying; }
+    const FString& GetUrl() const { return Url; }
+    // The open video's length in seconds; 0 with none open.
+    double GetDuration() const;
+    // Every URL opened, in order (for tests and the demo's log).
+    const std::vector<FString>& GetOpenedUrls() const { return OpenedUrls; }
+
+    // Raised when a video that does not loop has played to its end.
+    TMulticastDelegate<void()> OnMediaReachedEnd;
+
+    void Tick(float DeltaTime) override;
+    ETickableTickType GetTickableTickType() const override { return IsTemplate() ? ETickableTickType::Never : ETickableTickType::Conditional; }
+    bool IsTickable() const override { return bPlaying; }
+
+private:
+    FString Url;
+    std::vector<FString> OpenedUrls;
+    bool bPlaying = false;
+    bool bLooping = false;
+    double PlayStart = 0.0;
+};
