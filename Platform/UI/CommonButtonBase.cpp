@@ -84,6 +84,15 @@ void UCommonButtonBase::HandleTriggeringActionProgress(float HeldPercent)
     }
 }
 
+void UCommonButtonBase::NativeOnAddedToFocusPath()
+{
+    UCommonUserWidget::NativeOnAddedToFocusPath();
+    if (HasKeyboardFocus())
+    {
+        OnFocusReceived.Broadcast(this);
+    }
+}
+
 void UCommonButtonBase::OnLiveChanged(bool bNowLive)
 {
     UCommonUserWidget::OnLiveChanged(bNowLive);

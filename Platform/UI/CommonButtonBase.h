@@ -81,6 +81,8 @@ public:
     TMulticastDelegate<void(UCommonButtonBase* Button)> OnSelected;
     TMulticastDelegate<void(UCommonButtonBase* Button)> OnDeselected;
     TMulticastDelegate<void(UCommonButtonBase* Button, UClass* Style)> OnStyleChanged;
+    // The button itself took the keyboard focus (by navigation, a hover that focuses it, or code).
+    TMulticastDelegate<void(UCommonButtonBase* Button)> OnFocusReceived;
 
 protected:
     // A designer's reactions, before the events.
@@ -98,6 +100,7 @@ protected:
     virtual void ModifyTriggeringInputActionArgs(FBindUIActionArgs& InOutArgs) const {}
 
     void OnLiveChanged(bool bNowLive) override;
+    void NativeOnAddedToFocusPath() override;
     FReply NativeOnKeyDown(const FGeometry& InGeometry, const FKeyEvent& InKeyEvent) override;
     FReply NativeOnKeyUp(const FGeometry& InGeometry, const FKeyEvent& InKeyEvent) override;
     FReply NativeOnMouseButtonDown(const FGeometry& InGeometry, const FPointerEvent& InMouseEvent) override;

@@ -15,6 +15,14 @@
 #include "UI/SlateFontInfo.h"
 
 #include <string_view>
+#include <vector>
+
+// A line of a wrapped text: a view into the text laid out (without its line break or the space it broke at).
+struct FWrappedTextLine
+{
+    std::string_view Text;
+    float Height = 0.0f;
+};
 
 class FSlateFontMeasure
 {
@@ -26,4 +34,9 @@ public:
     static float GetBaseline(const FSlateFontInfo& Font, float Scale = 1.0f);
     // Code points of a UTF-8 text (a byte that continues a sequence counts nothing).
     static int32 CountCharacters(std::string_view Text);
+    // Lays Text out in lines (appended to OutLines) no wider than WrapWidth: a line ends at "\n" and, where the next
+    // word would pass the edge, at the space before it (that space is dropped); a word wider than a whole line is cut
+    // between characters. A width that is not a positive number wraps only at "\n". Every line is one largest
+    // character high.
+    static void WrapText(std::string_view Text, const FSlateFontInfo& Font, float WrapWidth, std::vector<FWrappedTextLine>& OutLines, float Scale = 1.0f);
 };

@@ -271,6 +271,8 @@ void URichTextBlock::Rebuild()
             }
         }
     }
+    StyleInstances.clear();
+    UpdateStyleData();
     Runs = ParseMarkup(Text.ToString());
     for (FRichTextRun& Run : Runs)
     {
@@ -298,16 +300,35 @@ void URichTextBlock::Rebuild()
         {
             continue;
         }
-        const auto* Row = TextStyleSet ? TextStyleSet->FindRow<FRichTextStyleRow>(FName(Run.Parse.Name), "Rich Text Block", false) : nullptr;
-        if (Row)
+        if (const FTextBlockStyle* Style = FindTextStyle(FName(Run.Parse.Name)))
         {
-            Run.Style = Row->TextStyle;
+            Run.Style = *Style;
         }
         else
         {
             Run.Kind = ERichTextRunKind::Text;
         }
     }
+    Invalidate(EInvalidateWidgetReason::Layout);
+}
+
+void URichTextBlock::UpdateStyleData()
+{
+    if (TextStyleSet)
+    {
+        TextStyleSet->ForeachRow<FRichTextStyleRow>("Rich Text Block", [this](FName RowName, const FRichTextStyleRow& Row) { StyleInstances[RowName] = Row.TextStyle; });
+    }
+}
+
+const FTextBlockStyle* URichTextBlock::FindTextStyle(FName StyleName) const
+{
+    const auto Found = StyleInstances.find(StyleName);
+    return Found != StyleInstances.end() ? &Found->second : nullptr;
+}
+
+void URichTextBlock::RefreshStyles()
+{
+    bRunsDirty = true;
     Invalidate(EInvalidateWidgetReason::Layout);
 }
 

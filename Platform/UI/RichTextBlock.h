@@ -6,7 +6,8 @@
 // Markup: a tag is <Name attr="value" ...>content</> or <Name attr="value" .../>; a '<' that starts no well-formed tag
 // is text; &lt; &gt; &quot; &amp; stand for < > " &. Tags do not nest. A tagged run goes to the first decorator (in
 // DecoratorClasses order) that supports it; otherwise a tag naming a row of TextStyleSet styles its content, and any
-// other tag shows its content in the default style.
+// other tag shows its content in the default style. The named styles are gathered again at every read of the text
+// (UpdateStyleData), so a subclass may add styles of its own there.
 //
 // Layout: lines (split at "\n") stack; a run's text is measured in its style's font (FontMeasure.h), an inline
 // widget by its desired size; a line is as high as its tallest run (at least one line of the default font), and an
@@ -17,6 +18,7 @@
 #include "UI/TextBlockStyle.h"
 #include "UI/Widget.h"
 
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -49,6 +51,10 @@ public:
     // The block's decorator object of that class (made on the first read of the text), or null.
     URichTextBlockDecorator* GetDecoratorByClass(const UClass* DecoratorClass) const;
     const std::vector<FRichTextRun>& GetRuns() const;
+    // The named style a tag shows its run in, as of the last read of the text; null for none.
+    const FTextBlockStyle* FindTextStyle(FName StyleName) const;
+    // Reads the text again at the next layout or run query (after a style the block takes from elsewhere changed).
+    void RefreshStyles();
 
     // Splits markup into runs by the rules above (decorators not asked): for tests and tools.
     static std::vector<FRichTextRun> ParseMarkup(std::string_view Markup);
@@ -57,7 +63,11 @@ protected:
     FVector2D ComputeDesiredSize() const override;
     void ArrangeChildren(const FVector2D& AllottedSize) override;
     void ForEachLayoutChild(TFunctionRef<void(UWidget&)> Visitor) const override;
+    // Fills StyleInstances before the text is read: the rows of TextStyleSet. A subclass adds its own after these.
+    virtual void UpdateStyleData();
 
+    // The named styles by tag (case as written in the markup is ignored by FName).
+    std::map<FName, FTextBlockStyle> StyleInstances;
     FText Text;
     UDataTable* TextStyleSet = nullptr;
     FTextBlockStyle DefaultTextStyle;

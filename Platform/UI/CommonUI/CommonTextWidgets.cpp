@@ -17,8 +17,9 @@ void UCommonTextBlock::SetStyle(TSubclassOf<UCommonTextStyle> InStyle)
     Style = InStyle;
     if (const UCommonTextStyle* Defaults = Style.GetDefaultObject())
     {
-        SetFont(Defaults->Font);
-        SetColorAndOpacity(Defaults->Color);
+        const FTextBlockStyle Look = Defaults->ToTextBlockStyle();
+        SetFont(Look.Font);
+        SetColorAndOpacity(Look.ColorAndOpacity);
     }
 }
 
@@ -33,7 +34,7 @@ void UCommonRichTextBlock::SetDefaultTextStyleOverrideClass(TSubclassOf<UCommonT
     DefaultTextStyleOverrideClass = InStyle;
     if (const UCommonTextStyle* Defaults = DefaultTextStyleOverrideClass.GetDefaultObject())
     {
-        SetDefaultTextStyle(FTextBlockStyle{Defaults->Font, Defaults->Color});
+        SetDefaultTextStyle(Defaults->ToTextBlockStyle());
     }
 }
 

@@ -9,6 +9,7 @@
 #include "Framework/PlayerController.h"
 #include "UI/CommonUI/CommonLazyImage.h"
 #include "UI/DynamicEntryBox.h"
+#include "UI/FontMeasure.h"
 #include "UI/RichTextBlockImageDecorator.h"
 #include "UI/Spacer.h"
 #include "UI/TileView.h"
@@ -255,4 +256,38 @@ TEST_F(ListWidgetTest, ALazyImageShowsItsTextureOnceLoaded)
     Image->SetBrushFromLazyTexture(TSoftObjectPtr<UTexture2D>());
     EXPECT_EQ(Image->GetBrush().ResourceObject, nullptr);
     EXPECT_FALSE(Image->IsLoading());
+}
+
+TEST(TextWrap, LinesBreakAtSpacesBeforeTheEdgeAndCutWordsTooLongForALine)
+{
+    FSlateFontInfo Font;
+    Font.Size = 8.0f; // characters 4 wide, lines 10 high
+    struct FCase
+    {
+        const char* What;
+        std::string_view Text;
+        float Width;
+        std::vector<std::string_view> Lines;
+    };
+    const FCase Cases[] = {
+        {"fits", "ab cd", 20.0f, {"ab cd"}},
+        {"breaks at the last space that fits", "ab cd ef", 20.0f, {"ab cd", "ef"}},
+        {"a word longer than a line is cut", "abcdefgh", 12.0f, {"abc", "def", "gh"}},
+        {"line breaks stay, empty lines too", "a\n\nb", 40.0f, {"a", "", "b"}},
+        {"characters, not bytes", "\xC3\xA9\xC3\xA9\xC3\xA9 x", 12.0f, {"\xC3\xA9\xC3\xA9\xC3\xA9", "x"}},
+        {"no width wraps only at line breaks", "aaaa bbbb", 0.0f, {"aaaa bbbb"}},
+        {"an empty text is one empty line", "", 20.0f, {""}},
+    };
+    for (const FCase& Case : Cases)
+    {
+        std::vector<FWrappedTextLine> Lines;
+        FSlateFontMeasure::WrapText(Case.Text, Font, Case.Width, Lines);
+        std::vector<std::string_view> Texts;
+        for (const FWrappedTextLine& Line : Lines)
+        {
+            Texts.push_back(Line.Text);
+            EXPECT_FLOAT_EQ(Line.Height, 10.0f) << Case.What;
+        }
+        EXPECT_EQ(Texts, Case.Lines) << Case.What;
+    }
 }

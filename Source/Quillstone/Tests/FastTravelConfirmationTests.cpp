@@ -10,12 +10,9 @@
 #include "UISystem/Dialogs/DialogDescriptor.h"
 #include "UISystem/Dialogs/QSDialogBase.h"
 #include "UISystem/VantrelUISettings.h"
-#include "UI/CommonUI/CommonActivatableWidgetStack.h"
-#include "UI/Overlay.h"
-#include "UI/WidgetTree.h"
-#include "VantrelWorldTags.h"
 #include "UISystem/UIManagerSubsystem.h"
 #include "UISystem/Widgets/UIFrontend.h"
+#include "TestFrontendFixture.h"
 
 #include <gmock/gmock.h>
 
@@ -38,15 +35,7 @@ protected:
         InstallGameFrameworkDoubles({}, {UTestFastTravelSystem::StaticClass()});
         FEngineTest::SetUp();
         ChangeDefaults<UVantrelUISettings>()->DefaultDialogWidget = TSoftClassPtr<UQSActivatableWidget>(UFastTravelTestDialog::StaticClass());
-        Frontend = CreateWidget<UUIFrontend>(World()->GetFirstPlayerController());
-        Frontend->WidgetTree = NewObject<UWidgetTree>(Frontend);
-        auto* Root = NewObject<UOverlay>(Frontend->WidgetTree, nullptr, FName("RootOverlay"));
-        Frontend->WidgetTree->RootWidget = Root;
-        Modal = NewObject<UCommonActivatableWidgetStack>(Frontend->WidgetTree, nullptr, FName("ModalStack"));
-        Root->AddChild(Modal);
-        Frontend->RegisterLayer(TAG_UI_Layer_Modal, Modal);
-        Frontend->AddToViewport(1000);
-        GameInstance()->GetFirstGamePlayer()->GetSubsystem<UUIManagerSubsystem>()->ActiveFrontendWidget = Frontend;
+        Frontend = FTestFrontendFixture::Install(*World()->GetFirstPlayerController());
         FastTravel()->TravelResults[Harbour] = EFastTravelResult::FastTravel;
     }
     void TearDown() override
@@ -70,13 +59,12 @@ protected:
     // The dialog the last start shows, answering as the player.
     void Answer(EDialogResult Result)
     {
-        auto* Dialog = Cast<UQSDialogBase>(Modal->GetActiveWidget());
+        UQSDialogBase* Dialog = FTestFrontendFixture::GetOpenDialog(*Frontend);
         ASSERT_NE(Dialog, nullptr);
         Dialog->CloseWithResult(Result);
     }
     std::vector<FString> Heard;
     UUIFrontend* Frontend = nullptr;
-    UCommonActivatableWidgetStack* Modal = nullptr;
 };
 } // namespace
 

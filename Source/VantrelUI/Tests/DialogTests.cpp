@@ -1,4 +1,5 @@
 #include "EngineTestFixture.h"
+#include "TestFrontendFixture.h"
 #include "UISystem/Dialogs/AsyncAction_ShowDialog.h"
 #include "UISystem/Dialogs/AsyncAction_ShowQuantityDialog.h"
 #include "UISystem/Dialogs/MultiChoiceDialogDescriptor.h"
@@ -6,7 +7,6 @@
 #include "UISystem/Dialogs/QuantityDialog.h"
 #include "UISystem/Dialogs/DialogDescriptor.h"
 #include "UISystem/Dialogs/QSDialogBase.h"
-#include "UISystem/UIManagerSubsystem.h"
 #include "UISystem/VantrelUISettings.h"
 #include "UISystem/Widgets/QSButtonBase.h"
 #include "UISystem/Widgets/UIFrontend.h"
@@ -23,7 +23,6 @@
 #include "UI/DynamicEntryBox.h"
 #include "UI/CommonUI/CommonRichTextBlock.h"
 #include "UI/Slider.h"
-#include "UI/Overlay.h"
 #include "UI/WidgetTree.h"
 
 #include <gtest/gtest.h>
@@ -92,26 +91,11 @@ protected:
     // The player's front end with a modal layer (none with bWithModal false).
     UUIFrontend* MakeFrontend(bool bWithModal)
     {
-        APlayerController* Controller = World()->GetFirstPlayerController();
-        auto* Frontend = CreateWidget<UUIFrontend>(Controller);
-        Frontend->WidgetTree = NewObject<UWidgetTree>(Frontend);
-        FrontendRoot = NewObject<UOverlay>(Frontend->WidgetTree, nullptr, FName("RootOverlay"));
-        Frontend->WidgetTree->RootWidget = FrontendRoot;
-        if (bWithModal)
-        {
-            AddModalLayer(*Frontend);
-        }
-        Frontend->AddToViewport(1000);
-        Controller->GetLocalPlayer()->GetSubsystem<UUIManagerSubsystem>()->ActiveFrontendWidget = Frontend;
+        UUIFrontend* Frontend = FTestFrontendFixture::Install(*World()->GetFirstPlayerController(), bWithModal);
+        Modal = bWithModal ? Cast<UCommonActivatableWidgetStack>(Frontend->GetLayer(TAG_UI_Layer_Modal)) : nullptr;
         return Frontend;
     }
-    void AddModalLayer(UUIFrontend& Frontend)
-    {
-        Modal = NewObject<UCommonActivatableWidgetStack>(Frontend.WidgetTree, nullptr, FName("ModalStack"));
-        FrontendRoot->AddChild(Modal);
-        Frontend.RegisterLayer(TAG_UI_Layer_Modal, Modal);
-    }
-    UOverlay* FrontendRoot = nullptr;
+    void AddModalLayer(UUIFrontend& Frontend) { Modal = FTestFrontendFixture::AddModalLayer(Frontend); }
     UCommonActivatableWidgetStack* Modal = nullptr;
     std::vector<EDialogResult> Results;
 };

@@ -1,11 +1,19 @@
 #include "UISystem/VantrelUIBlueprintFunctionLibrary.h"
+#include "UISystem/Widgets/FadeOverlay.h"
+#include "UISystem/Widgets/UIFrontend.h"
+#include "Core/Log.h"
+#include "Framework/LocalPlayer.h"
+#include "Input/CommonInputSubsystem.h"
 #include "Object/ClassRegistration.h"
+#include "UI/CommonUI/CommonUIActionRouterBase.h"
+#include "UI/FontMeasure.h"
+#include "UI/UILog.h"
 #include "UI/DynamicEntryBox.h"
 #include "UI/SlateTextureAtlasInterface.h"
 #include "UI/UserWidget.h"
 #include "UI/WidgetTypes.h"
-#include "UISystem/Widgets/FadeOverlay.h"
-#include "UISystem/Widgets/UIFrontend.h"
+
+#include <cmath>
 
 QS_IMPLEMENT_CLASS(UVantrelUIBlueprintFunctionLibrary, "VantrelUI")
 
@@ -67,11 +75,68 @@ bool UVantrelUIBlueprintFunctionLibrary::IsFullyContainedIn(const UWidget* Conta
     return OuterBox.IsInside(InnerBox);
 }
 
+bool UVantrelUIBlueprintFunctionLibrary::IsWidgetVisibleInHierarchy(const UWidget* InWidget)
+{
+    for (const UWidget* Widget = InWidget; Widget; Widget = Widget->GetLayoutParentWidget())
+    {
+        if (!Widget->IsVisible())
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool UVantrelUIBlueprintFunctionLibrary::IsSimulatedGamepadClick(const UWidget* InContextWidget)
+{
+    const UUserWidget* Owner = nullptr;
+    for (const UWidget* Widget = InContextWidget; Widget && !Owner; Widget = Widget->GetLayoutParentWidget())
+    {
+        const auto* User = Cast<UUserWidget>(Widget);
+        Owner = User && User->GetOwningPlayer() ? User : nullptr;
+    }
+    const ULocalPlayer* Player = Owner ? Owner->GetOwningLocalPlayer() : nullptr;
+    const auto* Common = Player ? Player->GetSubsystem<UCommonInputSubsystem>() : nullptr;
+    return Common && Common->GetIsGamepadSimulatedClick();
+}
+
+void UVantrelUIBlueprintFunctionLibrary::GenerateTextSections(const FString& Text, const FSlateFontInfo& FontInfo, float /*Scale*/,
+                                                               const FVector2D& FirstPageSize, const FVector2D& NewPageSize,
+                                                               std::vector<FString>& OutTextSections)
+{
+    OutTextSections.assign(1, FString());
+    if (!std::isfinite(FirstPageSize.Y) || !std::isfinite(NewPageSize.Y) || !std::isfinite(NewPageSize.X))
+    {
+        QS_LOG(LogUMG, Warning, "%s: page size (%g, %g) / (%g, %g) is not finite; the text stays one section", __func__, FirstPageSize.X, FirstPageSize.Y,
+               NewPageSize.X, NewPageSize.Y);
+        OutTextSections.front() = Text;
+        return;
+    }
+    thread_local std::vector<FWrappedTextLine> Lines;
+    Lines.clear();
+    FSlateFontMeasure::WrapText(Text, FontInfo, float(NewPageSize.X), Lines);
+    double Available = FirstPageSize.Y;
+    double Used = 0.0;
+    for (const FWrappedTextLine& Line : Lines)
+    {
+        if (Available < Used + Line.Height)
+        {
+            OutTextSections.emplace_back();
+            Available = NewPageSize.Y;
+            Used = 0.0;
+        }
+        FString& Section = OutTextSections.back();
+        Section.append(Line.Text);
+        Section.push_back('\n');
+        Used += Line.Height;
+    }
+}
+
 namespace
 {
-UFadeOverlay* FindContextFadeOverlay(const UObject* WorldContextObject)
+UFadeOverlay* FindFrontendFadeOverlay(const UObject* WorldContextObject)
 {
-    UUIFrontend* Frontend = UUIFrontend::GetFrontend(WorldContextObject);
+    const UUIFrontend* Frontend = UUIFrontend::GetFrontend(WorldContextObject);
     return Frontend ? Frontend->FadeOverlay : nullptr;
 }
 } // namespace
@@ -79,13 +144,13 @@ UFadeOverlay* FindContextFadeOverlay(const UObject* WorldContextObject)
 bool UVantrelUIBlueprintFunctionLibrary::StartFade(const UObject* WorldContextObject, float ToAlpha, float Duration, const FLinearColor& Color,
                                                    bool bHoldWhenFinished)
 {
-    UFadeOverlay* Overlay = FindContextFadeOverlay(WorldContextObject);
+    UFadeOverlay* Overlay = FindFrontendFadeOverlay(WorldContextObject);
     return Overlay && Overlay->StartFade(ToAlpha, Duration, Color, bHoldWhenFinished);
 }
 
 void UVantrelUIBlueprintFunctionLibrary::StopFade(const UObject* WorldContextObject)
 {
-    if (UFadeOverlay* Overlay = FindContextFadeOverlay(WorldContextObject))
+    if (UFadeOverlay* Overlay = FindFrontendFadeOverlay(WorldContextObject))
     {
         Overlay->StopFade();
     }
@@ -93,7 +158,7 @@ void UVantrelUIBlueprintFunctionLibrary::StopFade(const UObject* WorldContextObj
 
 void UVantrelUIBlueprintFunctionLibrary::SetManualFade(const UObject* WorldContextObject, float InFadeAmount, const FLinearColor& Color)
 {
-    if (UFadeOverlay* Overlay = FindContextFadeOverlay(WorldContextObject))
+    if (UFadeOverlay* Overlay = FindFrontendFadeOverlay(WorldContextObject))
     {
         Overlay->SetManualFade(InFadeAmount, Color);
     }

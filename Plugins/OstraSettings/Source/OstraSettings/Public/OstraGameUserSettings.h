@@ -417,6 +417,10 @@ public:
     // After the settings save was written to its slot (the slot's name), for whoever shows that it was.
     TMulticastDelegate<void(const FString&)> OnSettingsSavedNative;
 
+    // Set a moment after the player confirmed clearing the shader cache on the settings page (the start-up file
+    // then holds "bClearShaderCache" for the next start); what the settings do with it is theirs.
+    bool bShaderCacheClearConfirmed = false;
+
     // "OstraSettings".
     FString SettingsSaveSlotName;
 

@@ -1,0 +1,312 @@
+#include "UISystem/Settings/ClearShaderCacheCustomHandler.h"
+#include "UISystem/Settings/GammaCustomHandler.h"
+#include "UISystem/Settings/KeyBindingWidget.h"
+#include "UISystem/Settings/KeybindCustomHandler.h"
+#include "UISystem/Settings/SettingTabWidget.h"
+#include "UISystem/Settings/SettingsFunctionLibrary.h"
+#include "UISystem/Audio/VantrelUIAudio.h"
+#include "UISystem/Dialogs/AsyncAction_ShowDialog.h"
+#include "UISystem/VantrelUISettings.h"
+#include "UISystem/Widgets/UIFrontend.h"
+#include "OstraGameUserSettings.h"
+#include "OstraInputFunctionLibrary.h"
+#include "OstraInputMappingSubsystem.h"
+#include "VantrelWorldTags.h"
+#include "Content/Texture2D.h"
+#include "Core/ConfigCache.h"
+#include "Core/Log.h"
+#include "Framework/Engine.h"
+#include "Framework/LocalPlayer.h"
+#include "Framework/World.h"
+#include "Input/InputPreProcessor.h"
+#include "Object/ClassRegistration.h"
+#include "UI/SlateApplication.h"
+#include "UI/UILog.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+
+QS_IMPLEMENT_CLASS(UKeyBindingWidget, "VantrelUI", [](auto& C) {
+    QS_PROPERTY(C, TargetMappingName);
+    QS_PROPERTY(C, CancelActionHandle);
+})
+QS_IMPLEMENT_CLASS(USettingTabWidget, "VantrelUI")
+QS_IMPLEMENT_CLASS(USettingsFunctionLibrary, "VantrelUI")
+QS_IMPLEMENT_STRUCT(FGammaCustomHandler, "VantrelUI")
+QS_IMPLEMENT_STRUCT(FKeybindCustomHandler, "VantrelUI")
+QS_IMPLEMENT_STRUCT(FClearShaderCacheCustomHandler, "VantrelUI", [](auto& S) {
+    QS_PROPERTY(S, PopupHeader);
+    QS_PROPERTY(S, PopupContent);
+})
+QS_IMPLEMENT_STRUCT(FDashboardRow, "VantrelUI", [](auto& S) {
+    QS_PROPERTY(S, TabTag);
+    QS_PROPERTY(S, DisplayName);
+    QS_PROPERTY(S, WidgetClass);
+    QS_PROPERTY(S, Background);
+})
+
+// --- key capture ---
+
+class FKeyBindingInputProcessor : public IInputProcessor
+{
+public:
+    explicit FKeyBindingInputProcessor(UKeyBindingWidget& InWidget) : Widget(&InWidget) {}
+
+    bool HandleKeyDownEvent(const FKeyEvent& InKeyEvent) override
+    {
+        const FKey& Key = InKeyEvent.GetKey();
+        UKeyBindingWidget* Target = Widget.Get();
+        if (!Target || Key == EKeys::LeftCommand || Key == EKeys::RightCommand)
+        {
+            return false;
+        }
+        if (IsCancelKey(Key))
+        {
+            Target->Cancel();
+            return false;
+        }
+        if (Key.IsDigital() && !Key.IsGamepadKey())
+        {
+            Target->BindKey(Key);
+        }
+        return true;
+    }
+    bool HandleMouseButtonDownEvent(const FPointerEvent& MouseEvent) override
+    {
+        const FKey& Button = MouseEvent.GetEffectingButton();
+        if (UKeyBindingWidget* Target = Widget.Get(); Target && Button.IsDigital() && !Button.IsGamepadKey())
+        {
+            Target->BindKey(Button);
+        }
+        return true;
+    }
+    bool HandleMouseWheelOrGestureEvent(const FPointerEvent& WheelEvent) override
+    {
+        const float Delta = WheelEvent.GetWheelDelta();
+        if (Delta == 0.0f)
+        {
+            return true;
+        }
+        UKeyBindingWidget* Target = Widget.Get();
+        return Target && Target->BindKey(Delta > 0.0f ? EKeys::MouseScrollUp : EKeys::MouseScrollDown);
+    }
+    const char* GetDebugName() const override { return "KeyBindingInputProcessor"; }
+
+    static bool IsCancelKey(const FKey& Key) { return Key == EKeys::Escape || Key == EKeys::Gamepad_FaceButton_Right; }
+
+private:
+    TWeakObjectPtr<UKeyBindingWidget> Widget;
+};
+
+UKeyBindingWidget::~UKeyBindingWidget() = default;
+
+void UKeyBindingWidget::NativeOnActivated()
+{
+    UQSActivatableWidget::NativeOnActivated();
+    if (!Processor && FSlateApplication::IsInitialized())
+    {
+        Processor = std::make_shared<FKeyBindingInputProcessor>(*this);
+        FSlateApplication::Get().RegisterInputPreProcessor(Processor);
+    }
+}
+
+void UKeyBindingWidget::NativeOnDeactivated()
+{
+    UQSActivatableWidget::NativeOnDeactivated();
+    StopCapture();
+}
+
+void UKeyBindingWidget::StopCapture()
+{
+    if (Processor && FSlateApplication::IsInitialized())
+    {
+        FSlateApplication::Get().UnregisterInputPreProcessor(Processor);
+    }
+    Processor.reset();
+}
+
+void UKeyBindingWidget::Cancel()
+{
+    UVantrelUIAudio::PlayUISound(EUIAudioCategory::Settings, EUIAudioWidgetType::PopupConfirm, EUIAudioWidgetAction::Cancel, this, this);
+    StopCapture();
+    DeactivateWidget();
+}
+
+bool UKeyBindingWidget::BindKey(const FKey& Key)
+{
+    if (FKeyBindingInputProcessor::IsCancelKey(Key))
+    {
+        Cancel();
+        return false;
+    }
+    if (TargetMappingName.IsNone())
+    {
+        QS_LOG(LogUMG, Warning, "%s: no mapping to bind %s to; the screen closes", GetName().c_str(), Key.GetFName().ToString().c_str());
+        Cancel();
+        return true;
+    }
+    const ULocalPlayer* Player = GetOwningLocalPlayer();
+    UOstraInputMappingSubsystem* Mapping = Player ? Player->GetSubsystem<UOstraInputMappingSubsystem>() : nullptr;
+    if (Mapping)
+    {
+        Mapping->RemapActionKey(TargetMappingName, Key, true);
+    }
+    OnKeyCaptured.Broadcast(TargetMappingName, Key, Mapping != nullptr);
+    UVantrelUIAudio::PlayUISound(EUIAudioCategory::Settings, EUIAudioWidgetType::PopupConfirm, EUIAudioWidgetAction::Confirm, this, this);
+    StopCapture();
+    DeactivateWidget();
+    return true;
+}
+
+// --- the settings lines' click handlers ---
+
+namespace
+{
+template <typename TWidget>
+FReply PushSettingsScreen(UObject* Context, const TSoftClassPtr<TWidget>& WidgetClass, std::function<void(UCommonActivatableWidget&)> OnCreated)
+{
+    UUIFrontend* Frontend = UUIFrontend::GetFrontend(Context);
+    if (!Frontend)
+    {
+        return FReply::Unhandled();
+    }
+    Frontend->PushWidgetClassAsync(TAG_UI_Layer_Modal, true, TSoftClassPtr<UCommonActivatableWidget>(WidgetClass.ToSoftObjectPath()),
+                                   [OnCreated = std::move(OnCreated)](EWidgetPushStage Stage, UCommonActivatableWidget* Widget) {
+                                       if (Stage == EWidgetPushStage::Created && Widget && OnCreated)
+                                       {
+                                           OnCreated(*Widget);
+                                       }
+                                   });
+    return FReply::Handled();
+}
+} // namespace
+
+FReply FGammaCustomHandler::OnRowClicked(UObject* Context)
+{
+    return PushSettingsScreen(Context, GetDefault<UVantrelUISettings>()->GammaAdjustmentWidget, {});
+}
+
+FReply FKeybindCustomHandler::OnRowClicked(UObject* Context)
+{
+    return PushSettingsScreen(Context, GetDefault<UVantrelUISettings>()->KeyBindingWidget, [Mapping = MappingName](UCommonActivatableWidget& Widget) {
+        if (auto* KeyBinding = Cast<UKeyBindingWidget>(&Widget))
+        {
+            KeyBinding->TargetMappingName = Mapping;
+        }
+    });
+}
+
+FReply FClearShaderCacheCustomHandler::OnRowClicked(UObject* Context)
+{
+    UUIFrontend* Frontend = UUIFrontend::GetFrontend(Context);
+    if (!Frontend)
+    {
+        return FReply::Unhandled();
+    }
+    UAsyncAction_ShowDialog* Question = UAsyncAction_ShowDialog::ShowYesNoDialog(Context, PopupHeader, PopupContent);
+    Question->OnResult.AddLambda([WeakContext = TWeakObjectPtr<UObject>(Context), Timer = TimerHandle](EDialogResult Result) {
+        HandleAnswer(Result, WeakContext, Timer);
+    });
+    Question->Activate();
+    return FReply::Handled();
+}
+
+void FClearShaderCacheCustomHandler::HandleAnswer(EDialogResult Result, const TWeakObjectPtr<UObject>& Context, const std::shared_ptr<FTimerHandle>& Timer)
+{
+    constexpr float SettleSeconds = 0.15f;
+    if (Result != EDialogResult::Confirmed)
+    {
+        return;
+    }
+    FConfigCache::Get().SetString("OstraStartup", "bClearShaderCache", "True", "GameUserSettings");
+    FConfigCache::Get().WriteUserFile("GameUserSettings");
+    const auto MarkConfirmed = [] {
+        if (auto* Settings = GEngine ? Cast<UOstraGameUserSettings>(GEngine->GetGameUserSettings()) : nullptr)
+        {
+            Settings->bShaderCacheClearConfirmed = true;
+        }
+    };
+    UWorld* World = Context.IsValid() ? Context.Get()->GetWorld() : nullptr;
+    if (!World)
+    {
+        MarkConfirmed();
+        return;
+    }
+    UOstraInputFunctionLibrary::DisableInputForDuration(SettleSeconds);
+    World->GetTimerManager().SetTimer(*Timer, FTimerDelegate::CreateLambda(MarkConfirmed), SettleSeconds, false);
+}
+
+// --- the settings page ---
+
+void USettingTabWidget::SetupPanelFromTable(UDataTable* InTable)
+{
+    GeneratedEntries.clear();
+    if (!InTable)
+    {
+        return;
+    }
+    if (InTable->GetRowStruct() != FOstraSettingEntry::StaticStruct())
+    {
+        QS_LOG(LogUMG, Warning, "%s: settings table %s holds no settings lines; the page stays empty", GetName().c_str(), InTable->GetPathName().c_str());
+        return;
+    }
+    InTable->ForeachRow<FOstraSettingEntry>("Setting Tab", [this](FName, const FOstraSettingEntry& Entry) {
+        if (Entry.Type == EOstraSettingEntryType::Keybindings)
+        {
+            ExpandKeybindings();
+        }
+        else
+        {
+            CreateSettingWidget(Entry);
+        }
+    });
+}
+
+void USettingTabWidget::ExpandKeybindings()
+{
+    const ULocalPlayer* Player = GetOwningLocalPlayer();
+    const UOstraInputMappingSubsystem* Mapping = Player ? Player->GetSubsystem<UOstraInputMappingSubsystem>() : nullptr;
+    if (!Mapping)
+    {
+        return;
+    }
+    std::map<EOstraInputDisplayGroup, std::vector<const FOstraSettingEntry*>> Groups;
+    Mapping->ForEachMappedInput([&](FName MappingName, const FOstraInputRow& Row) {
+        if (Row.InputType != EOstraInputType::UserMappable || Row.DisplayGroup == EOstraInputDisplayGroup::PhotoMode)
+        {
+            return;
+        }
+        FOstraSettingEntry& Entry = GeneratedEntries.emplace_back();
+        Entry.DisplayName = Row.DisplayName;
+        Entry.SettingDescription = Row.Description;
+        Entry.CustomHandler.InitializeAs<FKeybindCustomHandler>().MappingName = MappingName;
+        Groups[Row.DisplayGroup].push_back(&Entry);
+    });
+    for (const auto& [Group, Entries] : Groups)
+    {
+        FOstraSettingEntry& Separator = GeneratedEntries.emplace_back();
+        Separator.Type = EOstraSettingEntryType::Separator;
+        Separator.DisplayName = FText::FromName(StaticEnum<EOstraInputDisplayGroup>()->GetNameByValue(int64(Group)));
+        CreateSettingWidget(Separator);
+        for (const FOstraSettingEntry* Entry : Entries)
+        {
+            CreateSettingWidget(*Entry);
+        }
+    }
+}
+
+// Until the settings and input exist, the pages and the settings model behind the lines are not there to ask.
+UDataTable* USettingsFunctionLibrary::ConstructDashboardDataTable(const UObject*, const FGameplayTagContainer&, TSubclassOf<USettingTabWidget>)
+{
+    auto* Table = NewObject<UDataTable>(GetTransientPackage());
+    Table->SetRowStruct(FDashboardRow::StaticStruct());
+    return Table;
+}
+
+bool USettingsFunctionLibrary::HasMissingKeyboardBindings(const UObject*, const FOstraSettingEntry&) { return false; }
+bool USettingsFunctionLibrary::HasUnappliedChanges(const UObject*, const FOstraSettingEntry&) { return false; }
+bool USettingsFunctionLibrary::IsSetToDefault(const UObject*, const FOstraSettingEntry&) { return false; }
+bool USettingsFunctionLibrary::ResetToApplied(const UObject*, const FOstraSettingEntry&) { return false; }
+bool USettingsFunctionLibrary::ResetToDefault(const UObject*, const FOstraSettingEntry&) { return false; }
+bool USettingsFunctionLibrary::ResetTableToDefault(const UObject*, const UDataTable*) { return false; }
