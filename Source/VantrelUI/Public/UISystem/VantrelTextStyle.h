@@ -19,6 +19,6 @@ public:
     bool bOverrideDropShadow = false;
     bool bShowDropShadow = false;
     int32 OutlineWidth = 0;
-    FColor OutlineColor = FColor(0, 0, 0, 255);
+    FColor OutlineColor = FColor{0, 0, 0, 255};
     ETintType TintType = ETintType::None;
 };
