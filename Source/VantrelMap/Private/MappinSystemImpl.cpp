@@ -129,10 +129,10 @@ void UMappinSystemImpl::OnEndPlay()
     {
         RemoveMappin(Id);
     }
-    QuestStartStates.clear();
-    QuestMappinSwitches.clear();
-    UserMappin = {};
-    TrackedMappin = {};
+    Saved.QuestStartStates.clear();
+    Saved.QuestMappinSwitches.clear();
+    Saved.UserMappin = {};
+    Saved.TrackedMappin = {};
 }
 
 // --- adding and removing ---
@@ -298,20 +298,20 @@ FName UMappinSystemImpl::GetMappinRequiredKey(EMappinType Type) const
 
 // --- quest overrides, the marker and the tracked pin ---
 
-void UMappinSystemImpl::SetQuestMappinEnabled(const FGuid& ObjectiveGuid, const FGuid& MappinGuid, bool bEnabled) { QuestMappinSwitches[MappinGuid] = bEnabled; }
+void UMappinSystemImpl::SetQuestMappinEnabled(const FGuid& ObjectiveGuid, const FGuid& MappinGuid, bool bEnabled) { Saved.QuestMappinSwitches[MappinGuid] = bEnabled; }
 
 std::optional<bool> UMappinSystemImpl::FindQuestMappinEnabled(const FGuid& MappinGuid) const
 {
-    const auto Found = QuestMappinSwitches.find(MappinGuid);
-    return Found == QuestMappinSwitches.end() ? std::nullopt : std::optional<bool>(Found->second);
+    const auto Found = Saved.QuestMappinSwitches.find(MappinGuid);
+    return Found == Saved.QuestMappinSwitches.end() ? std::nullopt : std::optional<bool>(Found->second);
 }
 
-void UMappinSystemImpl::SetQuestStartEnabled(const FGuid& QuestGuid, bool bEnabled) { QuestStartStates[QuestGuid] = bEnabled ? 1 : 2; }
+void UMappinSystemImpl::SetQuestStartEnabled(const FGuid& QuestGuid, bool bEnabled) { Saved.QuestStartStates[QuestGuid] = bEnabled ? 1 : 2; }
 
 std::optional<uint8> UMappinSystemImpl::FindQuestStartMappinState(const FGuid& QuestGuid) const
 {
-    const auto Found = QuestStartStates.find(QuestGuid);
-    return Found == QuestStartStates.end() ? std::nullopt : std::optional<uint8>(Found->second);
+    const auto Found = Saved.QuestStartStates.find(QuestGuid);
+    return Found == Saved.QuestStartStates.end() ? std::nullopt : std::optional<uint8>(Found->second);
 }
 
 void UMappinSystemImpl::SetUserMappin(const FVector& Location)
@@ -320,8 +320,8 @@ void UMappinSystemImpl::SetUserMappin(const FVector& Location)
     {
         UnsetUserMappin();
     }
-    UserMappin = AddUserMappin(Location);
-    UserLocation = Location;
+    Saved.UserMappin = AddUserMappin(Location);
+    Saved.UserLocation = Location;
     UpdateTargetSets();
 }
 
@@ -331,21 +331,21 @@ bool UMappinSystemImpl::UnsetUserMappin()
     {
         return false;
     }
-    const bool bRemoved = RemoveMappin(UserMappin);
-    UserMappin = {};
+    const bool bRemoved = RemoveMappin(Saved.UserMappin);
+    Saved.UserMappin = {};
     return bRemoved;
 }
 
 void UMappinSystemImpl::UntrackMappin()
 {
-    const FMappinInstanceId Was = TrackedMappin;
-    TrackedMappin = {};
+    const FMappinInstanceId Was = Saved.TrackedMappin;
+    Saved.TrackedMappin = {};
     OnMappinUntrackedDelegate.Broadcast(Was);
 }
 
 void UMappinSystemImpl::SetTrackedMappin(FMappinInstanceId Id)
 {
-    TrackedMappin = Id;
+    Saved.TrackedMappin = Id;
     OnMappinTrackedDelegate.Broadcast(Id);
 }
 
@@ -455,7 +455,7 @@ EMappinType UMappinSystemImpl::GetMappinInstanceType(FMappinInstanceId Id) const
     return Instance ? Instance->Type : EMappinType::None;
 }
 
-bool UMappinSystemImpl::IsTrackedMappin(FMappinInstanceId Id) const { return Id.IsValid() && Id == TrackedMappin && Find(Id); }
+bool UMappinSystemImpl::IsTrackedMappin(FMappinInstanceId Id) const { return Id.IsValid() && Id == Saved.TrackedMappin && Find(Id); }
 
 bool UMappinSystemImpl::IsAreaMappinInstance(FMappinInstanceId Id) const
 {
@@ -548,12 +548,12 @@ void UMappinSystemImpl::Tick(float DeltaTime)
         Instance->UpdateRelativeToPlayer(Player);
     }
     const double Cancelling = UVantrelMapSettings::GetVantrelMapSettings()->TrackedMappinCancellingDistance;
-    if (IsSetUserMappin() && FVector::DistSquared(UserLocation, Player) < Cancelling * Cancelling)
+    if (IsSetUserMappin() && FVector::DistSquared(Saved.UserLocation, Player) < Cancelling * Cancelling)
     {
         UnsetUserMappin();
     }
     // A tracked identifier that names no pin (yet) cancels nothing: it stays tracked until its pin is back.
-    const FMappinInstance* Tracked = IsAnyMappinTracked() ? Find(TrackedMappin) : nullptr;
+    const FMappinInstance* Tracked = IsAnyMappinTracked() ? Find(Saved.TrackedMappin) : nullptr;
     if (Tracked && FVector::DistSquared(Tracked->Location, Player) < Cancelling * Cancelling)
     {
         UntrackMappin();
@@ -590,7 +590,7 @@ void UMappinSystemImpl::UpdateTargetSets()
     for (const auto& Pointer : Instances)
     {
         const FMappinInstance& Instance = *Pointer;
-        const bool bForced = (TrackedMappin.IsValid() && Instance.Id == TrackedMappin) ||
+        const bool bForced = (Saved.TrackedMappin.IsValid() && Instance.Id == Saved.TrackedMappin) ||
                              (Instance.bEnabled && std::find(TrackedReferenceGuids.begin(), TrackedReferenceGuids.end(), Instance.Guid) != TrackedReferenceGuids.end());
         const FMappinConfigRow* Row = FindMappinConfig(Instance.Type);
         // Asked only when a rule does not hide the pin already.
@@ -642,31 +642,17 @@ void UMappinSystemImpl::UpdateTargetSets()
 
 // --- saving ---
 
-FMappinSystemSaveRecord UMappinSystemImpl::MakeSaveRecord() const
-{
-    return {QuestStartStates, QuestMappinSwitches, UserMappin,     UserLocation,   TrackedMappin,
-            bHideCompleted,   CurrentFilterIndex,  FilteredTypes,  FilteredStates, PreviouslySeen};
-}
-
-bool UMappinSystemImpl::Save(SaveArchiveBase& Archive) { return MakeSaveRecord().Write(Archive); }
+bool UMappinSystemImpl::Save(SaveArchiveBase& Archive) { return Saved.Write(Archive); }
 
 bool UMappinSystemImpl::Load(SaveArchiveBase& Archive)
 {
-    FMappinSystemSaveRecord Record = MakeSaveRecord();
+    // Read into a copy: a refused record leaves the running state whole, and fields an older save lacks keep theirs.
+    FMappinSystemSaveRecord Record = Saved;
     if (!Record.Read(Archive))
     {
         return false;
     }
-    QuestStartStates = std::move(Record.QuestStartStates);
-    QuestMappinSwitches = std::move(Record.QuestMappinSwitches);
-    UserMappin = Record.UserMappin;
-    UserLocation = Record.UserLocation;
-    TrackedMappin = Record.TrackedMappin;
-    bHideCompleted = Record.bHideCompleted;
-    CurrentFilterIndex = Record.CurrentFilterIndex;
-    FilteredTypes = std::move(Record.FilteredTypes);
-    FilteredStates = std::move(Record.FilteredStates);
-    PreviouslySeen = std::move(Record.PreviouslySeen);
+    Saved = std::move(Record);
     return true;
 }
 
@@ -674,7 +660,7 @@ bool UMappinSystemImpl::PostLoadGame()
 {
     if (IsSetUserMappin())
     {
-        UserMappin = AddUserMappin(UserLocation);
+        Saved.UserMappin = AddUserMappin(Saved.UserLocation);
     }
     return true;
 }
@@ -683,19 +669,19 @@ bool UMappinSystemImpl::PostLoadGame()
 
 void UMappinSystemImpl::SetCurrentFilterIndex(int32 Value)
 {
-    CurrentFilterIndex = Filters.empty() ? 0 : uint8(std::clamp(Value, 0, int32(Filters.size()) - 1));
+    Saved.CurrentFilterIndex = Filters.empty() ? 0 : uint8(std::clamp(Value, 0, int32(Filters.size()) - 1));
     OnFiltersChangedDelegate.Broadcast();
 }
 
 void UMappinSystemImpl::SetMappinFilteredInCustomFilter(EMappinType MappinType, bool bFiltered)
 {
-    bFiltered ? void(FilteredTypes.insert(MappinType)) : void(FilteredTypes.erase(MappinType));
+    bFiltered ? void(Saved.FilteredTypes.insert(MappinType)) : void(Saved.FilteredTypes.erase(MappinType));
     OnFiltersChangedDelegate.Broadcast();
 }
 
 void UMappinSystemImpl::SetMappinStateInCustomFilter(EMappinState MappinState, bool bFiltered)
 {
-    bFiltered ? void(FilteredStates.insert(MappinState)) : void(FilteredStates.erase(MappinState));
+    bFiltered ? void(Saved.FilteredStates.insert(MappinState)) : void(Saved.FilteredStates.erase(MappinState));
     OnFiltersChangedDelegate.Broadcast();
 }
 
@@ -707,8 +693,8 @@ bool UMappinSystemImpl::HasCustomStateTisplay(EMappinType MappinType, EMappinSta
 
 bool UMappinSystemImpl::ToggleDisplayingCompletedMappins()
 {
-    bHideCompleted = !bHideCompleted;
-    return bHideCompleted;
+    Saved.bHideCompleted = !Saved.bHideCompleted;
+    return Saved.bHideCompleted;
 }
 
 void UMappinSystemImpl::SetCurrentZoom(float NewZoom)
@@ -872,7 +858,7 @@ std::vector<FString> UMappinSystemImpl::DescribeMappins() const
     std::sort(Sorted.begin(), Sorted.end(), [](const FMappinInstance* A, const FMappinInstance* B) { return A->Id < B->Id; });
     std::vector<FString> Lines;
     Lines.push_back(QS::Printf("Mappins: %d (player %s, user %s, tracked %s), compass %d, world map %d", int(Instances.size()), IdText(Player).c_str(),
-                               IdText(UserMappin).c_str(), IdText(TrackedMappin).c_str(), int(TargetSets[0].size()), int(TargetSets[1].size())));
+                               IdText(Saved.UserMappin).c_str(), IdText(Saved.TrackedMappin).c_str(), int(TargetSets[0].size()), int(TargetSets[1].size())));
     for (const FMappinInstance* Instance : Sorted)
     {
         Lines.push_back(QS::Printf("  %s %s %s %s (%.0f, %.0f, %.0f)", IdText(Instance->Id).c_str(),

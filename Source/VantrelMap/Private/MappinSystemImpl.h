@@ -45,11 +45,11 @@ public:
     std::optional<uint8> FindQuestStartMappinState(const FGuid& QuestGuid) const override;
     void SetUserMappin(const FVector& Location) override;
     bool UnsetUserMappin() override;
-    bool IsSetUserMappin() const override { return UserMappin.IsValid(); }
+    bool IsSetUserMappin() const override { return Saved.UserMappin.IsValid(); }
     void UntrackMappin() override;
     void SetTrackedMappin(FMappinInstanceId Id) override;
-    FMappinInstanceId GetTrackedMappin() const override { return TrackedMappin; }
-    bool IsAnyMappinTracked() const override { return TrackedMappin.IsValid(); }
+    FMappinInstanceId GetTrackedMappin() const override { return Saved.TrackedMappin; }
+    bool IsAnyMappinTracked() const override { return Saved.TrackedMappin.IsValid(); }
     const FQuestMappinCacheRow* FindQuestMappinCacheRow(const FGuid& Guid) const override;
     const FQuestStartMappinCacheRow* FindQuestStartMappinCacheRow(const FGuid& Guid) const override;
     const FOpenWorldMappinCacheRow* FindOpenWorldMappinCacheRow(const FGuid& Guid) const override;
@@ -84,20 +84,18 @@ public:
     bool Load(SaveArchiveBase& Archive) override;
     // The player's marker is made again at its stored place.
     bool PostLoadGame() override;
-    // The saved state as it stands now.
-    FMappinSystemSaveRecord MakeSaveRecord() const;
 
     // --- the map's filters and visibility rules ---
-    int32 GetCurrentFilterIndex() const { return CurrentFilterIndex; }
+    int32 GetCurrentFilterIndex() const { return Saved.CurrentFilterIndex; }
     // Held to the filter list (0 without filters); tells the filters' listeners.
     void SetCurrentFilterIndex(int32 Value);
     void SetMappinFilteredInCustomFilter(EMappinType MappinType, bool bFiltered);
     void SetMappinStateInCustomFilter(EMappinState MappinState, bool bFiltered);
-    bool IsMappinFilteredInCustomFilter(EMappinType MappinType) const { return FilteredTypes.contains(MappinType); }
-    bool IsMappinStateFilteredInCustomFilter(EMappinState MappinState) const { return FilteredStates.contains(MappinState); }
+    bool IsMappinFilteredInCustomFilter(EMappinType MappinType) const { return Saved.FilteredTypes.contains(MappinType); }
+    bool IsMappinStateFilteredInCustomFilter(EMappinState MappinState) const { return Saved.FilteredStates.contains(MappinState); }
     // Whether the kind's row has an icon of its own for the state (false without a row).
     bool HasCustomStateTisplay(EMappinType MappinType, EMappinState MappinState) const;
-    bool ShouldHideCompletedMappins() const { return bHideCompleted; }
+    bool ShouldHideCompletedMappins() const { return Saved.bHideCompleted; }
     bool ToggleDisplayingCompletedMappins();
     float GetCurrentZoom() const { return CurrentZoom; }
     // Held to the settings' MinZoom..MaxZoom.
@@ -174,16 +172,8 @@ private:
     UDataTable* MapLabels = nullptr;
     std::map<EMappinType, FMappinConfigRow> MappinConfig;
 
-    std::map<FGuid, uint8> QuestStartStates;
-    std::map<FGuid, bool> QuestMappinSwitches;
-    FMappinInstanceId UserMappin;
-    FVector UserLocation = FVector::ZeroVector();
-    FMappinInstanceId TrackedMappin;
-    bool bHideCompleted = false;
-    uint8 CurrentFilterIndex = 0;
-    std::set<EMappinType> FilteredTypes;
-    std::set<EMappinState> FilteredStates;
-    std::set<FMappinInstanceId> PreviouslySeen;
+    // What the save keeps, held in its record's form so that saving and loading copy nothing field by field.
+    FMappinSystemSaveRecord Saved;
     float CurrentZoom = 0.0f;
     bool bMapOpenedFromTower = false;
     // One per filter the settings offer; null for a class that is missing or no filter.
