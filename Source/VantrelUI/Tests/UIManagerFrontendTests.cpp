@@ -1,16 +1,20 @@
 // The UI manager's front end: made from the settings' class for each controller the player receives, on the viewport
 // with the bundled document's layers, fade overlay and background; refused with one warning for an unusable class;
 // removed when the controller ends play. And the menus' navigation rules the manager pushes.
+#include "AllocationCounter.h"
 #include "Content/AssetRegistry.h"
 #include "Core/Log.h"
 #include "Core/Paths.h"
 #include "EngineTestFixture.h"
+#include "Framework/Engine.h"
 #include "Framework/LocalPlayer.h"
 #include "Framework/PlayerController.h"
 #include "GameSystem/QSLocalPlayer.h"
 #include "NavigationConfigSubsystem.h"
 #include "Object/ClassRegistration.h"
+#include "UI/CommonActivatableWidget.h"
 #include "UI/CommonUI/CommonActivatableWidgetStack.h"
+#include "UI/GameViewportSubsystem.h"
 #include "UI/Image.h"
 #include "UI/NavigationConfig.h"
 #include "UI/Overlay.h"
@@ -167,4 +171,32 @@ TEST_F(UIManagerFrontend, TheManagerPushesMenuNavigationWhereTheSpaceBarNoLonger
     EXPECT_EQ(Active->Config->GetNavigationActionForKey(EKeys::SpaceBar), EUINavigationAction::Num);
     EXPECT_EQ(Active->Config->GetNavigationActionForKey(EKeys::Enter), EUINavigationAction::Accept);
     EXPECT_EQ(Active->Config->GetNavigationActionForKey(EKeys::Escape), EUINavigationAction::Back);
+}
+
+TEST_F(UIManagerFrontend, AFrameOfTheFrontEndWithAFadeRunningAndScreensStackedAllocatesNothingOnceWarm)
+{
+    UseFrontendClass(BundledFrontend);
+    Receive();
+    UUIFrontend* Frontend = Manager()->ActiveFrontendWidget.Get();
+    ASSERT_NE(Frontend, nullptr);
+    UCommonActivatableWidgetContainerBase* Game = Frontend->GetLayer(TAG_UI_Layer_Game);
+    ASSERT_NE(Game, nullptr);
+    for (int32 Screen = 0; Screen < 3; ++Screen)
+    {
+        Game->AddWidget(UCommonActivatableWidget::StaticClass());
+    }
+    ASSERT_TRUE(Frontend->FadeOverlay->StartFade(0.5f, 1000.0f, FLinearColor::Black(), true));
+    UGameViewportClient* Viewport = Engine()->GameViewport;
+    ASSERT_NE(Viewport, nullptr);
+    for (int32 Frame = 0; Frame < 3; ++Frame)
+    {
+        UGameViewportSubsystem::TickViewport(*Viewport, 1.0f / 60.0f);
+    }
+    QSAllocationCounter::FScope Allocations;
+    for (int32 Frame = 0; Frame < 10; ++Frame)
+    {
+        UGameViewportSubsystem::TickViewport(*Viewport, 1.0f / 60.0f);
+    }
+    EXPECT_EQ(Allocations.ThisThread(), 0u);
+    EXPECT_EQ(Frontend->FadeOverlay->GetCurrentFadeState(), EFadeState::IsFading);
 }
