@@ -50,8 +50,14 @@ void UGameViewportSubsystem::TickViewport(UGameViewportClient& Viewport, float D
     {
         FSlateApplication::Get().Tick();
     }
-    // The contents as they stand: a widget's tick may take widgets off the viewport or put others on.
-    std::vector<std::shared_ptr<SWidget>> Contents;
+    // The contents as they stand: a widget's tick may take widgets off the viewport or put others on. The list keeps
+    // its room between frames, so that a steady frame allocates nothing; a tick inside a tick takes a list of its own.
+    static std::vector<std::shared_ptr<SWidget>> KeptContents;
+    static bool bKeptContentsInUse = false;
+    std::vector<std::shared_ptr<SWidget>> NestedContents;
+    const bool bUsesKept = !bKeptContentsInUse;
+    std::vector<std::shared_ptr<SWidget>>& Contents = bUsesKept ? KeptContents : NestedContents;
+    bKeptContentsInUse = true;
     for (const FViewportWidgetContent& Content : Viewport.GetViewportWidgetContents())
     {
         Contents.push_back(Content.Widget);
@@ -62,6 +68,11 @@ void UGameViewportSubsystem::TickViewport(UGameViewportClient& Viewport, float D
         {
             FWidgetLayout::Tick(*Widget, DeltaTime);
         }
+    }
+    Contents.clear();
+    if (bUsesKept)
+    {
+        bKeptContentsInUse = false;
     }
     const FGeometry Screen = UWidgetLayoutLibrary::GetViewportGeometry(Viewport);
     for (const FViewportWidgetContent& Content : Viewport.GetViewportWidgetContents())

@@ -65,6 +65,7 @@
 #include "CombatLog.h"
 #include "FocusLog.h"
 #include "FogLog.h"
+#include "FrontEndLog.h"
 #include "InteractionLog.h"
 #include "InvestigationLog.h"
 #include "NavigationTestLog.h"
@@ -549,6 +550,8 @@ int main(int Argc, char** Argv)
     Engine->OnPostLoadMap.AddLambda(&QuillstonePerceptionLog::Watch);
     QuillstoneNavigationTestLog::Watch(World);
     Engine->OnPostLoadMap.AddLambda(&QuillstoneNavigationTestLog::Watch);
+    QuillstoneFrontEndLog::Watch(World);
+    Engine->OnPostLoadMap.AddLambda(&QuillstoneFrontEndLog::Watch);
 
     QuillstoneFogLog::Watch(Engine);
     QuillstoneScriptedInput::Watch(Loop);
@@ -650,6 +653,7 @@ int main(int Argc, char** Argv)
     if (FParse::Param(CommandLine, "dumpwidgets") && Engine->GameViewport)
     {
         PrintViewportWidgets(*Engine->GameViewport);
+        QuillstoneFrontEndLog::Report(Engine->GameInstance);
         PrintUIState(Engine->GameInstance);
     }
     Loop.Exit();

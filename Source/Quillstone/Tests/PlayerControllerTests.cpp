@@ -23,6 +23,7 @@
 #include "GameSystem/SlowMotionSubsystem.h"
 #include "Input/InputSuspension.h"
 #include "UISystem/UIManagerSubsystem.h"
+#include "UISystem/VantrelUISettings.h"
 #include "UISystem/Widgets/FadeOverlay.h"
 #include "UISystem/Widgets/UIFrontend.h"
 #include "VantrelPlayerTags.h"
@@ -71,6 +72,18 @@ public:
     std::optional<FUIInputConfig> GetDesiredInputConfig() const override { return FUIInputConfig(Mode, EMouseCaptureMode::CapturePermanently); }
 };
 
+// The front end the UI manager makes for each controller: the overlay only, which the test drives by its event.
+class UControllerTestFrontend : public UUIFrontend
+{
+    QS_CLASS(UControllerTestFrontend, UUIFrontend)
+protected:
+    void NativeOnInitialized() override
+    {
+        FadeOverlay = NewObject<UFadeOverlay>(this);
+        UUIFrontend::NativeOnInitialized();
+    }
+};
+
 class UTestAntiGravComponent : public UQSCharacterAntiGravComponent
 {
     QS_CLASS(UTestAntiGravComponent, UQSCharacterAntiGravComponent)
@@ -109,10 +122,13 @@ protected:
         Other = MakeAction("IA_Other", EInputActionValueType::Boolean);
         Config->OtherBoundActions = {Other, Other, Move};
         ChangeDefaults<UPlayerConfigSettings>()->PlayerInputConfig = TSoftObjectPtr<UPlayerInputConfig>(Config);
-        // The front end, before the controller begins play.
-        Manager()->ActiveFrontendWidget = Frontend = NewObject<UUIFrontend>(GameInstance());
-        Frontend->FadeOverlay = Fade = NewObject<UFadeOverlay>(Frontend);
+        // The UI manager makes the front end when the controller is received, before the controller begins play.
+        ChangeDefaults<UVantrelUISettings>()->DefaultFrontendWidget = TSoftClassPtr<UUIFrontend>(UControllerTestFrontend::StaticClass());
         Load();
+        Frontend = Manager()->ActiveFrontendWidget.Get();
+        ASSERT_NE(Frontend, nullptr);
+        Fade = Frontend->FadeOverlay;
+        ASSERT_NE(Fade, nullptr);
     }
     void TearDown() override
     {
@@ -160,6 +176,7 @@ protected:
 QS_IMPLEMENT_CLASS(ATestControllerGameMode, "QuillstoneTests")
 QS_IMPLEMENT_CLASS(UTestAntiGravComponent, "QuillstoneTests")
 QS_IMPLEMENT_CLASS(UTestModeScreen, "QuillstoneTests")
+QS_IMPLEMENT_CLASS(UControllerTestFrontend, "QuillstoneTests")
 
 TEST_F(PlayerControllerTest, TheGamesClassesComeUpWithTheInputConfigurationBound)
 {

@@ -3,6 +3,7 @@
 #include "UISystem/Widgets/EditorOnlyImage.h"
 #include "UISystem/Widgets/FullscreenBackground.h"
 #include "UISystem/Widgets/ImageCycler.h"
+#include "UISystem/Widgets/OverlayBlendImage.h"
 #include "UISystem/Widgets/QSTiledImage.h"
 #include "UISystem/Widgets/Slate/Background/SFullscreenBackground.h"
 #include "Content/AssetRegistry.h"
@@ -22,6 +23,7 @@
 #include "UI/SizeBox.h"
 #include "UI/UniformGridPanel.h"
 #include "UI/UniformGridSlot.h"
+#include "UI/SlateWindowElementList.h"
 #include "UI/WidgetLayout.h"
 #include "UI/WidgetTree.h"
 
@@ -303,4 +305,40 @@ TEST_F(FullscreenBackground, TheTintWidgetsHandTheirColourAndTextureOn)
     auto* EditorOnly = NewObject<UEditorOnlyImage>(World());
     FWidgetLayout::SetLiveRoot(*EditorOnly, true);
     EXPECT_EQ(EditorOnly->GetVisibility(), ESlateVisibility::Collapsed);
+}
+
+TEST(OverlayBlendImage, PaintsItsPlaceAsOneQuadWithItsBrushsResourceAndNothingWithoutOne)
+{
+    UObject* Outer = NewObject<UObject>();
+    auto* Image = NewObject<UOverlayBlendImage>(Outer, nullptr, FName("Blend"));
+    FWidgetLayout::LayOut(*Image, FGeometry{FVector2D(10.0, 20.0), FVector2D(100.0, 50.0), 2.0f});
+    FSlateWindowElementList Elements;
+    FWidgetLayout::Paint(*Image, Elements);
+    EXPECT_TRUE(Elements.GetElements().empty()) << "no resource, nothing to blend";
+
+    auto* Material = NewObject<UObject>(Outer, nullptr, FName("M_Overlay"));
+    Image->SetBrushResourceObject(Material);
+    Image->SetColorAndOpacity(FLinearColor(1.0f, 0.5f, 0.0f, 1.0f));
+    FWidgetLayout::LayOut(*Image, FGeometry{FVector2D(10.0, 20.0), FVector2D(100.0, 50.0), 2.0f});
+    FWidgetLayout::Paint(*Image, Elements);
+    ASSERT_EQ(Elements.GetElements().size(), 1u);
+    const FSlateDrawElement& Quad = Elements.GetElements()[0];
+    EXPECT_EQ(Quad.Type, ESlateDrawElementType::CustomVerts);
+    EXPECT_EQ(Quad.Resource, Material);
+    EXPECT_EQ(Quad.Indices, (std::vector<uint32>{0, 1, 2, 0, 2, 3}));
+    ASSERT_EQ(Quad.Vertices.size(), 4u);
+    const FVector2D Expected[4] = {FVector2D(10.0, 20.0), FVector2D(210.0, 20.0), FVector2D(210.0, 120.0), FVector2D(10.0, 120.0)};
+    const FVector2D TexCoords[4] = {FVector2D(0.0, 0.0), FVector2D(1.0, 0.0), FVector2D(1.0, 1.0), FVector2D(0.0, 1.0)};
+    for (int32 Corner = 0; Corner < 4; ++Corner)
+    {
+        SCOPED_TRACE(Corner);
+        const FSlateVertex& Vertex = Quad.Vertices[size_t(Corner)];
+        EXPECT_EQ(Vertex.Position, Expected[Corner]) << "the root's scale applies";
+        EXPECT_FLOAT_EQ(Vertex.TexCoords[0], float(TexCoords[Corner].X));
+        EXPECT_FLOAT_EQ(Vertex.TexCoords[1], float(TexCoords[Corner].Y));
+        EXPECT_EQ(Vertex.Color, (FColor{255, 128, 0, 255}));
+        EXPECT_EQ(Vertex.PixelSize[0], 200);
+        EXPECT_EQ(Vertex.PixelSize[1], 100);
+    }
+    Outer->MarkAsGarbage();
 }

@@ -61,7 +61,8 @@ TEST(UISettings, NumbersAndSwitchesDefaultAsTheGameShipsThem)
     EXPECT_FLOAT_EQ(Settings->FadeOutToLoadingDelaySeconds, 3.0f);
     EXPECT_FLOAT_EQ(Settings->SubtitlesHideDelay, 1.0f);
     EXPECT_TRUE(Settings->PauseActionHandle.IsNull());
-    EXPECT_TRUE(Settings->PauseMenuWidgetClass.IsNull());
+    EXPECT_EQ(Settings->PauseMenuWidgetClass.ToString(), "/Game/UI/WBP_DemoPauseMenu.WBP_DemoPauseMenu_C");
+    EXPECT_EQ(Settings->DefaultFrontendWidget.ToString(), "/Game/UI/WBP_Frontend.WBP_Frontend_C");
 }
 
 namespace

@@ -18,6 +18,9 @@
 #include "UISystem/Widgets/FadeOverlay.h"
 #include "UISystem/Widgets/QSActivatableWidget.h"
 #include "UISystem/Widgets/UIFrontend.h"
+#include "UISystem/VantrelUISettings.h"
+#include "NavigationConfigSubsystem.h"
+#include "UI/NavigationConfig.h"
 
 #include <algorithm>
 #include <cctype>
@@ -45,12 +48,20 @@ bool UUIManagerSubsystem::ShouldCreateSubsystem(UObject* Outer) const
 
 void UUIManagerSubsystem::Initialize(FSubsystemCollectionBase& Collection)
 {
+    // The space bar jumps in the game; in menus it must not confirm as well.
+    NavigationConfig = std::make_shared<FNavigationConfig>();
+    NavigationConfig->KeyActionRules.erase(EKeys::SpaceBar);
+    UGameInstance* GameInstance = GetLocalPlayer() ? GetLocalPlayer()->GetGameInstance() : nullptr;
+    NavigationConfigs = GameInstance ? GameInstance->GetSubsystem<UNavigationConfigSubsystem>() : nullptr;
+    if (UNavigationConfigSubsystem* Navigation = NavigationConfigs.Get())
+    {
+        Navigation->PushNavigationConfig(NavigationConfig, ENavigationConfigPriority::UiManager);
+    }
     if (auto* Player = GetLocalPlayer<UQSLocalPlayer>())
     {
         ReceivedHandle = Player->OnPlayerControllerReceived.AddUObject(this, &UUIManagerSubsystem::HandlePlayerControllerReceived);
         EndPlayHandle = Player->OnPlayerControllerEndPlay.AddUObject(this, &UUIManagerSubsystem::HandlePlayerControllerEndPlay);
     }
-    UGameInstance* GameInstance = GetLocalPlayer() ? GetLocalPlayer()->GetGameInstance() : nullptr;
     LoadingSystem = GameInstance ? GameInstance->GetSubsystem<UOstraLoadingSystem>() : nullptr;
     if (UOstraLoadingSystem* Loading = LoadingSystem.Get())
     {
@@ -95,6 +106,13 @@ void UUIManagerSubsystem::Deinitialize()
     }
     WindowFocusHandle.Reset();
     ShutDownDialogueUIManager();
+    RemoveFrontend();
+    PlayerController.Reset();
+    if (UNavigationConfigSubsystem* Navigation = NavigationConfigs.Get())
+    {
+        Navigation->PopNavigationConfig(NavigationConfig);
+    }
+    NavigationConfigs.Reset();
     for (const FActivePopup& Entry : ActivePopups)
     {
         if (UQSActivatableWidget* Popup = Entry.Popup.Get())
@@ -316,6 +334,8 @@ void UUIManagerSubsystem::FadeScreen(bool bFadeOut, float Duration)
 void UUIManagerSubsystem::HandlePlayerControllerReceived(UQSLocalPlayer* Player, APlayerController* Controller)
 {
     PlayerController = Controller;
+    bShowGameplayWidgets = true;
+    CreateFrontend(Controller);
     ShutDownDialogueUIManager();
     DialogueUIManager = NewObject<UDialogueUIManager>(this);
     UWorld* World = Controller ? Controller->GetWorld() : nullptr;
@@ -327,6 +347,43 @@ void UUIManagerSubsystem::HandlePlayerControllerEndPlay(UQSLocalPlayer* Player, 
     if (PlayerController == Controller)
     {
         PlayerController.Reset();
+        RemoveFrontend();
         ShutDownDialogueUIManager();
     }
+}
+
+void UUIManagerSubsystem::CreateFrontend(APlayerController* Controller)
+{
+    RemoveFrontend();
+    const TSoftClassPtr<UUIFrontend>& Setting = GetDefault<UVantrelUISettings>()->DefaultFrontendWidget;
+    UClass* Class = UUIFrontend::GetFrontendWidgetClass();
+    const char* Problem = Setting.IsNull()                               ? "is unset"
+                          : !Class                                       ? "names no front-end class"
+                          : Class->HasAnyClassFlags(EClassFlags::Abstract) ? "names an abstract class"
+                                                                         : nullptr;
+    if (Problem)
+    {
+        QS_LOG(LogUIManager, Warning, "%s: VantrelUISettings.DefaultFrontendWidget %s ('%s'): the player has no front end", GetName().c_str(), Problem,
+               Setting.ToString().c_str());
+        return;
+    }
+    UUIFrontend* Frontend = Controller ? CreateWidget<UUIFrontend>(Controller, Class) : nullptr;
+    if (!Frontend)
+    {
+        return;
+    }
+    ActiveFrontendWidget = Frontend;
+    if (!Frontend->IsInViewport())
+    {
+        Frontend->AddToViewport(FrontendZOrder);
+    }
+}
+
+void UUIManagerSubsystem::RemoveFrontend()
+{
+    if (UUIFrontend* Frontend = ActiveFrontendWidget.Get())
+    {
+        Frontend->RemoveFromParent();
+    }
+    ActiveFrontendWidget.Reset();
 }

@@ -5,9 +5,12 @@
 #include "Object/WeakObjectPtr.h"
 #include "OstraLoadingSystem.h"
 
+#include <memory>
 #include <vector>
 
 class APlayerController;
+class FNavigationConfig;
+class UNavigationConfigSubsystem;
 class UDialogueUIManager;
 class UQSActivatableWidget;
 class UQSLocalPlayer;
@@ -73,16 +76,28 @@ public:
     // The popups recorded now, in registration order.
     std::vector<UQSActivatableWidget*> GetActivePopups() const;
 
-    // The player's front end while it is shown.
+    // The player's front end while it is shown: made from the UI settings' DefaultFrontendWidget for each controller
+    // the player receives (on its viewport at FrontendZOrder, replacing the one before) and removed when the
+    // controller ends play. None while that setting is unset, abstract or no front-end class.
     TWeakObjectPtr<UUIFrontend> ActiveFrontendWidget;
+    static constexpr int32 FrontendZOrder = 1000;
     // The dialogue screens' companion, made anew for each controller the player receives (none before the first).
     UDialogueUIManager* DialogueUIManager = nullptr;
 
+    // The menus' navigation rules the manager pushes for as long as it lives: the standard ones without the space bar
+    // confirming.
+    const std::shared_ptr<FNavigationConfig>& GetNavigationConfig() const { return NavigationConfig; }
+
 protected:
+    // Replaces the front end and the dialogue UI manager for the new controller, before the controller begins play.
     virtual void HandlePlayerControllerReceived(UQSLocalPlayer* Player, APlayerController* Controller);
     virtual void HandlePlayerControllerEndPlay(UQSLocalPlayer* Player, APlayerController* Controller);
 
 private:
+    void CreateFrontend(APlayerController* Controller);
+    void RemoveFrontend();
+    std::shared_ptr<FNavigationConfig> NavigationConfig;
+    TWeakObjectPtr<UNavigationConfigSubsystem> NavigationConfigs;
     void ShutDownDialogueUIManager();
     void HandleLoadingScreenStateChanged(ELoadingScreenState State);
     void HandleSaveStarted();

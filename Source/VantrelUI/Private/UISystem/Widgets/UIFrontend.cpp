@@ -26,6 +26,7 @@
 QS_IMPLEMENT_CLASS(UUIFrontend, "VantrelUI", [](auto& C) {
     QS_BIND_WIDGET_OPTIONAL(C, FadeOverlay);
     QS_BIND_WIDGET_OPTIONAL(C, RootOverlay);
+    QS_PROPERTY(C, LayerTagsByWidget);
 })
 QS_DECLARE_LOG_CATEGORY(LogUIFrontend);
 QS_DEFINE_LOG_CATEGORY(LogUIFrontend, Log);
@@ -44,6 +45,8 @@ UUIFrontend* UUIFrontend::GetFrontend(const UObject* WorldContext)
     auto* Manager = Player ? Player->GetSubsystem<UUIManagerSubsystem>() : nullptr;
     return Manager ? Manager->ActiveFrontendWidget.Get() : nullptr;
 }
+
+UClass* UUIFrontend::GetFrontendWidgetClass() { return GetDefault<UVantrelUISettings>()->DefaultFrontendWidget.LoadSynchronous(); }
 
 UUIManagerSubsystem* UUIFrontend::GetOwningUIManager() const
 {
@@ -320,7 +323,19 @@ void UUIFrontend::SetLayerTransitioning(bool bTransitioning)
 
 void UUIFrontend::NativeOnInitialized()
 {
-    UUserWidget::NativeOnInitialized();
+    UCommonUserWidget::NativeOnInitialized();
+    for (const auto& [WidgetName, Tag] : LayerTagsByWidget)
+    {
+        if (auto* Layer = Cast<UCommonActivatableWidgetContainerBase>(GetWidgetFromName(WidgetName)))
+        {
+            RegisterLayer(Tag, Layer);
+        }
+        else
+        {
+            QS_LOG(LogUIFrontend, Warning, "%s: LayerTagsByWidget names %s for %s, which is no layer container of the tree", GetName().c_str(),
+                   WidgetName.ToString().c_str(), Tag.ToString().c_str());
+        }
+    }
     if (FadeOverlay)
     {
         FadeOverlay->OnFadeStateChangedNative.AddUObject(this, &UUIFrontend::HandleFadeStateChanged);
@@ -357,7 +372,7 @@ void UUIFrontend::BeginDestroy()
             AI->RemovePlayerInvulnerability(this);
         }
     }
-    UUserWidget::BeginDestroy();
+    UCommonUserWidget::BeginDestroy();
 }
 
 void UUIFrontend::SetFrontendVisible(bool bVisible)

@@ -1,6 +1,9 @@
 #pragma once
 // The front end: the root widget of the player's user interface, with its layers, its fade overlay and its video queue.
-// Declared with what the game's framework binds; the front end itself waits until the user interface exists.
+// The player's UI manager makes one from the UI settings' DefaultFrontendWidget for each player controller.
+//
+// Its document names the layer containers of its tree by widget name in LayerTagsByWidget ({"GameLayer":
+// "UI.Layer.Game"}); each is registered under its tag when the front end initialises.
 //
 // Layers: activatable-widget containers registered under their "UI.Layer" tags; a screen is pushed onto a layer by
 // tag, at once (PushWidgetClass) or once its class has loaded (PushWidgetClassAsync, on a later frame, with the
@@ -14,7 +17,7 @@
 #include "UI/MediaPlayer.h"
 #include "UI/ScaleBox.h"
 #include "UISystem/Dialogs/DialogTypes.h"
-#include "UI/UserWidget.h"
+#include "UI/CommonUI/CommonUserWidget.h"
 #include "UISystem/Widgets/FadeOverlay.h"
 
 #include <functional>
@@ -52,12 +55,18 @@ struct FVideoPlaybackOptions
     std::function<void(float DurationSeconds)> OnStarted;
 };
 
-class UUIFrontend : public UUserWidget
+class UUIFrontend : public UCommonUserWidget
 {
-    QS_CLASS(UUIFrontend, UUserWidget)
+    QS_CLASS(UUIFrontend, UCommonUserWidget)
 public:
     // The front end of the first player controller's local player (through its UI manager), or null.
     static UUIFrontend* GetFrontend(const UObject* WorldContext);
+    // The UI settings' DefaultFrontendWidget, loaded: null when unset, not loadable, or no front-end class.
+    static UClass* GetFrontendWidgetClass();
+
+    // Designer's, from the document: the layer containers of the tree by widget name, with the tag each is registered
+    // under. A name with no container of the tree is reported when the front end initialises.
+    std::map<FName, FGameplayTag> LayerTagsByWidget;
 
     using FPushStateCallback = std::function<void(EWidgetPushStage, UCommonActivatableWidget*)>;
     // Loads the class and pushes a widget of it onto the layer of the tag on a later frame, never inside this call.
