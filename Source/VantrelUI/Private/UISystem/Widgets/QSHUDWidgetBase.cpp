@@ -1,4 +1,5 @@
 #include "UISystem/Widgets/QSHUDWidgetBase.h"
+#include "UISystem/HUBManagerSubystem.h"
 #include "UISystem/Widgets/UIFrontend.h"
 #include "VantrelWorldTags.h"
 #include "Core/Log.h"
@@ -68,4 +69,15 @@ void UQSHUDWidgetBase::NativeOnInitialized()
 {
     Super::NativeOnInitialized();
     RegisterBoundWindowBindings(*this, BoundWindows, [this](const FBoundWindowSetup& Setup) { return IsBoundWindowActionInputAllowed(Setup); });
+    for (const FBoundHUBTabSetup& Setup : BoundHUBTabs)
+    {
+        if (Setup.ActionHandle.IsNull())
+        {
+            continue;
+        }
+        const FGameplayTag Tab = Setup.TargetTab;
+        FBindUIActionArgs Args(Setup.ActionHandle, TDelegate<void()>::CreateWeakLambda(this, [this, Tab] { UHUBManagerSubystem::LaunchHUB(this, Tab); }));
+        Args.bDisplayInActionBar = false;
+        RegisterUIActionBinding(Args);
+    }
 }

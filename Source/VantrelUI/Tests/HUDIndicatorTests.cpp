@@ -1,0 +1,146 @@
+// The HUD's system indicators (their hold after the work ends) and the title card's fade-in, hold and fade-out, on
+// the core ticker, driven here by hand.
+#include "EngineTestFixture.h"
+#include "SaveSystemDouble.h"
+#include "UISystem/Widgets/SavingIndicatorWidget.h"
+#include "UISystem/Widgets/SystemIndicatorWidget.h"
+#include "UISystem/Widgets/TitleCardWidget.h"
+#include "Framework/PlayerController.h"
+#include "Framework/Ticker.h"
+#include "Framework/World.h"
+#include "Object/ClassRegistration.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+// Plays the designer who asks for a hold of HoldSeconds.
+class UHoldingTestIndicator : public USystemIndicatorWidget
+{
+    QS_CLASS(UHoldingTestIndicator, USystemIndicatorWidget)
+public:
+    bool BP_GetHoldTime(float& OutHoldTime) const override
+    {
+        OutHoldTime = HoldSeconds;
+        return HoldSeconds >= 0.0f;
+    }
+    float HoldSeconds = -1.0f;
+};
+QS_IMPLEMENT_CLASS(UHoldingTestIndicator, "VantrelUITests")
+
+namespace
+{
+class HUDIndicatorTest : public FEngineTest
+{
+protected:
+    // Advances the core ticker in steps of 50 ms.
+    static void Advance(float Seconds)
+    {
+        for (int32 Step = 0; Step < int32(std::lround(Seconds * 20.0f)); ++Step)
+        {
+            FTSTicker::GetCoreTicker().Tick(0.05f);
+        }
+    }
+    template <typename T>
+    T* Make()
+    {
+        T* Widget = CreateWidget<T>(World()->GetFirstPlayerController());
+        Widget->AddToViewport(0);
+        return Widget;
+    }
+};
+
+TEST_F(HUDIndicatorTest, AnIndicatorLingersForItsHoldAndAReactivationWithinItCancelsTheHide)
+{
+    auto* Indicator = Make<UHoldingTestIndicator>();
+    Indicator->SetActive(false);
+    EXPECT_FALSE(Indicator->IsIndicatorShown()) << "nothing to hide";
+    Indicator->SetActive(true);
+    EXPECT_TRUE(Indicator->IsIndicatorShown());
+
+    Indicator->SetActive(false);
+    EXPECT_FALSE(Indicator->IsIndicatorShown()) << "no designer hold: at once";
+
+    Indicator->HoldSeconds = 0.8f;
+    Indicator->SetActive(true);
+    Indicator->SetActive(false);
+    Advance(0.7f);
+    EXPECT_TRUE(Indicator->IsIndicatorShown());
+    Advance(0.2f);
+    EXPECT_FALSE(Indicator->IsIndicatorShown()) << "0.8 s after the work ended";
+
+    Indicator->SetActive(true);
+    Indicator->SetActive(false);
+    Advance(0.5f);
+    Indicator->SetActive(true);
+    Advance(1.0f);
+    EXPECT_TRUE(Indicator->IsIndicatorShown()) << "the hide was cancelled";
+    EXPECT_TRUE(Indicator->IsActive());
+}
+
+TEST_F(HUDIndicatorTest, TheSavingIndicatorHoldsForWhatIsLeftOfTheSaveCooldown)
+{
+    auto* Indicator = Make<USavingIndicatorWidget>();
+    const USaveSystemInterface* Saves = GetSaveSystem();
+    ASSERT_NE(Saves, nullptr);
+    EXPECT_FLOAT_EQ(Indicator->GetHoldTime(), Saves->GetRemainingSaveCooldown());
+}
+
+TEST_F(HUDIndicatorTest, ATitleCardFadesInHoldsAndFadesOutThenTellsItsWaiter)
+{
+    struct FCase
+    {
+        float FadeIn, Hold, FadeOut;
+        float FadeOutStarts, Ends;
+    };
+    const FCase Cases[] = {
+        {1.0f, 2.0f, 0.5f, 3.0f, 3.5f},
+        {1.0f, 2.0f, 0.0f, 3.0f, 3.0f},
+        {0.0f, 1.0f, 1.0f, 1.0f, 2.0f},
+        {NAN, -1.0f, 1.0f, 0.0f, 1.0f},
+    };
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(testing::Message() << Case.FadeIn << " " << Case.Hold << " " << Case.FadeOut);
+        auto* Card = Make<UTitleCardWidget>();
+        EXPECT_EQ(Card->GetVisibility(), ESlateVisibility::Collapsed);
+        int32 Ended = 0;
+        Card->OnTitleCardEnded.BindLambda([&Ended] { ++Ended; });
+        Card->ShowTitle(FText::FromString("Chapter One"), Case.FadeIn, Case.Hold, Case.FadeOut);
+        EXPECT_EQ(Card->GetVisibility(), ESlateVisibility::HitTestInvisible) << "visible at once";
+        float Now = 0.0f;
+        if (Case.FadeOutStarts > 0.0f)
+        {
+            Advance(Case.FadeOutStarts - 0.1f);
+            Now = Case.FadeOutStarts - 0.1f;
+            EXPECT_FALSE(Card->IsFadingOut());
+            EXPECT_TRUE(Card->IsShowingTitle());
+        }
+        Advance(Case.Ends - Now - 0.05f);
+        EXPECT_EQ(Ended, 0);
+        Advance(0.1f);
+        EXPECT_EQ(Ended, 1);
+        EXPECT_EQ(Card->GetVisibility(), ESlateVisibility::Collapsed);
+        Advance(1.0f);
+        EXPECT_EQ(Ended, 1) << "once";
+        Card->RemoveFromParent();
+    }
+}
+
+TEST_F(HUDIndicatorTest, ASecondTitleEndsTheFirstAndADestroyedCardTellsNoOne)
+{
+    auto* Card = Make<UTitleCardWidget>();
+    std::vector<FString> Ended;
+    Card->OnTitleCardEnded.BindLambda([&Ended] { Ended.push_back("first"); });
+    Card->ShowTitle(FText::FromString("One"), 1.0f, 1.0f, 1.0f);
+    Advance(0.5f);
+    Card->ShowTitle(FText::FromString("Two"), 1.0f, 1.0f, 1.0f);
+    EXPECT_EQ(Ended, std::vector<FString>{"first"}) << "the running card ended first, telling its waiter";
+    EXPECT_TRUE(Card->IsShowingTitle());
+
+    Card->OnTitleCardEnded.BindLambda([&Ended] { Ended.push_back("destroyed"); });
+    Card->RemoveFromParent();
+    Advance(5.0f);
+    EXPECT_EQ(Ended, std::vector<FString>{"first"}) << "a card taken off mid-way runs no callback";
+}
+} // namespace
