@@ -1,10 +1,17 @@
-// The HUD's system indicators (their hold after the work ends) and the title card's fade-in, hold and fade-out, on
-// the core ticker, driven here by hand.
+// The HUD's system indicators (their hold after the work ends), the title card's fade-in, hold and fade-out, and the
+// wandering watermark, on the core ticker, driven here by hand.
 #include "EngineTestFixture.h"
 #include "SaveSystemDouble.h"
 #include "UISystem/Widgets/SavingIndicatorWidget.h"
 #include "UISystem/Widgets/SystemIndicatorWidget.h"
 #include "UISystem/Widgets/TitleCardWidget.h"
+#include "UISystem/Widgets/WatermarkWidget.h"
+#include "Core/Random.h"
+#include "UI/CanvasPanel.h"
+#include "UI/CanvasPanelSlot.h"
+#include "UI/TextBlock.h"
+#include "UI/WidgetLayout.h"
+#include "UI/WidgetTree.h"
 #include "Framework/PlayerController.h"
 #include "Framework/Ticker.h"
 #include "Framework/World.h"
@@ -142,5 +149,47 @@ TEST_F(HUDIndicatorTest, ASecondTitleEndsTheFirstAndADestroyedCardTellsNoOne)
     Card->RemoveFromParent();
     Advance(5.0f);
     EXPECT_EQ(Ended, std::vector<FString>{"first"}) << "a card taken off mid-way runs no callback";
+}
+TEST_F(HUDIndicatorTest, TheWatermarkStaysInsideItsCanvasWhereverItIsDrawnAndMovesEverySecond)
+{
+    APlayerController* Controller = World()->GetFirstPlayerController();
+    auto* Root = CreateWidget<UUserWidget>(Controller);
+    Root->WidgetTree = NewObject<UWidgetTree>(Root);
+    auto* Canvas = NewObject<UCanvasPanel>(Root->WidgetTree, nullptr, FName("Canvas"));
+    Root->WidgetTree->RootWidget = Canvas;
+    auto* Watermark = CreateWidget<UWatermarkWidget>(Controller);
+    Watermark->WidgetTree = NewObject<UWidgetTree>(Watermark);
+    auto* Text = NewObject<UTextBlock>(Watermark->WidgetTree, nullptr, FName("Text"));
+    Text->SetText(FText::FromString("PREVIEW BUILD 1234"));
+    Watermark->WidgetTree->RootWidget = Text;
+    Canvas->AddChild(Watermark);
+    const FVector2D CanvasSize(800.0, 600.0);
+    for (const auto& [U, V] : {std::pair{0.0f, 0.0f}, std::pair{1.0f, 1.0f}, std::pair{0.3f, 0.9f}, std::pair{1.0f, 0.0f}})
+    {
+        SCOPED_TRACE(testing::Message() << U << " " << V);
+        Watermark->MoveTo(U, V);
+        FWidgetLayout::LayOut(*Root, FGeometry{FVector2D(), CanvasSize, 1.0f});
+        const FGeometry Placed = Watermark->GetCachedGeometry();
+        ASSERT_GT(Placed.GetLocalSize().X, 0.0);
+        EXPECT_GE(Placed.GetAbsolutePosition().X, -1e-3);
+        EXPECT_GE(Placed.GetAbsolutePosition().Y, -1e-3);
+        EXPECT_LE(Placed.GetAbsolutePosition().X + Placed.GetLocalSize().X, CanvasSize.X + 1e-3);
+        EXPECT_LE(Placed.GetAbsolutePosition().Y + Placed.GetLocalSize().Y, CanvasSize.Y + 1e-3);
+    }
+
+    FMath::SRand(7);
+    const float U = float(FMath::Rand()) / float(FMath::RandMax);
+    const float V = float(FMath::Rand()) / float(FMath::RandMax);
+    FMath::SRand(7);
+    Root->AddToViewport(0);
+    auto* CanvasSlot = Cast<UCanvasPanelSlot>(Watermark->Slot);
+    ASSERT_NE(CanvasSlot, nullptr);
+    EXPECT_FLOAT_EQ(Watermark->GetRenderOpacity(), 0.5f);
+    EXPECT_FLOAT_EQ(float(CanvasSlot->GetAnchors().Minimum.X), U) << "constructed, it draws its place";
+    EXPECT_FLOAT_EQ(float(CanvasSlot->GetAlignment().Y), V);
+    EXPECT_TRUE(CanvasSlot->GetAutoSize());
+    const FAnchors First = CanvasSlot->GetAnchors();
+    Advance(1.0f);
+    EXPECT_NE(CanvasSlot->GetAnchors(), First) << "moved again a second later";
 }
 } // namespace
