@@ -6,6 +6,10 @@
 #include "UISystem/Widgets/SystemIndicatorWidget.h"
 #include "UISystem/Widgets/TitleCardWidget.h"
 #include "UISystem/Widgets/WatermarkWidget.h"
+#include "UISystem/Widgets/HudQuickslotsWidget.h"
+#include "VantrelAbilityTags.h"
+#include "Abilities/AbilitySystemComponent.h"
+#include "Framework/Pawn.h"
 #include "Core/Random.h"
 #include "UI/CanvasPanel.h"
 #include "UI/CanvasPanelSlot.h"
@@ -33,7 +37,18 @@ public:
     }
     float HoldSeconds = -1.0f;
 };
+// Plays the designer: keeps every sprint change it is told of.
+class UQuickslotsTestWidget : public UHudQuickslotsWidget
+{
+    QS_CLASS(UQuickslotsTestWidget, UHudQuickslotsWidget)
+public:
+    std::vector<int32> Counts;
+
+protected:
+    void OnVampireSprintChanged(FGameplayTag GameplayTag, int32 TagCount) override { Counts.push_back(TagCount); }
+};
 QS_IMPLEMENT_CLASS(UHoldingTestIndicator, "VantrelUITests")
+QS_IMPLEMENT_CLASS(UQuickslotsTestWidget, "VantrelUITests")
 
 namespace
 {
@@ -191,5 +206,22 @@ TEST_F(HUDIndicatorTest, TheWatermarkStaysInsideItsCanvasWhereverItIsDrawnAndMov
     const FAnchors First = CanvasSlot->GetAnchors();
     Advance(1.0f);
     EXPECT_NE(CanvasSlot->GetAnchors(), First) << "moved again a second later";
+}
+TEST_F(HUDIndicatorTest, TheQuickSlotHudFollowsThePawnsVampireSprintUntilItIsTakenDown)
+{
+    APlayerController* Controller = World()->GetFirstPlayerController();
+    APawn* Pawn = World()->SpawnActor<APawn>();
+    auto* Abilities = Cast<UAbilitySystemComponent>(Pawn->AddComponentByClass(UAbilitySystemComponent::StaticClass()));
+    ASSERT_NE(Abilities, nullptr);
+    Controller->Possess(Pawn);
+    auto* Quickslots = CreateWidget<UQuickslotsTestWidget>(Controller);
+    Quickslots->AddToViewport(0);
+    Abilities->AddLooseGameplayTag(TAG_Traversal_VampireSprint);
+    Abilities->AddLooseGameplayTag(TAG_Traversal_VampireSprint, -1);
+    EXPECT_EQ(Quickslots->Counts, (std::vector<int32>{1, 0}));
+    EXPECT_EQ(Quickslots->GetVampireSprintCount(), 0);
+    Quickslots->RemoveFromParent();
+    Abilities->AddLooseGameplayTag(TAG_Traversal_VampireSprint);
+    EXPECT_EQ(Quickslots->Counts.size(), 2u) << "unregistered when taken down";
 }
 } // namespace
