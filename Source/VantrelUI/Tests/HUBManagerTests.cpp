@@ -237,6 +237,22 @@ TEST_F(HUBManagerTest, TheHubRefusesWhileTheFrontEndHidesItsLayersOrTheTabIsDisa
     EXPECT_THAT(Hud->GetPresetStack(), IsEmpty()) << "no preset pushed";
 }
 
+TEST_F(HUBManagerTest, AHubScreenThatCannotBeMadeLeavesTheHubClosedAndReadyForTheNextRequest)
+{
+    ChangeDefaults<UVantrelHUBSettings>()->DefaultHUBWidgetClass = TSoftClassPtr<UQSHUBWidgetBase>(FSoftObjectPath("/Game/UI/WBP_NoSuchHub.WBP_NoSuchHub_C"));
+    FLogCapture Log;
+    ASSERT_TRUE(Hub->TryShowHUB(Controller, HubTag("Test.Hub.Map")));
+    EXPECT_EQ(FinishOpening(), nullptr);
+    EXPECT_EQ(Hub->GetHubState(), EHubState::Hidden);
+    EXPECT_THAT(Hub->GetPinnedTextures(), IsEmpty()) << "released";
+    EXPECT_TRUE(Log.Contains("no hub screen was pushed"));
+
+    ChangeDefaults<UVantrelHUBSettings>()->DefaultHUBWidgetClass = TSoftClassPtr<UQSHUBWidgetBase>(UHubTestScreen::StaticClass());
+    ASSERT_TRUE(Hub->TryShowHUB(Controller, HubTag("Test.Hub.Map")));
+    EXPECT_NE(FinishOpening(), nullptr);
+    EXPECT_TRUE(Hub->IsTabActive(HubTag("Test.Hub.Map")));
+}
+
 TEST_F(HUBManagerTest, PushedTheHubSwapsInItsPresetAndTakesTheWaitingMessageAndClosingUndoesExactlyThat)
 {
     auto* Other = NewObject<UHUDVisibilityPreset>(World());

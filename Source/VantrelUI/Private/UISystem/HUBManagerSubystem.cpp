@@ -174,6 +174,14 @@ void UHUBManagerSubystem::HandlePushState(EWidgetPushStage Stage, UCommonActivat
     }
     case EWidgetPushStage::Pushed:
     {
+        if (HubState != EHubState::Shown)
+        {
+            // No hub was made (no layer, or a class that did not load): the hub is closed again, not left opening
+            // for good, which would refuse every later request.
+            QS_LOG(LogHUBManager, Warning, "%s: no hub screen was pushed; the hub stays closed", __func__);
+            HandlePushState(EWidgetPushStage::Aborted, nullptr);
+            return;
+        }
         const UUIFrontend* Frontend = UUIFrontend::GetFrontend(Widget ? static_cast<const UObject*>(Widget) : this);
         if (!Frontend || Frontend->IsAnyHideSourceActive())
         {
