@@ -62,7 +62,7 @@ struct FDamagedSaveCounter
 // trait points (four bytes each); the New Game+ record with its counter; the regions record ends its region levels
 // with the locked region's index (one byte). The quest system's section follows its sketch names with the one saved
 // path (a count, the top-level id and its end) and the waiting nodes' count: the first waiting node's path hash is 22
-// bytes on.
+// bytes on. The hub's section of a game that locked no tab is its two counts.
 inline const std::vector<FDamagedSaveCounter>& DamagedSaveCounters()
 {
     static const std::vector<FDamagedSaveCounter> Rows = {
@@ -78,6 +78,9 @@ inline const std::vector<FDamagedSaveCounter>& DamagedSaveCounters()
         {"the lowest New Game+ counter", "QuillstoneNewGamePlusSubsystem", false, {{0, 4, -2147483647 - 1}}, "counter -2147483648 is below 0"},
         {"a locked region index below none", "RegionsSubsystem", true, {{0, 1, -2}}, "locked region index -2 is not a region"},
         {"a waiting node naming a path never saved", "QuestSystemImpl", true, {{22, 4, 0x0BADF00D}}, "waiting nodes: path hash 0x"},
+        {"a negative count of locked hub tabs", "HUBManagerSubystem", false, {{0, 4, -1}}, "HUB tabs: locked tabs: count -1 is not one the section can hold"},
+        {"more blocked hub tabs than the section holds", "HUBManagerSubystem", false, {{4, 4, 1000000}},
+         "HUB tabs: blocked tabs: count 1000000 is not one the section can hold"},
     };
     return Rows;
 }

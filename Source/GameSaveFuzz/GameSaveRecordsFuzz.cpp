@@ -2,7 +2,7 @@
 // section the way the game loads it (the regions, the inventories, the playthrough settings, the facts and New Game+
 // counter that the New Game+ checks read, the persistent effects, the saved attributes, the character development and
 // its quick slots, the crafting record, the barber record, the inventory's quick slots, the older quick-slot block, the New Game+
-// record with its carried progress, the picked-up lootables, the loot bags, speaking with the dead, the chapels, the glossary's name lists, the actor ids and stub records, the communities (with the areas' packed entries) and their respawns, a formation's pawn positions, a transport's state and the transports waiting to be enabled, the quest helper's records, the AI's controller blocks, the music's states and the audio persistency's), and the facts database's, the game clock's and the world state's records, read by
+// record with its carried progress, the picked-up lootables, the loot bags, speaking with the dead, the chapels, the glossary's name lists, the hub's locked and blocked tabs, the actor ids and stub records, the communities (with the areas' packed entries) and their respawns, a formation's pawn positions, a transport's state and the transports waiting to be enabled, the quest helper's records, the AI's controller blocks, the music's states and the audio persistency's), and the facts database's, the game clock's and the world state's records, read by
 // the services themselves.
 #include "ActorIdCounters.h"
 #include "AudioMusicSaveRecord.h"
@@ -22,6 +22,7 @@
 #include "InventoryPersistentData.h"
 #include "JournalSaveRecord.h"
 #include "UISystem/Glossary/GlossarySaveRecord.h"
+#include "UISystem/HUBSaveRecord.h"
 #include "_New/QuestSystemSaveRecord.h"
 #include "QuestHelperSaveRecord.h"
 #include "LootBags/LootBagRecord.h"
@@ -150,6 +151,7 @@ extern "C" void QSFuzzGameSaveRecords(SaveArchiveBase& Reader)
     });
     ReadSection<FQuestHelperSaveRecord>(Reader, "QuestHelperImpl", [&](auto& Record) { Record.Read(Reader); });
     ReadSection<FGlossarySaveRecord>(Reader, "GlossarySubsystem", [&](auto& Record) { Record.Read(Reader); });
+    ReadSection<FHUBSaveRecord>(Reader, "HUBManagerSubystem", [&](auto& Record) { Record.Read(Reader); });
     ReadSection<FAudioMusicSaveRecord>(Reader, "AudioMusicSubsystem", [&](auto& Record) { Record.Read(Reader); });
     ReadSection<FMappinSystemSaveRecord>(Reader, "MappinSystemImpl", [&](auto& Record) { Record.Read(Reader); });
     ReadSection<FOstraAudioPersistencySaveRecord>(Reader, "OstraAudioPersistencySubsystem", [&](auto& Record) { Record.Read(Reader); });

@@ -251,6 +251,19 @@ std::vector<uint8> WriteSeed(FName Format, ESaveVersion Version, int32 Savables,
             Record.Write(Writer);
         }
         {
+            // The hub's tabs by name: a tab locked and blocked, a repeated one, and a name of no tag.
+            SaveSection Hub(Writer, "HUBManagerSubystem");
+            for (std::vector<FName> Tabs : {std::vector<FName>{FName("UI.Menu.HUB"), FName("UI.Menu.HUB")}, std::vector<FName>{FName("UI.Menu.HUB"), FName("UI.Menu.Gone")}})
+            {
+                int32 Count = int32(Tabs.size());
+                Writer << Count;
+                for (FName& Tab : Tabs)
+                {
+                    Writer << Tab;
+                }
+            }
+        }
+        {
             SaveSection Music(Writer, "AudioMusicSubsystem");
             FAudioMusicSaveRecord{{FName("Music.Explicit.Combat")}, FName("Music.Macro.Night")}.Write(Writer);
         }

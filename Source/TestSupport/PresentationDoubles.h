@@ -240,9 +240,9 @@ public:
         Stack.push_back({FHUDPresetHandle{++LastHandle}, Preset});
         return Stack.back().first;
     }
-    void PopHUDPreset(FHUDPresetHandle Handle) override
+    bool PopHUDPreset(const FHUDPresetHandle& Handle) override
     {
-        std::erase_if(Stack, [Handle](const auto& Entry) { return Entry.first == Handle; });
+        return std::erase_if(Stack, [&Handle](const auto& Entry) { return Entry.first == Handle; }) > 0;
     }
     std::vector<std::pair<FHUDPresetHandle, UHUDVisibilityPreset*>> Stack;
     int32 LastHandle = 0;

@@ -22,12 +22,14 @@ UUIFrontend* FTestFrontendFixture::Install(APlayerController& Controller, UClass
     return Frontend;
 }
 
-UCommonActivatableWidgetStack* FTestFrontendFixture::AddModalLayer(UUIFrontend& Frontend)
+UCommonActivatableWidgetStack* FTestFrontendFixture::AddModalLayer(UUIFrontend& Frontend) { return AddLayer(Frontend, TAG_UI_Layer_Modal, FName("ModalStack")); }
+
+UCommonActivatableWidgetStack* FTestFrontendFixture::AddLayer(UUIFrontend& Frontend, const FGameplayTag& LayerTag, FName StackName)
 {
-    auto* Modal = NewObject<UCommonActivatableWidgetStack>(Frontend.WidgetTree, nullptr, FName("ModalStack"));
-    Cast<UOverlay>(Frontend.WidgetTree->RootWidget)->AddChild(Modal);
-    Frontend.RegisterLayer(TAG_UI_Layer_Modal, Modal);
-    return Modal;
+    auto* Stack = NewObject<UCommonActivatableWidgetStack>(Frontend.WidgetTree, nullptr, StackName);
+    Cast<UOverlay>(Frontend.WidgetTree->RootWidget)->AddChild(Stack);
+    Frontend.RegisterLayer(LayerTag, Stack);
+    return Stack;
 }
 
 UQSDialogBase* FTestFrontendFixture::GetOpenDialog(const UUIFrontend& Frontend)

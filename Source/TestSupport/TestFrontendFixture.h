@@ -20,6 +20,8 @@ struct FTestFrontendFixture
     static UUIFrontend* Install(APlayerController& Controller, UClass* FrontendClass, bool bWithModal);
     // Adds the modal layer to a front end made by Install.
     static UCommonActivatableWidgetStack* AddModalLayer(UUIFrontend& Frontend);
+    // Adds a stack of that name as the layer of the tag to a front end made by Install.
+    static UCommonActivatableWidgetStack* AddLayer(UUIFrontend& Frontend, const FGameplayTag& LayerTag, FName StackName);
     // The message dialog open on the front end's modal layer, or null.
     static UQSDialogBase* GetOpenDialog(const UUIFrontend& Frontend);
 };

@@ -1,5 +1,8 @@
 // The bundled game (the repository's Config/ and Content/, its default map) with its real save system on a save
 // directory of its own: saves and loads through every savable the game registers.
+#include "UISystem/HUBManagerSubystem.h"
+#include "UISystem/VantrelHUBSettings.h"
+#include "UISystem/Widgets/QSHUBWidgetBase.h"
 #include "ActorStub.h"
 #include "ActorStubComponent.h"
 #include "Abilities/AbilitySystemComponent.h"
@@ -322,6 +325,8 @@ TEST_F(FBundledGameTest, ASaveOlderThanASavablesSectionLoadsWithoutItAndANewerOn
         {"QuestJournalImpl", SectionNotRequired, false},
         // Saves from before its record lack it: they load with the map's pins state as it is.
         {"MappinSystemImpl", SectionNotRequired, false},
+        // Saves from before the hub kept its tabs lack it: they load with both lists empty.
+        {"HUBManagerSubystem", SectionNotRequired, false},
         {"TimeSystemImpl", ESaveVersion::Initial},
         {"GameTimeSystemImpl", ESaveVersion::Initial},
         {"WorldStateSystemImpl", ESaveVersion::SavingWorldStateSystem},
@@ -382,6 +387,31 @@ TEST_F(FBundledGameTest, ASaveOlderThanASavablesSectionLoadsWithoutItAndANewerOn
     EXPECT_FALSE(Capture.Contains("Barber record read"));
     EXPECT_FALSE(LoadBytes(WriteOldSave(Savables, ESaveVersion::SavingBarberHairStyles, FName("BarberSubsystem"))));
     EXPECT_TRUE(Capture.Contains("BarberSubsystem could not read its state"));
+}
+
+TEST_F(FBundledGameTest, TheBundledHubKnowsItsThreeTabsWithTheirPagesAndAGameSavedWithALockedTabLoadsItBack)
+{
+    UHUBManagerSubystem* Hub = Loop.GetEngine()->GameInstance->GetSubsystem<UHUBManagerSubystem>();
+    ASSERT_NE(Hub, nullptr);
+    std::vector<FHubTabRow> Tabs;
+    Hub->GetRegisteredHubTabs(Tabs);
+    ASSERT_EQ(Tabs.size(), 3u);
+    for (const FHubTabRow& Tab : Tabs)
+    {
+        EXPECT_NE(Tab.WidgetClass.Get(), nullptr) << Tab.TabTag.ToString();
+    }
+    EXPECT_NE(GetDefault<UVantrelHUBSettings>()->DefaultHUBWidgetClass.LoadSynchronous(), nullptr);
+
+    const FGameplayTag Map = FGameplayTag::RequestGameplayTag(FName("UI.Menu.HUB.Map"));
+    Hub->BP_SetTabLocked(Map, false, true);
+    Save("HubTabs");
+    Hub->BP_SetTabLocked(Map, true, true);
+    ASSERT_TRUE(Saves()->LoadGame("HubTabs"));
+    ASSERT_TRUE(TickUntil([this] { return !Saves()->IsLoadingGame(); }));
+    Frame();
+    Hub = Loop.GetEngine()->GameInstance->GetSubsystem<UHUBManagerSubystem>();
+    EXPECT_EQ(Hub->GetLockedTabs(), std::vector<FGameplayTag>{Map});
+    EXPECT_TRUE(Hub->GetBlockedTabs().empty());
 }
 
 TEST_F(FBundledGameTest, APlayerStandingAtNaNIsNotSavedOverAGoodSlot)

@@ -32,6 +32,10 @@
 #include "Framework/StaticMeshComponent.h"
 #include "Framework/WorldPartitionStreamingSourceComponent.h"
 #include "GameplayWidgetComponent.h"
+#include "UISystem/UIManagerSubsystem.h"
+#include "Framework/GameInstance.h"
+#include "Framework/LocalPlayer.h"
+#include "UI/UserWidget.h"
 #include "Object/ClassRegistration.h"
 #include "PlayerAttributeSet.h"
 #include "PlayerAttributeSet.h"
@@ -101,6 +105,28 @@ TEST_F(PlayerCharacterTest, ImplementsItsSixteenInterfacesInOrder)
     ASSERT_EQ(Declared.size(), Expected.size() + 1);
     EXPECT_EQ(std::vector<const UClass*>(Declared.begin(), Declared.begin() + Expected.size()), Expected);
     EXPECT_EQ(Declared.back(), UInputLimitingInterface::StaticClass());
+}
+
+TEST_F(PlayerCharacterTest, ItsWorldSpaceCombatWidgetsHideWhileTheUIManagerHoldsGameplayWidgetsBack)
+{
+    ATestPlayer* Player = Spawn();
+    auto* Manager = GameInstance()->GetFirstGamePlayer()->GetSubsystem<UUIManagerSubsystem>();
+    ASSERT_NE(Manager, nullptr);
+    const std::vector<UGameplayWidgetComponent*> Widgets = {Player->CombatTargetIndicator, Player->CombatOpponentBar, Player->CombatHelperBar,
+                                                            Player->CombatHelperIndicator, Player->AttackWarningIndicator};
+    for (UGameplayWidgetComponent* Widget : Widgets)
+    {
+        Widget->SetWidgetClass(UUserWidget::StaticClass());
+        Widget->InitWidget();
+        EXPECT_TRUE(Widget->IsWidgetVisible()) << Widget->GetName();
+    }
+    // An investigation holds gameplay widgets back.
+    Manager->SetShowGameplayWidgets(false);
+    for (UGameplayWidgetComponent* Widget : Widgets)
+    {
+        EXPECT_FALSE(Widget->IsWidgetVisible()) << Widget->GetName();
+    }
+    Manager->SetShowGameplayWidgets(true);
 }
 
 TEST_F(PlayerCharacterTest, BuildsItsComponentsInOrderUnderTheirNamesAndClasses)

@@ -5,6 +5,7 @@
 #include "NewGamePlus/QuillstoneNewGamePlusSubsystem.h"
 #include "Subsystems/CharacterDevelopmentSubsystem.h"
 #include "Progression/QuillstoneGlossaryUnlockingSubsystem.h"
+#include "UISystem/HUBManagerSubystem.h"
 #include "Progression/QuillstoneXpGrantingSubsystem.h"
 #include "GameSystem/WorldStateSystemInterface.h"
 #include "Interfaces/ServiceInterfaces.h"
@@ -136,6 +137,7 @@ constexpr FServiceSteps GameServiceSteps[] = {
      Call<&UPopulationAreaManagerInterface::OnEndPlay>},
     {GameService<UQuillstoneGlossaryUnlockingSubsystem>, 21, "started", Call<&UQuillstoneGlossaryUnlockingSubsystem::OnBeginPlay>, 7,
      Call<&UQuillstoneGlossaryUnlockingSubsystem::OnEndPlay>},
+    {GameService<UHUBManagerSubystem>, 22, "started", Call<&UHUBManagerSubystem::OnBeginPlay>, 5, Call<&UHUBManagerSubystem::OnEndPlay>},
     {WorldService<UQuestBlockSystemInterface>, 23, "started", Call<&UQuestBlockSystemInterface::OnBeginPlay>, 1,
      Call<&UQuestBlockSystemInterface::OnEndPlay>},
     {GameService<UTimeSystemInterface>, 24, "told that the others started", Call<&UTimeSystemInterface::OnPostBeginPlay>, 0, nullptr},
