@@ -101,9 +101,14 @@ void UMappinSystemImpl::LoadSettings()
     }
     UnknownMappinIcon = Settings->UnknownMappinIcon.IsNull() ? nullptr : Settings->UnknownMappinIcon.LoadSynchronous();
     MappinConfig.clear();
+    ConfigByType.fill(nullptr);
     if (const UDataTable* Config = LoadMappinCache<FMappinConfigRow>(Settings->MappinTypesConfig))
     {
         Config->ForeachRow<FMappinConfigRow>("MappinTypesConfig", [this](FName, const FMappinConfigRow& Row) { MappinConfig[Row.Type] = Row; });
+    }
+    for (const auto& [Type, Row] : MappinConfig)
+    {
+        ConfigByType[uint8(Type)] = &Row;
     }
 }
 
@@ -519,8 +524,7 @@ void UMappinSystemImpl::GetMapLabels(std::vector<FMapLabelRow>& OutRows) const
 
 const FMappinConfigRow* UMappinSystemImpl::FindMappinConfig(EMappinType Type) const
 {
-    const auto Found = MappinConfig.find(Type);
-    return Found == MappinConfig.end() ? nullptr : &Found->second;
+    return ConfigByType[uint8(Type)];
 }
 
 std::shared_ptr<FMappinInstance> UMappinSystemImpl::FindMappinInstance(FMappinInstanceId Id) const
@@ -814,9 +818,11 @@ void UMappinSystemImpl::CollectTrackedReferenceGuids()
 void UMappinSystemImpl::UpdateTargetSets()
 {
     CollectTrackedReferenceGuids();
+    const UGameInstance* GameInstance = GetGameInstance();
+    const auto* Journal = GameInstance ? GameInstance->GetSubsystem<UOpenWorldJournalInterface>() : nullptr;
     for (const auto& Pointer : Instances)
     {
-        const FMappinInstance& Instance = *Pointer;
+        FMappinInstance& Instance = *Pointer;
         const bool bForced = (Saved.TrackedMappin.IsValid() && Instance.Id == Saved.TrackedMappin) ||
                              (Instance.bEnabled && std::find(TrackedReferenceGuids.begin(), TrackedReferenceGuids.end(), Instance.Guid) != TrackedReferenceGuids.end());
         const FMappinConfigRow* Row = FindMappinConfig(Instance.Type);
@@ -837,16 +843,18 @@ void UMappinSystemImpl::UpdateTargetSets()
             {
                 if (!State)
                 {
-                    State = GetMappinInstanceState(Instance.Id);
+                    State = Journal ? Journal->GetMappinState(Instance.Id) : EMappinState::Regular;
                 }
                 bHidden = *State == EMappinState::Locked || *State == EMappinState::Invisible;
             }
             FMappinIdSet& Set = TargetSets[Target];
-            const bool bMember = Set.contains(Instance.Id);
+            const uint8 Bit = uint8(1u << Target);
+            const bool bMember = (Instance.TargetMask & Bit) != 0;
             if (bHidden == !bMember)
             {
                 continue;
             }
+            Instance.TargetMask ^= Bit;
             if (bHidden)
             {
                 Set.erase(Instance.Id);

@@ -8,6 +8,7 @@
 #include "Navigation/NavigationTypes.h"
 #include "UI/SlateColor.h"
 
+#include <array>
 #include <map>
 #include <memory>
 #include <set>
@@ -219,6 +220,8 @@ private:
     UDataTable* CommunityObjectCache = nullptr;
     UDataTable* MapLabels = nullptr;
     std::map<EMappinType, FMappinConfigRow> MappinConfig;
+    // The rows by kind number, read on every tick for every pin.
+    std::array<const FMappinConfigRow*, 256> ConfigByType{};
 
     // What the save keeps, held in its record's form so that saving and loading copy nothing field by field.
     FMappinSystemSaveRecord Saved;
