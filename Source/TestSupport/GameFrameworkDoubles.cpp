@@ -12,6 +12,7 @@
 QS_IMPLEMENT_CLASS(UTestTimeSystem, "QSTestDoubles", [](auto& C) { C.TestDouble(); })
 QS_IMPLEMENT_CLASS(UTestRealTimeSystem, "QSTestDoubles", [](auto& C) { C.TestDouble(); })
 QS_IMPLEMENT_CLASS(UTestMappins, "QSTestDoubles", [](auto& C) { C.TestDouble(); })
+QS_IMPLEMENT_CLASS(UTestQuestJournal, "QSTestDoubles", [](auto& C) { C.TestDouble(); })
 QS_IMPLEMENT_CLASS(UTestFastTravelSystem, "QSTestDoubles", [](auto& C) { C.TestDouble(); })
 QS_IMPLEMENT_CLASS(UTestNotifications, "QSTestDoubles", [](auto& C) { C.TestDouble(); })
 QS_IMPLEMENT_CLASS(UTestCombat, "QSTestDoubles", [](auto& C) { C.TestDouble(); })

@@ -4,6 +4,7 @@
 #include "CommunityRespawnServiceInterface.h"
 #include "DifficultyConfig.h"
 #include "FastTravelSystem.h"
+#include "Interfaces/ServiceInterfaces.h"
 #include "MappinSystemInterface.h"
 #include "PopulationDoubles.h"
 #include "QuestSystemDouble.h"
@@ -136,6 +137,13 @@ public:
     EMappinType GetMapContentRegistryEntry(FName Reference) const override;
     std::map<FGuid, FQuestStartMappinCacheRow> StartRows;
     std::map<FName, EMappinType> ReferenceKinds;
+    // The quest-start states tests store.
+    std::optional<uint8> FindQuestStartMappinState(const FGuid& QuestGuid) const override
+    {
+        const auto Found = StartStates.find(QuestGuid);
+        return Found != StartStates.end() ? std::optional<uint8>(Found->second) : std::nullopt;
+    }
+    std::map<FGuid, uint8> StartStates;
     float GetStubMappinRevealRadius() const override { return StubMappinRevealRadius; }
     float StubMappinRevealRadius = 0.0f;
 
@@ -169,6 +177,20 @@ public:
 
 private:
     FString PinName(FMappinInstanceId Id) const;
+};
+
+// The quest journal service: the quests a test lists, by Id.
+class UTestQuestJournal : public UQuestJournalInterface
+{
+    QS_CLASS(UTestQuestJournal, UQuestJournalInterface)
+    QS_SERVICE_DOUBLE()
+public:
+    UQuest* GetQuestByGuid(const FGuid& QuestGuid) const override
+    {
+        const auto Found = Quests.find(QuestGuid);
+        return Found != Quests.end() ? Found->second : nullptr;
+    }
+    std::map<FGuid, UQuest*> Quests;
 };
 
 // The fast travel's events, raised by the test; travels to the pins the test lists answer its result.

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 #include <vector>
 
 class UTestNewGamePlus : public UNewGamePlusSystemInterface
@@ -72,6 +73,8 @@ public:
         return Found != PinStates.end() ? Found->second : EMappinState::Regular;
     }
     std::map<uint64, EMappinState> PinStates;
+    bool IsContentMappinRecorded(const FGuid& ContentMappinId) const override { return RecordedContentMappins.contains(ContentMappinId); }
+    std::set<FGuid> RecordedContentMappins;
     // Logged as "OpenWorldJournal.StartSpot <kind> <x> <y> <z>".
     void RegisterQuestStartSpot(const FGuid& QuestId, EMappinType Kind, const FVector& Location) override;
 };

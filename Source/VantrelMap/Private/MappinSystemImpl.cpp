@@ -1,6 +1,9 @@
 #include "MappinSystemImpl.h"
 #include "Journal.h"
 #include "MappinFilter.h"
+#include "ObjectiveMappinRegistry.h"
+#include "OpenWorldMappinRegistry.h"
+#include "QuestStartSpotRegistry.h"
 #include "OstraGameUserSettings.h"
 #include "OpenWorldContent.h"
 #include "OpenWorldJournalInterface.h"
@@ -18,6 +21,10 @@
 #include "Framework/SceneComponent.h"
 #include "Framework/World.h"
 #include "Object/ClassRegistration.h"
+#include "Navigation/NavigationPath.h"
+#include "Navigation/NavigationSystem.h"
+#include "Court/CourtTagQuestAssetExtension.h"
+#include "Interfaces/ServiceInterfaces.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -52,6 +59,13 @@ UDataTable* LoadMappinCache(const TSoftObjectPtr<UDataTable>& Table)
     return Loaded;
 }
 
+UJournal* FindMappinJournal(const UMappinSystemInterface& Mappins)
+{
+    const UGameInstance* GameInstance = Mappins.GetGameInstance();
+    const auto* Quests = GameInstance ? GameInstance->GetSubsystem<UQuestSystemInterface>() : nullptr;
+    return Quests ? Quests->GetJournal() : nullptr;
+}
+
 template <typename TRow>
 const TRow* FindMappinCacheRow(const UDataTable* Table, FName RowName)
 {
@@ -60,6 +74,9 @@ const TRow* FindMappinCacheRow(const UDataTable* Table, FName RowName)
 } // namespace
 
 // --- life cycle ---
+
+UMappinSystemImpl::UMappinSystemImpl() = default;
+UMappinSystemImpl::~UMappinSystemImpl() = default;
 
 void UMappinSystemImpl::Initialize(FSubsystemCollectionBase& Collection)
 {
@@ -84,15 +101,24 @@ void UMappinSystemImpl::LoadSettings()
     }
     UnknownMappinIcon = Settings->UnknownMappinIcon.IsNull() ? nullptr : Settings->UnknownMappinIcon.LoadSynchronous();
     MappinConfig.clear();
+    ConfigByType.fill(nullptr);
     if (const UDataTable* Config = LoadMappinCache<FMappinConfigRow>(Settings->MappinTypesConfig))
     {
         Config->ForeachRow<FMappinConfigRow>("MappinTypesConfig", [this](FName, const FMappinConfigRow& Row) { MappinConfig[Row.Type] = Row; });
+    }
+    for (const auto& [Type, Row] : MappinConfig)
+    {
+        ConfigByType[uint8(Type)] = &Row;
     }
 }
 
 // The game instance is going: its pins go without events (end of play announced them when a game ran).
 void UMappinSystemImpl::Deinitialize()
 {
+    // The registries' removals tell no one either.
+    OnMappinRemovedFromCompassMulticastDelegate.Clear();
+    OnMappinRemovedMulticastDelegate.Clear();
+    DestroyRegistries();
     Instances.clear();
     InstanceIndex.clear();
     for (FMappinIdSet& Set : TargetSets)
@@ -105,11 +131,16 @@ void UMappinSystemImpl::Deinitialize()
 void UMappinSystemImpl::OnBeginPlay()
 {
     bPlaying = true;
+    DestroyRegistries();
+    ObjectiveRegistry = std::make_unique<FObjectiveMappinRegistry>(*this, FindMappinJournal(*this));
+    QuestStartRegistry = std::make_unique<FQuestStartSpotRegistry>(*this);
+    OpenWorldRegistry = std::make_unique<FOpenWorldMappinRegistry>(*this);
     CityCompassMultiplier = UVantrelMapSettings::GetVantrelMapSettings()->CityCompassDisplayDistanceMultiplier;
     if (USaveSystemInterface* SaveSystem = GetSaveSystem())
     {
         SaveSystem->RegisterSavable(this);
     }
+    RunPathToMappinRequests();
 }
 
 void UMappinSystemImpl::OnEndPlay()
@@ -119,6 +150,7 @@ void UMappinSystemImpl::OnEndPlay()
     {
         SaveSystem->UnregisterSavable(this);
     }
+    DestroyRegistries();
     std::vector<FMappinInstanceId> Ids;
     Ids.reserve(Instances.size());
     for (const auto& Instance : Instances)
@@ -133,6 +165,14 @@ void UMappinSystemImpl::OnEndPlay()
     Saved.QuestMappinSwitches.clear();
     Saved.UserMappin = {};
     Saved.TrackedMappin = {};
+    CancelPathRequests();
+}
+
+void UMappinSystemImpl::DestroyRegistries()
+{
+    ObjectiveRegistry.reset();
+    QuestStartRegistry.reset();
+    OpenWorldRegistry.reset();
 }
 
 // --- adding and removing ---
@@ -290,6 +330,42 @@ void UMappinSystemImpl::NotifyStateUpdated(FMappinInstanceId Id, EMappinState St
     }
 }
 
+void UMappinSystemImpl::SetOpenWorldMappinAvailable(const FOpenWorldContentMappin& ContentMappin, bool bAvailable)
+{
+    if (OpenWorldRegistry)
+    {
+        OpenWorldRegistry->SetAvailable(ContentMappin, bAvailable);
+    }
+}
+
+std::vector<FMappinInstanceId> UMappinSystemImpl::FindOpenWorldMappinIds(const FGuid& ContentMappinId) const
+{
+    return OpenWorldRegistry ? OpenWorldRegistry->FindIds(ContentMappinId) : std::vector<FMappinInstanceId>();
+}
+
+void UMappinSystemImpl::ForEachMappinOfObjective(const UQuest* Quest, const FGuid& ObjectiveGuid, const std::function<void(FMappinInstanceId)>& Visitor) const
+{
+    if (!Quest || Quest->IsGarbage() || !ObjectiveRegistry)
+    {
+        return;
+    }
+    const auto Objective = std::find_if(Quest->Objectives.begin(), Quest->Objectives.end(), [&](const FObjective& O) { return O.Id == ObjectiveGuid; });
+    if (Objective == Quest->Objectives.end())
+    {
+        return;
+    }
+    for (const FMappin& Reference : Objective->Mappins)
+    {
+        if (const FObjectiveMappinEntry* Entry = ObjectiveRegistry->FindEntry(Reference.Id))
+        {
+            for (const FMappinInstanceId Id : Entry->Ids)
+            {
+                Visitor(Id);
+            }
+        }
+    }
+}
+
 FName UMappinSystemImpl::GetMappinRequiredKey(EMappinType Type) const
 {
     const FMappinConfigRow* Row = FindMappinConfig(Type);
@@ -298,7 +374,14 @@ FName UMappinSystemImpl::GetMappinRequiredKey(EMappinType Type) const
 
 // --- quest overrides, the marker and the tracked pin ---
 
-void UMappinSystemImpl::SetQuestMappinEnabled(const FGuid& ObjectiveGuid, const FGuid& MappinGuid, bool bEnabled) { Saved.QuestMappinSwitches[MappinGuid] = bEnabled; }
+void UMappinSystemImpl::SetQuestMappinEnabled(const FGuid& ObjectiveGuid, const FGuid& MappinGuid, bool bEnabled)
+{
+    Saved.QuestMappinSwitches[MappinGuid] = bEnabled;
+    if (ObjectiveRegistry)
+    {
+        ObjectiveRegistry->ReapplySwitches(ObjectiveGuid);
+    }
+}
 
 std::optional<bool> UMappinSystemImpl::FindQuestMappinEnabled(const FGuid& MappinGuid) const
 {
@@ -306,7 +389,14 @@ std::optional<bool> UMappinSystemImpl::FindQuestMappinEnabled(const FGuid& Mappi
     return Found == Saved.QuestMappinSwitches.end() ? std::nullopt : std::optional<bool>(Found->second);
 }
 
-void UMappinSystemImpl::SetQuestStartEnabled(const FGuid& QuestGuid, bool bEnabled) { Saved.QuestStartStates[QuestGuid] = bEnabled ? 1 : 2; }
+void UMappinSystemImpl::SetQuestStartEnabled(const FGuid& QuestGuid, bool bEnabled)
+{
+    Saved.QuestStartStates[QuestGuid] = bEnabled ? 1 : 2;
+    if (QuestStartRegistry)
+    {
+        QuestStartRegistry->SetMappinSourceEnabled(QuestGuid, bEnabled);
+    }
+}
 
 std::optional<uint8> UMappinSystemImpl::FindQuestStartMappinState(const FGuid& QuestGuid) const
 {
@@ -434,8 +524,7 @@ void UMappinSystemImpl::GetMapLabels(std::vector<FMapLabelRow>& OutRows) const
 
 const FMappinConfigRow* UMappinSystemImpl::FindMappinConfig(EMappinType Type) const
 {
-    const auto Found = MappinConfig.find(Type);
-    return Found == MappinConfig.end() ? nullptr : &Found->second;
+    return ConfigByType[uint8(Type)];
 }
 
 std::shared_ptr<FMappinInstance> UMappinSystemImpl::FindMappinInstance(FMappinInstanceId Id) const
@@ -530,6 +619,137 @@ EMappinType UMappinSystemImpl::GetMapContentRegistryEntry(FName Reference) const
     return uint8(Type) < uint8(EMappinType::Count) ? Type : EMappinType::None;
 }
 
+// --- the tracked quest's pins and their paths ---
+
+std::vector<FMappinInstanceId> UMappinSystemImpl::GetTrackedQuestMapPins() const
+{
+    std::vector<FMappinInstanceId> Ids;
+    const UJournal* Journal = FindMappinJournal(*this);
+    const UQuest* Quest = Journal ? Journal->GetTrackedQuest() : nullptr;
+    if (!Quest)
+    {
+        return Ids;
+    }
+    ForEachMappinOfObjective(Quest, Journal->GetTrackedObjectiveGuid(), [&](FMappinInstanceId Id) {
+        if (std::find(Ids.begin(), Ids.end(), Id) == Ids.end())
+        {
+            Ids.push_back(Id);
+        }
+    });
+    return Ids;
+}
+
+UQuest* UMappinSystemImpl::GetMappinQuest(FMappinInstanceId Id) const
+{
+    const FMappinInstance* Instance = Find(Id);
+    if (!Instance || Instance->GetKind() != EMappinInstanceKind::Quest)
+    {
+        return nullptr;
+    }
+    const UGameInstance* GameInstance = GetGameInstance();
+    const auto* QuestJournal = GameInstance ? GameInstance->GetSubsystem<UQuestJournalInterface>() : nullptr;
+    return QuestJournal ? QuestJournal->GetQuestByGuid(static_cast<const FQuestMappinInstance*>(Instance)->QuestGuid) : nullptr;
+}
+
+bool UMappinSystemImpl::IsCourtMappin(FMappinInstanceId Id) const { return FCourtTagQuestAssetExtension::Find(GetMappinQuest(Id)) != nullptr; }
+
+void UMappinSystemImpl::RunPathToMappinRequests()
+{
+    bPathRequestsDue = false;
+    bool bRequested = false;
+    const UJournal* Journal = FindMappinJournal(*this);
+    const UQuest* Quest = Journal ? Journal->GetTrackedQuest() : nullptr;
+    if (Quest && Quest->State != EQuestState::EQS_Success && Quest->State != EQuestState::EQS_Failure)
+    {
+        for (const FObjective& Objective : Quest->Objectives)
+        {
+            if (Objective.State != EObjectiveState::EOS_Active)
+            {
+                continue;
+            }
+            ForEachMappinOfObjective(Quest, Objective.Id, [&](FMappinInstanceId Id) {
+                const FMappinInstance* Instance = Find(Id);
+                const uint32 QueryId = Instance ? RequestNavigationPath(Instance->Location) : 0;
+                if (QueryId != 0)
+                {
+                    PathRequests[QueryId] = Id;
+                    bRequested = true;
+                }
+            });
+        }
+    }
+    bPathRequestsDue = !bRequested;
+}
+
+uint32 UMappinSystemImpl::RequestNavigationPath(const FVector& Location)
+{
+    UWorld* World = GetWorld();
+    const APlayerController* Controller = World ? World->GetFirstPlayerController() : nullptr;
+    const APawn* Pawn = Controller ? Controller->GetPawn() : nullptr;
+    UNavigationSystemV1* Navigation = UNavigationSystemV1::GetCurrent(World);
+    if (!Pawn || !Navigation)
+    {
+        return 0;
+    }
+    const FNavAgentProperties Agent;
+    // Without navigation data no search can start: asked again later, without the search's complaint each tick.
+    if (!Navigation->GetNavDataForProps(Agent, Pawn->GetActorLocation()))
+    {
+        return 0;
+    }
+    FPathFindingQuery Query;
+    Query.Querier = Pawn;
+    Query.StartLocation = Pawn->GetActorLocation();
+    Query.EndLocation = Location;
+    return Navigation->FindPathAsync(Agent, std::move(Query), FNavPathQueryDelegate::CreateUObject(this, &UMappinSystemImpl::OnPathToMappinFound));
+}
+
+FVector UMappinSystemImpl::DisplayLocationFromPath(const std::vector<FNavPathPoint>& Points)
+{
+    const FVector Raise(0.0, 0.0, 50.0);
+    for (size_t I = 1; I < Points.size(); ++I)
+    {
+        if (Points[I].IsOffMeshLinkStart() && FVector::DistSquared(Points[I].Location, Points[0].Location) > 625.0)
+        {
+            return I + 1 < Points.size() ? (Points[I].Location + Points[I + 1].Location) * 0.5 + Raise : Points[I].Location + Raise;
+        }
+    }
+    return FMappinInstance::UnsetDisplayLocation();
+}
+
+void UMappinSystemImpl::OnPathToMappinFound(uint32 QueryId, ENavigationQueryResult Result, std::shared_ptr<FNavigationPath> Path)
+{
+    const auto Found = PathRequests.find(QueryId);
+    if (Found == PathRequests.end())
+    {
+        return;
+    }
+    const FMappinInstanceId Id = Found->second;
+    PathRequests.erase(Found);
+    if (FMappinInstance* Instance = Find(Id))
+    {
+        Instance->DisplayLocation = Result == ENavigationQueryResult::Success && Path ? DisplayLocationFromPath(Path->GetPathPoints())
+                                                                                        : FMappinInstance::UnsetDisplayLocation();
+    }
+    if (PathRequests.empty() && bPlaying)
+    {
+        RunPathToMappinRequests();
+    }
+}
+
+void UMappinSystemImpl::CancelPathRequests()
+{
+    if (UNavigationSystemV1* Navigation = UNavigationSystemV1::GetCurrent(GetWorld()))
+    {
+        for (const auto& [QueryId, Id] : PathRequests)
+        {
+            Navigation->RemovePendingAsyncQuery(QueryId);
+        }
+    }
+    PathRequests.clear();
+    bPathRequestsDue = false;
+}
+
 // --- the tick ---
 
 FVector UMappinSystemImpl::GetPlayerLocation() const
@@ -542,6 +762,19 @@ FVector UMappinSystemImpl::GetPlayerLocation() const
 
 void UMappinSystemImpl::Tick(float DeltaTime)
 {
+    // The open-world journal ticks the open-world registry; until the open-world journal exists nothing does.
+    if (ObjectiveRegistry)
+    {
+        ObjectiveRegistry->Tick();
+    }
+    if (QuestStartRegistry)
+    {
+        QuestStartRegistry->Tick();
+    }
+    if (bPathRequestsDue)
+    {
+        RunPathToMappinRequests();
+    }
     const FVector Player = GetPlayerLocation();
     for (const auto& Instance : Instances)
     {
@@ -564,9 +797,7 @@ void UMappinSystemImpl::Tick(float DeltaTime)
 void UMappinSystemImpl::CollectTrackedReferenceGuids()
 {
     TrackedReferenceGuids.clear();
-    const UGameInstance* GameInstance = GetGameInstance();
-    const auto* Quests = GameInstance ? GameInstance->GetSubsystem<UQuestSystemInterface>() : nullptr;
-    const UJournal* Journal = Quests ? Quests->GetJournal() : nullptr;
+    const UJournal* Journal = FindMappinJournal(*this);
     const UQuest* Quest = Journal ? Journal->GetTrackedQuest() : nullptr;
     if (!Quest || Quest->State == EQuestState::EQS_Success || Quest->State == EQuestState::EQS_Failure)
     {
@@ -587,9 +818,11 @@ void UMappinSystemImpl::CollectTrackedReferenceGuids()
 void UMappinSystemImpl::UpdateTargetSets()
 {
     CollectTrackedReferenceGuids();
+    const UGameInstance* GameInstance = GetGameInstance();
+    const auto* Journal = GameInstance ? GameInstance->GetSubsystem<UOpenWorldJournalInterface>() : nullptr;
     for (const auto& Pointer : Instances)
     {
-        const FMappinInstance& Instance = *Pointer;
+        FMappinInstance& Instance = *Pointer;
         const bool bForced = (Saved.TrackedMappin.IsValid() && Instance.Id == Saved.TrackedMappin) ||
                              (Instance.bEnabled && std::find(TrackedReferenceGuids.begin(), TrackedReferenceGuids.end(), Instance.Guid) != TrackedReferenceGuids.end());
         const FMappinConfigRow* Row = FindMappinConfig(Instance.Type);
@@ -610,16 +843,18 @@ void UMappinSystemImpl::UpdateTargetSets()
             {
                 if (!State)
                 {
-                    State = GetMappinInstanceState(Instance.Id);
+                    State = Journal ? Journal->GetMappinState(Instance.Id) : EMappinState::Regular;
                 }
                 bHidden = *State == EMappinState::Locked || *State == EMappinState::Invisible;
             }
             FMappinIdSet& Set = TargetSets[Target];
-            const bool bMember = Set.contains(Instance.Id);
+            const uint8 Bit = uint8(1u << Target);
+            const bool bMember = (Instance.TargetMask & Bit) != 0;
             if (bHidden == !bMember)
             {
                 continue;
             }
+            Instance.TargetMask ^= Bit;
             if (bHidden)
             {
                 Set.erase(Instance.Id);
@@ -658,6 +893,22 @@ bool UMappinSystemImpl::Load(SaveArchiveBase& Archive)
 
 bool UMappinSystemImpl::PostLoadGame()
 {
+    // The registries were made before the load: they take the loaded game's switches and start-spot choices.
+    if (QuestStartRegistry)
+    {
+        for (const auto& [QuestGuid, State] : Saved.QuestStartStates)
+        {
+            QuestStartRegistry->SetMappinSourceEnabled(QuestGuid, State == 1);
+        }
+    }
+    if (ObjectiveRegistry)
+    {
+        ObjectiveRegistry->Refresh();
+        for (const FGuid& ObjectiveGuid : std::vector<FGuid>(ObjectiveRegistry->GetActiveObjectives()))
+        {
+            ObjectiveRegistry->ReapplySwitches(ObjectiveGuid);
+        }
+    }
     if (IsSetUserMappin())
     {
         Saved.UserMappin = AddUserMappin(Saved.UserLocation);
@@ -823,6 +1074,12 @@ bool UMappinSystemImpl::IsMappinVisibleForDifficultySettings(const FMappinConfig
     const UOstraGameUserSettings* UserSettings = GEngine ? Cast<UOstraGameUserSettings>(GEngine->GetGameUserSettings()) : nullptr;
     float Value = 0.0f;
     return UserSettings && UserSettings->GetSetting(*Setting, Value) && Value != 0.0f;
+}
+
+FSlateColor UMappinSystemImpl::GetMappinColorForState(const FMappinConfigRow& Row, EMappinState State)
+{
+    const auto Found = Row.ColorOverrides.find(State);
+    return FSlateColor(Found != Row.ColorOverrides.end() ? Found->second : FLinearColor::White());
 }
 
 TSoftObjectPtr<UPaperSprite> UMappinSystemImpl::GetMappinTextureForState(const FMappinConfigRow& Row, EMappinState State)

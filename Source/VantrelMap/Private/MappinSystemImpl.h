@@ -5,11 +5,20 @@
 #include "MappinSystemSaveRecord.h"
 #include "SaveGameInterface.h"
 #include "Framework/Tickable.h"
+#include "Navigation/NavigationTypes.h"
+#include "UI/SlateColor.h"
 
+#include <array>
 #include <map>
+#include <memory>
 #include <set>
 #include <unordered_map>
 
+class FObjectiveMappinRegistry;
+struct FNavigationPath;
+struct FNavPathPoint;
+class FOpenWorldMappinRegistry;
+class FQuestStartSpotRegistry;
 class UDataTable;
 class UMappinFilter;
 class UPaperSprite;
@@ -18,6 +27,8 @@ class UMappinSystemImpl : public UMappinSystemInterface, public ISaveGameInterfa
 {
     QS_CLASS(UMappinSystemImpl, UMappinSystemInterface)
 public:
+    UMappinSystemImpl();
+    ~UMappinSystemImpl() override;
     void Initialize(FSubsystemCollectionBase& Collection) override;
     // Loads the settings' tables, configuration rows, filters and icons (Initialize does).
     void LoadSettings();
@@ -38,6 +49,8 @@ public:
     void SetMappinInstanceLocationAndRotation(FMappinInstanceId Id, const FVector& Location, float Rotation) override;
     void SetMappinInstanceEnabled(FMappinInstanceId Id, bool bEnabled) override;
     void NotifyStateUpdated(FMappinInstanceId Id, EMappinState State) override;
+    void SetOpenWorldMappinAvailable(const FOpenWorldContentMappin& ContentMappin, bool bAvailable) override;
+    void ForEachMappinOfObjective(const UQuest* Quest, const FGuid& ObjectiveGuid, const std::function<void(FMappinInstanceId)>& Visitor) const override;
     FName GetMappinRequiredKey(EMappinType Type) const override;
     void SetQuestMappinEnabled(const FGuid& ObjectiveGuid, const FGuid& MappinGuid, bool bEnabled) override;
     std::optional<bool> FindQuestMappinEnabled(const FGuid& MappinGuid) const override;
@@ -128,6 +141,8 @@ public:
     // undiscovered markers for an Unknown pin with its own Unknown icon, then the settings' quest-start, merchant,
     // small-point and flavour kinds; any other kind shows.
     static bool IsMappinVisibleForDifficultySettings(const FMappinConfigRow& Row, EMappinState State);
+    // The row's colour for the state as a colour of its own; opaque white without one.
+    static FSlateColor GetMappinColorForState(const FMappinConfigRow& Row, EMappinState State);
     // The row's icon for the state; a completed state without one takes the regular icon.
     static TSoftObjectPtr<UPaperSprite> GetMappinTextureForState(const FMappinConfigRow& Row, EMappinState State);
 
@@ -136,6 +151,28 @@ public:
     UWorld* GetTickableGameObjectWorld() const override { return GetWorld(); }
 
     std::vector<FString> DescribeMappins() const override;
+
+    // The source registries, between begin and end of play (null otherwise).
+    FObjectiveMappinRegistry* GetObjectiveRegistry() const { return ObjectiveRegistry.get(); }
+    FQuestStartSpotRegistry* GetQuestStartRegistry() const { return QuestStartRegistry.get(); }
+    FOpenWorldMappinRegistry* GetOpenWorldRegistry() const { return OpenWorldRegistry.get(); }
+    // The pins of the journal's tracked quest and objective, each once, in visit order; none without a tracked quest.
+    std::vector<FMappinInstanceId> GetTrackedQuestMapPins() const;
+    // The quest of a quest pin, found by the quest journal; null for any other pin or a quest not found.
+    UQuest* GetMappinQuest(FMappinInstanceId Id) const;
+    // Whether the pin's quest belongs to a court entry.
+    bool IsCourtMappin(FMappinInstanceId Id) const;
+    // Asks a path from the player to every pin of the tracked quest's active objectives; a completed path moves the
+    // pin's display location. With no request made (no tracked quest, no pin, no navigation), asks again next tick.
+    void RunPathToMappinRequests();
+    // Where a pin shows along a path to it: the first link start after the first point that lies more than 25 units
+    // from it, raised by 50, or the middle of that point and the next, raised by 50; unset when no point qualifies.
+    static FVector DisplayLocationFromPath(const std::vector<FNavPathPoint>& Points);
+    // The path requests waiting: query number to pin.
+    const std::map<uint32, FMappinInstanceId>& GetPathRequests() const { return PathRequests; }
+
+    // The identifiers of the content pin's pins, or none.
+    std::vector<FMappinInstanceId> FindOpenWorldMappinIds(const FGuid& ContentMappinId) const;
 
     // The walled town whose pins have their compass range multiplied.
     struct FCityBounds
@@ -149,6 +186,11 @@ public:
 
 private:
     FMappinInstance* Find(FMappinInstanceId Id) const;
+    void DestroyRegistries();
+    // A path query from the first player's pawn to the location; 0 when none starts (no pawn, no navigation data).
+    uint32 RequestNavigationPath(const FVector& Location);
+    void OnPathToMappinFound(uint32 QueryId, ENavigationQueryResult Result, std::shared_ptr<FNavigationPath> Path);
+    void CancelPathRequests();
     FMappinInstanceId Store(std::shared_ptr<FMappinInstance> Instance, const FGuid& Guid, int32 Index);
     FVector GetPlayerLocation() const;
     void UpdateTargetSets();
@@ -159,6 +201,13 @@ private:
     std::unordered_map<FMappinInstanceId, uint32> InstanceIndex;
     FMappinIdSet TargetSets[size_t(EMappinTarget::Count)];
     std::vector<FGuid> TrackedReferenceGuids;
+
+    std::unique_ptr<FObjectiveMappinRegistry> ObjectiveRegistry;
+    std::unique_ptr<FQuestStartSpotRegistry> QuestStartRegistry;
+    std::unique_ptr<FOpenWorldMappinRegistry> OpenWorldRegistry;
+
+    std::map<uint32, FMappinInstanceId> PathRequests;
+    bool bPathRequestsDue = false;
 
     FCityBounds CityBounds;
     float CityCompassMultiplier = 1.0f;
@@ -171,6 +220,8 @@ private:
     UDataTable* CommunityObjectCache = nullptr;
     UDataTable* MapLabels = nullptr;
     std::map<EMappinType, FMappinConfigRow> MappinConfig;
+    // The rows by kind number, read on every tick for every pin.
+    std::array<const FMappinConfigRow*, 256> ConfigByType{};
 
     // What the save keeps, held in its record's form so that saving and loading copy nothing field by field.
     FMappinSystemSaveRecord Saved;

@@ -1,4 +1,5 @@
 #include "QuestStartSpotRegistry.h"
+#include "MappinSourcePins.h"
 #include "CommunitySystemInterface.h"
 #include "MappinSource.h"
 #include "MappinSystemInterface.h"
@@ -39,13 +40,6 @@ EStartSpotSource SourceKind(const UQuest& Quest)
     return Cast<UTransportMappinSource>(Source) ? EStartSpotSource::Transport : EStartSpotSource::None;
 }
 
-bool Lists(const std::vector<FMappinInstanceId>& Handles, FMappinInstanceId Handle) { return std::find(Handles.begin(), Handles.end(), Handle) != Handles.end(); }
-
-UCommunitySystemInterface* FindCommunitySystem(const UMappinSystemInterface& Mappins)
-{
-    UWorld* World = Mappins.GetWorld();
-    return World ? World->GetSubsystem<UCommunitySystemInterface>() : nullptr;
-}
 } // namespace
 
 
@@ -114,7 +108,13 @@ void FQuestStartSpotRegistry::AddQuestAsset(UQuest& Quest)
     FMappinSourceEntry& Entry = Entries[Quest.Id];
     Entry.Registry = this;
     Entry.Quest = &Quest;
-    Entry.bEnabled = Quest.StartSpotMappin.bInitiallyEnabled;
+    // A quest that showed or hid its start spot before (a loaded game's choice) keeps that.
+    const std::optional<uint8> Stored = Owner.FindQuestStartMappinState(Quest.Id);
+    Entry.bEnabled = Stored ? *Stored == 1 : Quest.StartSpotMappin.bInitiallyEnabled;
+    if (Entry.bEnabled)
+    {
+        Active.insert(Quest.Id);
+    }
     RegisterMappinSource(Entry);
 }
 
@@ -158,54 +158,9 @@ void FQuestStartSpotRegistry::RegisterMappinSource(FMappinSourceEntry& Entry)
         break;
     }
     case EStartSpotSource::CommunityStub:
-    {
-        const auto* StubSource = static_cast<const UCommunityStubMappinSource*>(Source);
-        UCommunitySystemInterface* Communities = FindCommunitySystem(Owner);
-        const uint32 StubId = Communities ? Communities->ResolveStubDefinition(StubSource->CommunityStubDefinition) : 0;
-        if (StubId == 0)
-        {
-            break;
-        }
-        const std::vector<FMappinInstanceId> Previous = Entry.MappinHandles;
-        std::vector<FMappinInstanceId> Seen;
-        Communities->ForEachStubMember(StubId, StubSource->CommunityStubDefinition, [&](const FCommunityStubMember& Member) {
-            const FVector Location = Member.Actor ? Member.Actor->GetActorLocation() : Member.KeptLocation.value_or(FVector::ZeroVector());
-            const FMappinInstanceId Handle = MakeStartSpotHandle(Quest->Id, Member.Index);
-            Seen.push_back(Handle);
-            if (Lists(Entry.MappinHandles, Handle))
-            {
-                Owner.SetMappinInstanceLocation(Handle, Location);
-            }
-            else
-            {
-                Entry.RegisterMappin(Member.Index, Location);
-            }
-        });
-        for (const FMappinInstanceId Handle : Previous)
-        {
-            if (!Lists(Seen, Handle))
-            {
-                Owner.RemoveMappin(Handle);
-                std::erase(Entry.MappinHandles, Handle);
-            }
-        }
-        break;
-    }
     case EStartSpotSource::Transport:
-    {
-        const FMappinInstanceId Handle = MakeStartSpotHandle(Quest->Id, 0);
-        FVector Position;
-        static_cast<const UTransportMappinSource*>(Source)->GetTransportLocation(Position);
-        if (Lists(Entry.MappinHandles, Handle))
-        {
-            Owner.SetMappinInstanceLocation(Handle, Position);
-        }
-        else
-        {
-            Entry.RegisterMappin(0, Position);
-        }
+        PlaceMovingSourcePins(Owner, Source, Quest->Id, Entry.MappinHandles, [&](int32 Index, const FVector& Location) { Entry.RegisterMappin(Index, Location); });
         break;
-    }
     case EStartSpotSource::None:
         break;
     }
@@ -227,20 +182,45 @@ void FQuestStartSpotRegistry::SetMappinSourceEnabled(const FGuid& QuestId, bool 
             RegisterMappinSource(*Entry);
         }
     }
-    if (Kind != EStartSpotSource::CommunityStub && Kind != EStartSpotSource::Transport)
-    {
-        return;
-    }
     if (bEnabled)
     {
-        EnabledMovingSources.insert(QuestId);
-        DisabledMovingSources.erase(QuestId);
+        PendingActivation.insert(QuestId);
+        PendingDeactivation.erase(QuestId);
+        return;
     }
-    else
+    // A moving spot's pins go at once; the next tick stops refreshing it.
+    if (Kind == EStartSpotSource::CommunityStub || Kind == EStartSpotSource::Transport)
     {
-        Entry->Refresh();
-        EnabledMovingSources.erase(QuestId);
-        DisabledMovingSources.insert(QuestId);
+        Entry->UnregisterAll();
+    }
+    PendingActivation.erase(QuestId);
+    PendingDeactivation.insert(QuestId);
+}
+
+void FQuestStartSpotRegistry::Tick()
+{
+    Active.insert(PendingActivation.begin(), PendingActivation.end());
+    PendingActivation.clear();
+    for (const FGuid& QuestId : PendingDeactivation)
+    {
+        Active.erase(QuestId);
+    }
+    PendingDeactivation.clear();
+    for (const FGuid& QuestId : Active)
+    {
+        FMappinSourceEntry* Entry = FindEntry(QuestId);
+        if (Entry && Entry->Quest && IsMovingMappinSource(Entry->Quest->StartSpotMappin.MappinSource))
+        {
+            Entry->Refresh();
+        }
+    }
+}
+
+FQuestStartSpotRegistry::~FQuestStartSpotRegistry()
+{
+    for (auto& [QuestId, Entry] : Entries)
+    {
+        Entry.UnregisterAll();
     }
 }
 

@@ -52,6 +52,8 @@ struct FMappinInstance
     float DistanceSquared2D = 0.0f;
     float HeightDifference = 0.0f;
     FVector DisplayLocation = UnsetDisplayLocation();
+    // Which of the service's target sets hold the pin, a bit per EMappinTarget; the service keeps it with the sets.
+    uint8 TargetMask = 0;
 };
 
 struct FOpenWorldMappinInstance : FMappinInstance

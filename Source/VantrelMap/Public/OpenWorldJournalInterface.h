@@ -18,4 +18,6 @@ public:
     virtual EMappinState GetMappinState(FMappinInstanceId Id) const = 0;
     // A quest starts at the place, shown as a pin of the kind.
     virtual void RegisterQuestStartSpot(const FGuid& QuestId, EMappinType Kind, const FVector& Location) = 0;
+    // Whether the journal records the content pin of that Id (one the player may have discovered).
+    virtual bool IsContentMappinRecorded(const FGuid& ContentMappinId) const = 0;
 };

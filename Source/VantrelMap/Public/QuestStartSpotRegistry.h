@@ -37,6 +37,8 @@ class FQuestStartSpotRegistry
 public:
     // Collects every quest asset the content lists and registers its start spot.
     explicit FQuestStartSpotRegistry(UMappinSystemInterface& InOwner);
+    // Every entry's pins are removed.
+    ~FQuestStartSpotRegistry();
     FQuestStartSpotRegistry(const FQuestStartSpotRegistry&) = delete;
     FQuestStartSpotRegistry& operator=(const FQuestStartSpotRegistry&) = delete;
 
@@ -44,15 +46,19 @@ public:
     void AddQuestAsset(UQuest& Quest);
     // Registers the pins of the quest's start-spot source; a disabled entry only loses its pins.
     void RegisterMappinSource(FMappinSourceEntry& Entry);
+    // Enabling puts the quest among the pending activations, disabling among the pending deactivations (a moving
+    // spot's pins go at once); a placed actor's pin is added or removed at once.
     void SetMappinSourceEnabled(const FGuid& QuestId, bool bEnabled);
+    // The pending activations join the active quests and the pending deactivations leave them; then every active
+    // quest whose spot moves (a community stub, a transport) has its pins refreshed.
+    void Tick();
     // Every listed quest's entry enabled exactly when its state is 1.
     void RefreshAll(const std::map<FGuid, int32>& States);
 
     FMappinSourceEntry* FindEntry(const FGuid& QuestId);
-    // The quests whose start spot moves (a community stub, a transport): the enabled ones, which the map refreshes,
-    // and the disabled ones.
-    const std::unordered_set<FGuid>& GetEnabledMovingSources() const { return EnabledMovingSources; }
-    const std::unordered_set<FGuid>& GetDisabledMovingSources() const { return DisabledMovingSources; }
+    const std::unordered_set<FGuid>& GetActive() const { return Active; }
+    const std::unordered_set<FGuid>& GetPendingActivation() const { return PendingActivation; }
+    const std::unordered_set<FGuid>& GetPendingDeactivation() const { return PendingDeactivation; }
     UMappinSystemInterface& GetOwner() const { return Owner; }
     // The identifier of a quest's start-spot pin of that index: the pin identifier of the quest's Id and the index.
     static FMappinInstanceId MakeStartSpotHandle(const FGuid& QuestId, int32 Index) { return FMappinInstanceId::Make(QuestId, Index); }
@@ -60,6 +66,7 @@ public:
 private:
     UMappinSystemInterface& Owner;
     std::unordered_map<FGuid, FMappinSourceEntry> Entries;
-    std::unordered_set<FGuid> EnabledMovingSources;
-    std::unordered_set<FGuid> DisabledMovingSources;
+    std::unordered_set<FGuid> Active;
+    std::unordered_set<FGuid> PendingActivation;
+    std::unordered_set<FGuid> PendingDeactivation;
 };

@@ -6,6 +6,7 @@
 #include "VantrelMapSettings.h"
 #include "Content/DataTable.h"
 #include "Core/Log.h"
+#include "AllocationCounter.h"
 #include "EngineTestFixture.h"
 #include "MemorySaveArchive.h"
 #include "Framework/Tickable.h"
@@ -59,6 +60,17 @@ protected:
         }
         ChangeDefaults<UVantrelMapSettings>()->MappinTypesConfig = TSoftObjectPtr<UDataTable>(Table);
         Mappins->LoadSettings();
+    }
+    // A kind shown on both targets, on the compass only within the range.
+    static FMappinConfigRow CompassLimitedRow(EMappinType Type, float Range)
+    {
+        FMappinConfigRow Row;
+        Row.Type = Type;
+        Row.bVisibleInCompass = true;
+        Row.bVisibleInMap = true;
+        Row.CompassVisibilityDistanceLimit = true;
+        Row.CompassVisibilityMaxDistance = Range;
+        return Row;
     }
     FMappinInstanceId AddAt(EMappinType Type, const FVector& Location, int32 Index = 0)
     {
@@ -145,12 +157,7 @@ TEST_F(MappinSystemTest, ChangesAnnounceOnlyWhatChanged)
 
 TEST_F(MappinSystemTest, TargetSetsFollowTheKindsRowTheEnabledFlagTheStateAndTheStrictCompassRange)
 {
-    FMappinConfigRow Limited;
-    Limited.Type = EMappinType::Village;
-    Limited.bVisibleInCompass = true;
-    Limited.bVisibleInMap = true;
-    Limited.CompassVisibilityDistanceLimit = true;
-    Limited.CompassVisibilityMaxDistance = 100.0f;
+    const FMappinConfigRow Limited = CompassLimitedRow(EMappinType::Village, 100.0f);
     FMappinConfigRow MapOnly;
     MapOnly.Type = EMappinType::House;
     MapOnly.bVisibleInMap = true;
@@ -185,6 +192,29 @@ TEST_F(MappinSystemTest, TargetSetsFollowTheKindsRowTheEnabledFlagTheStateAndThe
     EXPECT_THAT(OffCompass, testing::ElementsAre(AtRange.Value));
     EXPECT_FALSE(OnTarget(AtRange, EMappinTarget::WorldMap));
     EXPECT_TRUE(Mappins->GetMappinInstancesForTarget(EMappinTarget::Count).empty());
+}
+
+TEST_F(MappinSystemTest, OnceWarmATickThatChangesNoSetAllocatesNothing)
+{
+    Configure({CompassLimitedRow(EMappinType::Village, 1000.0f)});
+    for (int32 Index = 0; Index < 64; ++Index)
+    {
+        AddAt(Index % 2 ? EMappinType::Village : EMappinType::StoryQuest, FVector(100.0 * Index, 0, 0), Index);
+    }
+    APawn* Player = World()->GetFirstPlayerController()->GetPawn();
+    ASSERT_TRUE(Player);
+    Mappins->Tick(0.1f);
+    Mappins->Tick(0.1f);
+    const size_t Compass = Mappins->GetMappinInstancesForTarget(EMappinTarget::Compass).size();
+    QSAllocationCounter::FScope Allocations;
+    for (int32 Tick = 0; Tick < 10; ++Tick)
+    {
+        // Back and forth by 10 units, within 1000 of the same villages.
+        Player->SetActorLocation(FVector(Tick % 2 ? 10.0 : 0.0, 0, 0));
+        Mappins->Tick(0.1f);
+    }
+    EXPECT_EQ(Allocations.ThisThread(), 0u);
+    EXPECT_EQ(Mappins->GetMappinInstancesForTarget(EMappinTarget::Compass).size(), Compass);
 }
 
 TEST_F(MappinSystemTest, ATrackedPinIsForcedOntoTheTargetsButNotWhenInvisible)
@@ -422,6 +452,12 @@ TEST_F(MappinSystemTest, CompassRulesElevationColoursAndIcons)
     EXPECT_EQ(std::bit_cast<uint32>(Completed.A), 0x3F19999Au);
     EXPECT_FLOAT_EQ(Mappins->GetMappinColor(EMappinType::Pillory, EMappinState::Locked).A, 1.0f);
     const FMappinConfigRow& Row = *Mappins->FindMappinConfig(EMappinType::Village);
+    FMappinConfigRow Tinted = Row;
+    Tinted.ColorOverrides[EMappinState::Locked] = FLinearColor(1.0f, 0.0f, 0.0f, 0.5f);
+    EXPECT_EQ(UMappinSystemImpl::GetMappinColorForState(Tinted, EMappinState::Locked), FSlateColor(FLinearColor(1.0f, 0.0f, 0.0f, 0.5f)));
+    const FSlateColor Plain = UMappinSystemImpl::GetMappinColorForState(Tinted, EMappinState::Completed);
+    EXPECT_TRUE(Plain.IsColorSpecified()) << "a colour of its own even without an override";
+    EXPECT_EQ(Plain.GetSpecifiedColor(), FLinearColor::White()) << "not the grey the linear colour gives a completed pin";
     EXPECT_EQ(UMappinSystemImpl::GetMappinTextureForState(Row, EMappinState::Completed).ToSoftObjectPath().ToString(), "/Game/Map/Icons/Village.Village");
     EXPECT_TRUE(UMappinSystemImpl::GetMappinTextureForState(Row, EMappinState::Locked).IsNull());
     EXPECT_TRUE(Mappins->HasCustomStateTisplay(EMappinType::Village, EMappinState::Regular));

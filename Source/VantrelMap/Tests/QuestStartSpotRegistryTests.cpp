@@ -197,9 +197,36 @@ TEST_F(QuestStartSpotTest, MovingSpotsKeepTheirPinsAcrossRefreshes)
 
     Registry.RefreshAll({{Camp->Id, 0}, {Coach->Id, 1}});
     EXPECT_TRUE(Registry.FindEntry(Camp->Id)->MappinHandles.empty()) << "disabled: its pins are removed at once";
-    EXPECT_TRUE(Registry.GetDisabledMovingSources().contains(Camp->Id));
-    EXPECT_TRUE(Registry.GetEnabledMovingSources().contains(Coach->Id));
+    EXPECT_TRUE(Registry.GetPendingDeactivation().contains(Camp->Id));
+    EXPECT_TRUE(Registry.GetPendingActivation().contains(Coach->Id));
+    Registry.Tick();
+    EXPECT_FALSE(Registry.GetActive().contains(Camp->Id));
+    EXPECT_TRUE(Registry.GetPendingDeactivation().empty());
+    Transport->Where = FVector(40, 0, 0);
+    Registry.Tick();
+    EXPECT_THAT(PinLocations(), testing::ElementsAre(FVector(40, 0, 0))) << "only the active coach is refreshed by the tick";
+
     Registry.SetMappinSourceEnabled(Camp->Id, true);
-    EXPECT_TRUE(Registry.GetEnabledMovingSources().contains(Camp->Id));
-    EXPECT_FALSE(Registry.GetDisabledMovingSources().contains(Camp->Id));
+    EXPECT_TRUE(Registry.GetPendingActivation().contains(Camp->Id));
+    EXPECT_FALSE(Registry.GetPendingDeactivation().contains(Camp->Id));
+    Registry.Tick();
+    EXPECT_EQ(Registry.FindEntry(Camp->Id)->MappinHandles.size(), 2u) << "active again: the tick shows its members";
+}
+
+TEST_F(QuestStartSpotTest, AStoredChoiceDecidesWhetherANewEntryShowsItsSpotAndTheRegistryTakesItsPinsWithIt)
+{
+    auto Registry = std::make_unique<FQuestStartSpotRegistry>(*Mappins);
+    UQuest* Hidden = MakeQuest<UStaticActorMappinSource>();
+    Mappins->StartRows[Hidden->Id].MappinLocation = FVector(1, 0, 0);
+    Mappins->StartStates[Hidden->Id] = 2;
+    Registry->AddQuestAsset(*Hidden);
+    EXPECT_TRUE(Mappins->QuestPins.empty()) << "hidden by the stored state, though enabled by the quest";
+    UQuest* Shown = MakeQuest<UStaticActorMappinSource>();
+    Shown->StartSpotMappin.bInitiallyEnabled = false;
+    Mappins->StartRows[Shown->Id].MappinLocation = FVector(2, 0, 0);
+    Mappins->StartStates[Shown->Id] = 1;
+    Registry->AddQuestAsset(*Shown);
+    EXPECT_THAT(PinLocations(), testing::ElementsAre(FVector(2, 0, 0)));
+    Registry.reset();
+    EXPECT_TRUE(Mappins->QuestPins.empty());
 }

@@ -1,0 +1,100 @@
+#include "OpenWorldMappinRegistry.h"
+#include "MappinSystemInterface.h"
+#include "OpenWorldContent.h"
+#include "OpenWorldJournalInterface.h"
+#include "Actors/ActorReference.h"
+#include "Framework/Actor.h"
+#include "Framework/GameInstance.h"
+
+namespace
+{
+UOpenWorldJournalInterface* FindOpenWorldJournal(const UMappinSystemInterface& Mappins)
+{
+    const UGameInstance* GameInstance = Mappins.GetGameInstance();
+    return GameInstance ? GameInstance->GetSubsystem<UOpenWorldJournalInterface>() : nullptr;
+}
+} // namespace
+
+FOpenWorldMappinRegistry::FOpenWorldMappinRegistry(UMappinSystemInterface& InOwner) : Owner(InOwner) {}
+
+FOpenWorldMappinRegistry::~FOpenWorldMappinRegistry()
+{
+    for (auto& [ContentMappinId, Entry] : Entries)
+    {
+        for (const FMappinInstanceId Id : Entry.Ids)
+        {
+            Owner.RemoveMappin(Id);
+        }
+    }
+}
+
+FOpenWorldMappinEntry& FOpenWorldMappinRegistry::AddEntry(const FGuid& ContentMappinId, UActorReferenceType* StandsOn)
+{
+    FOpenWorldMappinEntry& Entry = Entries[ContentMappinId];
+    Entry.StandsOn = StandsOn;
+    return Entry;
+}
+
+void FOpenWorldMappinRegistry::SetAvailable(const FOpenWorldContentMappin& ContentMappin, bool bAvailable)
+{
+    const auto Found = Entries.find(ContentMappin.Id);
+    if (Found == Entries.end())
+    {
+        return;
+    }
+    FOpenWorldMappinEntry& Entry = Found->second;
+    Entry.bAvailable = bAvailable;
+    if (bAvailable)
+    {
+        PendingActivation.insert(ContentMappin.Id);
+        PendingDeactivation.erase(ContentMappin.Id);
+    }
+    else if (const UOpenWorldJournalInterface* Journal = FindOpenWorldJournal(Owner); Journal && Journal->IsContentMappinRecorded(ContentMappin.Id))
+    {
+        MoveToWhereItStands(Entry);
+        PendingActivation.erase(ContentMappin.Id);
+        PendingDeactivation.insert(ContentMappin.Id);
+    }
+    const EMappinType Type = MappinTypeFromName(ContentMappin.MappinType.ToString());
+    for (const FMappinInstanceId Id : std::vector<FMappinInstanceId>(Entry.Ids))
+    {
+        Owner.OnMappinStateUpdatedMulticastDelegate.Broadcast(Id, Type, Owner.GetMappinInstanceState(Id));
+    }
+}
+
+void FOpenWorldMappinRegistry::MoveToWhereItStands(const FOpenWorldMappinEntry& Entry)
+{
+    const UActorReferenceType* Reference = Entry.StandsOn.Get();
+    if (!Reference || Reference->IsStubBacked())
+    {
+        return;
+    }
+    FVector Location = Reference->GetReferenceLocation();
+    if (Location == FVector::ZeroVector())
+    {
+        const auto* Static = Cast<UStaticBaseReference>(Reference);
+        const AActor* Actor = Static ? Static->GetActorPtr().Get() : nullptr;
+        if (!Actor)
+        {
+            return;
+        }
+        Location = Actor->GetActorLocation();
+    }
+    for (const FMappinInstanceId Id : Entry.Ids)
+    {
+        Owner.SetMappinInstanceLocation(Id, Location);
+    }
+}
+
+const std::vector<FMappinInstanceId>& FOpenWorldMappinRegistry::FindIds(const FGuid& ContentMappinId) const
+{
+    static const std::vector<FMappinInstanceId> None;
+    const FOpenWorldMappinEntry* Entry = FindEntry(ContentMappinId);
+    return Entry ? Entry->Ids : None;
+}
+
+const FOpenWorldMappinEntry* FOpenWorldMappinRegistry::FindEntry(const FGuid& ContentMappinId) const
+{
+    const auto Found = Entries.find(ContentMappinId);
+    return Found == Entries.end() ? nullptr : &Found->second;
+}
