@@ -77,6 +77,7 @@
 #include "PlayerStatPresentationSystem.h"
 #include "SaveSlots.h"
 #include "InputLog.h"
+#include "LoadingLog.h"
 #include "SettingsLog.h"
 #include "DoorLog.h"
 #include "TransportLog.h"
@@ -455,6 +456,7 @@ int main(int Argc, char** Argv)
         QS_LOG(LogQuillstoneProgram, Display, "Local-player service started: %s", Service.c_str());
     }
 
+    QuillstoneLoadingLog::StartGame(GameInstance);
     const FString MapUrl = FindMapUrl(CommandLine);
     if (!Loop.LoadMap(MapUrl, Error))
     {
@@ -657,6 +659,7 @@ int main(int Argc, char** Argv)
         PrintUIState(Engine->GameInstance);
     }
     Loop.Exit();
+    QuillstoneLoadingLog::Report();
     QS_LOG(LogQuillstoneProgram, Display, "Quillstone exited");
     return 0;
 }

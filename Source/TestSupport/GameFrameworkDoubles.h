@@ -219,7 +219,9 @@ public:
     }
     EFastTravelResult LocationResult = EFastTravelResult::FastTravel;
     std::vector<std::pair<FVector, FRotator>> LocationTravels;
-    // Stands in for the travel sequence: a travel waiting for its areas to stream, or none.
+    // Stands in for the travel sequence: its request for the screen, and a travel waiting for its areas to stream, or
+    // none.
+    using UFastTravelSystem::RequestTravelLoadingScreen;
     void SetTravelling(bool bTravelling)
     {
         bIsFastTravelling = bTravelling;

@@ -30,6 +30,7 @@
 #include "Characters/QuillstoneCharacterSocketConfig.h"
 #include "Definitions/VantrelNPCDefinition.h"
 #include "GameFrameworkDoubles.h"
+#include "LoadingScreenWaiter.h"
 #include "Object/ClassRegistration.h"
 #include "OstraAITags.h"
 #include "SkinnedDecalSampler.h"
@@ -922,6 +923,7 @@ protected:
         InstallGameFrameworkDoubles({}, {UTestCinematics::StaticClass(), UCharacterLootBags::StaticClass(), UTestActorStubSystem::StaticClass()},
                                     {UCinematicSubsystem::StaticClass(), ULootBagSubsystem::StaticClass(), UActorStubSystemInterface::StaticClass()});
         FEngineTest::SetUp();
+        ASSERT_TRUE(WaitOutLoadingScreen(Loop));
         PlayerStub = NewObject<UTestAIStub>(World());
         UTestStubComponent::AddTo(*World()->GetFirstPlayerController()->GetPawn(), PlayerStub);
     }

@@ -6,6 +6,7 @@
 #include "Framework/World.h"
 #include "Framework/WorldPartitionStreaming.h"
 #include "GameFrameworkDoubles.h"
+#include "LoadingScreenWaiter.h"
 #include "Object/ClassRegistration.h"
 #include "UISystem/Dialogs/DialogDescriptor.h"
 #include "UISystem/Dialogs/QSDialogBase.h"
@@ -140,12 +141,12 @@ TEST_F(FastTravelConfirmationTest, ConfirmingTravelsOnceUnderTheLoadingScreenAnd
     EXPECT_EQ(Heard, std::vector<FString>{"FastTravel"});
 }
 
-TEST_F(FastTravelConfirmationTest, ARunningTravelHoldsARequestedScreenUpButNeverStartsOne)
+TEST_F(FastTravelConfirmationTest, ATravelRequestsItsOwnScreenAndHoldsItUpButNeverStartsOneAsAProvider)
 {
     UOstraLoadingSystem* Loading = GameInstance()->GetSubsystem<UOstraLoadingSystem>();
     ASSERT_NE(Loading, nullptr);
-    Loop.TickSeconds(1.0);
-    ASSERT_EQ(Loading->GetLoadingScreenState(), ELoadingScreenState::Idle);
+    ASSERT_TRUE(WaitOutLoadingScreen(Loop));
+    Loading->RemoveMainMenuLoadingScreenBlock();
     std::vector<ELoadingScreenState> Seen;
     const FDelegateHandle Listening = Loading->LoadingScreenStateChanged.AddLambda([&Seen](ELoadingScreenState State) { Seen.push_back(State); });
 
@@ -154,12 +155,15 @@ TEST_F(FastTravelConfirmationTest, ARunningTravelHoldsARequestedScreenUpButNever
     EXPECT_EQ(Loading->GetLoadingScreenState(), ELoadingScreenState::Idle) << "a travel alone brings no screen up";
     EXPECT_TRUE(Seen.empty());
 
-    Loading->RequestLoadingScreen(FLoadingScreenParams(), TDelegate<void()>());
+    FastTravel()->RequestTravelLoadingScreen();
+    EXPECT_FALSE(FastTravel()->IsTravelLoadingScreenUp()) << "not before it has faded in";
     Loop.TickSeconds(UOstraLoadingSystemSettings::DefaultHoldSeconds + 3.0);
     EXPECT_EQ(Loading->GetLoadingScreenState(), ELoadingScreenState::Loading) << "the travel keeps it up past the hold time";
+    EXPECT_TRUE(FastTravel()->IsTravelLoadingScreenUp());
 
     FastTravel()->SetTravelling(false);
     Loop.TickSeconds(UOstraLoadingSystemSettings::DefaultHoldSeconds + 3.0);
+    EXPECT_FALSE(FastTravel()->IsTravelLoadingScreenUp());
     EXPECT_EQ(Seen, (std::vector<ELoadingScreenState>{ELoadingScreenState::Requested, ELoadingScreenState::Loading, ELoadingScreenState::Hold,
                                                        ELoadingScreenState::PostLoad, ELoadingScreenState::Idle}));
     Loading->LoadingScreenStateChanged.Remove(Listening);

@@ -3,6 +3,7 @@
 #include "GameFramework/QuillstoneGameModeBase.h"
 #include "GameFramework/QuillstoneGameStateBase.h"
 #include "GameplayVisibilitySubsystem.h"
+#include "LoadingScreenWaiter.h"
 #include "Quest.h"
 #include "QuestComponent.h"
 #include "QuestObjective.h"
@@ -31,6 +32,7 @@ protected:
     {
         InstallGameFrameworkDoubles(KeepReal());
         FEngineTest::SetUp();
+        ASSERT_TRUE(WaitOutLoadingScreen(Loop));
         if (UTestTimeSystem* T = Time())
         {
             T->CurrentTime = 0;

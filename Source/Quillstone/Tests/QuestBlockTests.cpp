@@ -2,6 +2,7 @@
 #include "Cinematic/CinematicSubsystem.h"
 #include "DrinkBloodSubsystem.h"
 #include "EngineTestFixture.h"
+#include "LoadingScreenWaiter.h"
 #include "OstraLoadingSystem.h"
 #include "Nodes/QuestNodeEnd.h"
 #include "Quest/QuestBlockSystemImpl.h"
@@ -29,6 +30,7 @@ protected:
     void SetUp() override
     {
         FEngineTest::SetUp();
+        ASSERT_TRUE(WaitOutLoadingScreen(Loop));
         Player = World()->SpawnActor<ATestPlayerCharacter>();
         World()->GetFirstPlayerController()->Possess(Player);
         Blocks = World()->GetSubsystem<UQuestBlockSystemImpl>();

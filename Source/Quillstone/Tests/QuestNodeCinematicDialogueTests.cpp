@@ -8,6 +8,7 @@
 #include "Cinematic/Nodes/CinematicNode_Response.h"
 #include "Components/CombatComponentBase.h"
 #include "Dialogue/StartupTasks/PlayReturnVoiceLineStartupTask.h"
+#include "LoadingScreenWaiter.h"
 #include "StartupTasks/SpawnCommunityActorsStartupTask.h"
 #include "EngineTestFixture.h"
 #include "FlowSubsystem.h"
@@ -109,6 +110,7 @@ protected:
     {
         FServiceDoubles::Install({UTestQuestSystem::StaticClass()}, {UQuestSystemInterface::StaticClass()});
         FEngineTest::SetUp();
+        ASSERT_TRUE(WaitOutLoadingScreen(Loop));
         Player = World()->SpawnActor<ADialogueTestPlayer>();
         World()->GetFirstPlayerController()->Possess(Player);
         Speaker = World()->SpawnActor<ADialogueTestSpeaker>(nullptr, FTransform(FVector(100.0, 0.0, 0.0)));

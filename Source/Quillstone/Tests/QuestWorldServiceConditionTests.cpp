@@ -301,6 +301,10 @@ TEST_F(QuestWorldServiceConditionTest, LoadingIsFinishedOnlyOutsideTheLoadingScr
 {
     auto* Loading = GameInstance()->GetSubsystem<UOstraLoadingSystem>();
     ASSERT_NE(Loading, nullptr);
+    auto* States = Cast<UTestLoadingStates>(Loading);
+    ASSERT_NE(States, nullptr);
+    // Past the map-load screen, before level streaming has completed.
+    States->SetState(ELoadingScreenState::Idle);
     auto* Condition = NewObject<UQuestConditionLoadingType>(Node);
     ASSERT_FALSE(World()->IsStreamingCompleted());
     EXPECT_FALSE(Condition->EvaluateCondition()) << "level streaming still runs";
@@ -318,8 +322,6 @@ TEST_F(QuestWorldServiceConditionTest, LoadingIsFinishedOnlyOutsideTheLoadingScr
     Loading->LoadingScreenStateChanged.Broadcast(ELoadingScreenState::Idle);
     EXPECT_THAT(Wakes(), ElementsAre(-1, -1)) << "unbound at Stop";
 
-    auto* States = Cast<UTestLoadingStates>(Loading);
-    ASSERT_NE(States, nullptr);
     const struct
     {
         ELoadingScreenState State;

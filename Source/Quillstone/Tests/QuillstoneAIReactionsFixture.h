@@ -16,6 +16,7 @@
 #include "EngineTestFixture.h"
 #include "FactsDB.h"
 #include "GameplayVisibilitySubsystem.h"
+#include "LoadingScreenWaiter.h"
 #include "Object/ClassRegistration.h"
 #include "OstraAIDef.h"
 #include "OstraAIPayloads.h"
@@ -82,6 +83,7 @@ protected:
         FEngineTest::SetUp();
         ChangeDefaults<UOstraAISettings>()->ReactionControllerClass = TSoftClassPtr<UOstraAIReactionsController>(UQuillstoneAIReactionsController::StaticClass());
         ReloadMap();
+        ASSERT_TRUE(WaitOutLoadingScreen(Loop));
         AI = Cast<UTestAISubsystem>(World()->GetSubsystem<UOstraAISubsystem>());
         ASSERT_NE(AI, nullptr);
         Reactions = Cast<UQuillstoneAIReactionsController>(AI->GetReactionsController());

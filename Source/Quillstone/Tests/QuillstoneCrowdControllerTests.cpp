@@ -9,6 +9,7 @@
 #include "Cinematic/CinematicSubsystem.h"
 #include "EngineTestFixture.h"
 #include "GameFrameworkDoubles.h"
+#include "LoadingScreenWaiter.h"
 #include "Navigation/NavigationPath.h"
 #include "Object/ClassRegistration.h"
 #include "OstraLoadingSystem.h"
@@ -49,6 +50,7 @@ protected:
         }
         FServiceDoubles::Install(Doubles, Replaced);
         FEngineTest::SetUp();
+        ASSERT_TRUE(WaitOutLoadingScreen(Loop));
         Controller = NewObject<UQuillstoneCrowdController>(World());
         Controller->Initialize(nullptr, nullptr, nullptr);
         Controller->OnWorldBeginPlay();

@@ -16,6 +16,7 @@ void UFastTravelSystem::Initialize(FSubsystemCollectionBase& Collection)
     {
         LoadingSystem = Loading;
         Loading->AddLoadingProvider(this, this);
+        LoadingStateHandle = Loading->LoadingScreenStateChanged.AddUObject(this, &UFastTravelSystem::HandleLoadingScreenStateChanged);
     }
 }
 
@@ -24,7 +25,27 @@ void UFastTravelSystem::Deinitialize()
     if (UOstraLoadingSystem* Loading = LoadingSystem.Get())
     {
         Loading->RemoveLoadingProvider(this);
+        Loading->LoadingScreenStateChanged.Remove(LoadingStateHandle);
     }
+    LoadingStateHandle = FDelegateHandle();
     LoadingSystem.Reset();
+    bTravelLoadingScreenUp = false;
     Super::Deinitialize();
+}
+
+void UFastTravelSystem::RequestTravelLoadingScreen()
+{
+    if (UOstraLoadingSystem* Loading = LoadingSystem.Get())
+    {
+        Loading->RequestLoadingScreen(FLoadingScreenParams(), TDelegate<void()>::CreateWeakLambda(this, [this] { bTravelLoadingScreenUp = true; }));
+    }
+}
+
+void UFastTravelSystem::HandleLoadingScreenStateChanged(ELoadingScreenState NewState)
+{
+    // Its fade-out has begun: the screen no longer covers the world.
+    if (NewState == ELoadingScreenState::PostLoad || NewState == ELoadingScreenState::Idle)
+    {
+        bTravelLoadingScreenUp = false;
+    }
 }

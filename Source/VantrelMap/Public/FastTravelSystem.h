@@ -2,8 +2,8 @@
 // The world's fast travel. Declared with the two events that world objects follow; until fast travel exists no world
 // creates it (its doubles do), so listeners find none and bind nothing. Game thread only.
 //
-// A travel keeps the game instance's loading screen up while it runs, but never brings one up itself: whoever starts
-// the travel requests the screen first.
+// A travel requests the game instance's loading screen itself when it begins and keeps it up while it runs; it never
+// brings one up as a provider (a provider that only holds), so the screen comes from its request alone.
 #include "Core/Delegate.h"
 #include "Core/Math.h"
 #include "Framework/Subsystems.h"
@@ -37,12 +37,21 @@ public:
     // --- loading provider: a running travel holds the screen up ---
     bool IsLoading() const override { return Phase != EFastTravelPhase::None && bIsFastTravelling; }
     bool OnlyHoldsLoadingScreen() const override { return true; }
+    // Whether the screen this system requested is up (from its shown callback until the screen is gone). What the
+    // travel waits on it for is left until fast travel exists.
+    bool IsTravelLoadingScreenUp() const { return bTravelLoadingScreenUp; }
 
 protected:
+    // Asks the loading system for the travel's screen (default parameters); nothing without one.
+    void RequestTravelLoadingScreen();
     // Set by the travel sequence: from acceptance until it ends or is abandoned.
     EFastTravelPhase Phase = EFastTravelPhase::None;
     bool bIsFastTravelling = false;
 
 private:
+    void HandleLoadingScreenStateChanged(ELoadingScreenState NewState);
+
     TWeakObjectPtr<UOstraLoadingSystem> LoadingSystem;
+    FDelegateHandle LoadingStateHandle;
+    bool bTravelLoadingScreenUp = false;
 };

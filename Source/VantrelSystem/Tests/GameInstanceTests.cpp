@@ -1,6 +1,7 @@
 #include "EngineTestFixture.h"
 #include "GameSystem/QSGameInstance.h"
 #include "GameSystem/QSLocalPlayer.h"
+#include "LoadingScreenWaiter.h"
 #include "OstraGameUserSettings.h"
 #include "OstraLoadingSystem.h"
 #include "OstraUnpausableTimerSystem.h"
@@ -25,6 +26,9 @@ protected:
     {
         FServiceDoubles::Install({UTestPopulation::StaticClass()});
         FEngineTest::SetUp();
+        // The game has started: its map-load screen has gone and the main menu's block is off.
+        ASSERT_TRUE(WaitOutLoadingScreen(Loop));
+        Loading()->RemoveMainMenuLoadingScreenBlock();
     }
     void TearDown() override
     {

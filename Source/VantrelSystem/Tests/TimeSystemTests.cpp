@@ -1,5 +1,6 @@
 #include "PopulationDoubles.h"
 #include "EngineTestFixture.h"
+#include "LoadingScreenWaiter.h"
 #include "OstraLoadingSystem.h"
 #include "QuestObjective.h"
 #include "QuestSettings.h"
@@ -71,6 +72,7 @@ protected:
         FQuestTimeProgressionTypeDefinition None;
         Settings->QuestTimeProgressionTypes = {{EQuestTimeProgressionType::Small, Small}, {EQuestTimeProgressionType::Minimal, None}};
         FEngineTest::SetUp();
+        ASSERT_TRUE(WaitOutLoadingScreen(Loop));
         Clock = GameInstance()->GetSubsystem<UTimeSystemImpl>();
         ASSERT_NE(Clock, nullptr);
         Clock->OnBeginPlay();

@@ -1,4 +1,5 @@
 #include "EngineTestFixture.h"
+#include "LoadingScreenWaiter.h"
 #include "OstraLoadingSystem.h"
 #include "PresentationDoubles.h"
 #include "ServiceDoubles.h"
@@ -56,10 +57,12 @@ protected:
     {
         FServiceDoubles::Install({UTestUIAudio::StaticClass()}, {UVantrelUIAudio::StaticClass()});
         FEngineTest::SetUp();
+        ASSERT_TRUE(WaitOutLoadingScreen(Loop));
         Controller = World()->GetFirstPlayerController();
         ASSERT_NE(Controller, nullptr);
         Loading = UOstraLoadingSystem::Get(World());
         ASSERT_NE(Loading, nullptr);
+        Loading->RemoveMainMenuLoadingScreenBlock(); // the game has started
         Manager = Controller->GetLocalPlayer()->GetSubsystem<UUIManagerSubsystem>();
         ASSERT_NE(Manager, nullptr);
     }

@@ -1,4 +1,5 @@
 #include "EngineTestFixture.h"
+#include "LoadingScreenWaiter.h"
 #include "UISystem/AsyncAction_PushWidgetToLayer.h"
 #include "UISystem/AsyncAction_WaitForWidgetDeactivation.h"
 #include "UISystem/UIManagerSubsystem.h"
@@ -52,6 +53,7 @@ protected:
     void SetUp() override
     {
         FEngineTest::SetUp();
+        ASSERT_TRUE(WaitOutLoadingScreen(Loop));
         Controller = World()->GetFirstPlayerController();
         ASSERT_NE(Controller, nullptr);
         Manager = Controller->GetLocalPlayer()->GetSubsystem<UUIManagerSubsystem>();

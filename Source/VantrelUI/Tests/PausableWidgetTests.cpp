@@ -1,4 +1,5 @@
 #include "EngineTestFixture.h"
+#include "LoadingScreenWaiter.h"
 #include "PresentationDoubles.h"
 #include "UISystem/UIManagerSubsystem.h"
 #include "UISystem/VantrelUISettings.h"
@@ -22,6 +23,7 @@ protected:
     void SetUp() override
     {
         FEngineTest::SetUp();
+        ASSERT_TRUE(WaitOutLoadingScreen(Loop));
         Actions = NewObject<UDataTable>(World());
         Actions->SetRowStruct(FCommonInputActionDataBase::StaticStruct());
         FCommonInputActionDataBase Row;

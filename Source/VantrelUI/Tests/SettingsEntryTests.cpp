@@ -2,6 +2,7 @@
 // the input module's test inputs (Jump, Attack, Block, Dodge rebindable; Jump on SpaceBar).
 #include "EngineTestFixture.h"
 #include "InputBlockProcessor.h"
+#include "LoadingScreenWaiter.h"
 #include "OstraGameUserSettings.h"
 #include "OstraInputMappingSubsystem.h"
 #include "OstraInputModule.h"
@@ -106,6 +107,7 @@ protected:
         FAssetRegistry::Get().MountContent("/OstraInputTests/", FPaths::SourceRoot() + "/Plugins/OstraInput/Source/OstraInput/Tests/Content");
         FServiceDoubles::Install({UTestUIAudio::StaticClass()});
         FEngineTest::SetUp();
+        ASSERT_TRUE(WaitOutLoadingScreen(Loop));
     }
     void TearDown() override
     {

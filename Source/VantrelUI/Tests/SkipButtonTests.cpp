@@ -1,6 +1,7 @@
 // The skip prompt: a press brings it up, a skip only counts after its fade-in, it hides on its timer, and the any-input,
 // hold-after-skip and blocked variants.
 #include "EngineTestFixture.h"
+#include "LoadingScreenWaiter.h"
 #include "UISystem/Widgets/SkipButtonWidget.h"
 #include "Framework/InputCoreTypes.h"
 #include "Framework/PlayerController.h"
@@ -21,6 +22,7 @@ protected:
     void SetUp() override
     {
         FEngineTest::SetUp();
+        ASSERT_TRUE(WaitOutLoadingScreen(Loop));
         Button = CreateWidget<USkipButtonWidget>(World()->GetFirstPlayerController());
         // Half a second of fade from clear to opaque.
         Button->FadeAnim = NewObject<UWidgetAnimation>(Button);

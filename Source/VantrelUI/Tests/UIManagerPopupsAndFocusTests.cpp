@@ -1,6 +1,7 @@
 // The UI manager's popups (hidden together, and when a loading screen comes), the gameplay-widget rule, the pause
 // menu on losing the window's focus, and the saving indicator.
 #include "EngineTestFixture.h"
+#include "LoadingScreenWaiter.h"
 #include "OstraLoadingSystem.h"
 #include "SaveSystemDouble.h"
 #include "SaveSystemInterface.h"
@@ -51,6 +52,7 @@ protected:
     void SetUp() override
     {
         FEngineTest::SetUp();
+        ASSERT_TRUE(WaitOutLoadingScreen(Loop));
         APlayerController* Controller = World()->GetFirstPlayerController();
         ASSERT_NE(Controller, nullptr);
         Manager = Controller->GetLocalPlayer()->GetSubsystem<UUIManagerSubsystem>();

@@ -1,4 +1,5 @@
 #include "InvestigationTestTypes.h"
+#include "LoadingScreenWaiter.h"
 #include "Framework/LocalPlayer.h"
 #include "Framework/PlayerController.h"
 #include "Input/InputAction.h"
@@ -118,6 +119,8 @@ void FInvestigationTest::SetUp()
 {
     InvestigationLog().clear();
     FWorldObjectsTest::SetUp();
+    // Combat against the player stays blocked while the map-load screen is up.
+    ASSERT_TRUE(WaitOutLoadingScreen(Loop));
     Player = World()->SpawnActor<AInvestigationTestPawn>();
     PC()->Possess(Player);
     PC()->SetControlRotation(FRotator());

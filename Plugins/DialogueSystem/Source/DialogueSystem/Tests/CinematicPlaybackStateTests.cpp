@@ -10,6 +10,7 @@
 #include "Core/ConsoleManager.h"
 #include "Framework/Controller.h"
 #include "Framework/GameInstance.h"
+#include "LoadingScreenWaiter.h"
 #include "Object/ClassRegistration.h"
 #include "OstraLoadingSystem.h"
 #include "Settings/CinematicSettings.h"
@@ -259,6 +260,9 @@ TEST_F(CinematicPlaybackStateTest, NoLoadingScreenComesUpWhileTheActiveDialogueE
 {
     auto* Loading = GameInstance()->GetSubsystem<UOstraLoadingSystem>();
     ASSERT_NE(Loading, nullptr);
+    // The game has started: its map-load screen has gone and the main menu's block is off.
+    ASSERT_TRUE(WaitOutLoadingScreen(Loop));
+    Loading->RemoveMainMenuLoadingScreenBlock();
     UCinematicDialogue* Dialogue = MakeActive();
     for (ECinematicDialoguePhase Phase : {ECinematicDialoguePhase::Starting, ECinematicDialoguePhase::ExecutingGraph, ECinematicDialoguePhase::Finishing})
     {

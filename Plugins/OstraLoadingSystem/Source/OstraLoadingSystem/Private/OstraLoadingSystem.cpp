@@ -129,8 +129,15 @@ UOstraLoadingSystem* UOstraLoadingSystem::Get(const UObject* Context)
 
 void UOstraLoadingSystem::Initialize(FSubsystemCollectionBase&)
 {
+    // The game starts in the main menu, which no provider may cover; starting a game clears the block.
+    bMainMenuBlock = true;
     bShuttingDown = false;
     AddLoadingScreenBlocker(this);
+    if (UEngine* Engine = GetGameInstance() ? GetGameInstance()->GetEngine() : nullptr)
+    {
+        PreLoadMapHandle = Engine->OnPreLoadMap.AddUObject(this, &UOstraLoadingSystem::HandlePreLoadMap);
+        PostLoadMapHandle = Engine->OnPostLoadMap.AddUObject(this, &UOstraLoadingSystem::HandlePostLoadMap);
+    }
     ResolveWidgetClass();
 }
 
@@ -169,10 +176,10 @@ void UOstraLoadingSystem::Deinitialize()
 {
     bMainMenuBlock = false;
     bShuttingDown = true;
-    if (GEngine)
+    if (UEngine* Engine = GetGameInstance() ? GetGameInstance()->GetEngine() : nullptr)
     {
-        GEngine->OnPreLoadMap.Remove(PreLoadMapHandle);
-        GEngine->OnPostLoadMap.Remove(PostLoadMapHandle);
+        Engine->OnPreLoadMap.Remove(PreLoadMapHandle);
+        Engine->OnPostLoadMap.Remove(PostLoadMapHandle);
     }
     PendingShownCallbacks.clear();
     GetMoviePlayer().OnMoviePlaybackFinished().Remove(MovieFinishedHandle);
@@ -433,6 +440,8 @@ int32 UOstraLoadingSystem::RemoveLoadingScreenBlocker(UObject* Object)
     return int32(std::erase_if(Blockers, [Object](const TWeakObjectPtr<UObject>& Weak) { return Weak.Get() == Object; }));
 }
 
+// The engine's other screens of its own, the pre-load screens it can show before the first map (splash screens), are
+// never set up by this game: nothing registers one, so only the movie player can be up.
 bool UOstraLoadingSystem::IsEngineLoadingScreenShown() const
 {
     return !bMoviePlayerScreenActive && GetMoviePlayer().IsMovieCurrentlyPlaying();

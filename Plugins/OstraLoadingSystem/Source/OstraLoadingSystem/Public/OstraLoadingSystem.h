@@ -162,16 +162,16 @@ public:
     void ShowLoadingScreen(bool bImmediate);
     const FLoadingScreenParams& GetCurrentParams() const { return CurrentParams; }
 
-    // While set the system blocks its own screen from starting (a map load still shows one). Designer-callable: the
-    // main menu sets it, starting a game clears it.
+    // While set the system blocks its own screen from starting (a map load still shows one). Set at start-up, where
+    // the game is in its main menu; designer-callable: the main menu sets it, starting a game clears it.
     void AddMainMenuLoadingScreenBlock() { bMainMenuBlock = true; }
     void RemoveMainMenuLoadingScreenBlock() { bMainMenuBlock = false; }
     bool HasMainMenuLoadingScreenBlock() const { return bMainMenuBlock; }
     // ILoadingScreenBlockerInterface: the main-menu block.
     bool BlocksLoadingScreen() const override { return bMainMenuBlock; }
 
-    // The engine's map-load notifications: before a load the screen is shown at once (and a map whose name contains
-    // "Rivoruze_Dadivu" clears the main-menu block); after it the load is over.
+    // The engine's map-load events, subscribed from start-up: before a load the screen is shown at once (and a map
+    // whose name contains "Rivoruze_Dadivu" clears the main-menu block); after it the load is over.
     void HandlePreLoadMap(const FString& MapName);
     void HandlePostLoadMap(UWorld* LoadedWorld);
     bool IsMapLoadInProgress() const { return bMapLoadInProgress; }

@@ -103,6 +103,7 @@ protected:
         FShaderPipelineCache::SetNumPrecompilesInFlight(0);
         Loading = GameInstance()->GetSubsystem<UOstraLoadingSystem>();
         ASSERT_NE(Loading, nullptr);
+        EndStartUpScreen();
         Loading->LoadingScreenStateChanged.AddLambda([this](ELoadingScreenState State) { Seen.push_back(StateName(State)); });
         Provider = NewObject<ULoadingTestProvider>(GameInstance());
         Blocker = NewObject<ULoadingTestBlocker>(GameInstance());
@@ -122,6 +123,23 @@ protected:
         FPlatformTime::SetOverride(Seconds);
         Loading->Tick(0.0f);
     }
+    // The fixture's map load showed the screen under the start-up main-menu block: what it found is kept, the screen
+    // is waited out (a widget told to fade out deactivates) and the block lifted, as a game that has started.
+    void EndStartUpScreen()
+    {
+        StateAfterMapLoad = Loading->GetLoadingScreenState();
+        bBlockedAtStart = Loading->HasMainMenuLoadingScreenBlock();
+        Frame(90.0);
+        Frame(91.1);
+        if (UCommonActivatableWidget* Widget = Loading->GetLoadingWidget())
+        {
+            Widget->DeactivateWidget();
+        }
+        Frame(91.4);
+        ASSERT_EQ(StateName(Loading->GetLoadingScreenState()), StateName(ELoadingScreenState::Idle));
+        Loading->RemoveMainMenuLoadingScreenBlock();
+        FPlatformTime::SetOverride(100.0);
+    }
     FString Joined() const
     {
         FString Text;
@@ -133,6 +151,8 @@ protected:
     }
 
     UOstraLoadingSystem* Loading = nullptr;
+    ELoadingScreenState StateAfterMapLoad = ELoadingScreenState::Idle;
+    bool bBlockedAtStart = false;
     ULoadingTestProvider* Provider = nullptr;
     ULoadingTestBlocker* Blocker = nullptr;
     std::vector<FString> Seen;
@@ -280,10 +300,12 @@ TEST_F(LoadingSystemTest, TheLoadingModeChangesItsVariablesOnceAndPutsEveryOneBa
         Before.push_back(Variable->GetString());
     }
     ASSERT_EQ(Before.size(), 18u);
-    // A value set by the user is what comes back, not the default.
-    Console.FindVariable("s.LevelStreamingAddPrimitiveGranularity")->Set("77", EConsoleSetBy::SystemSettingsIni);
+    // A value set before the screen is what comes back, not the default (set by code: the start-up screen's restore
+    // left that priority, which a lower one no longer overrides).
+    Console.FindVariable("s.LevelStreamingAddPrimitiveGranularity")->Set("77", EConsoleSetBy::Code);
     Before[8] = Console.FindVariable("s.LevelStreamingAddPrimitiveGranularity")->GetString();
-    Shadow->Set("0", EConsoleSetBy::SystemSettingsIni);
+    ASSERT_EQ(Before[8], "77");
+    Shadow->Set("0", EConsoleSetBy::Code);
     FConfigCache::Get().GetFile("Engine").Combine("[Core.System]\nLoadingScreenHangDurationMultiplier=4.5\n");
 
     for (int32 Showing = 0; Showing < 3; ++Showing)
@@ -376,14 +398,18 @@ TEST_F(LoadingSystemTest, WhileShownInputIsSwallowedAfterAKeyFlushAndGlobalInval
 
 TEST_F(LoadingSystemTest, AMapLoadShowsTheScreenAtOnceEvenUnderTheMainMenuBlock)
 {
+    EXPECT_TRUE(bBlockedAtStart) << "the game starts in the main menu";
+    EXPECT_EQ(StateName(StateAfterMapLoad), StateName(ELoadingScreenState::Loading)) << "the engine's first map load";
     Loading->AddMainMenuLoadingScreenBlock();
     EXPECT_TRUE(Loading->IsLoadingScreenBlocked()); // its own block
-    Loading->HandlePreLoadMap("/Game/Maps/Town");
+    bool bLoadingDuringLoad = false;
+    const FDelegateHandle Watching = Engine()->OnPostLoadMap.AddLambda([&](UWorld*) { bLoadingDuringLoad = Loading->IsMapLoadInProgress(); });
+    ReloadMap();
+    Engine()->OnPostLoadMap.Remove(Watching);
     EXPECT_EQ(Loading->GetLoadingScreenState(), ELoadingScreenState::Loading);
-    EXPECT_TRUE(Loading->IsMapLoadInProgress());
+    EXPECT_TRUE(bLoadingDuringLoad) << "between the engine's two events (the later listener hears first)";
+    EXPECT_FALSE(Loading->IsMapLoadInProgress()) << "the engine's post-load event ends it";
     EXPECT_TRUE(Loading->HasMainMenuLoadingScreenBlock());
-    Loading->HandlePostLoadMap(World());
-    EXPECT_FALSE(Loading->IsMapLoadInProgress());
     // The one map that starts the game clears the block, in any case.
     Loading->HandlePreLoadMap("/Game/Maps/rivoruze_dadivu_Main");
     EXPECT_FALSE(Loading->HasMainMenuLoadingScreenBlock());
@@ -496,7 +522,7 @@ TEST_F(LoadingSystemWidgetTest, AMapLoadHandsTheWidgetToTheMoviePlayerUntilItsPl
     Player.SetEnabled(true);
     Player.SetInitialized(true);
 
-    Loading->HandlePreLoadMap("Town");
+    ReloadMap(); // through the engine's own map-load events
     ASSERT_EQ(Loading->GetLoadingScreenState(), ELoadingScreenState::Loading);
     ASSERT_TRUE(Player.IsMovieCurrentlyPlaying());
     EXPECT_TRUE(Loading->IsMoviePlayerScreenActive());
