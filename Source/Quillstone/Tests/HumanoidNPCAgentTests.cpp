@@ -6,7 +6,9 @@
 #include "Characters/HumanoidNPCBase.h"
 #include "Characters/QuillstoneCharacterMovement.h"
 #include "CommunityRow.h"
+#include "Core/Log.h"
 #include "Definitions/VantrelGenericCharacterDefinition.h"
+#include "Definitions/VantrelNPCDefinition.h"
 #include "EngineTestFixture.h"
 #include "Framework/World.h"
 #include "Object/ClassRegistration.h"
@@ -26,6 +28,18 @@ class UAgentTestDefinition : public UVantrelGenericCharacterDefinition
     QS_CLASS(UAgentTestDefinition, UVantrelGenericCharacterDefinition)
 public:
     UAgentTestDefinition()
+    {
+        AIDefinition = TSoftClassPtr<UObject>(UOstraAIDef::StaticClass());
+        PawnClass = TSoftClassPtr<APawn>(AHumanoidNPCBase::StaticClass());
+    }
+};
+
+// An NPC definition (whose pawn part wants the NPC not yet in play) that names an AI definition.
+class UNPCAgentTestDefinition : public UVantrelNPCDefinition
+{
+    QS_CLASS(UNPCAgentTestDefinition, UVantrelNPCDefinition)
+public:
+    UNPCAgentTestDefinition()
     {
         AIDefinition = TSoftClassPtr<UObject>(UOstraAIDef::StaticClass());
         PawnClass = TSoftClassPtr<APawn>(AHumanoidNPCBase::StaticClass());
@@ -67,6 +81,7 @@ protected:
 
 QS_IMPLEMENT_CLASS(UAgentTestDefinition, "QuillstoneTests")
 QS_IMPLEMENT_CLASS(UAgentlessTestDefinition, "QuillstoneTests")
+QS_IMPLEMENT_CLASS(UNPCAgentTestDefinition, "QuillstoneTests")
 
 TEST_F(FHumanoidNPCAgentTest, APlacedNPCTakesAnAgentBeforeItBeginsPlayThatJoinsTheAIAfterItsFirstFrameAndLeavesAtEndOfPlay)
 {
@@ -98,6 +113,16 @@ TEST_F(FHumanoidNPCAgentTest, APlacedNPCTakesAnAgentBeforeItBeginsPlayThatJoinsT
     First->Destroy();
     EXPECT_EQ(AI->FindStubById(Id), nullptr) << "gone from the AI with its NPC";
     EXPECT_NE(AI->FindStubById(Second->GetPlacedAgent()->GetStubId()), nullptr);
+}
+
+TEST_F(FHumanoidNPCAgentTest, APlacedNPCsDefinitionIsAppliedBeforeItBeginsPlay)
+{
+    FLogCapture Log;
+    AHumanoidNPCBase* NPC = PlaceNPC(UNPCAgentTestDefinition::StaticClass());
+    Tick();
+    Tick();
+    ASSERT_NE(NPC->GetPlacedAgent(), nullptr);
+    EXPECT_EQ(Log.Count("CharacterBegunPlay"), 0);
 }
 
 TEST_F(FHumanoidNPCAgentTest, AnNPCTakesNoAgentWithoutAnAIDefinitionWithAStubAlreadyOrWithTheAIOff)
