@@ -83,8 +83,6 @@ public:
     const FGameplayTagContainer* GetSpawnEntryTags() const override { return bHasSpawnEntry ? &SpawnEntryTags : nullptr; }
     TSoftObjectPtr<UAnimMontage> GetSpawnMontageOverride() const override { return SpawnMontageOverride; }
     const FCommunityRow* GetCommunityRow() const override { return bHasCommunityRow ? &CommunityRow : nullptr; }
-    void SetInCinematic(bool bInCinematic) override { this->bInCinematic = bInCinematic; }
-    bool bInCinematic = false;
 
     bool bPawnDead = false;
     int32 PawnDeadChanges = 0;
@@ -154,12 +152,12 @@ public:
         return Other && Other == TowardsPlayer.Get() ? AttitudeTowardsPlayer : EOstraAIAttitude::Neutral;
     }
     bool HasTag(const FGameplayTag& Tag) const override { return Tags.HasTag(Tag); }
-    UOstraAIBoard* GetAIBoard() const override { return Board; }
     bool IsTargetable() const override { return bTargetable; }
     const UCommunityNPCDefinitionBase* GetNPCDefinition() const override { return Definition; }
     FGameplayTag GetFaction() const override { return Faction; }
     bool bHasDefinition = true;
-    UOstraAIBoard* Board = nullptr;
+    // The agent's own board field: a test hands the agent a board without initialising it.
+    UOstraAIBoard*& Board = AIBoard;
     bool bTargetable = true;
     const UCommunityNPCDefinitionBase* Definition = nullptr;
     FGameplayTag Faction;
@@ -191,7 +189,6 @@ public:
     std::vector<FGameplayTagContainer> DynamicActions;
     std::vector<std::pair<FGameplayTag, FOstraAIService*>> Services;
     const UClass* AIConfigClass = nullptr;
-    UOstraAIStubEquipmentProxy* BP_GetEquipmentProxy() const override { return EquipmentProxy; }
     bool IsBusy() const override { return bBusy; }
     bool bBusy = false;
     bool IsBusyForDialogue() const override { return bBusyForDialogue; }
@@ -210,7 +207,8 @@ public:
     // Counted whether or not the agent is in combat (the agent decides).
     void RefreshCombatService() override { ++CombatServiceRestarts; }
     int32 CombatServiceRestarts = 0;
-    UOstraAIStubEquipmentProxy* EquipmentProxy = nullptr;
+    // The agent's own proxy field, which a test may set.
+    using UOstraAIStub::EquipmentProxy;
     bool bResolveBlocked = false;
     // A cancel drops the pending montage and is counted.
     bool HasPendingWeaponStowOrDrawMontage() const override { return bWeaponMontagePending; }

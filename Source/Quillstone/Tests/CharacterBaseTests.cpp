@@ -1224,10 +1224,10 @@ TEST_F(CharacterBaseServicesTest, CinematicModeLinksTheCinematicLayerAndMarksThe
     Character->SetCinematicMode(true);
     Character->SetCinematicMode(true);
     ASSERT_EQ(Locomotion->GetLinkedAnimLayers().size(), 1u);
-    EXPECT_TRUE(Stub->bInCinematic);
+    EXPECT_EQ(Stub->KeepSpawnedFlags, StubStateFlag_InCinematic) << "kept spawned while in cinematic mode";
     Character->SetCinematicMode(false);
     EXPECT_TRUE(Locomotion->GetLinkedAnimLayers().empty());
-    EXPECT_FALSE(Stub->bInCinematic);
+    EXPECT_EQ(Stub->KeepSpawnedFlags, 0);
     EXPECT_THAT(World()->GetSubsystem<UTestActorStubSystem>()->CinematicMarks, ElementsAre(std::make_pair(61u, true), std::make_pair(61u, false)));
 }
 

@@ -14,6 +14,7 @@ public:
     FVector GetClosestEdgePoint(const FVector& Location) const override { return Location; }
     FVector GetClosestCombatBufferEdgePoint(const FVector& Location) const override { return Location; }
     UBoxComponent* GetSoftGuardAreaCollisionComponent() const override { return nullptr; }
+    bool IsEnabled() const override { return true; }
     bool IsRestricted() const override { return bRestricted; }
     bool ShouldAggroMembersWhenStealingIsNoticed() const override { return false; }
     float GetReactionTimeOverride() const override { return ReactionTime; }

@@ -6,7 +6,9 @@
 #include "Characters/HumanoidNPCBase.h"
 #include "Characters/QuillstoneCharacterMovement.h"
 #include "CommunityRow.h"
+#include "Core/Log.h"
 #include "Definitions/VantrelGenericCharacterDefinition.h"
+#include "Definitions/VantrelNPCDefinition.h"
 #include "EngineTestFixture.h"
 #include "Framework/World.h"
 #include "Object/ClassRegistration.h"
@@ -32,6 +34,18 @@ public:
     }
 };
 
+// An NPC definition (whose pawn part wants the NPC not yet in play) that names an AI definition.
+class UNPCAgentTestDefinition : public UVantrelNPCDefinition
+{
+    QS_CLASS(UNPCAgentTestDefinition, UVantrelNPCDefinition)
+public:
+    UNPCAgentTestDefinition()
+    {
+        AIDefinition = TSoftClassPtr<UObject>(UOstraAIDef::StaticClass());
+        PawnClass = TSoftClassPtr<APawn>(AHumanoidNPCBase::StaticClass());
+    }
+};
+
 // The same without an AI definition.
 class UAgentlessTestDefinition : public UVantrelGenericCharacterDefinition
 {
@@ -46,11 +60,17 @@ protected:
     // The AI runs for every case but the one that switches it off.
     FScopedConsoleVariable AIOn{"ov.ai.Subsystem", "1"};
 
-    // An NPC placed at the location with the definition and possessed by an AI controller, as a level's NPC is.
-    AHumanoidNPCBase* PlaceNPC(UClass* Definition, const FVector& Location = FVector::ZeroVector())
+    // An NPC placed at the location with the definition (and the stub, when given) and possessed by an AI
+    // controller, as a level's NPC is: its level sets both before it begins play.
+    AHumanoidNPCBase* PlaceNPC(UClass* Definition, const FVector& Location = FVector::ZeroVector(), UActorStub* Held = nullptr)
     {
-        auto* NPC = World()->SpawnActor<AHumanoidNPCBase>(nullptr, FTransform(Location));
+        auto* NPC = World()->SpawnActorDeferred<AHumanoidNPCBase>(AHumanoidNPCBase::StaticClass(), FTransform(Location));
         NPC->SetDefinitionClass(Definition);
+        if (Held)
+        {
+            NPC->StubComponent->SetStub(Held);
+        }
+        NPC->FinishSpawning(FTransform(Location));
         World()->SpawnActor<AAIController>()->Possess(NPC);
         NPC->GetCharacterMovement()->SetMovementMode(EMovementMode::MOVE_None);
         return NPC;
@@ -61,24 +81,26 @@ protected:
 
 QS_IMPLEMENT_CLASS(UAgentTestDefinition, "QuillstoneTests")
 QS_IMPLEMENT_CLASS(UAgentlessTestDefinition, "QuillstoneTests")
+QS_IMPLEMENT_CLASS(UNPCAgentTestDefinition, "QuillstoneTests")
 
-TEST_F(FHumanoidNPCAgentTest, APlacedNPCTakesAnAgentOfItsDefinitionsAIDefinitionAfterItsFirstFrameAndItLeavesTheAIAtEndOfPlay)
+TEST_F(FHumanoidNPCAgentTest, APlacedNPCTakesAnAgentBeforeItBeginsPlayThatJoinsTheAIAfterItsFirstFrameAndLeavesAtEndOfPlay)
 {
     AHumanoidNPCBase* First = PlaceNPC(UAgentTestDefinition::StaticClass());
     AHumanoidNPCBase* Second = PlaceNPC(UAgentTestDefinition::StaticClass(), FVector(500.0, 0.0, 0.0));
-    Tick();
-    EXPECT_EQ(First->GetPlacedAgent(), nullptr) << "not before the world's services ran a frame with it";
-
-    Tick();
     UOstraAIStub* Agent = First->GetPlacedAgent();
-    ASSERT_NE(Agent, nullptr);
+    ASSERT_NE(Agent, nullptr) << "claimed at begin play";
     EXPECT_EQ(First->StubComponent->GetStub(), Agent);
     EXPECT_EQ(Agent->GetPawn(), First);
-    EXPECT_EQ(Agent->GetAIDefinition(), GetDefault<UOstraAIDef>());
+    EXPECT_EQ(First->GetDefinitionClass(), UAgentTestDefinition::StaticClass()) << "the definition applied";
     ASSERT_NE(Agent->GetCommunityRow(), nullptr);
     EXPECT_EQ(Agent->GetCommunityRow()->AIDefinition.Get(), UOstraAIDef::StaticClass());
     UOstraAISubsystem* AI = World()->GetSubsystem<UOstraAISubsystem>();
     ASSERT_NE(AI, nullptr);
+    Tick();
+    EXPECT_EQ(AI->FindStubById(Agent->GetStubId()), nullptr) << "not before the world's services ran a frame with it";
+
+    Tick();
+    EXPECT_EQ(Agent->GetAIDefinition(), GetDefault<UOstraAIDef>());
     EXPECT_EQ(AI->FindStubById(Agent->GetStubId()), Agent) << "registered with the AI";
     ASSERT_NE(Second->GetPlacedAgent(), nullptr);
     EXPECT_NE(Second->GetPlacedAgent()->GetStubId(), Agent->GetStubId()) << "ids from the world's id service";
@@ -91,6 +113,16 @@ TEST_F(FHumanoidNPCAgentTest, APlacedNPCTakesAnAgentOfItsDefinitionsAIDefinition
     First->Destroy();
     EXPECT_EQ(AI->FindStubById(Id), nullptr) << "gone from the AI with its NPC";
     EXPECT_NE(AI->FindStubById(Second->GetPlacedAgent()->GetStubId()), nullptr);
+}
+
+TEST_F(FHumanoidNPCAgentTest, APlacedNPCsDefinitionIsAppliedBeforeItBeginsPlay)
+{
+    FLogCapture Log;
+    AHumanoidNPCBase* NPC = PlaceNPC(UNPCAgentTestDefinition::StaticClass());
+    Tick();
+    Tick();
+    ASSERT_NE(NPC->GetPlacedAgent(), nullptr);
+    EXPECT_EQ(Log.Count("CharacterBegunPlay"), 0);
 }
 
 TEST_F(FHumanoidNPCAgentTest, AnNPCTakesNoAgentWithoutAnAIDefinitionWithAStubAlreadyOrWithTheAIOff)
@@ -107,12 +139,8 @@ TEST_F(FHumanoidNPCAgentTest, AnNPCTakesNoAgentWithoutAnAIDefinitionWithAStubAlr
                               FCase{"the AI off", UAgentTestDefinition::StaticClass(), false, true}})
     {
         AIOn.Set(Case.bAIOff ? "0" : "1");
-        AHumanoidNPCBase* NPC = PlaceNPC(Case.Definition);
         auto* Held = NewObject<UTestActorStub>(World());
-        if (Case.bHoldsStub)
-        {
-            NPC->StubComponent->SetStub(Held);
-        }
+        AHumanoidNPCBase* NPC = PlaceNPC(Case.Definition, FVector::ZeroVector(), Case.bHoldsStub ? Held : nullptr);
         Tick();
         Tick();
         EXPECT_EQ(NPC->GetPlacedAgent(), nullptr) << Case.Name;

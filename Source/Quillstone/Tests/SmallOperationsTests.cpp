@@ -4,6 +4,7 @@
 // the moves the NPC makes while it fights.
 #include "AI/QuillstoneAIControllerBase.h"
 #include "AIDoubles.h"
+#include "Actors/DespawnPoint.h"
 #include "Abilities/AbilitySystemComponent.h"
 #include "Characters/Components/QSCharacterShadowstepComponent.h"
 #include "Characters/Components/QuillstoneNPCCombatComponent.h"
@@ -55,27 +56,6 @@ public:
 } // namespace
 
 QS_IMPLEMENT_CLASS(ARoadsTestPawn, "QuillstoneTests", [](auto& C) { C.template Interface<IOstraRoadsAgentInterface>(); })
-
-namespace
-{
-// A stub whose assignment records what is done to it.
-class UAssignedTestStub : public UTestActorStub
-{
-    QS_CLASS(UAssignedTestStub, UTestActorStub)
-public:
-    UObject* GetAssignedCommunityObject() const override { return Assigned; }
-    void SetAssignedCommunityObjectState(uint8 State) override { Done.push_back("state " + std::to_string(State)); }
-    void ReleaseAssignment() override
-    {
-        Done.push_back("release");
-        Assigned = nullptr;
-    }
-    UObject* Assigned = nullptr;
-    std::vector<std::string> Done;
-};
-} // namespace
-
-QS_IMPLEMENT_CLASS(UAssignedTestStub, "QuillstoneTests")
 
 class SmallOperationsTest : public FEngineTest
 {
@@ -192,18 +172,18 @@ TEST_F(SmallOperationsTest, ACharacterHasTheFixedStateTagOnlyWhileAliveAndCarryi
 
 TEST_F(SmallOperationsTest, AStubReleasesItsCommunityObjectMarkingItFirstWhenAskedAndNothingWithoutOne)
 {
-    auto* Stub = NewObject<UAssignedTestStub>(World());
+    auto* Stub = NewObject<UTestActorStub>(World());
     Stub->ReleaseCommunityObject(true);
-    EXPECT_TRUE(Stub->Done.empty()) << "unassigned";
+    EXPECT_EQ(Stub->GetAssignedCommunityObject(), nullptr) << "unassigned";
 
-    Stub->Assigned = World()->SpawnActor<AActor>();
-    Stub->ReleaseCommunityObject(true);
-    EXPECT_EQ(Stub->Done, (std::vector<std::string>{"state 2", "release"}));
-
-    Stub->Done.clear();
-    Stub->Assigned = World()->SpawnActor<AActor>();
-    Stub->ReleaseCommunityObject(false);
-    EXPECT_EQ(Stub->Done, (std::vector<std::string>{"release"}));
+    for (const bool bMark : {true, false})
+    {
+        auto* Point = World()->SpawnActor<ADespawnPoint>();
+        Stub->Assignment.Object = Point;
+        Stub->ReleaseCommunityObject(bMark);
+        EXPECT_EQ(Point->UseState, bMark ? 2 : 0) << bMark;
+        EXPECT_EQ(Stub->GetAssignedCommunityObject(), nullptr) << bMark;
+    }
 }
 
 TEST_F(SmallOperationsTest, TheTraversalServiceLocksSavingWhileThePlayerIsInAPowerElseByItsOwnFlag)

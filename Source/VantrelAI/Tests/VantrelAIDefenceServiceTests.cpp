@@ -61,6 +61,7 @@ public:
     }
     FVector GetClosestCombatBufferEdgePoint(const FVector& Location) const override { return GetClosestEdgePoint(Location); }
     UBoxComponent* GetSoftGuardAreaCollisionComponent() const override { return nullptr; }
+    bool IsEnabled() const override { return true; }
     bool IsRestricted() const override { return true; }
     bool ShouldAggroMembersWhenStealingIsNoticed() const override { return false; }
     float GetReactionTimeOverride() const override { return -1.0f; }

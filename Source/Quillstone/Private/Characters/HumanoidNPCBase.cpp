@@ -154,6 +154,7 @@ void AHumanoidNPCBase::BeginPlay()
     {
         InteractableComponent->InteractableState = EInteractableState::Disabled;
     }
+    ClaimPlacedAgent();
     Super::BeginPlay();
     if (UInteractableComponent* Interactable = InteractableComponent)
     {
@@ -212,14 +213,17 @@ void AHumanoidNPCBase::BeginPlay()
             NavSystem = Navigation;
             NavRebuiltHandle = Navigation->OnNavigationGenerationFinishedDelegate.AddUObject(this, &AHumanoidNPCBase::OnNavRebuilt);
         }
-        // A placed NPC's own agent comes once the world's services ran their first frame with every placed actor in
-        // play, as the population's agents do.
-        PlacedAgentTimer = World->GetTimerManager().SetTimerForNextTick(FTimerDelegate::CreateWeakLambda(this, [this] {
-            if (UWorld* Current = GetWorld())
-            {
-                PlacedAgentTimer = Current->GetTimerManager().SetTimerForNextTick(FTimerDelegate::CreateUObject(this, &AHumanoidNPCBase::ClaimPlacedAgent));
-            }
-        }));
+        // A placed NPC's own agent joins the AI once the world's services ran their first frame with every placed
+        // actor in play, as the population's agents do.
+        if (PlacedAgent.IsValid())
+        {
+            PlacedAgentTimer = World->GetTimerManager().SetTimerForNextTick(FTimerDelegate::CreateWeakLambda(this, [this] {
+                if (UWorld* Current = GetWorld())
+                {
+                    PlacedAgentTimer = Current->GetTimerManager().SetTimerForNextTick(FTimerDelegate::CreateUObject(this, &AHumanoidNPCBase::RegisterPlacedAgent));
+                }
+            }));
+        }
     }
 }
 

@@ -45,11 +45,20 @@ void AHumanoidNPCBase::ClaimPlacedAgent()
     PlacedAgent = Agent;
     Definition->ApplyToStub(*Agent);
     Definition->ApplyToPawn(*this, Agent);
+}
+
+void AHumanoidNPCBase::RegisterPlacedAgent()
+{
+    UOstraAIStub* Agent = PlacedAgent.Get();
+    if (!Agent)
+    {
+        return;
+    }
     // Registered and, its pawn being possessed, initialised: neutral to the player until his first punch turns it.
     Agent->OnRegistered({});
     if (CombatComponent)
     {
-        // It heard no at its begin play; asked now, it leaves its own set-up for the agent's.
+        // Asked again now that the agent is registered, it leaves its own set-up for the agent's.
         CombatComponent->UsesStubAI();
     }
 }

@@ -206,11 +206,14 @@ public:
     // --- an NPC placed in a level rather than spawned for a stub ---
     // When the NPC holds no stub, the AI runs and its definition names an AI definition, it gets an agent of its
     // own: a stub of a new id whose row takes the definition's AI definition and reactions, bound to the NPC, with
-    // the definition applied to stub and NPC, registered with the AI; its combat component then leaves its own
-    // set-up for the agent's. Begin play schedules it for after the world's first frame with the NPC in play (its
-    // controller possesses it, its components began play), when the population's agents come. Nothing otherwise, and
-    // nothing a second time. The agent leaves the AI at end of play.
+    // the definition applied to stub and NPC. Begin play claims it before the NPC's components begin play, so that
+    // they find their definition applied and their agent bound, as a spawned NPC's do. Nothing otherwise, and nothing
+    // a second time.
     void ClaimPlacedAgent();
+    // The claimed agent registers with the AI once the world's services ran their first frame with the NPC in play
+    // (its controller possesses it), when the population's agents come; its combat component then leaves its own
+    // set-up for the agent's. The agent leaves the AI at end of play.
+    void RegisterPlacedAgent();
     // The agent the NPC made for itself; null for an NPC of the population's or without one.
     UOstraAIStub* GetPlacedAgent() const { return PlacedAgent.Get(); }
 

@@ -193,10 +193,10 @@ public:
     // The definition the agent's pawn was made from, when it is a community NPC definition; none without a pawn or for
     // a pawn of another definition.
     virtual const UCommunityNPCDefinitionBase* GetNPCDefinition() const;
-    // The agent's board; none while not initialised. The answer of every kind of agent (the board it made).
-    virtual UOstraAIBoard* GetAIBoard() const { return AIBoard; }
-    // The agent's proxy; none while not initialised or for a definition without one. Every kind answers its own.
-    virtual UOstraAIStubEquipmentProxy* BP_GetEquipmentProxy() const { return EquipmentProxy; }
+    // The agent's board; none while not initialised.
+    UOstraAIBoard* GetAIBoard() const { return AIBoard; }
+    // The agent's proxy; none while not initialised or for a definition without one.
+    UOstraAIStubEquipmentProxy* BP_GetEquipmentProxy() const { return EquipmentProxy; }
     UAbilitySystemComponent* GetAbilitySystemComponent() const;
     UOstraCharacterMovement* GetCharacterMovement() const;
 

@@ -211,6 +211,7 @@ public:
     FVector GetClosestEdgePoint(const FVector& Location) const override { return FVector(std::clamp(Location.X, -1000.0, 1000.0), std::clamp(Location.Y, -1000.0, 1000.0), Location.Z); }
     FVector GetClosestCombatBufferEdgePoint(const FVector& Location) const override { return GetClosestEdgePoint(Location); }
     UBoxComponent* GetSoftGuardAreaCollisionComponent() const override { return nullptr; }
+    bool IsEnabled() const override { return true; }
     bool IsRestricted() const override { return false; }
     bool ShouldAggroMembersWhenStealingIsNoticed() const override { return false; }
     float GetReactionTimeOverride() const override { return -1.0f; }

@@ -1,5 +1,6 @@
 // The processor kinds that look periodically at positions and perception: their timers and whom they signal.
 #include "AIGuardAreaDoubles.h"
+#include "Actors/GuardArea.h"
 #include "AIAgentFixture.h"
 #include "OstraAIControllers.h"
 #include "OstraAIService_LogicTree.h"
@@ -517,5 +518,19 @@ TEST_F(AIGuardAreaProcessorTest, FriendsOfATargetableAgentInItsEnabledAreaReactT
     Area->bEnabled = false;
     Friend->OnPeriodicCheck();
     EXPECT_TRUE(Friend->Tried.empty()) << "a fighting member, a passive fighter, a disabled area";
+    Friend->Deinitialize();
+}
+
+TEST_F(AIGuardAreaProcessorTest, APlacedGuardAreaIsAlwaysInForceForItsMembers)
+{
+    auto* Friend = Make<URecordingFriendInSameGuardArea>();
+    Friend->Initialize();
+    Register(Friend, 3, Entry(1));
+    auto* Placed = World()->SpawnActor<AGuardArea>();
+    AI()->AddGuardAreaMember(Placed, Agents[3]);
+    Agents[7]->GetAIBoard()->Combat.GuardArea = Placed;
+    Agents[3]->SetAttitudeTowards(Agents[7], EOstraAIAttitude::Friendly, true);
+    Friend->OnPeriodicCheck();
+    EXPECT_THAT(Friend->Tried, testing::ElementsAre("Agent3 <- Agent7"));
     Friend->Deinitialize();
 }

@@ -137,6 +137,8 @@ void UActorStub::SetActorStubFlags(bool bSet, uint8 Mask)
     }
 }
 
+void UActorStub::SetInCinematic(bool bInCinematic) { SetActorStubFlags(bInCinematic, StubStateFlag_InCinematic); }
+
 void UActorStub::MarkHighImportance()
 {
     Flags |= EActorStubFlags::HighImportance;

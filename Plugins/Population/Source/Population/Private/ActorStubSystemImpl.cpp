@@ -164,6 +164,22 @@ bool UActorStubSystemImpl::IsStubResolved(uint32 StubId) const
     return Stub && IsValid(Stub->GetPawn());
 }
 
+void UActorStubSystemImpl::SetStubInteractionState(uint32 StubId, uint8 State, const FActorStubInteractionParams& Params)
+{
+    if (UActorStub* Stub = FindStubById(StubId))
+    {
+        Stub->SetInteractionState(State);
+    }
+}
+
+void UActorStubSystemImpl::SetStubInCinematic(uint32 StubId, bool bInCinematic)
+{
+    if (PopulationSystem)
+    {
+        PopulationSystem->PushStubInCinematic(StubId, bInCinematic);
+    }
+}
+
 UActorStub* UActorStubSystemImpl::FindStubById(uint32 StubId) const
 {
     const auto Found = Stubs.find(StubId);

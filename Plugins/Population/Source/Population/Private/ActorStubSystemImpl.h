@@ -30,6 +30,9 @@ public:
     // The table holds the stub and its pawn (the actor it resolves to) lives.
     bool IsStubResolved(uint32 StubId) const override;
     UActorStub* GetPlayerStub() const override { return MainPlayerCharacterStub; }
+    // The stub keeps the state; the population's record takes the cinematic mark.
+    void SetStubInteractionState(uint32 StubId, uint8 State, const FActorStubInteractionParams& Params) override;
+    void SetStubInCinematic(uint32 StubId, bool bInCinematic) override;
 
     UObject* _getUObject() const override { return const_cast<UActorStubSystemImpl*>(this); }
     ESaveVersion GetFirstSaveVersion() const override { return ESaveVersion::Initial; }

@@ -88,6 +88,7 @@ void UCommunitySystemImpl::Deinitialize()
     EntriesBySource.clear();
     DataSources.clear();
     AreaRecords.clear();
+    StubMarks.clear();
     SpawnPoints.clear();
     ActionPoints.clear();
     WayPoints.clear();
@@ -518,6 +519,14 @@ uint8 UCommunitySystemImpl::UpdateCommunityAssignment(UActorStub& Stub)
         return 2;
     }
     return Assignment.FailedAttempts <= 5 ? 0 : 1;
+}
+
+void UCommunitySystemImpl::MarkStub(UActorStub& Stub, uint8 MarkCode) { StubMarks[Stub.GetStubId()] |= MarkCode; }
+
+uint8 UCommunitySystemImpl::GetStubMarks(uint32 StubId) const
+{
+    const auto Found = StubMarks.find(StubId);
+    return Found != StubMarks.end() ? Found->second : 0;
 }
 
 uint8 UCommunitySystemImpl::GetStubAssignmentState(const UActorStub& Stub) const

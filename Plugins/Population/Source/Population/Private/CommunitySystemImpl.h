@@ -38,6 +38,10 @@ class UCommunitySystemImpl : public UCommunitySystemInterface, public FTickableG
 public:
     // 1 once more than 5 attempts in a row found nothing and the stub waits for a point to register, else 0.
     uint8 GetStubAssignmentState(const UActorStub& Stub) const override;
+    // The marks are kept by stub id, each code added to the ones before; not saved.
+    void MarkStub(UActorStub& Stub, uint8 MarkCode) override;
+    // The marks the stub was given; 0 for none.
+    uint8 GetStubMarks(uint32 StubId) const;
     // The stubs the next tick runs through: those queued for an assignment attempt.
     int32 GetNumTickingStubs() const { return int32(AssignmentQueue.size()); }
     void Initialize(FSubsystemCollectionBase& Collection) override;
@@ -206,6 +210,8 @@ private:
     FCommunityEventMulticast CommunityEvent;
     // By the area's persistent GUID.
     std::map<std::array<uint32, 4>, FCommunityAreaRecord> AreaRecords;
+    // See MarkStub.
+    std::unordered_map<uint32, uint8> StubMarks;
     FCurrentHoursProvider HoursProvider;
     FDelegateHandle ViewTargetChangedHandle;
     // The controller whose camera changed, until the next tick's refresh.

@@ -515,6 +515,20 @@ void UPopulationSystemImpl::PushStubDead(uint32 StubId)
     }
 }
 
+void UPopulationSystemImpl::PushStubInCinematic(uint32 StubId, bool bInCinematic)
+{
+    if (FRegEntry* Record = FindRecord(StubId))
+    {
+        Record->RecordFlags = WithBits(Record->RecordFlags, ERegEntryRecordFlags::InCinematic, bInCinematic);
+    }
+}
+
+bool UPopulationSystemImpl::IsStubMarkedInCinematic(uint32 StubId) const
+{
+    const FRegEntry* Record = FindRecord(StubId);
+    return Record && (Record->RecordFlags & ERegEntryRecordFlags::InCinematic);
+}
+
 void UPopulationSystemImpl::SetRecordPawnFlag(uint32 StubId, bool bValue)
 {
     const auto Found = Registry.find(StubId);

@@ -52,6 +52,8 @@ constexpr uint8 Resolvable = 0x10;
 constexpr uint8 AssetsHeld = 0x40;
 // The pawn's state flag was pushed (SetRecordPawnFlag).
 constexpr uint8 PawnFlag = 0x80;
+// The stub's pawn is in cinematic mode (the stub service's mark).
+constexpr uint8 InCinematic = 0x20;
 } // namespace ERegEntryRecordFlags
 
 // Bits of FRegEntry::SpawnFlags.
@@ -290,6 +292,9 @@ public:
     void PushStubPriority(const UActorStub& Stub);
     // The stub's pawn died: its record keeps it dead (the decision pass spawns it no pawn again).
     void PushStubDead(uint32 StubId);
+    // The stub service marked the stub's pawn in or out of cinematic mode; nothing for an unregistered id.
+    void PushStubInCinematic(uint32 StubId, bool bInCinematic);
+    bool IsStubMarkedInCinematic(uint32 StubId) const;
     // The height the record's loaded community definition gives the stub; 0 without one (or an unregistered id).
     float GetStubDefinitionHeight(uint32 StubId) const;
     // The spawn priority the stub's record takes: always-spawned for a stub kept spawned or of an always-spawned

@@ -238,6 +238,14 @@ UObject* UActorStub::GetAssignedCommunityObject() const { return Assignment.Obje
 
 void UActorStub::ReleaseAssignment() { ReleaseCommunityAssignment(Assignment, *this, true); }
 
+void UActorStub::SetAssignedCommunityObjectState(uint8 State)
+{
+    if (auto* Object = Cast<ACommunityObject>(GetAssignedCommunityObject()))
+    {
+        Object->UseState = State;
+    }
+}
+
 void UActorStub::MarkActionPointUseStarted()
 {
     SetPersistentRecordFlag(EActorStubRecordFlags::ActionPointUseStarted, true);

@@ -148,8 +148,10 @@ public:
     // Frames spent in the post-spawn update.
     uint8 PostSpawnFrames = 0;
     // Reasons set by other systems to keep the pawn spawned (any bit makes the stub always spawned); bit 1 is the
-    // spawn waiters'.
+    // spawn waiters', bit 2 a dialogue's, bit 3 a cinematic's.
     uint8 KeepSpawnedFlags = 0;
+    // See GetInteractionState.
+    uint8 InteractionState = 0;
     // The record the persistency service keeps under Id; null until the stub service fetched it.
     FActorStubPS* PersistentRecord = nullptr;
     // The world's population service, set at creation.
@@ -263,17 +265,19 @@ public:
     virtual TSoftObjectPtr<UAnimMontage> GetSpawnMontageOverride() const = 0;
     // The community row that made the stub; null for a stub no community made.
     virtual const FCommunityRow* GetCommunityRow() const { return nullptr; }
-    // The stub's pawn is in cinematic mode: a hook for stubs whose behaviour pauses for it; the plain stub has none.
-    virtual void SetInCinematic(bool bInCinematic) {}
+    // The stub's pawn entered or left cinematic mode: while in it the pawn is kept spawned (a keep-spawned reason).
+    void SetInCinematic(bool bInCinematic);
+    // The interaction state the stub service gave the stub (0: none; 3: a pet interaction holds the animal); not saved.
+    uint8 GetInteractionState() const { return InteractionState; }
+    void SetInteractionState(uint8 State) { InteractionState = State; }
     // What the stub is doing keeps it from joining a dialogue now; a plain stub never is.
     virtual bool IsBusyForDialogue() const { return false; }
 
     // --- community assignment ---
     // The community object (an action point, a spot) the stub is assigned to; none while it is unassigned.
     virtual UObject* GetAssignedCommunityObject() const;
-    // Sets the state of the assigned community object; nothing while unassigned. The plain stub keeps no object state
-    // (the community's objects keep their own), so it does nothing.
-    virtual void SetAssignedCommunityObjectState(uint8 State) {}
+    // Sets the use state of the assigned community object; nothing while unassigned.
+    void SetAssignedCommunityObjectState(uint8 State);
     // Gives the assignment up: the object's slot is released and the assignment record returns to its start.
     virtual void ReleaseAssignment();
     // Releases the assigned community object, when there is one; with bMark its state becomes 2 first.

@@ -59,11 +59,12 @@ public:
     virtual UActorStub* FindStubByPawn(const APawn* Pawn) const = 0;
     // Whether the stub of the identifier is resolved now.
     virtual bool IsStubResolved(uint32 StubId) const = 0;
-    // Puts the stub of the identifier into an interaction state (0: none; the pet's 3), and marks it as in a
-    // cinematic or not. No stub behaviour reads either state (the stub service's own rules give them none), so the
-    // service keeps nothing: both calls are told and dropped.
-    virtual void SetStubInteractionState(uint32 StubId, uint8 State, const FActorStubInteractionParams& Params) {}
-    virtual void SetStubInCinematic(uint32 StubId, bool bInCinematic) {}
+    // Puts the stub of the identifier into an interaction state (0: none; 3: a pet interaction holds the animal); the
+    // stub keeps it until the next call. Nothing for an identifier the table does not hold.
+    virtual void SetStubInteractionState(uint32 StubId, uint8 State, const FActorStubInteractionParams& Params) = 0;
+    // Marks the population's record of the stub as in a cinematic or not (the pawn's cinematic mode changed). The
+    // mark lives with the record, not in the stub's saved record: a load starts every pawn out of cinematic mode.
+    virtual void SetStubInCinematic(uint32 StubId, bool bInCinematic) = 0;
     // The stub that stands for the player character; none until the stub table knows one.
     virtual UActorStub* GetPlayerStub() const { return nullptr; }
     // Raised on the game thread for every stub that is resolved or lost; listeners bind and unbind by handle.

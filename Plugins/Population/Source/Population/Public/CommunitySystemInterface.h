@@ -292,9 +292,9 @@ public:
     // The state of the stub's community assignment: 0 still open, 1 failed for good (more than 5 attempts in a row
     // found nothing: the stub waits for a point to register, and the crowd gives it up).
     virtual uint8 GetStubAssignmentState(const UActorStub& Stub) const = 0;
-    // Marks the stub with the code (4: a map pin revealed it near the player). No rule says what a mark does, so it
-    // does nothing (nor does the map's reveal radius, 0, ever mark a stub).
-    virtual void MarkStub(UActorStub& Stub, uint8 MarkCode) {}
+    // Marks the stub with the code (4: a map pin revealed it near the player); the community keeps its marks until it
+    // ends.
+    virtual void MarkStub(UActorStub& Stub, uint8 MarkCode) = 0;
 
     // The stub of a community-stub definition row; 0 when there is no such stub.
     virtual uint32 ResolveStubDefinition(const FDataTableRowHandle& Definition) = 0;

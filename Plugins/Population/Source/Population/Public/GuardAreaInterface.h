@@ -18,9 +18,8 @@ class IGuardAreaInterface
 public:
     virtual ~IGuardAreaInterface() = default;
     virtual AActor* GetGuardAreaActor() = 0;
-    // The area is in force: its intruders and fights concern its guards. An area without a switch of its own (the
-    // guard area actor) always is; a transport answers by its own switch.
-    virtual bool IsEnabled() const { return true; }
+    // The area is in force: its intruders and fights concern its guards.
+    virtual bool IsEnabled() const = 0;
     virtual bool IsInside(const FVector& Location) const = 0;
     virtual bool IsInsideCombatBuffer(const FVector& Location) const = 0;
     // Inside the area, or within Radius of its edge.

@@ -35,6 +35,8 @@ struct FPopulationSpawnRequest
 // The keep-spawned flag of the stubs that a quest or a scene waits for: while set the pawn has the spawn priority of
 // AlwaysSpawned.
 constexpr uint8 StubStateFlag_QuestWaiting = 2;
+// The keep-spawned flag of a stub whose pawn is in cinematic mode.
+constexpr uint8 StubStateFlag_InCinematic = 8;
 
 class UPopulationSystemInterface : public UWorldSubsystem
 {

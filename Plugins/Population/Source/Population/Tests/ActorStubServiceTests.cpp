@@ -425,6 +425,45 @@ TEST_F(FActorStubServiceTest, AStubIsResolvedWhileItsPawnLivesAndTheServiceRaise
     Service->OnStubEvent.Remove(Handle);
 }
 
+TEST_F(FActorStubServiceTest, APawnInCinematicModeIsKeptSpawnedAndItsPopulationRecordMarkedUntilItLeaves)
+{
+    UTestActorStub* Stub = Create("Row", 9);
+    auto* Population = World()->GetSubsystem<UPopulationSystemImpl>();
+    ASSERT_NE(Population, nullptr);
+    const FRegEntry* Record = Population->FindRecord(9);
+    ASSERT_NE(Record, nullptr);
+    const ESpawnPriority Before = Record->SpawnPriority;
+
+    Stub->SetInCinematic(true);
+    Service->SetStubInCinematic(9, true);
+    EXPECT_EQ(Record->SpawnPriority, ESpawnPriority::AlwaysSpawned);
+    EXPECT_TRUE(Population->IsStubMarkedInCinematic(9));
+    Stub->SetInCinematic(false);
+    Service->SetStubInCinematic(9, false);
+    EXPECT_EQ(Record->SpawnPriority, Before);
+    EXPECT_FALSE(Population->IsStubMarkedInCinematic(9));
+    EXPECT_EQ(Stub->PersistentRecord->Flags, 0) << "the saved record carries no cinematic mark";
+
+    // Another keep reason outlives the cinematic; an unknown id changes nothing.
+    Stub->SetActorStubFlags(true, StubStateFlag_QuestWaiting);
+    Stub->SetInCinematic(true);
+    Stub->SetInCinematic(false);
+    EXPECT_EQ(Record->SpawnPriority, ESpawnPriority::AlwaysSpawned);
+    Service->SetStubInCinematic(12345, true);
+    EXPECT_FALSE(Population->IsStubMarkedInCinematic(12345));
+}
+
+TEST_F(FActorStubServiceTest, TheServiceGivesAStubItsInteractionStateAndIgnoresAnUnknownId)
+{
+    UTestActorStub* Stub = Create("Row", 9);
+    EXPECT_EQ(Stub->GetInteractionState(), 0);
+    Service->SetStubInteractionState(9, 3, FActorStubInteractionParams());
+    EXPECT_EQ(Stub->GetInteractionState(), 3);
+    Service->SetStubInteractionState(12345, 5, FActorStubInteractionParams());
+    Service->SetStubInteractionState(9, 0, FActorStubInteractionParams());
+    EXPECT_EQ(Stub->GetInteractionState(), 0);
+}
+
 namespace
 {
 // A pawn that binds its stub component when it is told which stub it stands for.

@@ -293,3 +293,16 @@ TEST_F(FCommunitySystemTest, MembersEntryIdsAndEntryEventsAreVisitedPerCommunity
     Activate(Id, "Smith", 8);
     EXPECT_EQ(Heard, 1);
 }
+
+TEST_F(FCommunitySystemTest, AStubKeepsEveryMarkItIsGivenAndOnlyIt)
+{
+    FCommunityTableSource Source(Table);
+    FCommunityEntry& Smith = Activate(Communities->RegisterDataSource(Source), "Smith", 8);
+    UActorStub& Revealed = *Smith.Stubs[0];
+    EXPECT_EQ(Communities->GetStubMarks(Revealed.GetStubId()), 0);
+    Communities->MarkStub(Revealed, 4);
+    Communities->MarkStub(Revealed, 4);
+    Communities->MarkStub(Revealed, 1);
+    EXPECT_EQ(Communities->GetStubMarks(Revealed.GetStubId()), 5);
+    EXPECT_EQ(Communities->GetStubMarks(Smith.Stubs[1]->GetStubId()), 0);
+}

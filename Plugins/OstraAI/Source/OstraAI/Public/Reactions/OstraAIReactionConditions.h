@@ -214,8 +214,9 @@ struct FOstraAIReactionCondition_NotIgnoringStealing : FOstraAIReactionCondition
 struct FOstraAIReactionCondition_Cooldown : FOstraAIReactionCondition
 {
     OSTRA_AI_REACTION_CONDITION(FOstraAIReactionCondition_Cooldown)
-    void OnReactionStarted(const UOstraAIStub* Owner, const FOstraAIHandledSituations* Entry) const override;
+    // Seconds the entry rests after each start.
     float Duration = 2.0f;
+    void OnReactionStarted(const UOstraAIStub* Owner, const FOstraAIHandledSituations* Entry) const override;
 };
 
 // Situation is not blocked for the owner by the reactions controller; false (not inverted) for no situation or

@@ -19,6 +19,8 @@ public:
     UCommunitySystemInterface* CommunitySystem = nullptr;
     UPopulationSystemInterface* PopulationSystem = nullptr;
     UActorStubSystemInterface* StubSystem = nullptr;
+    // The state its users leave the object in: 2 once a stub released it with a mark. Not saved.
+    uint8 UseState = 0;
 
     void BeginPlay() override;
     void EndPlay(EEndPlayReason Reason) override;

@@ -37,6 +37,8 @@ public:
     ECommunityObjectType GetCommunityObjectType() const override { return ECommunityObjectType::None; }
 
     AActor* GetGuardAreaActor() override { return this; }
+    // A placed guard area has no switch: it is always in force.
+    bool IsEnabled() const override { return true; }
     bool IsInside(const FVector& Location) const override;
     bool IsInsideCombatBuffer(const FVector& Location) const override;
     FVector GetClosestEdgePoint(const FVector& Location) const override;

@@ -221,7 +221,9 @@ public:
         return GetClosestCombatBufferEdgePoint(Location, GetCombatBufferRadius());
     }
     UBoxComponent* GetSoftGuardAreaCollisionComponent() const override { return InnerCollisionComponent; }
-    // An area is never restricted, never turns its NPCs on a thief, and keeps their own reaction time.
+    // An area is always in force as a guard area (its NPCs exist only while it is started), is never restricted,
+    // never turns its NPCs on a thief, and keeps their own reaction time.
+    bool IsEnabled() const override { return true; }
     bool IsRestricted() const override { return false; }
     bool ShouldAggroMembersWhenStealingIsNoticed() const override { return false; }
     float GetReactionTimeOverride() const override { return -1.0f; }
