@@ -59,7 +59,7 @@ struct FDamagedSaveCounter
 };
 
 // The character development record begins with its level, starting level, experience, trait points and spent
-// trait points (four bytes each); the New Game+ record with its counter; the regions record ends its region levels
+// trait points (four bytes each); the New Game+ record with its counter; the notification record is one bool32; the regions record ends its region levels
 // with the locked region's index (one byte). The quest system's section follows its sketch names with the one saved
 // path (a count, the top-level id and its end) and the waiting nodes' count: the first waiting node's path hash is 22
 // bytes on.
@@ -78,6 +78,7 @@ inline const std::vector<FDamagedSaveCounter>& DamagedSaveCounters()
         {"the lowest New Game+ counter", "QuillstoneNewGamePlusSubsystem", false, {{0, 4, -2147483647 - 1}}, "counter -2147483648 is below 0"},
         {"a locked region index below none", "RegionsSubsystem", true, {{0, 1, -2}}, "locked region index -2 is not a region"},
         {"a waiting node naming a path never saved", "QuestSystemImpl", true, {{22, 4, 0x0BADF00D}}, "waiting nodes: path hash 0x"},
+        {"a region-entered block flag that is neither 0 nor 1", "NotificationSubsystem", false, {{0, 4, 2}}, "bool stored as 2"},
     };
     return Rows;
 }

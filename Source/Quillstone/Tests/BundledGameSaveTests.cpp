@@ -322,6 +322,8 @@ TEST_F(FBundledGameTest, ASaveOlderThanASavablesSectionLoadsWithoutItAndANewerOn
         {"QuestJournalImpl", SectionNotRequired, false},
         // Saves from before its record lack it: they load with the map's pins state as it is.
         {"MappinSystemImpl", SectionNotRequired, false},
+        // Saves from before it lack it: they load with region-entered notices on.
+        {"NotificationSubsystem", SectionNotRequired, false},
         {"TimeSystemImpl", ESaveVersion::Initial},
         {"GameTimeSystemImpl", ESaveVersion::Initial},
         {"WorldStateSystemImpl", ESaveVersion::SavingWorldStateSystem},
