@@ -15,7 +15,6 @@
 #include <deque>
 #include <set>
 
-QS_IMPLEMENT_CLASS(UNotificationWidget, "VantrelUI")
 QS_IMPLEMENT_CLASS(UAlertLevelNotificationInfo, "VantrelUI", [](auto& C) {
     QS_PROPERTY(C, ChangeInfo);
     QS_PROPERTY(C, bOfficerAngeredNotification);
