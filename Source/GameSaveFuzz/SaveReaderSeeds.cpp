@@ -34,6 +34,7 @@
 #include "UISystem/Glossary/GlossarySaveRecord.h"
 #include "AudioMusicSaveRecord.h"
 #include "MappinSystemSaveRecord.h"
+#include "UISystem/Notifications/NotificationSaveRecord.h"
 #include "Subsystem/OstraAudioPersistencySaveRecord.h"
 #include "_New/QuestSystemSaveRecord.h"
 #include "QuestHelperSaveRecord.h"
@@ -280,6 +281,10 @@ std::vector<uint8> WriteSeed(FName Format, ESaveVersion Version, int32 Savables,
             Record.FilteredStates = {EMappinState::Unknown};
             Record.PreviouslySeen = {FMappinInstanceId{42}};
             Record.Write(Writer);
+        }
+        {
+            SaveSection Notifications(Writer, "NotificationSubsystem");
+            FNotificationSaveRecord{true}.Serialize(Writer);
         }
         {
             SaveSection Persistency(Writer, "OstraAudioPersistencySubsystem");

@@ -114,7 +114,11 @@ void UTestMappins::OnQuestEnded(UQuest* Quest) { DoubleCalls().push_back("Mappin
 
 void UTestNotifications::PushNotificationBlocker(FName Blocker) { DoubleCalls().push_back("Notifications.Push " + Blocker.ToString()); }
 void UTestNotifications::PopNotificationBlocker(FName Blocker) { DoubleCalls().push_back("Notifications.Pop " + Blocker.ToString()); }
-void UTestNotifications::PushTimePassedNotification() { DoubleCalls().push_back("Notifications.TimePassed"); }
+void UTestNotifications::PushNotification(UNotificationInfo* Info)
+{
+    Pushed.push_back(Info);
+    DoubleCalls().push_back("Notifications.Notification " + (Info ? StaticEnum<ENotificationType>()->GetNameStringByValue(int64(Info->GetType())) : FString("none")));
+}
 
 void UTestRespawns::AdvanceTime(int64 Hours, bool bDayChanged)
 {
@@ -140,11 +144,6 @@ void InstallGameFrameworkDoubles(std::vector<const UClass*> KeepReal, std::vecto
     Replaced.insert(Replaced.end(), ExtraReplaced.begin(), ExtraReplaced.end());
     FServiceDoubles::Install(Doubles, Replaced);
     DoubleCalls().clear();
-}
-
-void UTestNotifications::PushRegionEnteredNotification(const FRegionData& Region, bool bIsNewlyDiscovered)
-{
-    DoubleCalls().push_back("Notifications.PushRegionEntered " + Region.RegionTag.ToString() + (bIsNewlyDiscovered ? " new" : " known"));
 }
 
 FSegmentedDayTime UTestTimeSystem::ConvertDayTimeToSegmentedTime(FDayTime InTime) const

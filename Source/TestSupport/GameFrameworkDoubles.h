@@ -234,14 +234,13 @@ class UTestNotifications : public UNotificationSubsystem
     QS_CLASS(UTestNotifications, UNotificationSubsystem)
     QS_SERVICE_DOUBLE()
 public:
+    // Each records its call ("Notifications.Push Fade", "Notifications.Notification Time") instead of queueing.
     void PushNotificationBlocker(FName Blocker) override;
     void PopNotificationBlocker(FName Blocker) override;
-    void PushTimePassedNotification() override;
-    void PushNotification(UObject* Info) override { Pushed.push_back(Info); }
-    void PushRegionEnteredNotification(const FRegionData& Region, bool bIsNewlyDiscovered) override;
+    void PushNotification(UNotificationInfo* Info) override;
 
     // Every pushed record, in order.
-    std::vector<UObject*> Pushed;
+    std::vector<UNotificationInfo*> Pushed;
 };
 
 class UTestCombat : public UCombatSubsystem

@@ -327,6 +327,8 @@ TEST_F(FBundledGameTest, ASaveOlderThanASavablesSectionLoadsWithoutItAndANewerOn
         {"MappinSystemImpl", SectionNotRequired, false},
         // Saves from before the hub kept its tabs lack it: they load with both lists empty.
         {"HUBManagerSubystem", SectionNotRequired, false},
+        // Saves from before it lack it: they load with region-entered notices on.
+        {"NotificationSubsystem", SectionNotRequired, false},
         {"TimeSystemImpl", ESaveVersion::Initial},
         {"GameTimeSystemImpl", ESaveVersion::Initial},
         {"WorldStateSystemImpl", ESaveVersion::SavingWorldStateSystem},

@@ -14,6 +14,8 @@
 #include "Framework/PlayerController.h"
 #include "Object/ClassRegistration.h"
 #include "Tags/GameplayTagsManager.h"
+#include "UISystem/Notifications/GlossaryEntryNotificationInfo.h"
+#include "UISystem/Notifications/RegionEnteredNotificationInfo.h"
 
 #include <gmock/gmock.h>
 
@@ -184,11 +186,18 @@ TEST_F(Progression, KilledEnemiesUnlockTheirEntriesWhenTheFightEndsAndRegionsOnD
     Regions()->OnRegionStatusUpdated.Broadcast(Region, false, true);
     Regions()->OnRegionStatusUpdated.Broadcast(Region, true, true);
     Regions()->OnRegionStatusUpdated.Broadcast(Region, false, false);
-    EXPECT_THAT(Calls("Notifications.PushRegionEntered"),
-                testing::ElementsAre("Notifications.PushRegionEntered Region.Test.Hills known", "Notifications.PushRegionEntered Region.Test.Hills new"));
+    std::vector<FString> Entered;
+    for (const UNotificationInfo* Info : Notifications()->Pushed)
+    {
+        if (const auto* Notice = Cast<URegionEnteredNotificationInfo>(Info))
+        {
+            Entered.push_back(Notice->RegionData.RegionTag.ToString() + (Notice->IsNewlyDiscovered ? " new" : " known"));
+        }
+    }
+    EXPECT_THAT(Entered, testing::ElementsAre("Region.Test.Hills known", "Region.Test.Hills new"));
     EXPECT_EQ(Calls("Glossary.Unlock").back(), "Glossary.Unlock Glossary.Entry.Places.Hills");
     // Suppressed notices: nothing at all, not even the unlock.
-    Notifications()->bSuppressNotifications = true;
+    Notifications()->bRegionEnteredNotificationsBlocked = true;
     DoubleCalls().clear();
     Regions()->OnRegionStatusUpdated.Broadcast(Region, true, true);
     EXPECT_TRUE(Calls("Notifications").empty());
@@ -199,7 +208,7 @@ TEST_F(Progression, UnlockedEntriesAreAnnouncedHalfASecondAfterTheLastFoldingSev
 {
     auto Announced = [this] {
         std::vector<FString> Entries;
-        for (UObject* Info : Notifications()->Pushed)
+        for (const UNotificationInfo* Info : Notifications()->Pushed)
         {
             if (const auto* Entry = Cast<UGlossaryEntryNotificationInfo>(Info))
             {

@@ -11,17 +11,6 @@
 
 namespace
 {
-class UTestNotificationMiddleman : public UQuestNotificationMiddlemanSystem
-{
-    QS_CLASS(UTestNotificationMiddleman, UQuestNotificationMiddlemanSystem)
-    QS_SERVICE_DOUBLE()
-public:
-    void OnQuestAdded(UQuest*, bool) override { Heard.push_back("added"); }
-    void OnQuestUpdated(UQuest*, bool) override { Heard.push_back("updated"); }
-    void OnQuestObjectiveUpdated(UQuest*, const FObjective&, bool) override { Heard.push_back("objective"); }
-    std::vector<FString> Heard;
-};
-
 class UTestLootBags : public ULootBagSubsystem
 {
     QS_CLASS(UTestLootBags, ULootBagSubsystem)
@@ -48,7 +37,7 @@ class MiddlemanTest : public FEngineTest
 protected:
     void SetUp() override
     {
-        FServiceDoubles::Install(Doubles(), {UQuestSystemInterface::StaticClass(), UQuestNotificationMiddlemanSystem::StaticClass()});
+        FServiceDoubles::Install(Doubles(), {UQuestSystemInterface::StaticClass()});
         FEngineTest::SetUp();
     }
     void TearDown() override
@@ -56,18 +45,17 @@ protected:
         FEngineTest::TearDown();
         FServiceDoubles::Uninstall();
     }
-    virtual std::vector<const UClass*> Doubles() const { return {UTestQuestSystem::StaticClass(), UTestNotificationMiddleman::StaticClass()}; }
-    UTestNotificationMiddleman* Middleman() const { return World()->GetSubsystem<UTestNotificationMiddleman>(); }
+    virtual std::vector<const UClass*> Doubles() const { return {UTestQuestSystem::StaticClass()}; }
+    UQuestNotificationMiddlemanSystem* Middleman() const { return World()->GetSubsystem<UQuestNotificationMiddlemanSystem>(); }
 };
 
 class MiddlemanWithoutQuestsTest : public MiddlemanTest
 {
 protected:
-    std::vector<const UClass*> Doubles() const override { return {UTestNotificationMiddleman::StaticClass()}; }
+    std::vector<const UClass*> Doubles() const override { return {}; }
 };
 } // namespace
 
-QS_IMPLEMENT_CLASS(UTestNotificationMiddleman, "QuillstoneTests", [](auto& C) { C.TestDouble(); })
 QS_IMPLEMENT_CLASS(UTestLootBags, "QuillstoneTests", [](auto& C) { C.TestDouble(); })
 QS_IMPLEMENT_CLASS(UTestTraversal, "QuillstoneTests", [](auto& C) { C.TestDouble(); })
 
@@ -128,18 +116,20 @@ TEST_F(MiddlemanTest, BindsItsThreeHandlersToTheJournalOnce)
     UJournal* Journal = GameInstance()->GetSubsystem<UQuestSystemInterface>()->GetJournal();
     EXPECT_EQ(Journal->OnQuestAdded.Num(), 1);
     EXPECT_EQ(Journal->OnQuestTracked.Num(), 0);
-    Journal->OnQuestAdded.Broadcast(nullptr, false);
-    Journal->OnQuestUpdated.Broadcast(nullptr, false);
-    Journal->OnQuestObjectiveUpdated.Broadcast(nullptr, FObjective(), false);
-    Journal->OnQuestEnded.Broadcast(nullptr, false);
-    EXPECT_EQ(Middleman()->Heard, (std::vector<FString>{"added", "updated", "objective"}));
+    EXPECT_EQ(Journal->OnQuestUpdated.Num(), 1);
+    EXPECT_EQ(Journal->OnQuestObjectiveUpdated.Num(), 1);
+    UQuest* Quest = NewObject<UQuest>(World());
+    Quest->Id = FGuid(1, 2, 3, 4);
+    Journal->OnQuestObjectiveUpdated.Broadcast(Quest, FObjective(), false);
+    Journal->OnQuestAdded.Broadcast(Quest, false);
+    EXPECT_EQ(Middleman()->GetPendingQuestNotifications(), (std::map<FGuid, EQuestNotificationType>{{Quest->Id, EQuestNotificationType::Added}}));
 }
 
 TEST_F(MiddlemanWithoutQuestsTest, WithoutAQuestSystemTheMiddlemanStaysUnbound)
 {
     ASSERT_NE(Middleman(), nullptr);
     Middleman()->BindToQuestJournal();
-    EXPECT_TRUE(Middleman()->Heard.empty());
+    EXPECT_EQ(GameInstance()->GetSubsystem<UQuestSystemInterface>(), nullptr);
 }
 
 TEST(FrameworkRecords, ObjectivesAndCameraSpecsStartWithTheirDefaults)

@@ -2,6 +2,7 @@
 // reaches the NPC and what is announced, also when the player cannot pay; and the item list's text.
 #include "EngineTestFixture.h"
 #include "GameFrameworkDoubles.h"
+#include "UISystem/Notifications/ItemNotificationInfo.h"
 #include "ItemScanConfig.h"
 #include "ProgressionDoubles.h"
 #include "SaveSystemDouble.h"

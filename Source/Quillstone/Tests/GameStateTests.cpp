@@ -90,9 +90,9 @@ TEST_F(GameStateTest, ACompletedObjectiveMovesGameTimeByItsProgressionOrToItsHou
         {"progression None moves nothing and tells nobody", EObjectiveState::EOS_Success, EQuestTimeProgressionType::None, false, 0,
          {"Time.ProgressTime None", "Mappins.ObjectiveUpdated Q"}},
         {"a progression type moves time and tells the player", EObjectiveState::EOS_Success, EQuestTimeProgressionType::Small, false, 0,
-         {"Time.ProgressTime Small", "Notifications.TimePassed", "Mappins.ObjectiveUpdated Q"}},
+         {"Time.ProgressTime Small", "Notifications.Notification Time", "Mappins.ObjectiveUpdated Q"}},
         {"a target hour moves by its segments", EObjectiveState::EOS_Success, EQuestTimeProgressionType::Huge, true, 3,
-         {"Time.AddTimeSegments 3", "Notifications.TimePassed", "Mappins.ObjectiveUpdated Q"}},
+         {"Time.AddTimeSegments 3", "Notifications.Notification Time", "Mappins.ObjectiveUpdated Q"}},
         {"a target hour already reached moves nothing", EObjectiveState::EOS_Success, EQuestTimeProgressionType::Huge, true, 0, {"Mappins.ObjectiveUpdated Q"}},
     };
     for (const FCase& Case : Cases)

@@ -1,5 +1,6 @@
 #include "EngineTestFixture.h"
 #include "GameFrameworkDoubles.h"
+#include "UISystem/Notifications/ItemNotificationInfo.h"
 #include "ProgressionDoubles.h"
 #include "Characters/QuillstonePlayerCharacter.h"
 #include "CourtDouble.h"
@@ -591,11 +592,13 @@ TEST_F(GameFlowNodes, TheDeprecatedInventoryNodesGiveAndTakeAllOrNothingAndSayWh
 {
     const FString AddDeprecated = "Error Node 'Add Items to Inventory' is deprecated! Use Reward / Penalty node.";
     const FString RemoveDeprecated = "Error Node 'Remove Items from Inventory' is deprecated! Use Reward / Penalty node.";
+    // Each change that went through is announced right after it.
+    const FString Notice = "Notifications.Notification Item";
     auto* Add = MakeGameFlowNode<UFlowNode_AddItemsToInventory>(World());
     EXPECT_EQ(RunGameFlowNode(*Add), (std::vector<FString>{AddDeprecated, "Error Add Items to Inventory: No Items or Currency Provided!"}));
     Add->Items = {{Items[1], 2}};
     Add->Currencies = {{ECurrencyType::Coin, 5}};
-    EXPECT_EQ(RunGameFlowNode(*Add), (std::vector<FString>{AddDeprecated, "Inventory.AddItems 100x2 new", "Inventory.AddCoins 5", "Out Success"}))
+    EXPECT_EQ(RunGameFlowNode(*Add), (std::vector<FString>{AddDeprecated, "Inventory.AddItems 100x2 new", Notice, "Inventory.AddCoins 5", Notice, "Out Success"}))
         << "items at level 0";
     Inventory->AddResult = EInventoryResult::NotEnoughSpace;
     EXPECT_EQ(RunGameFlowNode(*Add), (std::vector<FString>{AddDeprecated, "Inventory.AddItems 100x2 new", "Out Weight Exceeded"})) << "and no coins";
@@ -616,8 +619,9 @@ TEST_F(GameFlowNodes, TheDeprecatedInventoryNodesGiveAndTakeAllOrNothingAndSayWh
              {EInventoryResult::NotEnoughItems, EInventoryResult::Success, {RemoveDeprecated, "Inventory.RemoveItems 200x2", "Out Not Enough Items"}},
              {EInventoryResult::ItemsNotFound, EInventoryResult::Success, {RemoveDeprecated, "Inventory.RemoveItems 200x2", "Out Missing Items"}},
              {EInventoryResult::Success, EInventoryResult::NotEnoughCurrency,
-              {RemoveDeprecated, "Inventory.RemoveItems 200x2", "Inventory.RemoveCoins 7", "Out Not Enough Currency"}},
-             {EInventoryResult::Success, EInventoryResult::Success, {RemoveDeprecated, "Inventory.RemoveItems 200x2", "Inventory.RemoveCoins 7", "Out Success"}},
+              {RemoveDeprecated, "Inventory.RemoveItems 200x2", Notice, "Inventory.RemoveCoins 7", "Out Not Enough Currency"}},
+             {EInventoryResult::Success, EInventoryResult::Success,
+              {RemoveDeprecated, "Inventory.RemoveItems 200x2", Notice, "Inventory.RemoveCoins 7", Notice, "Out Success"}},
          })
     {
         Inventory->RemoveResult = Case.Items;
@@ -656,19 +660,22 @@ TEST_F(GameFlowNodes, TheRewardNodeTakesARemovingRowAsAPenaltyCoinsIncludedAndAl
     EXPECT_EQ(RunGameFlowNode(*Reward), (std::vector<FString>{"Error Reward node: Quest Reward Row does not exist!"}));
 
     Reward->RewardRowHandle.RowName = FName("Coins");
-    EXPECT_EQ(RunGameFlowNode(*Reward), (std::vector<FString>{"Inventory.AddItems 102x1 new", "Inventory.AddCoins 25", "CharDev.AddQuestXP 2", "Out Success"}))
+    // Each change that went through is announced right after it.
+    const FString Notice = "Notifications.Notification Item";
+    EXPECT_EQ(RunGameFlowNode(*Reward),
+              (std::vector<FString>{"Inventory.AddItems 102x1 new", Notice, "Inventory.AddCoins 25", Notice, "CharDev.AddQuestXP 2", "Out Success"}))
         << "items at their rolled level";
     EXPECT_EQ(Reward->Currencies.at(ECurrencyType::Coin), 25);
     Reward->RewardRowHandle.RowName = FName("Penalty");
     Inventory->RemoveResult = EInventoryResult::ItemsNotFound;
     EXPECT_EQ(RunGameFlowNode(*Reward),
               (std::vector<FString>{"Error Remove Items from Inventory: Critical Error - Missing Items!", "Inventory.RemoveItems 100x1", "Inventory.RemoveCoins 25",
-                                    "CharDev.AddQuestXP 2", "Out Success"}))
+                                    Notice, "CharDev.AddQuestXP 2", "Out Success"}))
         << "the coins are taken though the row does not ask to remove currency, and the failure changes nothing after it";
     Inventory->RemoveResult = EInventoryResult::Success;
     Inventory->CurrencyResult = EInventoryResult::NotEnoughCurrency;
     EXPECT_EQ(RunGameFlowNode(*Reward),
-              (std::vector<FString>{"Error Remove currency from Inventory: Critical Error - not enough currency!", "Inventory.RemoveItems 100x1", "Inventory.RemoveCoins 25",
+              (std::vector<FString>{"Error Remove currency from Inventory: Critical Error - not enough currency!", "Inventory.RemoveItems 100x1", Notice, "Inventory.RemoveCoins 25",
                                     "CharDev.AddQuestXP 2", "Out Success"}));
 }
 

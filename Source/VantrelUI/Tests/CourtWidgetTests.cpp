@@ -13,8 +13,29 @@
 #include "UISystem/Court/CourtTileWidget.h"
 #include "UISystem/Court/InfamyNotificationWidget.h"
 #include "UISystem/Notifications/AlertLevelNotificationInfo.h"
+#include "Object/ClassRegistration.h"
+#include "UI/WidgetAnimation.h"
+
+#include <gmock/gmock.h>
 
 #include <gtest/gtest.h>
+
+// The designer's infamy widget: records the steps' events, a line each.
+class URecordingInfamyWidget : public UInfamyNotificationWidget
+{
+    QS_CLASS(URecordingInfamyWidget, UInfamyNotificationWidget)
+public:
+    void InitializeProgressBar(float MainProgress, float BackgroundProgress) override { Events.push_back(QS::Printf("bar %.2f %.2f", MainProgress, BackgroundProgress)); }
+    void UpdateProgressBar(float Progress) override { LastProgress = Progress; }
+    void TriggerDovorAnimation(int32 DovorIndex) override { Events.push_back(QS::Printf("edict %d", DovorIndex)); }
+    void TriggerActivityCompleteAnimation() override { Events.push_back("activity"); }
+    void TriggerOfficerTransitionAnimation() override { Events.push_back("officer"); }
+    void SwitchToInfamyBar() override { Events.push_back("switch"); }
+    void OnAnimationsDone() override { Events.push_back("done"); }
+    std::vector<FString> Events;
+    float LastProgress = -1.0f;
+};
+QS_IMPLEMENT_CLASS(URecordingInfamyWidget, "VantrelUITests")
 
 namespace
 {
@@ -169,4 +190,63 @@ TEST_F(CourtWidgetTest, TheInfamyNotificationIsAngryOnlyForAFullyAngeredOfficer)
         EXPECT_EQ(Widget->HasOfficer(), Case.bOfficer) << Case.ActivityTag;
         EXPECT_EQ(Widget->HasEntryReachedAngerLevel(), Case.bAngry) << Case.ActivityTag;
     }
+}
+
+TEST_F(CourtWidgetTest, TheInfamyNotificationPlaysTheStepsItsChangeCallsForOneAfterAnother)
+{
+    ChangeDefaults<UCourtSettings>()->MaxAlertLevel = 1000;
+    struct FCase
+    {
+        const char* ActivityTag;
+        std::vector<FString> Events;
+    };
+    const FCase Cases[] = {
+        {"Board.Officer", {"bar 0.10 0.60", "officer", "switch", "bar 0.10 0.60", "edict 2", "edict 3", "edict 4", "done"}},
+        {"Board.Act.A", {"bar 0.10 0.60", "activity", "switch", "bar 0.10 0.60", "edict 2", "edict 3", "edict 4", "done"}},
+        // A tag naming no court entry: only the bar and the edicts.
+        {"Board.Bar", {"bar 0.10 0.60", "bar 0.10 0.60", "edict 2", "edict 3", "edict 4", "done"}},
+    };
+    for (const FCase& Case : Cases)
+    {
+        auto* Widget = MakeWidget<URecordingInfamyWidget>();
+        auto* Record = NewObject<UAlertLevelNotificationInfo>(Widget);
+        Record->ChangeInfo.ActivityTag = CourtTag(Case.ActivityTag);
+        Record->ChangeInfo.PreviousAlertLevel = 100.0f;
+        Record->ChangeInfo.NewAlertLevel = 600.0f;
+        Record->ChangeInfo.PreviousDovorIndex = 2;
+        Record->ChangeInfo.NewDovorIndex = 5;
+        Widget->Show(Record);
+        ASSERT_EQ(Widget->AlertNotification, Record) << Case.ActivityTag;
+        Widget->TriggerUpdateAnimations();
+        Loop.TickSeconds(10.0);
+        EXPECT_EQ(Widget->Events, Case.Events) << Case.ActivityTag;
+        EXPECT_FLOAT_EQ(Widget->LastProgress, 0.6f) << Case.ActivityTag;
+        Widget->HideNotificationImmediately();
+    }
+
+    // A widget without a record has nothing to play.
+    auto* Empty = MakeWidget<URecordingInfamyWidget>();
+    Empty->TriggerUpdateAnimations();
+    EXPECT_EQ(Empty->Events, std::vector<FString>{"done"});
+}
+
+TEST(InfamyProgressStep, TheBarEasesFromOneLevelToTheOtherAndAFallOfAQuarterBarEndsAtOnce)
+{
+    auto* Widget = NewObject<URecordingInfamyWidget>();
+    FInfamyProgressAnimation Rise(0.2f, 0.7f);
+    EXPECT_FLOAT_EQ(Rise.Duration, 1.5f);
+    EXPECT_FLOAT_EQ(Rise.ElapsedTime, -1.0f) << "not started";
+    Rise.ElapsedTime = 0.0f;
+    Rise.Tick(*Widget, 0.75f);
+    EXPECT_NEAR(Widget->LastProgress, 0.45f, 1e-5f) << "half the time, half the way";
+    Rise.Tick(*Widget, 0.375f);
+    EXPECT_NEAR(Widget->LastProgress, 0.2f + 0.5f * FInfamyProgressAnimation::Ease(0.75f), 1e-5f);
+    EXPECT_NEAR(FInfamyProgressAnimation::Ease(0.25f), (1.0f - std::cos(3.14159265f / 4.0f)) / 2.0f, 1e-6f);
+
+    FInfamyProgressAnimation Fall(0.8f, 0.3f);
+    EXPECT_FLOAT_EQ(Fall.Duration, -0.5f);
+    Fall.ElapsedTime = 0.0f;
+    Fall.Tick(*Widget, 1.0f / 60.0f);
+    EXPECT_FLOAT_EQ(Widget->LastProgress, 0.3f) << "no time to run: the end value on the first tick";
+    Widget->MarkAsGarbage();
 }

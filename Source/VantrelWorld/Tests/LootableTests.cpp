@@ -3,6 +3,7 @@
 #include "CharDevAttributeSet.h"
 #include "DoorTestTypes.h"
 #include "GameFrameworkDoubles.h"
+#include "UISystem/Notifications/ItemNotificationInfo.h"
 #include "InventoryComponent.h"
 #include "InventorySubsystem.h"
 #include "MemorySaveArchive.h"

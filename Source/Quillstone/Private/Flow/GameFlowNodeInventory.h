@@ -9,7 +9,7 @@
 #include "Framework/GameplayStatics.h"
 #include "Framework/World.h"
 #include "Object/ObjectPathLess.h"
-#include "UISystem/Notifications/NotificationSubsystem.h"
+#include "UISystem/Notifications/NotificationSystemLibrary.h"
 
 #include <map>
 
@@ -39,7 +39,7 @@ inline void PushItems(const UObject& Node, const std::map<FItemHandle, int32>& I
 {
     for (const auto& [Handle, Quantity] : Items)
     {
-        UNotificationSystemLibrary::PushItemNotification(&Node, Handle, bRemoval ? -Quantity : Quantity);
+        UNotificationSystemLibrary::PushItemNotification(&Node, Handle, Quantity, bRemoval);
     }
 }
 
@@ -49,7 +49,7 @@ inline void PushCurrencies(const UObject& Node, const std::map<ECurrencyType, in
     for (const auto& [Currency, Amount] : Currencies)
     {
         UNotificationSystemLibrary::PushItemNotification(&Node, Inventories ? Inventories->GetCurrencyItemHandle(Currency) : InvalidItemHandle,
-                                                         bRemoval ? -Amount : Amount);
+                                                         Amount, bRemoval);
     }
 }
 // Takes the coins, all or nothing, with their notification when taken.

@@ -9,7 +9,7 @@
 #include "QuestObjective.h"
 #include "QuestSystemInterface.h"
 #include "TimeSystem/TimeSystemInterface.h"
-#include "UISystem/Notifications/NotificationSubsystem.h"
+#include "UISystem/Notifications/NotificationSystemLibrary.h"
 #include "Core/StringUtils.h"
 #include "Framework/GameInstance.h"
 #include "Framework/World.h"

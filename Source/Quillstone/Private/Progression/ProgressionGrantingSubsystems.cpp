@@ -10,6 +10,8 @@
 #include "Subsystems/CombatSubsystem.h"
 #include "UISystem/Glossary/GlossarySubsystem.h"
 #include "UISystem/Notifications/NotificationSubsystem.h"
+#include "UISystem/Notifications/GlossaryEntryNotificationInfo.h"
+#include "UISystem/Notifications/NotificationSystemLibrary.h"
 #include "VantrelWorldTags.h"
 #include "Framework/Actor.h"
 #include "Framework/GameInstance.h"
@@ -232,7 +234,7 @@ void UQuillstoneGlossaryUnlockingSubsystem::OnRegionStatusUpdated(const FRegionD
     UGameInstance* GameInstance = GetGameInstance();
     UWorld* World = GameInstance ? GameInstance->GetWorld() : nullptr;
     const UNotificationSubsystem* Notifications = World ? World->GetSubsystem<UNotificationSubsystem>() : nullptr;
-    if ((Notifications && Notifications->bSuppressNotifications) || (!bIsNewlyDiscovered && !bEnteredRegion))
+    if ((Notifications && Notifications->bRegionEnteredNotificationsBlocked) || (!bIsNewlyDiscovered && !bEnteredRegion))
     {
         return;
     }

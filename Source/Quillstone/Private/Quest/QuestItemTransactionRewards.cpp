@@ -13,6 +13,7 @@
 #include "Regions/RegionsSubsystem.h"
 #include "Subsystems/CharacterDevelopmentSubsystem.h"
 #include "UISystem/Notifications/NotificationSubsystem.h"
+#include "UISystem/Notifications/NotificationSystemLibrary.h"
 #include "VantrelInventorySettings.h"
 #include "VantrelWorldTags.h"
 #include "_New/QuestGraphInstance.h"
@@ -54,6 +55,8 @@ QS_IMPLEMENT_CLASS(UQuestEndNotificationInfo, "Quillstone", [](auto& C) {
     QS_PROPERTY(C, Reward);
     QS_PROPERTY(C, TargetQuest);
 })
+bool UQuestEndNotificationInfo::ShouldCloseAutomatically() const { return Reward.Items.empty() && Reward.Skills.empty(); }
+
 QS_IMPLEMENT_CLASS(UQuestNodeInventoryReward, "Quillstone", [](auto& C) {
     QS_PROPERTY(C, RewardRowHandle);
     QS_PROPERTY(C, bMarkAddedItemsAsNew);
@@ -99,7 +102,7 @@ void PushItemNotifications(const UObject& Context, const std::vector<std::pair<F
 {
     for (const auto& [Handle, Quantity] : Entries)
     {
-        UNotificationSystemLibrary::PushItemNotification(&Context, Handle, bLost ? -Quantity : Quantity);
+        UNotificationSystemLibrary::PushItemNotification(&Context, Handle, Quantity, bLost);
     }
 }
 

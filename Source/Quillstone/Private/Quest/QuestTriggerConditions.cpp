@@ -20,7 +20,7 @@
 #include "QuestMiddlemanSystem/QuestMiddlemanSystemInterface.h"
 #include "QuestSystemInterface.h"
 #include "TimeSystem/TimeSystemInterface.h"
-#include "UISystem/Notifications/NotificationSubsystem.h"
+#include "UISystem/Notifications/NotificationSystemLibrary.h"
 
 #include <algorithm>
 #include <cmath>

@@ -15,6 +15,7 @@
 #include "QuestNode.h"
 #include "QuestNodeController_WaitForATick.h"
 #include "Tags/GameplayTagContainer.h"
+#include "UISystem/Notifications/NotificationInfo.h"
 
 #include <functional>
 #include <map>
@@ -70,10 +71,14 @@ struct FQuestRewardInfo
 };
 
 // The quest-end notification: the ended quest and what its rewards gave.
-class UQuestEndNotificationInfo : public UObject
+class UQuestEndNotificationInfo : public UNotificationInfo
 {
-    QS_CLASS(UQuestEndNotificationInfo, UObject)
+    QS_CLASS(UQuestEndNotificationInfo, UNotificationInfo)
 public:
+    UQuestEndNotificationInfo() : UNotificationInfo(ENotificationType::QuestEnd) {}
+    // Waits for the player's dismissal when it shows items or skills gained.
+    bool ShouldCloseAutomatically() const override;
+
     FQuestRewardInfo Reward;
     UQuest* TargetQuest = nullptr;
 };

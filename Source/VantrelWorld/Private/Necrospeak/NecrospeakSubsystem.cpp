@@ -5,7 +5,7 @@
 #include "Items/ItemBaseDataAsset.h"
 #include "SaveArchiveBase.h"
 #include "SaveSystemInterface.h"
-#include "UISystem/Notifications/NotificationSubsystem.h"
+#include "UISystem/Notifications/NotificationSystemLibrary.h"
 #include "VantrelWorldSettings.h"
 #include "WorldSubsystemRule.h"
 #include "Content/AssetManager.h"
@@ -120,7 +120,7 @@ void UNecrospeakSubsystem::ExcludeCatalysts(FName NecrospeakID, bool bRemoveFrom
         {
             const int32 Held = Player->GetItemQuantity(Handle, false);
             Player->RemoveItem(Handle, Held);
-            UNotificationSystemLibrary::PushItemNotification(this, Handle, -Held);
+            UNotificationSystemLibrary::PushItemNotification(this, Handle, Held, true);
         }
         if (Handle != InvalidItemHandle && !Items->IsItemExcluded(Handle))
         {

@@ -13,7 +13,7 @@
 #include "Framework/World.h"
 #include "Items/ItemBaseDataAsset.h"
 #include "UISystem/Audio/VantrelUIAudio.h"
-#include "UISystem/Notifications/NotificationSubsystem.h"
+#include "UISystem/Notifications/NotificationSystemLibrary.h"
 
 #include <limits>
 
@@ -58,7 +58,7 @@ bool UPickupableComponent::CollectItems(UItemBaseDataAsset* Item, int32 MinQuant
         return false;
     }
     RecordPickup(Handle);
-    UNotificationSystemLibrary::PushItemNotification(this, Handle, Amount);
+    UNotificationSystemLibrary::PushItemNotification(this, Handle, Amount, false);
     return true;
 }
 

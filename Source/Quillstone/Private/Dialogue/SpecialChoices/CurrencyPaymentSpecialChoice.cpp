@@ -5,7 +5,7 @@
 #include "InventorySubsystem.h"
 #include "Object/ClassRegistration.h"
 #include "SpecialChoices/PlayerInventoryItems.h"
-#include "UISystem/Notifications/NotificationSubsystem.h"
+#include "UISystem/Notifications/NotificationSystemLibrary.h"
 #include "VantrelInventorySettings.h"
 
 QS_IMPLEMENT_STRUCT(FQuestCurrencyTransactionRowHandle, "Quillstone")
@@ -39,7 +39,7 @@ void UCurrencyPaymentSpecialChoice::OnSpecialChoiceSelected(UObject* WorldContex
             Taken = Amount;
             const UInventorySubsystem* Inventories = UInventorySubsystem::Get(WorldContextObject);
             UNotificationSystemLibrary::PushItemNotification(WorldContextObject, Inventories ? Inventories->GetCurrencyItemHandle(ECurrencyType::Coin) : InvalidItemHandle,
-                                                             -Taken);
+                                                             Taken, true);
         }
     }
     const AActor* NPC = Taken > 0 ? FindChoiceNPC(WorldContextObject) : nullptr;

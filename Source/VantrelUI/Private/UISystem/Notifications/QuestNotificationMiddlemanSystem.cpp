@@ -1,18 +1,37 @@
 #include "UISystem/Notifications/QuestNotificationMiddlemanSystem.h"
+#include "Interfaces/ServiceInterfaces.h"
 #include "Journal.h"
 #include "QuestSystemInterface.h"
 #include "Framework/GameInstance.h"
 #include "Framework/World.h"
 #include "Object/ClassRegistration.h"
+#include "UISystem/Notifications/NotificationSubsystem.h"
 
-QS_IMPLEMENT_ABSTRACT_CLASS(UQuestNotificationMiddlemanSystem, "VantrelUI")
+QS_IMPLEMENT_CLASS(UQuestNotificationMiddlemanSystem, "VantrelUI")
+
+namespace
+{
+UJournal* FindMiddlemanJournal(const UWorld* World)
+{
+    UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
+    auto* Quests = GameInstance ? GameInstance->GetSubsystem<UQuestSystemInterface>() : nullptr;
+    return Quests ? Quests->GetJournal() : nullptr;
+}
+} // namespace
+
+void UQuestNotificationMiddlemanSystem::Deinitialize()
+{
+    if (UWorld* World = GetWorld())
+    {
+        World->GetTimerManager().ClearTimer(FlushTimerHandle);
+    }
+    PendingQuestNotifications.clear();
+    Super::Deinitialize();
+}
 
 void UQuestNotificationMiddlemanSystem::BindToQuestJournal()
 {
-    UWorld* World = GetWorld();
-    UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
-    auto* Quests = GameInstance ? GameInstance->GetSubsystem<UQuestSystemInterface>() : nullptr;
-    UJournal* Journal = Quests ? Quests->GetJournal() : nullptr;
+    UJournal* Journal = FindMiddlemanJournal(GetWorld());
     if (!Journal)
     {
         return;
@@ -24,3 +43,88 @@ void UQuestNotificationMiddlemanSystem::BindToQuestJournal()
         this, "OnQuestObjectiveUpdated", &UQuestNotificationMiddlemanSystem::OnQuestObjectiveUpdated));
 }
 
+void UQuestNotificationMiddlemanSystem::OnQuestAdded(UQuest* Quest, bool bSilent)
+{
+    if (!bSilent)
+    {
+        QueueQuestNotification(Quest, EQuestNotificationType::Added);
+    }
+}
+
+void UQuestNotificationMiddlemanSystem::OnQuestUpdated(UQuest* Quest, bool bSilent)
+{
+    if (bSilent || !Quest)
+    {
+        return;
+    }
+    switch (Quest->State)
+    {
+    case EQuestState::EQS_Active: QueueQuestNotification(Quest, EQuestNotificationType::Updated); break;
+    case EQuestState::EQS_Success: QueueQuestNotification(Quest, EQuestNotificationType::Ended); break;
+    case EQuestState::EQS_Failure: QueueQuestNotification(Quest, EQuestNotificationType::Failed); break;
+    case EQuestState::EQS_Init: break;
+    }
+}
+
+void UQuestNotificationMiddlemanSystem::OnQuestObjectiveUpdated(UQuest* Quest, const FObjective& Objective, bool bSilent)
+{
+    if (!bSilent)
+    {
+        QueueQuestNotification(Quest, EQuestNotificationType::Updated);
+    }
+}
+
+bool UQuestNotificationMiddlemanSystem::IsFlushTimerRunning() const
+{
+    UWorld* World = GetWorld();
+    return World && World->GetTimerManager().TimerExists(FlushTimerHandle);
+}
+
+void UQuestNotificationMiddlemanSystem::QueueQuestNotification(const UQuest* Quest, EQuestNotificationType Type)
+{
+    if (!Quest)
+    {
+        return;
+    }
+    RestartFlushTimer();
+    const auto [It, bAdded] = PendingQuestNotifications.try_emplace(Quest->Id, Type);
+    if (!bAdded && Type > It->second)
+    {
+        It->second = Type;
+    }
+}
+
+void UQuestNotificationMiddlemanSystem::RestartFlushTimer()
+{
+    if (UWorld* World = GetWorld())
+    {
+        FTimerManager& Timers = World->GetTimerManager();
+        Timers.ClearTimer(FlushTimerHandle);
+        Timers.SetTimer(FlushTimerHandle, FTimerDelegate::CreateUObject(this, &ThisClass::FlushQuestNotifications), QuestNotificationWindowSeconds, false);
+    }
+}
+
+void UQuestNotificationMiddlemanSystem::FlushQuestNotifications()
+{
+    UNotificationSubsystem* Notifications = UNotificationSubsystem::Get(this);
+    if (!Notifications || !Notifications->CanShowNotificationsNow())
+    {
+        RestartFlushTimer();
+        return;
+    }
+    UWorld* World = GetWorld();
+    UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
+    const UQuestJournalInterface* Catalogue = GameInstance ? GameInstance->GetSubsystem<UQuestJournalInterface>() : nullptr;
+    const UJournal* Journal = FindMiddlemanJournal(World);
+    for (const auto& [Id, Type] : PendingQuestNotifications)
+    {
+        if (Type == EQuestNotificationType::Ended)
+        {
+            continue;
+        }
+        UQuest* Quest = Catalogue ? Catalogue->GetQuestByGuid(Id) : nullptr;
+        UQuest* Running = Journal && Quest ? Journal->FindQuestInstanceUsingAsset(Quest) : nullptr;
+        Notifications->PushCollapsibleQuestNotification(Running ? Running : Quest, Type);
+    }
+    PendingQuestNotifications.clear();
+}
