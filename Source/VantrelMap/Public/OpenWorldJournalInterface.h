@@ -4,9 +4,11 @@
 // so callers take their answer for a missing journal. Game thread only.
 #include "Core/Guid.h"
 #include "Core/CoreTypes.h"
+#include "Core/Delegate.h"
 #include "Core/Math.h"
 #include "Framework/Subsystems.h"
 #include "MappinTypes.h"
+#include "Tags/GameplayTagContainer.h"
 
 class UOpenWorldJournalInterface : public UGameInstanceSubsystem
 {
@@ -18,4 +20,8 @@ public:
     virtual EMappinState GetMappinState(FMappinInstanceId Id) const = 0;
     // A quest starts at the place, shown as a pin of the kind.
     virtual void RegisterQuestStartSpot(const FGuid& QuestId, EMappinType Kind, const FVector& Location) = 0;
+
+    // Raised with a fast-travel point's objective tag when the player tries to open it (the valleys' achievement
+    // listens).
+    TMulticastDelegate<void(FGameplayTag ObjectiveTag)> OnTryToSetFastTravelMappinState;
 };
