@@ -135,6 +135,12 @@ public:
     {
         Reports.push_back(AchievementName + " " + std::to_string(int32(Progress)));
     }
+    void UnlockAchievementByName(FName AchievementName, float Progress) override
+    {
+        Reports.push_back(AchievementName.ToString() + " " + std::to_string(int32(Progress)));
+    }
+    void UnlockAchievementByTag(FGameplayTag FactName) override { Reports.push_back("Tag " + FactName.ToString()); }
+    const FVantrelAchievementGroupRow* FindAchievementRowById(EVantrelAchievementId) const override { return nullptr; }
     FName GetEasierThanEverName() const override { return RestrictedName; }
     int32 GetAchievementThreshold(FGameplayTag AchievementTag) const override
     {

@@ -90,6 +90,13 @@ public:
     void RegisterReadable(const UReadableDataAsset* Readable) override;
     // Notes the readable; CloseReadable plays the player closing the oldest screen.
     void ShowReadable(UReadableDataAsset* Readable) override { Shown.push_back(Readable); }
+    bool IsEntryTagUnlocked(const FGameplayTag& Tag) const override { return std::find(Unlocked.begin(), Unlocked.end(), Tag) != Unlocked.end(); }
+    // Answers the entries the test listed.
+    const FGlossaryEntry* GetGlossaryEntry(const FGameplayTag& Tag) const override
+    {
+        const auto Found = std::find_if(Entries.begin(), Entries.end(), [&Tag](const FGlossaryEntry& Entry) { return Entry.EntryTag == Tag; });
+        return Found != Entries.end() ? &*Found : nullptr;
+    }
     void CloseReadable()
     {
         if (!Shown.empty())
@@ -100,6 +107,7 @@ public:
         }
     }
     std::vector<FGameplayTag> Unlocked;
+    std::vector<FGlossaryEntry> Entries;
     std::vector<UReadableDataAsset*> Shown;
 };
 

@@ -241,11 +241,12 @@ TEST_F(Progression, TheEndOfPlayRemovesTheBindingsAndAWaitingAnnouncement)
     EXPECT_TRUE(Glossary()->OnGlossaryEntryUnlocked.Contains(Unlocking(), FName("OnGlossaryEntryUnlocked")));
     Unlocking()->OnGlossaryEntryUnlocked(ProgressionTestTag("Glossary.Entry.Bestiary.Wolf"), false, false);
     UQuillstoneGlossaryUnlockingSubsystem* Service = Unlocking();
+    const int32 GlossaryBindings = Glossary()->OnGlossaryEntryUnlocked.Num(); // the achievements listen too
     ReloadMap();
     Loop.TickSeconds(1.0);
     EXPECT_TRUE(Notifications()->Pushed.empty());
     // The glossary binding stayed and was not doubled; the new world's services are bound again.
-    EXPECT_EQ(Glossary()->OnGlossaryEntryUnlocked.Num(), 1);
+    EXPECT_EQ(Glossary()->OnGlossaryEntryUnlocked.Num(), GlossaryBindings);
     EXPECT_EQ(Unlocking(), Service);
     EXPECT_TRUE(Regions()->OnRegionStatusUpdated.Contains(Service, FName("OnRegionStatusUpdated")));
 }

@@ -4,9 +4,11 @@
 // so callers take their answer for a missing journal. Game thread only.
 #include "Core/Guid.h"
 #include "Core/CoreTypes.h"
+#include "Core/Delegate.h"
 #include "Core/Math.h"
 #include "Framework/Subsystems.h"
 #include "MappinTypes.h"
+#include "Tags/GameplayTagContainer.h"
 
 class UOpenWorldJournalInterface : public UGameInstanceSubsystem
 {
@@ -20,4 +22,8 @@ public:
     virtual void RegisterQuestStartSpot(const FGuid& QuestId, EMappinType Kind, const FVector& Location) = 0;
     // Whether the journal records the content pin of that Id (one the player may have discovered).
     virtual bool IsContentMappinRecorded(const FGuid& ContentMappinId) const = 0;
+
+    // Raised with a fast-travel point's objective tag when the player tries to open it (the valleys' achievement
+    // listens).
+    TMulticastDelegate<void(FGameplayTag ObjectiveTag)> OnTryToSetFastTravelMappinState;
 };

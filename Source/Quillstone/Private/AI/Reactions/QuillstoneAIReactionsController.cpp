@@ -17,6 +17,7 @@
 #include "Object/ClassRegistration.h"
 #include "OstraAIBoard.h"
 #include "OstraAIEvent.h"
+#include "Achievements/VantrelAchievementTags.h"
 #include "OstraAIPayloads.h"
 #include "OstraAISettings.h"
 #include "OstraAIStub.h"
@@ -43,7 +44,6 @@ namespace
 QS_DEFINE_NATIVE_TAG(TAG_OstraAI_Situation_Player_HitCivilian, "OstraAI.Situation.Player.HitCivilian");
 QS_DEFINE_NATIVE_TAG(TAG_OstraAI_Situation_Player_HitAnimal, "OstraAI.Situation.Player.HitAnimal");
 QS_DEFINE_NATIVE_TAG(TAG_OstraAI_Situation_Player_StoleItem, "OstraAI.Situation.Player.StoleItem");
-QS_DEFINE_NATIVE_TAG(TAG_System_Achievement_StickyHands, "System.Achievement.StickyHands");
 
 // The priority of the game's reaction voice sets.
 constexpr int32 ReactionVoiceSetPriority = 3;

@@ -1,6 +1,7 @@
 // The shadowstep's step: aiming on and off, the prompts, the move along the timeline, the montages, the camera,
 // the characters passed on the way, the combat snap-behind and the hand-over to anti-gravity walking.
 #include "Abilities/AbilitySystemComponent.h"
+#include "Achievements/VantrelAchievementTags.h"
 #include "OVVoiceManager.h"
 #include "Abilities/AbilitySystemInterface.h"
 #include "Abilities/GameplayAbility.h"
@@ -48,8 +49,7 @@
 #include <cmath>
 #include <limits>
 
-// The fact a step adds its whole metres to, and the enemies no combat step snaps behind.
-QS_DEFINE_NATIVE_TAG(TAG_System_Achievement_LikeShadow, "System.Achievement.LikeShadow");
+// The enemies no combat step snaps behind (the metres a step covers go to the achievements' LikeShadow fact).
 QS_DEFINE_NATIVE_TAG(TAG_Combat_EnemyTags_NoCombatShadowstep, "Combat.EnemyTags.NoCombatShadowstep");
 
 namespace

@@ -45,6 +45,10 @@ public:
     virtual void RegisterReadable(const UReadableDataAsset* Readable) = 0;
     // Opens the reading screen on the readable; OnReadableClosed is raised when the player closes it.
     virtual void ShowReadable(UReadableDataAsset* Readable) = 0;
+    // Whether the tag is open from the start or unlocked (the exact tag, no parent matching).
+    virtual bool IsEntryTagUnlocked(const FGameplayTag& Tag) const = 0;
+    // The first entry, in category order, whose EntryTag is the tag; null for none (valid until the tables change).
+    virtual const FGlossaryEntry* GetGlossaryEntry(const FGameplayTag& Tag) const = 0;
     // Started and stopped by the world settings.
     virtual void OnBeginPlay() {}
     virtual void OnEndPlay() {}

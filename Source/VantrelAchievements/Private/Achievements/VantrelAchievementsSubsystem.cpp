@@ -1,4 +1,4 @@
 #include "Achievements/VantrelAchievementsSubsystem.h"
 #include "Object/ClassRegistration.h"
 
-QS_IMPLEMENT_ABSTRACT_CLASS(UVantrelAchievementsSubsystem, "VantrelUI")
+QS_IMPLEMENT_ABSTRACT_CLASS(UVantrelAchievementsSubsystem, "VantrelAchievements")
