@@ -5,6 +5,7 @@
 #include "Animation/AnimMontage.h"
 #include "Animation/SkeletalMeshComponent.h"
 #include "Abilities/AbilitySystemComponent.h"
+#include "AllocationCounter.h"
 #include "Audio/AnimNotifyState_AudioBase.h"
 #include "Audio/AnimNotify_AudioFootstepTaggedBase.h"
 #include "Audio/AudioAnimationSubsystems.h"
@@ -350,6 +351,29 @@ TEST_F(AudioAnimNotifyTest, AMeshThatLeavesTheSelectionKeepsItsSoundsPlaying)
     Processing->Tick(0.2f);
     EXPECT_FALSE(Processing->IsMeshTracked(Character->GetMesh()));
     EXPECT_THAT(RootCalls(Character), ElementsAre("post Play_Loop"));
+}
+
+TEST_F(AudioAnimNotifyTest, OnceWarmTheProcessingTickAllocatesNothingWhileItAdvancesAndFiresNotifies)
+{
+    CompleteCacheLoads();
+    auto* OneShot = AddNotify<UNotifyAudioTestOneShot>(0.5f);
+    // A state without events: its windows are still tested every tick. (What posting costs is the voice manager's.)
+    AddNotify<UAnimNotifyState_AudioBase>(1.1f);
+    Montage->Notifies.back().Duration = 0.3f;
+    // The section loops, so the montages play on.
+    Montage->CompositeSections = {FCompositeSection{FName("Start"), 0.0f, FName("Start")}};
+    for (int32 Index = 0; Index < 10; ++Index)
+    {
+        Play(SpawnCharacter(100.0 * (Index + 1)));
+    }
+    for (int32 Warm = 0; Warm < 40; ++Warm)
+        Processing->Tick(0.1f);
+    const int32 Before = OneShot->Posted;
+    const QSAllocationCounter::FScope Warm;
+    for (int32 Tick = 0; Tick < 40; ++Tick)
+        Processing->Tick(0.1f);
+    EXPECT_EQ(Warm.ThisThread(), 0u);
+    EXPECT_EQ(OneShot->Posted - Before, 8 * 2) << "the eight nearest, once per 2 s loop";
 }
 
 TEST_F(AudioAnimNotifyTest, TheMockupFakesFootstepsOffScreenAtItsIntervalAndStopsOnceSeen)
