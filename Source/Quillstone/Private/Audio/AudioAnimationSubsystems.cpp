@@ -84,6 +84,25 @@ float MockupFootstepInterval(float Speed, float LastUpdateSpeed, float Draw)
 
 namespace
 {
+// The section links of a montage come back round (a section that leads to itself or to an earlier one).
+bool MontageLoops(const UAnimMontage& Montage)
+{
+    for (int32 Section = 0; Section < Montage.GetNumSections(); ++Section)
+    {
+        const int32 Next = Montage.GetSectionIndex(Montage.CompositeSections[size_t(Section)].NextSectionName);
+        if (Next != INDEX_NONE && Next <= Section)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool AnimatesNormally(const USkeletalMeshComponent& Mesh)
+{
+    return Mesh.VisibilityBasedAnimTickOption < EVisibilityBasedAnimTickOption::OnlyTickPoseWhenRendered || Mesh.WasRecentlyRendered(0.2f);
+}
+
 using FSelected = UAudioAnimationNotifyProcessingSubsystem::FSelected;
 
 bool TicksPoseAlways(const USkeletalMeshComponent& Component)
@@ -120,18 +139,18 @@ auto FindEntry(TEntries& Entries, const USkeletalMeshComponent* Component)
 }
 
 // Keeps the Size nearest of the offered entries in a max-heap on the distance; an equal distance keeps the held one.
-void Compete(std::vector<FSelected>& Heap, int32 Size, USkeletalMeshComponent* Component, float SquaredDistance)
+void Compete(std::vector<FSelected>& Heap, int32 Size, USkeletalMeshComponent* Component, float SquaredDistance, int32 CandidateIndex)
 {
     const auto Farther = [](const FSelected& A, const FSelected& B) { return A.SquaredDistance < B.SquaredDistance; };
     if (int32(Heap.size()) < Size)
     {
-        Heap.push_back({Component, SquaredDistance});
+        Heap.push_back({Component, SquaredDistance, CandidateIndex});
         std::push_heap(Heap.begin(), Heap.end(), Farther);
     }
     else if (!Heap.empty() && SquaredDistance < Heap.front().SquaredDistance)
     {
         std::pop_heap(Heap.begin(), Heap.end(), Farther);
-        Heap.back() = {Component, SquaredDistance};
+        Heap.back() = {Component, SquaredDistance, CandidateIndex};
         std::push_heap(Heap.begin(), Heap.end(), Farther);
     }
 }
@@ -139,6 +158,12 @@ void Compete(std::vector<FSelected>& Heap, int32 Size, USkeletalMeshComponent* C
 bool Holds(const std::vector<FSelected>& Selection, const USkeletalMeshComponent* Component)
 {
     return std::any_of(Selection.begin(), Selection.end(), [Component](const FSelected& Entry) { return Entry.Component.Get() == Component; });
+}
+
+// The same by handle, without resolving the objects.
+bool HoldsHandle(const std::vector<FSelected>& Selection, const TWeakObjectPtr<USkeletalMeshComponent>& Component)
+{
+    return std::any_of(Selection.begin(), Selection.end(), [&Component](const FSelected& Entry) { return Entry.Component == Component; });
 }
 
 // Runs the selection over the candidates: gone ones are dropped, skipped ones sit this run out, the rest have their
@@ -149,17 +174,22 @@ void SelectNearest(std::vector<FSelected>& Heap, std::vector<std::pair<TWeakObje
 {
     Heap.clear();
     std::erase_if(Candidates, [](const auto& Candidate) { return !Candidate.first.IsValid(); });
-    for (auto& [Weak, Distance] : Candidates)
+    // The reference's place once for the run.
+    const USceneComponent* ReferenceRoot = Reference ? Reference->GetRootComponent() : nullptr;
+    const FVector ReferenceLocation = ReferenceRoot ? ReferenceRoot->GetComponentLocation() : FVector();
+    for (size_t Index = 0; Index < Candidates.size(); ++Index)
     {
+        auto& [Weak, Distance] = Candidates[Index];
         USkeletalMeshComponent* Component = Weak.Get();
-        if (AudioAnimationSelection::SkipsAudioProcessing(*Component) || !Admit(*Component, true))
+        if (AudioAnimationSelection::SkipsAudioProcessing(*Component) || !Admit(*Component, true, Index))
         {
             continue;
         }
-        Distance = AudioAnimationSelection::SquaredDistance(Reference, *Component);
-        if (Admit(*Component, false))
+        const USceneComponent* Root = Component->GetOwner() ? Component->GetOwner()->GetRootComponent() : nullptr;
+        Distance = !Reference ? AudioAnimationSelection::MaxSquaredDistance : float(((Root ? Root->GetComponentLocation() : FVector()) - ReferenceLocation).SizeSquared());
+        if (Admit(*Component, false, Index))
         {
-            Compete(Heap, Size, Component, Distance);
+            Compete(Heap, Size, Component, Distance, int32(Index));
         }
     }
 }
@@ -253,19 +283,28 @@ void UAudioAnimationNotifyProcessingSubsystem::UpdateSelection()
 {
     std::erase_if(PendingMontages, [](const auto& Entry) { return !Entry.first.IsValid(); });
     std::vector<FSelected>& Next = NextSelection;
-    SelectNearest(Next, Candidates, GetReferenceCharacter(), SelectionSize, [this](const USkeletalMeshComponent& Component, bool bFirst) {
-        return bFirst ? !TicksPoseAlways(Component) : FindEntry(PendingMontages, &Component) != PendingMontages.end();
+    // The pending lists are taken in and dropped with the candidates, so they stand at the candidates' indices; the
+    // search is the fallback.
+    const auto FindPending = [this](const USkeletalMeshComponent* Component, size_t Hint) {
+        if (Hint < PendingMontages.size() && PendingMontages[Hint].first.Get() == Component)
+        {
+            return PendingMontages.begin() + std::ptrdiff_t(Hint);
+        }
+        return FindEntry(PendingMontages, Component);
+    };
+    SelectNearest(Next, Candidates, GetReferenceCharacter(), SelectionSize, [&](const USkeletalMeshComponent& Component, bool bFirst, size_t Index) {
+        return bFirst ? !TicksPoseAlways(Component) : FindPending(&Component, Index) != PendingMontages.end();
     });
     // A component without pending montages answers an empty list, not a copy.
     static const FPending NoPending;
-    const auto PendingOf = [this](const USkeletalMeshComponent* Component) -> const FPending& {
-        const auto Found = FindEntry(PendingMontages, Component);
+    const auto PendingOf = [&](const FSelected& Selected) -> const FPending& {
+        const auto Found = FindPending(Selected.Component.Get(), size_t(Selected.CandidateIndex));
         return Found == PendingMontages.end() ? NoPending : Found->second;
     };
     for (const FSelected& Held : Selection)
     {
         const USkeletalMeshComponent* Component = Held.Component.Get();
-        for (const auto& Pending : Component && !Holds(Next, Component) ? PendingOf(Component) : NoPending)
+        for (const auto& Pending : Component && !HoldsHandle(Next, Held.Component) ? PendingOf(Held) : NoPending)
         {
             const auto Record = std::find_if(ActiveRecords.begin(), ActiveRecords.end(), [&Pending](const FAudioAnimationMontageRecord& Entry) {
                 return Entry.AnimInstance == Pending.first && Entry.MontageInstanceID == Pending.second;
@@ -280,22 +319,19 @@ void UAudioAnimationNotifyProcessingSubsystem::UpdateSelection()
     // Entering components get their records, and selected ones any record they still lack.
     for (const FSelected& Selected : Next)
     {
-        for (const auto& [Instance, ID] : PendingOf(Selected.Component.Get()))
+        for (const auto& [Instance, ID] : PendingOf(Selected))
         {
-            if (UAnimInstance* Alive = Instance.Get(); Alive && !HasRecord(Alive, ID))
+            // Handles compare without resolving the objects: most entries have their record already.
+            const bool bHasRecord = std::any_of(ActiveRecords.begin(), ActiveRecords.end(), [&Instance, ID](const FAudioAnimationMontageRecord& Record) {
+                return Record.MontageInstanceID == ID && Record.AnimInstance == Instance;
+            });
+            if (UAnimInstance* Alive = bHasRecord ? nullptr : Instance.Get())
             {
                 CreateRecord(Alive, ID);
             }
         }
     }
     std::swap(Selection, NextSelection);
-}
-
-bool UAudioAnimationNotifyProcessingSubsystem::HasRecord(const UAnimInstance* AnimInstance, int32 MontageInstanceID) const
-{
-    return std::any_of(ActiveRecords.begin(), ActiveRecords.end(), [AnimInstance, MontageInstanceID](const FAudioAnimationMontageRecord& Record) {
-        return Record.AnimInstance.Get() == AnimInstance && Record.MontageInstanceID == MontageInstanceID;
-    });
 }
 
 void UAudioAnimationNotifyProcessingSubsystem::CreateRecord(UAnimInstance* AnimInstance, int32 MontageInstanceID)
@@ -317,6 +353,7 @@ void UAudioAnimationNotifyProcessingSubsystem::CreateRecord(UAnimInstance* AnimI
     Record.MontageInstanceID = MontageInstanceID;
     Record.CurrentPosition = Instance->GetPosition();
     Record.SectionIndex = Instance->GetMontage()->GetSectionIndexFromPosition(Record.CurrentPosition);
+    Record.bLoops = MontageLoops(*Instance->GetMontage());
     Record.StateSounds.reserve(4);
     ActiveRecords.push_back(std::move(Record));
 }
@@ -406,27 +443,6 @@ void UAudioAnimationNotifyProcessingSubsystem::ProcessRecords(float DeltaTime)
     }
 }
 
-namespace
-{
-// The section links of a montage come back round (a section that leads to itself or to an earlier one).
-bool MontageLoops(const UAnimMontage& Montage)
-{
-    for (int32 Section = 0; Section < Montage.GetNumSections(); ++Section)
-    {
-        const int32 Next = Montage.GetSectionIndex(Montage.CompositeSections[size_t(Section)].NextSectionName);
-        if (Next != INDEX_NONE && Next <= Section)
-        {
-            return true;
-        }
-    }
-    return false;
-}
-
-bool AnimatesNormally(const USkeletalMeshComponent& Mesh)
-{
-    return Mesh.VisibilityBasedAnimTickOption < EVisibilityBasedAnimTickOption::OnlyTickPoseWhenRendered || Mesh.WasRecentlyRendered(0.2f);
-}
-} // namespace
 
 bool UAudioAnimationNotifyProcessingSubsystem::AdvanceRecord(FAudioAnimationMontageRecord& Record, float DeltaTime)
 {
@@ -439,7 +455,7 @@ bool UAudioAnimationNotifyProcessingSubsystem::AdvanceRecord(FAudioAnimationMont
         return false;
     }
     const float Length = Montage->GetPlayLength();
-    const bool bLoops = MontageLoops(*Montage);
+    const bool bLoops = Record.bLoops;
     const float Previous = Record.CurrentPosition;
     float Current = Previous;
     bool bPositionSet = Record.bPositionSet;
@@ -520,14 +536,16 @@ void UAudioAnimationNotifyProcessingSubsystem::FireCrossed(FAudioAnimationMontag
                                                            float Previous, float Current, bool bLoops, float MontagePosition)
 {
     using namespace AudioAnimationAdvance;
-    const UAudioAnimationNotifyHelperSubsystem* Helper = UAudioAnimationNotifyHelperSubsystem::Get(&Mesh);
+    const UAudioAnimationNotifyHelperSubsystem* Helper = nullptr;
     for (size_t Index = 0; Index < Asset.Notifies.size(); ++Index)
     {
         const FAnimNotifyEvent& Event = Asset.Notifies[Index];
         const float Begin = Event.GetTriggerTime();
-        if (auto* OneShot = Cast<UAnimNotify_AudioBase>(Event.Notify))
+        if (Event.Notify)
         {
-            if (!Record.bPositionSet && IsCrossed(Begin, Previous, Current) && PassesChance(Event.NotifyTriggerChance, FMath::Rand()))
+            // The crossing first: it is the cheap test, and most frames cross nothing.
+            auto* OneShot = !Record.bPositionSet && IsCrossed(Begin, Previous, Current) ? Cast<UAnimNotify_AudioBase>(Event.Notify) : nullptr;
+            if (OneShot && (Event.NotifyTriggerChance >= 1.0f || PassesChance(Event.NotifyTriggerChance, FMath::Rand())))
             {
                 OneShot->HandleAudio(&Mesh, &Asset, FAnimNotifyEventReference{&Event, Record.MontageInstanceID, Current});
             }
@@ -540,6 +558,7 @@ void UAudioAnimationNotifyProcessingSubsystem::FireCrossed(FAudioAnimationMontag
         }
         const float End = Event.GetEndTriggerTime();
         const int32 NotifyIndex = int32(Index);
+        Helper = Helper ? Helper : UAudioAnimationNotifyHelperSubsystem::Get(&Mesh);
         const auto Started = std::find_if(Record.StateSounds.begin(), Record.StateSounds.end(), [&Asset, NotifyIndex](const FAudioAnimationStateSound& Sound) {
             return Sound.Animation.Get() == &Asset && Sound.NotifyIndex == NotifyIndex;
         });
@@ -609,7 +628,7 @@ void UAudioAnimPoseMockupSubsystem::OnMeshAnimationInitialized(USkeletalMeshComp
 
 void UAudioAnimPoseMockupSubsystem::UpdateSelection()
 {
-    SelectNearest(NextSelection, Candidates, GetMainCharacter(), SelectionSize, [](const USkeletalMeshComponent&, bool) { return true; });
+    SelectNearest(NextSelection, Candidates, GetMainCharacter(), SelectionSize, [](const USkeletalMeshComponent&, bool, size_t) { return true; });
     std::swap(Selection, NextSelection);
     OnSelectionChanged();
 }

@@ -54,6 +54,8 @@ struct FAudioAnimationMontageRecord
     // The mesh animated normally at the last tick (rendered, or ticking montages while not rendered).
     bool bAnimatedNormally = false;
     int32 SectionIndex = INDEX_NONE;
+    // The montage's section links come back round (taken when the record is made).
+    bool bLoops = false;
     std::vector<FAudioAnimationStateSound> StateSounds;
 };
 
@@ -117,6 +119,8 @@ public:
     {
         TWeakObjectPtr<USkeletalMeshComponent> Component;
         float SquaredDistance = 0.0f;
+        // Where the component stood among the candidates when it was selected (a hint for lookups).
+        int32 CandidateIndex = 0;
     };
     const std::vector<FSelected>& GetSelection() const { return Selection; }
     const std::vector<FAudioAnimationMontageRecord>& GetActiveMontageRecords() const { return ActiveRecords; }
@@ -130,7 +134,6 @@ public:
 private:
     using FPending = std::vector<std::pair<TWeakObjectPtr<UAnimInstance>, int32>>;
     void CreateRecord(UAnimInstance* AnimInstance, int32 MontageInstanceID);
-    bool HasRecord(const UAnimInstance* AnimInstance, int32 MontageInstanceID) const;
     // False when the record's montage is gone (the record then goes).
     bool AdvanceRecord(FAudioAnimationMontageRecord& Record, float DeltaTime);
     // The audio notifies of one asset crossed from Previous to Current (asset seconds).
