@@ -354,7 +354,8 @@ void UAudioAnimationNotifyProcessingSubsystem::CreateRecord(UAnimInstance* AnimI
     Record.CurrentPosition = Instance->GetPosition();
     Record.SectionIndex = Instance->GetMontage()->GetSectionIndexFromPosition(Record.CurrentPosition);
     Record.bLoops = MontageLoops(*Instance->GetMontage());
-    Record.StateSounds.reserve(4);
+    // No room for state sounds until one starts: a character plays montage after montage, and a record is made for
+    // each.
     ActiveRecords.push_back(std::move(Record));
 }
 
