@@ -395,7 +395,8 @@ void UAnimInstance::FireNotify(FAnimMontageInstance& Instance, int32 NotifyIndex
             return;
         }
         const FAnimNotifyEvent& Fired = Montage->Notifies[NotifyIndex];
-        Fired.Notify->Notify(GetOwningComponent(), Montage, FAnimNotifyEventReference{&Fired, Id});
+        const FAnimMontageInstance* Live = GetMontageInstanceForID(Id);
+        Fired.Notify->Notify(GetOwningComponent(), Montage, FAnimNotifyEventReference{&Fired, Id, Live ? Live->Position : -1.0f});
     };
     if (Event.IsBranchingPoint() && bAdvancing)
     {
@@ -419,7 +420,8 @@ void UAnimInstance::BeginState(FAnimMontageInstance& Instance, int32 NotifyIndex
     const float Duration = Event.GetEndTriggerTime() - Event.GetTriggerTime();
     QueueNotify([this, Montage, State, NotifyIndex, Duration, Id = Instance.InstanceID]() {
         const FAnimNotifyEvent* Event = NotifyIndex < int32(Montage->Notifies.size()) ? &Montage->Notifies[NotifyIndex] : nullptr;
-        State->NotifyBegin(GetOwningComponent(), Montage, Duration, FAnimNotifyEventReference{Event, Id});
+        const FAnimMontageInstance* Live = GetMontageInstanceForID(Id);
+        State->NotifyBegin(GetOwningComponent(), Montage, Duration, FAnimNotifyEventReference{Event, Id, Live ? Live->Position : -1.0f});
     });
 }
 
@@ -851,6 +853,7 @@ void UAnimInstance::TerminateInstance(FAnimMontageInstance& Instance)
     const bool bInterrupted = Instance.bInterrupted;
     QueueMontageEvent([this, Montage, bInterrupted, Id = Instance.InstanceID]() {
         OnMontageInstanceEnded.Broadcast(Montage, Id, bInterrupted);
+        AnimationNotifications::OnMontageInstanceEnded().Broadcast(this, Id);
         if (FAnimMontageInstance* Found = GetMontageInstanceForID(Id))
         {
             Found->OnMontageEnded.ExecuteIfBound(Montage, bInterrupted);
@@ -950,6 +953,7 @@ void UAnimInstance::Montage_SetPosition(const UAnimMontage* Montage, float NewPo
     for (FAnimMontageInstance* Instance : FindInstances(Montage))
     {
         Reposition(*Instance, NewPosition);
+        AnimationNotifications::OnMontagePositionSet().Broadcast(this, Instance->InstanceID, Instance->Position);
     }
 }
 
@@ -984,6 +988,7 @@ void UAnimInstance::Montage_JumpToSection(FName SectionName, const UAnimMontage*
         float Start = 0.0f, End = 0.0f;
         Instance->Montage->GetSectionStartAndEndTime(Section, Start, End);
         Reposition(*Instance, Start);
+        AnimationNotifications::OnMontageSectionJumped().Broadcast(this, Instance->InstanceID, SectionName);
     }
 }
 
@@ -1344,6 +1349,24 @@ namespace AnimationNotifications
 TMulticastDelegate<void(UAnimInstance*, FAnimMontageInstance*)>& OnMontageInstanceStarted()
 {
     static TMulticastDelegate<void(UAnimInstance*, FAnimMontageInstance*)> Notification;
+    return Notification;
+}
+
+TMulticastDelegate<void(UAnimInstance*, int32)>& OnMontageInstanceEnded()
+{
+    static TMulticastDelegate<void(UAnimInstance*, int32)> Notification;
+    return Notification;
+}
+
+TMulticastDelegate<void(UAnimInstance*, int32, float)>& OnMontagePositionSet()
+{
+    static TMulticastDelegate<void(UAnimInstance*, int32, float)> Notification;
+    return Notification;
+}
+
+TMulticastDelegate<void(UAnimInstance*, int32, FName)>& OnMontageSectionJumped()
+{
+    static TMulticastDelegate<void(UAnimInstance*, int32, FName)> Notification;
     return Notification;
 }
 

@@ -41,9 +41,13 @@ struct FAnimNotifyEventReference
 {
     const FAnimNotifyEvent* Event = nullptr;
     int32 MontageInstanceID = INDEX_NONE;
+    // Seconds into the asset when the handler runs (a queued notify runs after the update, so it may be later than
+    // its trigger time); below 0 when the firing has no timing.
+    float CurrentAnimationTime = -1.0f;
 
     const FAnimNotifyEvent* GetNotify() const { return Event; }
     int32 GetMontageInstanceID() const { return MontageInstanceID; }
+    bool HasTiming() const { return CurrentAnimationTime >= 0.0f; }
 };
 
 // A notify that fires once when its time is crossed. Neutral here: subclasses act.

@@ -131,7 +131,7 @@ void UAnimSingleNodeInstance::PlayStretch(UAnimSequenceBase& Asset, float From, 
             if (Live && Index < int32(Live->Notifies.size()) && Live->Notifies[size_t(Index)].Notify)
             {
                 const FAnimNotifyEvent& Fired = Live->Notifies[size_t(Index)];
-                Fired.Notify->Notify(GetOwningComponent(), Live, FAnimNotifyEventReference{&Fired, INDEX_NONE});
+                Fired.Notify->Notify(GetOwningComponent(), Live, FAnimNotifyEventReference{&Fired, INDEX_NONE, CurrentTime});
             }
         });
     }
@@ -178,7 +178,7 @@ void UAnimSingleNodeInstance::BeginState(UAnimSequenceBase& Asset, int32 NotifyI
         if (!Live)
             return;
         const FAnimNotifyEvent* Begun = NotifyIndex < int32(Live->Notifies.size()) ? &Live->Notifies[size_t(NotifyIndex)] : nullptr;
-        State->NotifyBegin(GetOwningComponent(), Live, Duration, FAnimNotifyEventReference{Begun, INDEX_NONE});
+        State->NotifyBegin(GetOwningComponent(), Live, Duration, FAnimNotifyEventReference{Begun, INDEX_NONE, CurrentTime});
     });
 }
 

@@ -310,6 +310,7 @@ void UCharacterMovementComponent::StopMovementImmediately()
 void UCharacterMovementComponent::TickComponent(float DeltaTime, ELevelTick TickType)
 {
     UPawnMovementComponent::TickComponent(DeltaTime, TickType);
+    LastUpdateVelocity = Velocity;
     if (!CharacterOwner)
     {
         MovePlainPawn(DeltaTime);

@@ -113,6 +113,9 @@ class UCharacterMovementComponent : public UPawnMovementComponent
 public:
     UCharacterMovementComponent();
     void TickComponent(float DeltaTime, ELevelTick TickType) override;
+    // The velocity the previous movement update ended with (cm/s), taken as the next one begins.
+    FVector LastUpdateVelocity;
+    const FVector& GetLastUpdateVelocity() const { return LastUpdateVelocity; }
     void SetUpdatedComponent(USceneComponent* NewUpdatedComponent) override;
     ACharacter* GetCharacterOwner() const { return CharacterOwner; }
 

@@ -628,6 +628,11 @@ hits_on_player=$(grep -cE "^LogQuillstoneCombat: Combat hit: DemoEnemy -> Quills
 heard_on_player=$(grep -cE "^LogAkAudio: Sound: Play_MC_ReceivedHit_Fist_Demo posted on QuillstonePlayerCharacter_[0-9]+\.AkRoot \(id [0-9]+\)$" <<<"$out" || true)
 [ "$hits_on_player" -ge 1 ] && [ "$heard_on_player" = "$hits_on_player" ] ||
   fail "the player's $hits_on_player hits taken sounded $heard_on_player times: $out"
+# The audio demo walk is heard: its walk cycle's footstep notifies post the footstep on the player's root emitter.
+out=$("$GAME" /Game/Maps/Rivoruze_Dadivu_AudioDemo -frames=300 -input="$(dirname "$0")/../DemoAudioWalk.input" -savedir="$SAVED" 2>&1) ||
+  fail "the audio demo's walk exited $?: $out"
+footsteps=$(grep -cE "^LogAkAudio: Sound: Play_Footstep_Demo posted on QuillstonePlayerCharacter_0\.AkRoot \(id [0-9]+\)$" <<<"$out" || true)
+[ "$footsteps" -gt 4 ] || fail "the audio demo's walk made $footsteps footsteps: $out"
 out=$("$GAME" -frames=60 -skiptime=12 -savedir="$SAVED" 2>&1) || fail "the night run exited $?: $out"
 grep -qxF "LogAkAudio: Sound state: MusicMacro = Night" <<<"$out" || fail "the music took no night state: $out"
 # Saving is refused while the player fights: a save after the fight keeps no combat state, only the day's macro

@@ -7,7 +7,7 @@
 #include "Animation/AnimInstance.h"
 #include "Animation/AnimMontage.h"
 #include "Animation/SkeletalMeshComponent.h"
-#include "AudioAnimationSubsystems.h"
+#include "Audio/AudioAnimationSubsystems.h"
 #include "Characters/LookAt/QuillstoneLookAtTargetList.h"
 #include "Characters/Player/PlayerConfigSettings.h"
 #include "Characters/QuillstonePlayerCharacter.h"

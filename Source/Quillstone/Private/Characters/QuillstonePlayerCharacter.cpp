@@ -15,7 +15,7 @@
 #include "Camera/OstraCameraComponent.h"
 #include "Camera/PlayerCameraSettings.h"
 #include "CharDevAttributeSet.h"
-#include "AudioAnimationSubsystems.h"
+#include "Audio/AudioAnimationSubsystems.h"
 #include "Character/AudioCharacterEnvironmentComponent.h"
 #include "Audio/AudioPlayerCombatComponent.h"
 #include "Characters/Components/FallDamageComponent.h"

@@ -10,7 +10,7 @@
 #include "ActorStub.h"
 #include "ActorStubSystemInterface.h"
 #include "Audio/AkComponent.h"
-#include "AudioAnimationSubsystems.h"
+#include "Audio/AudioAnimationSubsystems.h"
 #include "BloodBarComponent.h"
 #include "Camera/OstraCameraComponent.h"
 #include "Camera/PlayerCameraSettings.h"

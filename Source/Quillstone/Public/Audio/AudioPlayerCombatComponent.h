@@ -14,6 +14,7 @@ class AQuillstonePlayerCharacter;
 class UAudioCacheSubsystem;
 class UAudioCombatHitDataAsset;
 class UAudioNPCCombatComponent;
+class UOVAudioComponent;
 class UPlayerCombatComponent;
 class UVampireHungerSubsystem;
 struct FAttackData;

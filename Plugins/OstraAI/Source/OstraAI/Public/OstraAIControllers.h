@@ -232,6 +232,8 @@ private:
     // The tick's own lists, kept empty between ticks for their capacity.
     std::vector<FOstraAIPendingSituationSignal> DeliveringSignals;
     std::vector<UOstraAISituationProcessor*> TickedProcessors;
+    // The processors an event is delivered to, kept empty between events for its capacity.
+    std::vector<UOstraAISituationProcessor*> EventProcessors;
 };
 
 // A temporary attitude waiting to be reverted: it expires once the clock (world seconds) reaches StartTime +

@@ -241,6 +241,20 @@ TEST_F(AIReactionTest, OnceWarmATickAllocatesNothingWithOrWithoutSignalsToDelive
     EXPECT_EQ(Quiet.ThisThread(), 0u);
 }
 
+TEST_F(AIReactionTest, OnceWarmAnEventReachesEveryProcessorWithoutAllocating)
+{
+    auto* Second = NewObject<UReactionTestProcessor>(Controller);
+    Second->Situation = TAG_OstraAI_Event_Death;
+    Controller->AddProcessor(Second);
+    FOstraAIEvent Death;
+    Death.EventTag = TAG_OstraAI_Event_Death;
+    Controller->OnEvent(Death);
+    const QSAllocationCounter::FScope Warm;
+    for (int32 Event = 0; Event < 10; ++Event)
+        Controller->OnEvent(Death);
+    EXPECT_EQ(Warm.ThisThread(), 0u);
+}
+
 TEST_F(AIReactionTest, AFinishedReactionRestsItsEntryStopsItsActionsAndLeavesTheRunningSet)
 {
     UOstraAIBoard* Board = Stub->GetAIBoard();

@@ -654,7 +654,11 @@ void UOstraAIReactionsController::Tick(float DeltaSeconds)
 
 void UOstraAIReactionsController::OnEvent(const FOstraAIEvent& Event)
 {
-    const std::vector<UOstraAISituationProcessor*> Snapshot = Processors;
+    // The processors are walked in a list the controller keeps between events, as the tick does; an event raised
+    // from inside a processor finds it taken and makes a list of its own.
+    std::vector<UOstraAISituationProcessor*> Snapshot;
+    Snapshot.swap(EventProcessors);
+    Snapshot.assign(Processors.begin(), Processors.end());
     for (UOstraAISituationProcessor* Processor : Snapshot)
     {
         if (Processor)
@@ -664,6 +668,8 @@ void UOstraAIReactionsController::OnEvent(const FOstraAIEvent& Event)
             Processor->BP_OnEvent(Copy);
         }
     }
+    Snapshot.clear();
+    EventProcessors.swap(Snapshot);
 }
 
 void UOstraAIReactionsController::OnStubInitialized(UOstraAIStub* Stub)

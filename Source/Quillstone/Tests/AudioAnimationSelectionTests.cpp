@@ -1,6 +1,6 @@
 // The nearest-character selection of the animation audio: the intake of montages and meshes, the eight nearest, the
 // characters left out, and the montage records that follow the selection.
-#include "AudioAnimationSubsystems.h"
+#include "Audio/AudioAnimationSubsystems.h"
 #include "EngineTestFixture.h"
 #include "Animation/AnimInstance.h"
 #include "Animation/AnimMontage.h"
@@ -29,8 +29,8 @@ class AAudioTestPlayer : public AAudioTestCharacter
 };
 } // namespace
 
-QS_IMPLEMENT_CLASS(AAudioTestCharacter, "VantrelAudioTests")
-QS_IMPLEMENT_CLASS(AAudioTestPlayer, "VantrelAudioTests")
+QS_IMPLEMENT_CLASS(AAudioTestCharacter, "QuillstoneTests")
+QS_IMPLEMENT_CLASS(AAudioTestPlayer, "QuillstoneTests")
 
 namespace
 {
