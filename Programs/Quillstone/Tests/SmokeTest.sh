@@ -93,9 +93,10 @@ sounds=$(grep -oE "Sound: [A-Za-z_]+ posted on [A-Za-z.]+ \(id [0-9]+\)" <<<"$ou
 [ "$sounds" = "Sound: Play_Amb_Demo_Wind posted on DemoAmbience.OVAmbientSound;Sound: Play_Music_Demo posted on UAudioMusicSubsystem;Sound: Play_Room_Terrace_Enter posted on OVAudioListener.OVListenerComponent;Sound: Play_Room_Terrace_Exit posted on OVAudioListener.OVListenerComponent;" ] \
   || fail "the demo walk's sounds were '$sounds': $out"
 grep -qE "^LogQuillstoneProgram: Sound engine: [0-9]+ game objects, [0-9]+ events posted, [0-9]+ playing$" <<<"$out" || fail "no sound engine summary: $out"
-# The game's sound fades out as play begins, in while the loading screen is up and out again as it goes.
+# The map load's loading screen fades the game's sound in; it fades out as play begins, in while the loading screen
+# is up and out again as it goes.
 fades=$(grep -oE "Sound: Play_Fade_[A-Za-z]+ posted on GlobalAudioComponent" <<<"$out" | sed -E 's/Sound: Play_Fade_| posted on GlobalAudioComponent//g' | uniq | tr '\n' ';')
-[ "$fades" = "DarkSimpleFadeOut;FadedIn;FadedOut;" ] || fail "the demo walk's fades were '$fades': $out"
+[ "$fades" = "FadedIn;DarkSimpleFadeOut;FadedIn;FadedOut;" ] || fail "the demo walk's fades were '$fades': $out"
 # The music starts once on its own emitter and takes the day's macro state; no map of the walk has the audio cache.
 grep -qxF "LogAkAudio: Sound state: MusicMacro = Day" <<<"$out" || fail "the demo walk's music took no day state: $out"
 ! grep -qF "Audio cache:" <<<"$out" || fail "the demo map has an audio cache: $out"

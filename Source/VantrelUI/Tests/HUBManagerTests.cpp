@@ -34,6 +34,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include "LoadingScreenWaiter.h"
 
 class UHubTestMessage : public UHubMessage
 {
@@ -131,6 +132,7 @@ protected:
         Settings->DefaultTabTag = HubTag("Test.Hub.Map");
         Settings->HUBLaunchHandle = FDataTableRowHandle{Actions, FName("Hub")};
         FEngineTest::SetUp();
+        ASSERT_TRUE(WaitOutLoadingScreen(Loop));
         Hub = GameInstance()->GetSubsystem<UHUBManagerSubystem>();
         ASSERT_NE(Hub, nullptr);
         Hub->OnBeginPlay();

@@ -25,6 +25,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include "LoadingScreenWaiter.h"
 
 class UHudTestWindow : public UQSActivatableWidget
 {
@@ -63,6 +64,7 @@ protected:
                                                          "+GameplayTagList=(Tag=\"Test.Launch.Map\")\n");
         UGameplayTagsManager::Get().AddTagsFromConfig("HudWidgetTags");
         FEngineTest::SetUp();
+        ASSERT_TRUE(WaitOutLoadingScreen(Loop));
         FAssetRegistry::Get().MountContent("/QSGameContent/", FPaths::SourceRoot() + "/Content");
         Controller = World()->GetFirstPlayerController();
         Frontend = NewObject<UTestFrontend>(World());

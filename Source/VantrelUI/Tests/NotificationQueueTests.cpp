@@ -21,6 +21,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include "LoadingScreenWaiter.h"
 
 // A panel that records what it is told, a line each ("show Time", "active false"), and can be told to refuse.
 class URecordingNotificationPanel : public UObject, public INotificationPanelInterface
@@ -63,6 +64,7 @@ protected:
     void SetUp() override
     {
         FEngineTest::SetUp();
+        ASSERT_TRUE(WaitOutLoadingScreen(Loop));
         Notifications = UNotificationSubsystem::Get(World());
         ASSERT_NE(Notifications, nullptr);
         Panel = NewObject<URecordingNotificationPanel>(World());

@@ -15,6 +15,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include "LoadingScreenWaiter.h"
 
 // The designer's widget: records its events, a line each.
 class URecordingNotificationWidget : public UNotificationWidget
@@ -59,6 +60,7 @@ protected:
     void SetUp() override
     {
         FEngineTest::SetUp();
+        ASSERT_TRUE(WaitOutLoadingScreen(Loop));
         Widget = CreateWidget<URecordingNotificationWidget>(World()->GetFirstPlayerController());
         ASSERT_NE(Widget, nullptr);
         Widget->ShowAnim = Animation(0.2f);
