@@ -13,7 +13,7 @@
 #include "OstraLoadingSystem.h"
 #include "UI/CommonActivatableWidget.h"
 
-struct FGameplayTag;
+class FGameplayTag;
 
 // What input a screen wants while it is the topmost one asking: Default keeps the configuration in force.
 QS_ENUM(EQSWidgetInputMode, uint8, Default = 0, GameAndMenu = 1, Game = 2, Menu = 3)
