@@ -335,6 +335,8 @@ public:
     std::function<bool(const FBox&)> FrustumRule;
     // A stub-sized box at the registered stub's place, by the rule.
     bool IsStubInView(uint32 StubId) const override;
+    // Spawns nothing: tests that need spawned pawns use the real population.
+    void ForEachSpawnedPawn(const std::function<void(APawn&, UActorStub&)>& Callback) const override {}
 
     void SetPopulationAreaEnabled(const FGuid& Guid, bool bEnabled) override { Areas.emplace_back(Guid, bEnabled); }
     void NotifyDayPhaseChanged(uint8 Phase) override { Phases.push_back(Phase); }

@@ -1,13 +1,10 @@
 #include "DemoPassageSubsystem.h"
 #include "AI/QuillstoneAIControllerBase.h"
-#include "ActorStubComponent.h"
-#include "Core/ConfigCache.h"
 #include "DemoMapList.h"
 #include "Core/Log.h"
 #include "Framework/Pawn.h"
 #include "Framework/World.h"
 #include "Object/ClassRegistration.h"
-#include "OstraAIStub.h"
 
 QS_IMPLEMENT_CLASS(UDemoPassageSubsystem, "QuillstoneGame")
 
@@ -17,13 +14,6 @@ QS_DEFINE_LOG_CATEGORY(LogQuillstonePassage, Log);
 namespace
 {
 constexpr const char* PassageSection = "/Script/QuillstoneGame.DemoPassageSubsystem";
-
-bool IsPassageAgentReady(const APawn& Pawn)
-{
-    const auto* StubComponent = Pawn.FindComponentByClass<UActorStubComponent>();
-    const auto* Agent = StubComponent ? Cast<UOstraAIStub>(StubComponent->GetStub()) : nullptr;
-    return Agent && Agent->IsAlive();
-}
 } // namespace
 
 bool UDemoPassageSubsystem::ShouldCreateSubsystem(UObject* Outer) const
@@ -41,7 +31,6 @@ void UDemoPassageSubsystem::Tick(float DeltaTime)
         bPassersFound = true;
         FindPassers();
     }
-    StartWalks();
     PrintPassageChanges();
 }
 
@@ -54,26 +43,6 @@ void UDemoPassageSubsystem::FindPassers()
             Passers.push_back({Controller});
         }
     });
-}
-
-void UDemoPassageSubsystem::StartWalks()
-{
-    const double WalkDistance = FConfigCache::Get().GetFloat(PassageSection, "WalkDistance", "Game").value_or(0.0);
-    for (FPasser& Passer : Passers)
-    {
-        AQuillstoneAIControllerBase* Controller = Passer.Controller.Get();
-        const APawn* Pawn = Controller ? Controller->GetPawn() : nullptr;
-        if (Passer.bWalking || !Pawn || !IsPassageAgentReady(*Pawn))
-        {
-            continue;
-        }
-        Passer.bWalking = true;
-        const FPathFollowingRequestResult Result = Controller->MoveTo(FAIMoveRequest(Pawn->GetActorLocation() + FVector(WalkDistance, 0.0, 0.0)));
-        if (Result.Code != EPathFollowingRequestResult::RequestSuccessful)
-        {
-            QS_LOG(LogQuillstonePassage, Warning, "AI passage: %s cannot start its walk", Pawn->GetName().c_str());
-        }
-    }
 }
 
 void UDemoPassageSubsystem::PrintPassageChanges()

@@ -144,8 +144,8 @@ public:
     virtual bool IsStubVisibleById(uint32 StubId) const = 0;
     // False when the box lies wholly outside a plane of the stored view frustum.
     virtual bool IsBoxInViewFrustum(const FVector& Origin, const FVector& Extent) const = 0;
-    // Calls Callback with each pawn the population has spawned and its stub; none until a population spawns pawns.
-    virtual void ForEachSpawnedPawn(const std::function<void(APawn&, UActorStub&)>& Callback) const {}
+    // Calls Callback with each pawn the population has spawned and its stub.
+    virtual void ForEachSpawnedPawn(const std::function<void(APawn&, UActorStub&)>& Callback) const = 0;
     // Whether a stub-sized box at the stub's place meets the stored view; false for an unregistered id.
     virtual bool IsStubInView(uint32 StubId) const = 0;
 
@@ -172,12 +172,8 @@ public:
     virtual bool SetStubStateFlag(uint32 StubId, uint8 Flag) = 0;
 
     // --- simple spawners ---
-    // Spawns the spawner's entry at the transform: the request id (0: none, until the population's spawner exists)
-    // and the stubs it made.
-    virtual uint32 RequestSimpleSpawn(APopulationSimpleSpawner& Spawner, const FTransform& Transform, std::vector<UActorStub*>& OutStubs)
-    {
-        return 0;
-    }
+    // Spawns the spawner's entry at the transform: the request id (0: none made) and the stubs it made.
+    virtual uint32 RequestSimpleSpawn(APopulationSimpleSpawner& Spawner, const FTransform& Transform, std::vector<UActorStub*>& OutStubs) = 0;
     // The stub's pawn is reported to the spawner (OnStubPawnSpawned, OnStubSpawnFailed) from now on.
     virtual void BindStubToSpawner(UActorStub& Stub, APopulationSimpleSpawner& Spawner) {}
     // Releases the stub and its pawn (the pawn goes back to the pool or is destroyed).

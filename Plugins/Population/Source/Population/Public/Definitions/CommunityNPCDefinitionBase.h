@@ -1,6 +1,5 @@
 #pragma once
-// The base of the definitions of NPCs that live in a community. Declared with what the characters read; the rest waits
-// until the population exists.
+// The base of the definitions of NPCs that live in a community: the pawn, AI and body a stub of it spawns with.
 #include "Core/Math.h"
 #include "Definitions/PawnDefinitionBase.h"
 #include "Object/SoftObjectPtr.h"

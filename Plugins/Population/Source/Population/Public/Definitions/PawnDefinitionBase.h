@@ -1,6 +1,6 @@
 #pragma once
-// Base of the definitions that configure spawned NPCs and creatures. Its default object answers for the class. Declared
-// with the operations the characters call; the definitions' own content waits until the population exists.
+// Base of the definitions that configure spawned and placed NPCs and creatures. Its default object answers for the
+// class; the base's answers are those of a definition that asks for nothing (subclasses and content fill them).
 #include "Object/Object.h"
 #include "Object/SoftObjectPtr.h"
 #include "Tags/GameplayTagContainer.h"
