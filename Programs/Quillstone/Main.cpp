@@ -66,6 +66,7 @@
 #include "FocusLog.h"
 #include "FogLog.h"
 #include "FrontEndLog.h"
+#include "HudLog.h"
 #include "InteractionLog.h"
 #include "InvestigationLog.h"
 #include "NavigationTestLog.h"
@@ -457,6 +458,7 @@ int main(int Argc, char** Argv)
     }
 
     QuillstoneLoadingLog::StartGame(GameInstance);
+    QuillstoneHudLog::WatchGame(GameInstance);
     const FString MapUrl = FindMapUrl(CommandLine);
     if (!Loop.LoadMap(MapUrl, Error))
     {
@@ -554,6 +556,8 @@ int main(int Argc, char** Argv)
     Engine->OnPostLoadMap.AddLambda(&QuillstoneNavigationTestLog::Watch);
     QuillstoneFrontEndLog::Watch(World);
     Engine->OnPostLoadMap.AddLambda(&QuillstoneFrontEndLog::Watch);
+    QuillstoneHudLog::Watch(World);
+    Engine->OnPostLoadMap.AddLambda(&QuillstoneHudLog::Watch);
 
     QuillstoneFogLog::Watch(Engine);
     QuillstoneScriptedInput::Watch(Loop);
@@ -641,6 +645,7 @@ int main(int Argc, char** Argv)
            World ? World->GetTimeSeconds() : 0.0, World ? World->GetRealTimeSeconds() : 0.0);
     QuillstoneRoadPathLog::Run(CommandLine, World);
     QuillstoneSaveSlots::Finish(CommandLine, Loop);
+    QuillstoneHudLog::FinishSavingIndicator(Loop);
     if (const FAkAudioDevice* Sound = FAkAudioDevice::Get())
     {
         QS_LOG(LogQuillstoneProgram, Display, "Sound engine: %d game objects, %zu events posted, %d playing", Sound->GetNumRegisteredGameObjects(),
@@ -656,6 +661,7 @@ int main(int Argc, char** Argv)
     {
         PrintViewportWidgets(*Engine->GameViewport);
         QuillstoneFrontEndLog::Report(Engine->GameInstance);
+        QuillstoneHudLog::Report();
         PrintUIState(Engine->GameInstance);
     }
     Loop.Exit();

@@ -11,6 +11,7 @@ QS_IMPLEMENT_CLASS(ACombatFocusTestCharacter, "VantrelCombatTests", [](auto& C) 
     C.template Interface<IAbilitySystemInterface>();
     C.template Interface<ICreatureInterface>();
     C.template Interface<IFocusAbilityTargetable>();
+    C.template Interface<IFocusAbilityHpBarProvider>();
 })
 QS_IMPLEMENT_CLASS(UCombatFocusTestPlayerCombat, "VantrelCombatTests")
 QS_IMPLEMENT_CLASS(UCombatFocusTestNpcCombat, "VantrelCombatTests")

@@ -11,7 +11,7 @@
 #include "VantrelPlayerTags.h"
 
 QS_IMPLEMENT_CLASS(AExecTestPlayer, "VantrelCombatTests", [](auto& C) { C.template Interface<IAbilitySystemInterface>(); })
-QS_IMPLEMENT_CLASS(AExecTestTarget, "VantrelCombatTests", [](auto& C) { C.template Interface<IFocusAbilityTargetable>(); })
+QS_IMPLEMENT_CLASS(AExecTestTarget, "VantrelCombatTests", [](auto& C) { C.template Interface<IFocusAbilityTargetable>(); C.template Interface<IFocusAbilityHpBarProvider>(); })
 QS_IMPLEMENT_CLASS(UExecTestAbility, "VantrelCombatTests")
 QS_IMPLEMENT_CLASS(UExecTestAbilityA, "VantrelCombatTests")
 QS_IMPLEMENT_CLASS(UExecTestAbilityB, "VantrelCombatTests")

@@ -8,6 +8,7 @@ QS_IMPLEMENT_CLASS(AActiveAbilityGenericTarget, "VantrelFocus", [](auto& C) {
     C.template Interface<IAbilitySystemInterface>();
     C.template Interface<ICreatureInterface>();
     C.template Interface<IFocusAbilityTargetable>();
+    C.template Interface<IFocusAbilityHpBarProvider>();
 })
 
 AActiveAbilityGenericTarget::AActiveAbilityGenericTarget()

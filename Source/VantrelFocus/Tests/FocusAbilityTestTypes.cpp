@@ -9,7 +9,7 @@ QS_IMPLEMENT_CLASS(AFocusTestCharacter, "VantrelFocusTests", [](auto& C) {
     C.template Interface<IAbilitySystemInterface>();
     C.template Interface<ICreatureInterface>();
 })
-QS_IMPLEMENT_CLASS(AFocusTestTargetable, "VantrelFocusTests", [](auto& C) { C.template Interface<IFocusAbilityTargetable>(); })
+QS_IMPLEMENT_CLASS(AFocusTestTargetable, "VantrelFocusTests", [](auto& C) { C.template Interface<IFocusAbilityTargetable>(); C.template Interface<IFocusAbilityHpBarProvider>(); })
 QS_IMPLEMENT_CLASS(AFocusTestCinematicCharacter, "VantrelFocusTests", [](auto& C) {
     C.template Interface<IAbilitySystemInterface>();
     C.template Interface<ICombatFaceHolder>();

@@ -29,6 +29,13 @@
 #include "Object/ClassRegistration.h"
 #include "Tags/GameplayTagsManager.h"
 #include "UI/UserWidget.h"
+#include "UI/WidgetTree.h"
+#include "UI/CommonUI/CommonActivatableWidgetSwitcher.h"
+#include "UISystem/Widgets/HubPageHolder.h"
+#include "Core/PlatformTime.h"
+#include "Input/EnhancedInputSubsystems.h"
+#include "Input/InputAction.h"
+#include "Input/InputMappingContext.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -62,6 +69,16 @@ public:
     std::vector<FGameplayTag> InitialArguments;
     std::vector<UHubMessage*> Messages;
     static inline std::function<void()> OnCreated;
+
+protected:
+    // The designer's layout: the page switcher alone.
+    void NativeOnInitialized() override
+    {
+        WidgetTree = NewObject<UWidgetTree>(this);
+        HubSwitcher = WidgetTree->ConstructWidget<UCommonActivatableWidgetSwitcher>();
+        WidgetTree->RootWidget = HubSwitcher;
+        UQSHUBWidgetBase::NativeOnInitialized();
+    }
 };
 struct FHubOtherRow : public FTableRowBase
 {
@@ -79,6 +96,12 @@ FGameplayTag HubTag(const char* Name) { return UGameplayTagsManager::Get().Reque
 class HUBManagerTest : public FEngineTest
 {
 protected:
+    // The player's keys reach enhanced-input actions (the hub launch action).
+    std::map<FString, FString> GetConfig() const override
+    {
+        return {{"Input", "[/Script/Engine.InputSettings]\nDefaultPlayerInputClass=/Script/EnhancedInput.EnhancedPlayerInput\n"
+                          "DefaultInputComponentClass=/Script/EnhancedInput.EnhancedInputComponent\n"}};
+    }
     // The tab table the engine starts with.
     virtual UDataTable* MakeTabTable()
     {
@@ -304,6 +327,82 @@ TEST_F(HUBManagerTest, TheGameHudOpensTheHubOnATabsOwnActionAndOnItsDefaultTabBy
         ASSERT_TRUE(Hub->TryHideHUB(Controller));
         Loop.Tick();
     }
+}
+
+TEST_F(HUBManagerTest, EachTabsPageIsMadeOnceInTheSwitcherAndShownWhileItsTabIs)
+{
+    ASSERT_TRUE(Hub->TryShowHUB(Controller, HubTag("Test.Hub.Inventory")));
+    UHubTestScreen* Screen = FinishOpening();
+    ASSERT_NE(Screen, nullptr);
+    UHubPageHolder* Inventory = Hub->GetSpawnedTabWidget(HubTag("Test.Hub.Inventory"));
+    ASSERT_NE(Inventory, nullptr) << "the requested tab's page is made when the hub activates";
+    EXPECT_EQ(Screen->HubSwitcher->GetActiveWidget(), Inventory);
+    ASSERT_NE(Inventory->GetTargetWidget(), nullptr);
+    EXPECT_EQ(Inventory->GetTargetWidget()->GetClass(), UUserWidget::StaticClass());
+    EXPECT_TRUE(Inventory->IsActivated());
+
+    Screen->HubSwitcher->TransitionDuration = 0.1f;
+    ASSERT_TRUE(Hub->TryShowHUB(Controller, HubTag("Test.Hub.Map")));
+    UHubPageHolder* Map = Hub->GetSpawnedTabWidget(HubTag("Test.Hub.Map"));
+    ASSERT_NE(Map, nullptr);
+    EXPECT_EQ(Screen->HubSwitcher->GetActiveWidget(), Map);
+    EXPECT_FALSE(Inventory->IsActivated()) << "the page switched from is deactivated";
+    EXPECT_TRUE(Screen->IsPageTransitioning()) << "the switcher's transition reaches the hub screen";
+    for (int32 Frame = 0; Frame < 30; ++Frame)
+    {
+        Loop.Tick();
+    }
+    EXPECT_FALSE(Screen->IsPageTransitioning());
+
+    ASSERT_TRUE(Hub->TryShowHUB(Controller, HubTag("Test.Hub.Journal")));
+    EXPECT_EQ(Screen->HubSwitcher->GetActiveWidget(), Map) << "a tab without a page shows the default tab";
+    ASSERT_TRUE(Hub->TryShowHUB(Controller, HubTag("Test.Hub.Inventory")));
+    EXPECT_EQ(Hub->GetSpawnedTabWidget(HubTag("Test.Hub.Inventory")), Inventory) << "made once";
+    EXPECT_EQ(Screen->HubSwitcher->GetNumWidgets(), 2);
+    EXPECT_TRUE(Hub->IsTabActive(HubTag("Test.Hub.Inventory")));
+}
+
+TEST_F(HUBManagerTest, HoldingTheLaunchActionOpensTheHoldTabAndATapTheDefaultTabOncePerPress)
+{
+    auto* Launch = NewObject<UInputAction>(World(), nullptr, FName("IA_HubTestLaunch"));
+    auto* Context = NewObject<UInputMappingContext>(World());
+    Context->MapKey(Launch, EKeys::Tab);
+    Controller->GetLocalPlayer()->GetSubsystem<UEnhancedInputLocalPlayerSubsystem>()->AddMappingContext(Context, 0);
+    auto* Settings = ChangeDefaults<UVantrelHUBSettings>();
+    Settings->LoadedHubLaunchAction = Launch;
+    Settings->LaunchHoldTabTag = HubTag("Test.Hub.Inventory");
+    FTestFrontendFixture::AddLayer(*Frontend, TAG_UI_Layer_Game, FName("GameStack"));
+    ASSERT_NE(Frontend->PushWidgetClass<UGameHUDWidget>(TAG_UI_Layer_Game, UGameHUDWidget::StaticClass()), nullptr);
+    Loop.Tick();
+    int32 Requests = 0;
+    Hub->OnActiveTabChanged.AddLambda([&] { Requests += Hub->GetActiveTab().IsValid() ? 1 : 0; });
+    FPlatformTime::SetOverride(100.0);
+    FSlateApplication& App = FSlateApplication::Get();
+    struct FHoldCase
+    {
+        double HeldSeconds;
+        const char* Tab;
+    };
+    for (const FHoldCase& Case : {FHoldCase{0.2, "Test.Hub.Map"}, FHoldCase{0.4, "Test.Hub.Map"}, FHoldCase{0.8, "Test.Hub.Inventory"}})
+    {
+        SCOPED_TRACE(Case.HeldSeconds);
+        Requests = 0;
+        App.ProcessKeyDownEvent(FKeyEvent(EKeys::Tab, App.GetModifierKeys(), 0, false));
+        for (double Held = 0.0; Held < Case.HeldSeconds - 1e-6; Held += 0.1)
+        {
+            FPlatformTime::AdvanceOverride(0.1);
+            Loop.Tick();
+        }
+        App.ProcessKeyUpEvent(FKeyEvent(EKeys::Tab, App.GetModifierKeys(), 0));
+        ASSERT_NE(Hub->GetHubState(), EHubState::Hidden) << "launched by the press";
+        ASSERT_NE(FinishOpening(), nullptr);
+        Loop.Tick();
+        EXPECT_TRUE(Hub->IsTabActive(HubTag(Case.Tab)));
+        EXPECT_EQ(Requests, 1) << "one press opens the hub once";
+        ASSERT_TRUE(Hub->TryHideHUB(Controller));
+        Loop.Tick();
+    }
+    FPlatformTime::ClearOverride();
 }
 
 TEST_F(HUBManagerTest, LockedAndBlockedTabsAreSeparateListsOfOneEntryEach)

@@ -2,7 +2,9 @@
 // wandering watermark, on the core ticker, driven here by hand.
 #include "EngineTestFixture.h"
 #include "SaveSystemDouble.h"
+#include "UISystem/UIManagerSubsystem.h"
 #include "UISystem/Widgets/SavingIndicatorWidget.h"
+#include "Framework/LocalPlayer.h"
 #include "UISystem/Widgets/SystemIndicatorWidget.h"
 #include "UISystem/Widgets/TitleCardWidget.h"
 #include "UISystem/Widgets/WatermarkWidget.h"
@@ -106,6 +108,28 @@ TEST_F(HUDIndicatorTest, TheSavingIndicatorHoldsForWhatIsLeftOfTheSaveCooldown)
     const USaveSystemInterface* Saves = GetSaveSystem();
     ASSERT_NE(Saves, nullptr);
     EXPECT_FLOAT_EQ(Indicator->GetHoldTime(), Saves->GetRemainingSaveCooldown());
+}
+
+TEST_F(HUDIndicatorTest, EachIndicatorFollowsItsFlagOfThePlayersUIManagerWhileItIsConstructed)
+{
+    auto* Manager = World()->GetFirstPlayerController()->GetLocalPlayer()->GetSubsystem<UUIManagerSubsystem>();
+    ASSERT_NE(Manager, nullptr);
+    Manager->SetSystemIndicatorActive(ESystemIndicatorFlag::Loading, true);
+    auto* Loading = Make<UHoldingTestIndicator>();
+    auto* Saving = Make<USavingIndicatorWidget>();
+    EXPECT_TRUE(Loading->IsActive()) << "takes the flag's state when constructed";
+    EXPECT_FALSE(Saving->IsActive());
+
+    Manager->SetSystemIndicatorActive(ESystemIndicatorFlag::Saving, true);
+    EXPECT_TRUE(Saving->IsActive());
+    EXPECT_TRUE(Loading->IsActive());
+    Manager->SetSystemIndicatorActive(ESystemIndicatorFlag::Loading, false);
+    EXPECT_FALSE(Loading->IsActive());
+    EXPECT_TRUE(Saving->IsActive()) << "each follows its own flag";
+
+    Saving->RemoveFromParent();
+    Manager->SetSystemIndicatorActive(ESystemIndicatorFlag::Saving, false);
+    EXPECT_TRUE(Saving->IsActive()) << "taken down, it follows no more";
 }
 
 TEST_F(HUDIndicatorTest, ATitleCardFadesInHoldsAndFadesOutThenTellsItsWaiter)

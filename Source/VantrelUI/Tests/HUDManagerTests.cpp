@@ -1,7 +1,9 @@
 // The HUD manager: the preset stack by handle, the player's "hide the HUD" option with its whitelist, the HUD states
 // kept in facts, the controls-legend condition that follows them, and the world-space widgets that hide with the UI
 // manager's gameplay-widget rule.
+#include "ActiveAbilityGenericTarget.h"
 #include "AllocationCounter.h"
+#include "FocusAbilityTargetable.h"
 #include "EngineTestFixture.h"
 #include "FactsDB.h"
 #include "GameplayWidgetComponent.h"
@@ -32,6 +34,27 @@
 #include <climits>
 #include <cmath>
 #include <map>
+
+// Plays a focus-ability target that lets the HUD show its bar, or not.
+class AHudTestFocusTarget : public AActor, public IFocusAbilityTargetable
+{
+    QS_CLASS(AHudTestFocusTarget, AActor)
+public:
+    bool IsValidFocusTarget() const override { return true; }
+    void SetIsFocusTargeted(bool) override {}
+    bool CanDisplayFocusAbilityHpBar() const override { return bShowsBar; }
+    bool CanBeTargetedByAbilityType(EFocusAbilityType) const override { return true; }
+    bool IsBossCharacter() const override { return false; }
+    void EnablePostProcessMode(bool, int32) override {}
+    void DisablePostProcessMode() override {}
+    void GetTargetPromptLocation(FVector& OutLocation) const override { OutLocation = GetActorLocation(); }
+    uint8 GetTargetPriority() const override { return 0; }
+    bool bShowsBar = true;
+};
+QS_IMPLEMENT_CLASS(AHudTestFocusTarget, "VantrelUITests", [](auto& C) {
+    C.template Interface<IFocusAbilityTargetable>();
+    C.template Interface<IFocusAbilityHpBarProvider>();
+})
 
 class UHudTestListener : public UObject
 {
@@ -165,6 +188,29 @@ TEST_F(HUDManagerTest, OnlyTheTopValidPresetDecidesWhichElementsShowWhereverAPop
         Hud->PopHUDPreset(HandleA);
         Hud->PopHUDPreset(HandleB);
         ASSERT_THAT(Hud->GetPresetStack(), IsEmpty()) << Case.Name;
+    }
+}
+
+TEST_F(HUDManagerTest, AFocusHealthBarShowsOnlyOverAFocusTargetThatAllowsIt)
+{
+    auto* Allowing = World()->SpawnActor<AHudTestFocusTarget>();
+    auto* Refusing = World()->SpawnActor<AHudTestFocusTarget>();
+    Refusing->bShowsBar = false;
+    const struct
+    {
+        const char* Name;
+        const AActor* Owner;
+        bool bShows;
+    } Cases[] = {
+        {"no owner", nullptr, false},
+        {"an actor that is no focus target", World()->SpawnActor<AActor>(), false},
+        {"a generic ability target", World()->SpawnActor<AActiveAbilityGenericTarget>(), false},
+        {"a target that refuses", Refusing, false},
+        {"a target that allows", Allowing, true},
+    };
+    for (const auto& Case : Cases)
+    {
+        EXPECT_EQ(Hud->CanDisplayFocusAbilityHpBar(Case.Owner), Case.bShows) << Case.Name;
     }
 }
 

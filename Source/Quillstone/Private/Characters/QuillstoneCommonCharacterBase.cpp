@@ -49,6 +49,7 @@ QS_IMPLEMENT_CLASS(AQuillstoneCommonCharacterBase, "Quillstone", [](auto& C) {
     C.template Interface<IQuillstoneLookAtCharacterInterface>();
     C.template Interface<IOstraCharacterInterface>();
     C.template Interface<IFocusAbilityTargetable>();
+    C.template Interface<IFocusAbilityHpBarProvider>();
     QS_PROPERTY(C, AkRootComponentRef);
     QS_PROPERTY(C, AkHeadComponentRef);
     QS_PROPERTY(C, PawnDefinition);

@@ -15,6 +15,7 @@
 
 QS_IMPLEMENT_CLASS(AAbilityBasedQuestInteractionActor, "VantrelWorld", [](auto& C) {
     C.template Interface<IFocusAbilityTargetable>();
+    C.template Interface<IFocusAbilityHpBarProvider>();
     QS_PROPERTY(C, ActivationAbilityClass);
     QS_PROPERTY(C, AbilityEffectTypeTag);
     QS_PROPERTY(C, EffectLocationOffset);

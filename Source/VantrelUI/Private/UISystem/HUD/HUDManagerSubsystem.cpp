@@ -1,5 +1,6 @@
 #include "UISystem/HUD/HUDManagerSubsystem.h"
 #include "FactsDB.h"
+#include "Interfaces/FocusAbilityHpBarProvider.h"
 #include "OstraGameUserSettings.h"
 #include "QuestSystemInterface.h"
 #include "UISystem/HUD/HUDVisibilityPreset.h"
@@ -7,6 +8,7 @@
 #include "UISystem/Widgets/NamedToggleableContainer.h"
 #include "VantrelPlayerTags.h"
 #include "VantrelWorldTags.h"
+#include "Framework/Actor.h"
 #include "Framework/Engine.h"
 #include "Framework/GameInstance.h"
 #include "Framework/World.h"
@@ -27,6 +29,12 @@ bool HudPresetNamesElement(const UHUDVisibilityPreset& Preset, FName Name)
     return std::any_of(Preset.ChosenElements.begin(), Preset.ChosenElements.end(), [Name](const FGameplayTag& Tag) { return Tag.GetTagName() == Name; });
 }
 } // namespace
+
+bool UHUDManagerSubsystem::CanDisplayFocusAbilityHpBar(const AActor* BarOwner) const
+{
+    const IFocusAbilityHpBarProvider* Target = BarOwner ? Cast<IFocusAbilityHpBarProvider>(BarOwner) : nullptr;
+    return Target && Target->CanDisplayFocusAbilityHpBar();
+}
 
 int32 UHUDManagerSubsystem::AdvancePresetCounter(uint32& Counter)
 {

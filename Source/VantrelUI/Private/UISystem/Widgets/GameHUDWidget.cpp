@@ -76,13 +76,16 @@ void UGameHUDWidget::BindHubLaunch()
     const UVantrelHUBSettings* Settings = GetDefault<UVantrelHUBSettings>();
     if (Settings->LoadedHubLaunchAction)
     {
+        // A consuming binding ends every event of its key, the release too: the release binding goes first and lets
+        // the key on, the press binding then consumes both.
+        FBindUIActionArgs Release(Settings->LoadedHubLaunchAction, TDelegate<void()>::CreateWeakLambda(this, [this] { HandleHubLaunchReleased(); }));
+        Release.KeyEvent = EInputEvent::IE_Released;
+        Release.bConsumeInput = false;
+        Release.bDisplayInActionBar = false;
+        RegisterUIActionBinding(Release);
         FBindUIActionArgs Press(Settings->LoadedHubLaunchAction, TDelegate<void()>::CreateWeakLambda(this, [this] { HandleHubLaunchPressed(); }));
         Press.bDisplayInActionBar = false;
         RegisterUIActionBinding(Press);
-        FBindUIActionArgs Release(Settings->LoadedHubLaunchAction, TDelegate<void()>::CreateWeakLambda(this, [this] { HandleHubLaunchReleased(); }));
-        Release.KeyEvent = EInputEvent::IE_Released;
-        Release.bDisplayInActionBar = false;
-        RegisterUIActionBinding(Release);
     }
     else if (!Settings->HUBLaunchHandle.IsNull())
     {

@@ -5,9 +5,11 @@
 #include "UISystem/Widgets/HubPageHolder.h"
 #include "Core/Log.h"
 #include "Framework/GameInstance.h"
+#include "Framework/PlayerController.h"
 #include "Framework/World.h"
 #include "Object/ClassRegistration.h"
 #include "UI/CommonUI/CommonActivatableWidgetSwitcher.h"
+#include "UI/WidgetTree.h"
 
 QS_DEFINE_LOG_CATEGORY(LogHUBWidget, Log);
 
@@ -49,11 +51,58 @@ FGameplayTag UQSHUBWidgetBase::ResolveTab(const FGameplayTag& TabTag) const
 
 void UQSHUBWidgetBase::SetInitialArguments(const FGameplayTag& Tag) { InitialTab = ResolveTab(Tag); }
 
+UHubPageHolder* UQSHUBWidgetBase::FindOrMakeTabPage(UHUBManagerSubystem& Hub, const FGameplayTag& Tab)
+{
+    if (!HubSwitcher)
+    {
+        return nullptr;
+    }
+    UHubPageHolder* Holder = Hub.GetSpawnedTabWidget(Tab);
+    if (Holder && Holder->GetParent() == HubSwitcher)
+    {
+        return Holder;
+    }
+    UClass* PageClass = Hub.GetTabRow(Tab).WidgetClass.Get();
+    if (!PageClass)
+    {
+        return nullptr;
+    }
+    UObject* Owner = GetOwningPlayer() ? static_cast<UObject*>(GetOwningPlayer()) : this;
+    Holder = CreateWidget<UHubPageHolder>(Owner);
+    UUserWidget* Page = CreateWidget<UUserWidget>(Owner, PageClass);
+    if (!Holder || !Page)
+    {
+        return nullptr;
+    }
+    if (!Holder->WidgetTree)
+    {
+        Holder->WidgetTree = NewObject<UWidgetTree>(Holder);
+    }
+    Holder->WidgetTree->RootWidget = Page;
+    HubSwitcher->AddChild(Holder);
+    Hub.RegisterSpawnedTabWidget(Tab, Holder);
+    return Holder;
+}
+
 void UQSHUBWidgetBase::RequestSwitchToTab(const FGameplayTag& TabTag)
 {
-    if (UHUBManagerSubystem* Hub = GetHubManager())
+    UHUBManagerSubystem* Hub = GetHubManager();
+    if (!Hub)
     {
-        Hub->NotifyTabActivated(ResolveTab(TabTag));
+        return;
+    }
+    const FGameplayTag Tab = ResolveTab(TabTag);
+    ShowTabPage(*Hub, Tab);
+    Hub->NotifyTabActivated(Tab);
+}
+
+void UQSHUBWidgetBase::ShowTabPage(UHUBManagerSubystem& Hub, const FGameplayTag& Tab)
+{
+    if (UHubPageHolder* Page = Tab.IsValid() ? FindOrMakeTabPage(Hub, Tab) : nullptr)
+    {
+        HubSwitcher->SetActiveWidget(Page);
+        // A first page lands on the index already shown: the switch alone would not activate it.
+        HubSwitcher->ActivateActiveWidget();
     }
 }
 
@@ -76,6 +125,10 @@ void UQSHUBWidgetBase::NativeOnInitialized()
         return;
     }
     Hub->GetRegisteredHubTabs(RegisteredTabs);
+    if (HubSwitcher)
+    {
+        HubSwitcher->OnTransitioningChanged.AddWeakLambda(this, [this](bool bIsTransitioning) { OnTransitioningChanged(bIsTransitioning); });
+    }
     const auto Bind = [this](FBindUIActionArgs Args) {
         Args.bDisplayInActionBar = false;
         RegisterUIActionBinding(Args);
@@ -117,6 +170,10 @@ void UQSHUBWidgetBase::NativeOnActivated()
     if (Hub && InitialTab.IsValid() && Hub->GetActiveTab() != InitialTab)
     {
         RequestSwitchToTab(InitialTab);
+    }
+    else if (Hub && InitialTab.IsValid())
+    {
+        ShowTabPage(*Hub, InitialTab);
     }
 }
 

@@ -1,6 +1,8 @@
 #include "UISystem/Widgets/SystemIndicatorWidget.h"
 #include "UISystem/Widgets/SavingIndicatorWidget.h"
 #include "SaveSystemInterface.h"
+#include "UISystem/UIManagerSubsystem.h"
+#include "Framework/LocalPlayer.h"
 #include "Object/ClassRegistration.h"
 #include "UI/WidgetAnimation.h"
 
@@ -80,11 +82,43 @@ void USystemIndicatorWidget::HideIndicator()
     bIndicatorShown = false;
 }
 
+ESystemIndicatorFlag USystemIndicatorWidget::GetFollowedFlag() const { return ESystemIndicatorFlag::Loading; }
+
+void USystemIndicatorWidget::NativeConstruct()
+{
+    Super::NativeConstruct();
+    ULocalPlayer* Player = GetOwningLocalPlayer();
+    UUIManagerSubsystem* Manager = Player ? Player->GetSubsystem<UUIManagerSubsystem>() : nullptr;
+    if (!Manager || FollowedManager.Get() == Manager)
+    {
+        return;
+    }
+    FollowedManager = Manager;
+    FollowedHandle = Manager->OnSystemIndicatorsChanged.AddUObject(this, &USystemIndicatorWidget::FollowManagerFlag);
+    FollowManagerFlag();
+}
+
+void USystemIndicatorWidget::FollowManagerFlag()
+{
+    if (const UUIManagerSubsystem* Manager = FollowedManager.Get())
+    {
+        SetActive(Manager->IsSystemIndicatorActive(GetFollowedFlag()));
+    }
+}
+
 void USystemIndicatorWidget::NativeDestruct()
 {
+    if (UUIManagerSubsystem* Manager = FollowedManager.Get())
+    {
+        Manager->OnSystemIndicatorsChanged.Remove(FollowedHandle);
+    }
+    FollowedManager.Reset();
+    FollowedHandle.Reset();
     CancelPendingHide();
     Super::NativeDestruct();
 }
+
+ESystemIndicatorFlag USavingIndicatorWidget::GetFollowedFlag() const { return ESystemIndicatorFlag::Saving; }
 
 float USavingIndicatorWidget::GetHoldTime() const
 {

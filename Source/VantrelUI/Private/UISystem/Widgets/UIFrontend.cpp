@@ -6,6 +6,7 @@
 #include "UISystem/Dialogs/QSDialogBase.h"
 #include "UISystem/Dialogs/QSMultiChoiceDialogBase.h"
 #include "UISystem/Widgets/FadeOverlay.h"
+#include "UISystem/Widgets/TitleCardWidget.h"
 #include "OstraAISubsystem.h"
 #include "UISystem/Widgets/QSActivatableWidget.h"
 #include "Content/AssetManager.h"
@@ -26,6 +27,7 @@
 QS_IMPLEMENT_CLASS(UUIFrontend, "VantrelUI", [](auto& C) {
     QS_BIND_WIDGET_OPTIONAL(C, FadeOverlay);
     QS_BIND_WIDGET_OPTIONAL(C, RootOverlay);
+    QS_BIND_WIDGET_OPTIONAL(C, TitleCard);
     QS_PROPERTY(C, LayerTagsByWidget);
 })
 QS_DECLARE_LOG_CATEGORY(LogUIFrontend);

@@ -16,6 +16,7 @@
 #include <cmath>
 #include <vector>
 
+class AActor;
 class UHUDVisibilityPreset;
 class UNamedToggleableContainer;
 class UWidget;
@@ -72,6 +73,10 @@ public:
     bool GetAreFocusAbilitiesAvailable() const;
     void SetTimeDisplayOption(ETimeDisplayOption InNewDisplayOption);
     ETimeDisplayOption GetTimeDisplayOption() const;
+
+    // Whether a focus-ability health bar may show over BarOwner: false for none or an actor that is no focus-ability
+    // target, else the target's own answer.
+    bool CanDisplayFocusAbilityHpBar(const AActor* BarOwner) const;
 
     TScriptMulticastDelegate<void()> OnTimeDisplayOptionChanged;
     TScriptMulticastDelegate<void(bool bAvailable)> OnFocusAbilitiesAvailableChanged;

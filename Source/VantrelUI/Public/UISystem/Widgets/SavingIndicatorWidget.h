@@ -9,4 +9,8 @@ class USavingIndicatorWidget : public USystemIndicatorWidget
 public:
     // The save system's remaining cooldown (0 without one).
     float GetHoldTime() const override;
+
+protected:
+    // Saving.
+    ESystemIndicatorFlag GetFollowedFlag() const override;
 };

@@ -1,12 +1,17 @@
 #pragma once
 // An icon shown while the game loads or saves, lingering for a hold time after the work ends: SetActive(true) plays
 // the loop and the fade in; SetActive(false) hides it after GetHoldTime seconds on the core ticker (so also while the
-// game is paused), at once for a hold of 1e-4 s or less. Reactivating within the hold cancels the hide. Game thread
-// only.
+// game is paused), at once for a hold of 1e-4 s or less. Reactivating within the hold cancels the hide. While
+// constructed it follows its flag of the owning player's UI manager (GetFollowedFlag), taking the flag's state at
+// construction and at every change. Game thread only.
+#include "Core/Delegate.h"
 #include "Framework/Ticker.h"
+#include "Object/WeakObjectPtr.h"
 #include "UI/UserWidget.h"
 
+class UUIManagerSubsystem;
 class UWidgetAnimation;
+enum class ESystemIndicatorFlag : uint8;
 
 class USystemIndicatorWidget : public UUserWidget
 {
@@ -26,11 +31,18 @@ public:
     UWidgetAnimation* LoopAnim = nullptr;
 
 protected:
+    void NativeConstruct() override;
     void NativeDestruct() override;
+    // The UI manager's indicator this one shows: Loading.
+    virtual ESystemIndicatorFlag GetFollowedFlag() const;
 
 private:
     void HideIndicator();
     void CancelPendingHide();
+    void FollowManagerFlag();
+
+    TWeakObjectPtr<UUIManagerSubsystem> FollowedManager;
+    FDelegateHandle FollowedHandle;
 
     FTSTicker::FDelegateHandle HoldTicker;
     bool bActive = false;

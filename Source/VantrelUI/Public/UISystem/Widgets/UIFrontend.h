@@ -27,6 +27,7 @@
 
 class FStreamableHandle;
 class UActivatableVideoPlayer;
+class UTitleCardWidget;
 class UCommonActivatableWidget;
 class UCommonActivatableWidgetContainerBase;
 class UDialogDescriptor;
@@ -138,6 +139,8 @@ public:
     UFadeOverlay* FadeOverlay = nullptr;
     // The overlay holding the game layers.
     UOverlay* RootOverlay = nullptr;
+    // The full-screen title the quests show over everything but the fade (null when the document has none).
+    UTitleCardWidget* TitleCard = nullptr;
     // Set from an accepted video request until its queue has finished.
     bool bIsPlayingVideo = false;
 
