@@ -33,6 +33,7 @@ class UDialogDescriptor;
 class UMediaSource;
 class UMultiChoiceDialogDescriptor;
 class UOverlay;
+class UToastWidgetBase;
 class UUIManagerSubsystem;
 
 // The stage a layer push reports: Aborted (no widget), Created (the widget exists, before its layer activates it),
@@ -136,6 +137,8 @@ public:
     TMulticastDelegate<void(bool bHidden)> GameLayersHiddenChanged;
 
     UFadeOverlay* FadeOverlay = nullptr;
+    // Shows the toasts: handed to the game instance's toast service when the front end initialises.
+    UToastWidgetBase* ToastWidget = nullptr;
     // The overlay holding the game layers.
     UOverlay* RootOverlay = nullptr;
     // Set from an accepted video request until its queue has finished.
