@@ -79,6 +79,8 @@
 #include "SaveSlots.h"
 #include "InputLog.h"
 #include "LoadingLog.h"
+#include "NotificationLog.h"
+#include "DialogLog.h"
 #include "SettingsLog.h"
 #include "DoorLog.h"
 #include "TransportLog.h"
@@ -558,6 +560,10 @@ int main(int Argc, char** Argv)
     Engine->OnPostLoadMap.AddLambda(&QuillstoneFrontEndLog::Watch);
     QuillstoneHudLog::Watch(World);
     Engine->OnPostLoadMap.AddLambda(&QuillstoneHudLog::Watch);
+    QuillstoneNotificationLog::Watch(World);
+    Engine->OnPostLoadMap.AddLambda(&QuillstoneNotificationLog::Watch);
+    QuillstoneDialogLog::Watch(World);
+    Engine->OnPostLoadMap.AddLambda(&QuillstoneDialogLog::Watch);
 
     QuillstoneFogLog::Watch(Engine);
     QuillstoneScriptedInput::Watch(Loop);

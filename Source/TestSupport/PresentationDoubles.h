@@ -12,7 +12,6 @@
 #include "UISystem/Audio/VantrelUIAudio.h"
 #include "UISystem/Credits/CreditsSubsystem.h"
 #include "UISystem/HUD/HUDManagerSubsystem.h"
-#include "UISystem/Notifications/ToastSubsystem.h"
 #include "UISystem/Widgets/UIFrontend.h"
 #include "Tags/GameplayTagContainer.h"
 
@@ -219,16 +218,6 @@ public:
     void ShowPauseMenu() override { ++PauseMenuRequests; }
     std::vector<FPush> Pushes;
     int32 PauseMenuRequests = 0;
-};
-
-// Keeps every toast pushed, in order.
-class UTestToasts : public UToastSubsystem
-{
-    QS_CLASS(UTestToasts, UToastSubsystem)
-    QS_SERVICE_DOUBLE()
-public:
-    void PushMessage(FGameplayTag ToastTag) override { Pushed.push_back(ToastTag); }
-    std::vector<FGameplayTag> Pushed;
 };
 
 // A stack of the presets pushed; handles count up from 1.

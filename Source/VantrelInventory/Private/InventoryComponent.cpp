@@ -9,7 +9,6 @@
 #include "ActorStubComponent.h"
 #include "PersistencyComponent.h"
 #include "SaveSystemInterface.h"
-#include "UISystem/Notifications/ToastSubsystem.h"
 #include "VantrelEffectTags.h"
 #include "VantrelWorldTags.h"
 #include "Abilities/AbilitySystemComponent.h"

@@ -6,7 +6,7 @@
 #include "InventoryTags.h"
 #include "Items/ItemBaseDataAsset.h"
 #include "Items/ItemClothingDataAsset.h"
-#include "UISystem/Notifications/ToastSubsystem.h"
+#include "ToastSubsystem.h"
 
 #include <algorithm>
 

@@ -422,3 +422,28 @@ TEST(NotificationSaveRecord, AStoredFlagOtherThanZeroOrOneIsAnArchiveErrorAndRea
         EXPECT_FALSE(Record.bRegionEnteredNotificationsBlocked);
     }
 }
+
+TEST_F(NotificationQueue, ObserversHearEachRecordQueuedShownAndEndedInOrderButNotAMergedOne)
+{
+    std::vector<FString> Heard;
+    auto Hear = [&Heard](const char* What) {
+        return [&Heard, What](const UNotificationInfo* Info) {
+            Heard.push_back(FString(What) + " " + StaticEnum<ENotificationType>()->GetNameStringByValue(int64(Info->GetType())));
+        };
+    };
+    Notifications->OnNotificationQueued.AddLambda(Hear("queued"));
+    Notifications->OnNotificationShown.AddLambda(Hear("shown"));
+    Notifications->OnNotificationDisplayEnded.AddLambda(Hear("ended"));
+
+    Panel->bCanShow = false;
+    PushItem(7, 3);
+    PushItem(7, 2);
+    Push<UTimeNotificationInfo>();
+    Panel->bCanShow = true;
+    Notifications->TryShowNotificationFromNonBlockingQueue();
+    Loop.TickFrames(8);
+    ASSERT_EQ(Panel->Shown.size(), 2u);
+    Panel->Shown[0]->NotifyEnded();
+    Panel->Shown[1]->NotifyEnded();
+    EXPECT_THAT(Heard, ElementsAre("queued Item", "queued Time", "shown Item", "shown Time", "ended Item", "ended Time"));
+}

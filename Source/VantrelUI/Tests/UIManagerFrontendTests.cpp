@@ -6,6 +6,9 @@
 #include "Core/Log.h"
 #include "Core/Paths.h"
 #include "EngineTestFixture.h"
+#include "ToastSubsystem.h"
+#include "ToastWidgetBase.h"
+#include "UI/TextBlock.h"
 #include "Framework/Engine.h"
 #include "Framework/LocalPlayer.h"
 #include "Framework/PlayerController.h"
@@ -93,6 +96,12 @@ TEST_F(UIManagerFrontend, TheBundledFrontEndComesOnTheViewportWithEveryLayerItsF
     EXPECT_TRUE(Frontend->FadeOverlay->StartFade(1.0f, 0.5f, FLinearColor::Black(), true));
     EXPECT_NE(Cast<UFullscreenBackground>(Frontend->GetWidgetFromName(FName("Background"))), nullptr);
     EXPECT_NE(Manager()->DialogueUIManager, nullptr);
+    // Its toast widget is the toast service's: a push shows at once (the test project names no message table).
+    ASSERT_NE(Frontend->ToastWidget, nullptr);
+    UToastSubsystem::PushMessageForContext(World(), TAG_UI_Toast);
+    EXPECT_TRUE(Frontend->ToastWidget->IsShowingToast());
+    ASSERT_NE(Frontend->ToastWidget->Label, nullptr);
+    EXPECT_EQ(Frontend->ToastWidget->Label->GetText().ToString(), "<Missing Message>");
 }
 
 TEST_F(UIManagerFrontend, ANewControllerReplacesTheFrontEndAndTheDialogueManagerAndItsEndRemovesThem)

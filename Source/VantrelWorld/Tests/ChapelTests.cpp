@@ -10,6 +10,7 @@
 #include "MemorySaveArchive.h"
 #include "OstraAITags.h"
 #include "PresentationDoubles.h"
+#include "ToastSubsystem.h"
 #include "ProgressionDoubles.h"
 #include "QuestNode.h"
 #include "Settings/VantrelSystemSettings.h"
@@ -157,10 +158,10 @@ protected:
     void BeforeEngineStart() override
     {
         FServiceDoubles::Install({UTestSaveSystem::StaticClass(), UTestQuestSystem::StaticClass(), UTestAISubsystem::StaticClass(),
-                                  UTestTimeSystem::StaticClass(), UTestToasts::StaticClass(), UTestHUDManager::StaticClass(),
+                                  UTestTimeSystem::StaticClass(), UTestHUDManager::StaticClass(),
                                   UTestOpenWorldJournal::StaticClass()},
                                  {USaveSystemInterface::StaticClass(), UQuestSystemInterface::StaticClass(), UOstraAISubsystem::StaticClass(),
-                                  UTimeSystemInterface::StaticClass(), UToastSubsystem::StaticClass(), UHUDManagerSubsystem::StaticClass(),
+                                  UTimeSystemInterface::StaticClass(), UHUDManagerSubsystem::StaticClass(),
                                   UOpenWorldJournalInterface::StaticClass()});
         Preset = NewObject<UHUDVisibilityPreset>(GetTransientPackage(), UHUDVisibilityPreset::StaticClass(), FName("ChapelPreset"));
         ChangeDefaults<UVantrelUISettings>()->ChapelHudPreset = TSoftObjectPtr<UHUDVisibilityPreset>(Preset);
@@ -463,7 +464,7 @@ TEST_F(FChapelTest, UsingAShrineOpensTheSceneWithItsChapelsStateOrOnlyAToastWhil
 
     Chapels->SetGlobalChapelState(EChapelState::Disabled);
     Shrine->OnInteractionStarted();
-    EXPECT_THAT(World()->GetSubsystem<UTestToasts>()->Pushed, ElementsAre(TAG_UI_Toast_ShrineCannotUse.GetTag()));
+    EXPECT_THAT(UToastSubsystem::Get(World())->GetPendingToasts(), ElementsAre(TAG_UI_Toast_ShrineCannotUse.GetTag()));
     EXPECT_TRUE(TakeLog().empty());
     EXPECT_TRUE(Chapels->WasChapelInteracted(Id));
 

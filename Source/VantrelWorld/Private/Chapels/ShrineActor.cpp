@@ -6,7 +6,7 @@
 #include "OstraAISubsystem.h"
 #include "OstraAIStub.h"
 #include "OstraAITags.h"
-#include "UISystem/Notifications/ToastSubsystem.h"
+#include "ToastSubsystem.h"
 #include "VantrelStringTableLoader.h"
 #include "Framework/GameInstance.h"
 #include "Framework/Pawn.h"

@@ -104,6 +104,7 @@ void UNotificationSubsystem::PushNotification(UNotificationInfo* Info)
     if (Info->ShouldBlockQueue())
     {
         NotificationQueue.push_back(Info);
+        OnNotificationQueued.Broadcast(Info);
         if (!CurrentNotification && !bShowNextNotificationScheduled)
         {
             ScheduleShowNextNotification();
@@ -139,6 +140,7 @@ void UNotificationSubsystem::PushNotification(UNotificationInfo* Info)
         }
     }
     NonBlockingNotificationQueue.push_back(Info);
+    OnNotificationQueued.Broadcast(Info);
     TryShowNotificationFromNonBlockingQueue();
 }
 
@@ -232,8 +234,19 @@ void UNotificationSubsystem::TryShowNotificationFromNonBlockingQueue()
     {
         UNotificationInfo* Info = NonBlockingNotificationQueue.front();
         NonBlockingNotificationQueue.erase(NonBlockingNotificationQueue.begin());
-        GetPanel()->ShowNotification(Info);
+        if (!Info->OnNotificationEnded.IsBound())
+        {
+            // Nothing waits for a non-blocking record's end but the observers.
+            Info->OnNotificationEnded.BindWeakLambda(this, [this, Info] { OnNotificationDisplayEnded.Broadcast(Info); });
+        }
+        HandToPanel(Info);
     }
+}
+
+void UNotificationSubsystem::HandToPanel(UNotificationInfo* Info)
+{
+    OnNotificationShown.Broadcast(Info);
+    GetPanel()->ShowNotification(Info);
 }
 
 bool UNotificationSubsystem::IsShowRetryTimerRunning() const
@@ -282,8 +295,12 @@ void UNotificationSubsystem::ShowNextNotification()
     CurrentNotificationPanel = NotificationPanel;
     if (CurrentNotification->ShouldBlockQueue())
     {
-        CurrentNotification->OnNotificationEnded.BindUObject(this, &ThisClass::OnCurrentNotificationEnded);
-        GetPanel()->ShowNotification(CurrentNotification);
+        UNotificationInfo* Shown = CurrentNotification;
+        CurrentNotification->OnNotificationEnded.BindWeakLambda(this, [this, Shown] {
+            OnNotificationDisplayEnded.Broadcast(Shown);
+            OnCurrentNotificationEnded();
+        });
+        HandToPanel(CurrentNotification);
         if (CurrentNotification)
         {
             // Watch the panel while it shows the record: one that goes away can never end the display.
@@ -293,7 +310,7 @@ void UNotificationSubsystem::ShowNextNotification()
     }
     else
     {
-        GetPanel()->ShowNotification(CurrentNotification);
+        HandToPanel(CurrentNotification);
         OnCurrentNotificationEnded();
     }
 }

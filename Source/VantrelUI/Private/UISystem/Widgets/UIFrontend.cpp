@@ -9,6 +9,8 @@
 #include "UISystem/Widgets/TitleCardWidget.h"
 #include "OstraAISubsystem.h"
 #include "UISystem/Widgets/QSActivatableWidget.h"
+#include "ToastSubsystem.h"
+#include "ToastWidgetBase.h"
 #include "Content/AssetManager.h"
 #include "Content/StreamableManager.h"
 #include "Core/Log.h"
@@ -28,6 +30,7 @@ QS_IMPLEMENT_CLASS(UUIFrontend, "VantrelUI", [](auto& C) {
     QS_BIND_WIDGET_OPTIONAL(C, FadeOverlay);
     QS_BIND_WIDGET_OPTIONAL(C, RootOverlay);
     QS_BIND_WIDGET_OPTIONAL(C, TitleCard);
+    QS_BIND_WIDGET_OPTIONAL(C, ToastWidget);
     QS_PROPERTY(C, LayerTagsByWidget);
 })
 QS_DECLARE_LOG_CATEGORY(LogUIFrontend);
@@ -341,6 +344,13 @@ void UUIFrontend::NativeOnInitialized()
     if (FadeOverlay)
     {
         FadeOverlay->OnFadeStateChangedNative.AddUObject(this, &UUIFrontend::HandleFadeStateChanged);
+    }
+    if (ToastWidget)
+    {
+        if (UToastSubsystem* Toasts = UToastSubsystem::Get(this))
+        {
+            Toasts->RegisterToastWidget(ToastWidget);
+        }
     }
 }
 

@@ -66,6 +66,12 @@ public:
 
     // Told false when the first blocker arrives and true when the last one leaves.
     TMulticastDelegate<void(bool)> OnNotificationsEnabledChanged;
+    // For observers (the game's log, tests): a record entered a queue (not one merged into a waiting record); the panel
+    // was handed a record; a record the panel was handed ended its display (its NotifyEnded). A record put back by a
+    // blocker is shown, and may end, again.
+    TMulticastDelegate<void(const UNotificationInfo*)> OnNotificationQueued;
+    TMulticastDelegate<void(const UNotificationInfo*)> OnNotificationShown;
+    TMulticastDelegate<void(const UNotificationInfo*)> OnNotificationDisplayEnded;
 
     // Region-entered notices are switched off (a quest node sets it; the glossary unlocking reads it). Saved.
     bool bRegionEnteredNotificationsBlocked = false;
@@ -84,6 +90,8 @@ private:
     void ScheduleShowNextNotification();
     void ShowNextNotification();
     void OnCurrentNotificationEnded();
+    // Tells the observers, then hands the record to the panel.
+    void HandToPanel(UNotificationInfo* Info);
     // Puts the record on display back at the head of the blocking queue, its ended event unbound.
     void RequeueCurrentNotification();
     // A panel object that went away while it showed the current record puts the record back.

@@ -34,6 +34,7 @@ class UDialogDescriptor;
 class UMediaSource;
 class UMultiChoiceDialogDescriptor;
 class UOverlay;
+class UToastWidgetBase;
 class UUIManagerSubsystem;
 
 // The stage a layer push reports: Aborted (no widget), Created (the widget exists, before its layer activates it),
@@ -137,6 +138,8 @@ public:
     TMulticastDelegate<void(bool bHidden)> GameLayersHiddenChanged;
 
     UFadeOverlay* FadeOverlay = nullptr;
+    // Shows the toasts: handed to the game instance's toast service when the front end initialises.
+    UToastWidgetBase* ToastWidget = nullptr;
     // The overlay holding the game layers.
     UOverlay* RootOverlay = nullptr;
     // The full-screen title the quests show over everything but the fade (null when the document has none).
