@@ -13,6 +13,7 @@
 #include "UISystem/Widgets/CompassHeadingWidget.h"
 #include "UISystem/Widgets/CompassPinWidget.h"
 #include "UISystem/Widgets/CompassWidget.h"
+#include "AllocationCounter.h"
 #include "Core/ConsoleManager.h"
 #include "Framework/LocalPlayer.h"
 #include "Framework/PlayerController.h"
@@ -287,6 +288,32 @@ TEST_F(CompassTest, TheThirtyThirdPinGrowsThePoolToSixtyFourAndFramesMakeNoWidge
     Compass->RemovePin(FMappinInstanceId{33});
     EXPECT_EQ(Compass->GetPooledPinCount(), 32) << "a removed pin's widget goes back to the pool";
     EXPECT_EQ(Compass->GetCreatedPinCount(), 64);
+}
+
+TEST_F(CompassTest, AWarmCompassFrameAllocatesNothing)
+{
+    auto* Manager = Controller->GetLocalPlayer()->GetSubsystem<UUIManagerSubsystem>();
+    Manager->CompassDirections.assign(8, FText::FromString("H"));
+    UCompassTestWidget* Compass = MakeCompass(0.8f);
+    for (uint64 Value = 1; Value <= 40; ++Value)
+    {
+        const EMappinType Type = Value % 4 == 0 ? EMappinType::MainQuest : EMappinType::Village;
+        const FMappinInstanceId Id = Pin(Value, Type, FVector(300.0 * double(Value), 40.0 * double(Value % 7) - 120.0, 0), *Compass);
+        Mappins->CompassRanges[Value] = Value % 3 == 0 ? 2000.0f : FLT_MAX;
+        Compass->AddPin(Id, Type, EMappinState::Regular, true, Mappins->PinLocations[Value]);
+    }
+    Mappins->ConfigRows[EMappinType::MainQuest].bVisibleInCompass = true;
+    Mappins->TrackedPin = FMappinInstanceId{5};
+    Mappins->TrackedQuestPins = {FMappinInstanceId{4}, FMappinInstanceId{8}};
+    Compass->TickNow();
+    Compass->TickNow();
+    QSAllocationCounter::FScope Allocations;
+    for (int32 Frame = 0; Frame < 10; ++Frame)
+    {
+        Controller->SetControlRotation(FRotator(0.0, 36.0 * Frame, 0.0));
+        Compass->TickNow();
+    }
+    EXPECT_EQ(Allocations.ThisThread(), 0u);
 }
 
 TEST_F(CompassTest, APinAtNoFinitePlaceIsLeftOffTheStrip)
