@@ -18,7 +18,7 @@
 #include "SaveBlocker.h"
 #include "Tags/GameplayTagContainer.h"
 #include "TimeSystem/TimeSystemInterface.h"
-#include "UISystem/Widgets/CompassCombatSignals.h"
+#include "UISystem/HUD/CombatHUDSignals.h"
 
 #include <limits>
 #include <vector>
@@ -48,7 +48,7 @@ struct FEquipmentLockHandle
     bool operator==(const FEquipmentLockHandle&) const = default;
 };
 
-class UCombatSubsystem : public UTickableWorldSubsystem, public ISaveBlocker, public ITimeSkipBlocker, public ICompassCombatSignals
+class UCombatSubsystem : public UTickableWorldSubsystem, public ISaveBlocker, public ITimeSkipBlocker, public ICombatHUDSignals
 {
     QS_CLASS(UCombatSubsystem, UTickableWorldSubsystem)
 public:
@@ -131,7 +131,7 @@ public:
     // --- queries ---
     bool GetIsInCombat() const override { return bIsInCombat; }
 
-    // ICompassCombatSignals: the events above, for the HUD's compass.
+    // ICombatHUDSignals: the events above, for the HUD's compass and damage numbers.
     FGuardEvent& GetPreCombatEvent() override { return OnPreCombat; }
     FGuardEvent& GetPreCombatEndEvent() override { return OnPreCombatEnd; }
     FAggressionEvent& GetPreCombatAggressionChangeEvent() override { return OnPreCombatAggressionChange; }

@@ -4,7 +4,7 @@
 #include "OstraAIStub.h"
 #include "OstraGameUserSettings.h"
 #include "UISystem/VantrelUISettings.h"
-#include "UISystem/Widgets/CompassCombatSignals.h"
+#include "UISystem/HUD/CombatHUDSignals.h"
 #include "UISystem/Widgets/DamageNotificationWidget.h"
 #include "VantrelCharacterTags.h"
 #include "VantrelCombatTags.h"
@@ -29,9 +29,9 @@ QS_IMPLEMENT_CLASS(UCombatNotificationsWidget, "VantrelUI", [](auto& C) { QS_PRO
 
 namespace
 {
-ICompassCombatSignals* DamageNumbersCombat(const UWorld* World)
+ICombatHUDSignals* DamageNumbersCombat(const UWorld* World)
 {
-    return World ? Cast<ICompassCombatSignals>(World->GetSubsystemBase(UCompassCombatSignals::StaticClass())) : nullptr;
+    return World ? Cast<ICombatHUDSignals>(World->GetSubsystemBase(UCombatHUDSignals::StaticClass())) : nullptr;
 }
 
 // Whether the spec, its dynamic tags or its definition carry the tag.
@@ -52,7 +52,7 @@ void UCombatNotificationsWidget::NativeOnInitialized()
     {
         return;
     }
-    if (ICompassCombatSignals* Combat = DamageNumbersCombat(GetWorld()))
+    if (ICombatHUDSignals* Combat = DamageNumbersCombat(GetWorld()))
     {
         BoundCombat = Cast<UObject>(Combat);
         Combat->GetAttackerRegisteredEvent().AddUnique(
@@ -65,7 +65,7 @@ void UCombatNotificationsWidget::NativeOnInitialized()
 void UCombatNotificationsWidget::NativeDestruct()
 {
     Super::NativeDestruct();
-    if (auto* Combat = Cast<ICompassCombatSignals>(BoundCombat.Get()))
+    if (auto* Combat = Cast<ICombatHUDSignals>(BoundCombat.Get()))
     {
         Combat->GetAttackerRegisteredEvent().RemoveAll(this);
         Combat->GetAttackerUnregisteredEvent().RemoveAll(this);

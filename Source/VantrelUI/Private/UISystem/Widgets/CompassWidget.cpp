@@ -11,7 +11,7 @@
 #include "Quest.h"
 #include "QuestSystemInterface.h"
 #include "UISystem/UIManagerSubsystem.h"
-#include "UISystem/Widgets/CompassCombatSignals.h"
+#include "UISystem/HUD/CombatHUDSignals.h"
 #include "UISystem/Widgets/CompassHeadingWidget.h"
 #include "UISystem/Widgets/CompassPinWidget.h"
 #include "VantrelEffectTags.h"
@@ -32,7 +32,7 @@
 #include <cmath>
 #include <numbers>
 
-QS_IMPLEMENT_CLASS(UCompassCombatSignals, "VantrelUI")
+QS_IMPLEMENT_CLASS(UCombatHUDSignals, "VantrelUI")
 QS_IMPLEMENT_CLASS(UCompassWidget, "VantrelUI", [](auto& C) {
     QS_BIND_WIDGET(C, PinContainer);
     QS_BIND_WIDGET(C, SpatialPinContainer);
@@ -137,10 +137,10 @@ UMappinSystemInterface* UCompassWidget::FindMappins() const
     return GameInstance ? GameInstance->GetSubsystem<UMappinSystemInterface>() : nullptr;
 }
 
-ICompassCombatSignals* UCompassWidget::FindCombat() const
+ICombatHUDSignals* UCompassWidget::FindCombat() const
 {
     const UWorld* World = GetWorld();
-    return World ? Cast<ICompassCombatSignals>(World->GetSubsystemBase(UCompassCombatSignals::StaticClass())) : nullptr;
+    return World ? Cast<ICombatHUDSignals>(World->GetSubsystemBase(UCombatHUDSignals::StaticClass())) : nullptr;
 }
 
 bool UCompassWidget::IsTrackedObjectiveDisplayOn() const
@@ -264,7 +264,7 @@ void UCompassWidget::BindEvents()
         BoundJournal = Journal;
         Journal->OnQuestTracked.AddUnique(TScriptDelegate<void(UQuest*, const FGuid&, bool)>::Create(this, FName("OnQuestTracked"), &UCompassWidget::OnQuestTracked));
     }
-    if (ICompassCombatSignals* Combat = FindCombat())
+    if (ICombatHUDSignals* Combat = FindCombat())
     {
         BoundCombat = Cast<UObject>(Combat);
         Combat->GetCombatEndedEvent().AddUnique(TScriptDelegate<void()>::Create(this, FName("UpdateCompassMode"), &UCompassWidget::UpdateCompassMode));
@@ -306,7 +306,7 @@ void UCompassWidget::UnbindEvents()
     {
         Journal->OnQuestTracked.RemoveAll(this);
     }
-    if (auto* Combat = Cast<ICompassCombatSignals>(BoundCombat.Get()))
+    if (auto* Combat = Cast<ICombatHUDSignals>(BoundCombat.Get()))
     {
         Combat->GetCombatEndedEvent().RemoveAll(this);
         Combat->GetPreCombatEvent().RemoveAll(this);
@@ -591,7 +591,7 @@ void UCompassWidget::OnAttackerUnregistered(UOstraAIStub* Attacker, UOstraAIStub
 
 ECompassMode UCompassWidget::GetCurrentCompassMode() const
 {
-    const ICompassCombatSignals* Combat = FindCombat();
+    const ICombatHUDSignals* Combat = FindCombat();
     if (Combat && Combat->GetIsInCombat())
     {
         return ECompassMode::Combat;

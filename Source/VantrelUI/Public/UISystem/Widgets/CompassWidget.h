@@ -5,7 +5,7 @@
 // quest's pins; and a mode (combat, restricted area, pin area) the layout restyles itself by.
 //
 // Fed by events: the mappin service's pins, positions, states and areas; the combat service's guards and attackers
-// (through ICompassCombatSignals); the quest journal's tracking; the user setting that shows tracked objectives.
+// (through ICombatHUDSignals); the quest journal's tracking; the user setting that shows tracked objectives.
 // Pin widgets come from a pool that grows by 32 and are never made or destroyed per frame. Game thread only.
 #include "Core/ScriptDelegate.h"
 #include "Core/Guid.h"
@@ -19,7 +19,7 @@
 #include <unordered_set>
 #include <vector>
 
-class ICompassCombatSignals;
+class ICombatHUDSignals;
 class UCanvasPanel;
 class UCompassHeadingWidget;
 class UCompassPinWidget;
@@ -129,7 +129,7 @@ protected:
 
 private:
     UMappinSystemInterface* FindMappins() const;
-    ICompassCombatSignals* FindCombat() const;
+    ICombatHUDSignals* FindCombat() const;
     void AddPinOfKind(FMappinInstanceId InID, EMappinType InType, EMappinState InState, const FVector& InPinLocation, bool bSpatial);
     // Whether a world marker may be added for the pin: a quest pin, or the tracked one, not marked yet.
     bool AcceptsSpatialPin(const UMappinSystemInterface& Mappins, FMappinInstanceId Id) const;

@@ -1,28 +1,28 @@
 #pragma once
-// The player's fights as the HUD's compass hears them: whether the player fights, and the combat service's guard and
-// attacker events. The world's combat service implements it (its module builds on the UI's, so the compass finds it
-// through this interface among the world's services). Game thread only; the events are raised inside the call that
-// causes them.
+// The player's fights as the HUD hears them: whether the player fights, and the combat service's guard and attacker
+// events. The world's combat service implements it (its module builds on the UI's, so the compass and the damage
+// numbers find it through this interface among the world's services). Game thread only; the events are raised
+// inside the call that causes them.
 #include "Core/ScriptDelegate.h"
 #include "Object/Object.h"
 
 class UOstraAIStub;
 
-class UCompassCombatSignals : public UInterface
+class UCombatHUDSignals : public UInterface
 {
-    QS_CLASS(UCompassCombatSignals, UInterface)
+    QS_CLASS(UCombatHUDSignals, UInterface)
 };
 
-class ICompassCombatSignals
+class ICombatHUDSignals
 {
-    QS_INTERFACE(UCompassCombatSignals)
+    QS_INTERFACE(UCombatHUDSignals)
 public:
     using FGuardEvent = TScriptMulticastDelegate<void(UOstraAIStub* Guard)>;
     using FAggressionEvent = TScriptMulticastDelegate<void(bool bAggressiveState, UOstraAIStub* Guard)>;
     using FAttackerEvent = TScriptMulticastDelegate<void(UOstraAIStub* Attacker, UOstraAIStub* Defender)>;
     using FCombatEndedEvent = TScriptMulticastDelegate<void()>;
 
-    virtual ~ICompassCombatSignals() = default;
+    virtual ~ICombatHUDSignals() = default;
     virtual bool GetIsInCombat() const = 0;
     // A guard starts or stops watching the player, or turns aggressive or calm.
     virtual FGuardEvent& GetPreCombatEvent() = 0;
