@@ -159,6 +159,38 @@ public:
     }
     FMappinIdSet CompassPins;
     std::map<uint64, EMappinType> PinTypes;
+    // What the compass asks of a pin: where it shows (PinLocations), whether it is the tracked one (TrackedPin), its
+    // instance (Instances), its kind's row (ConfigRows) and range (CompassRanges, the float maximum when absent),
+    // and the tracked quest's pins (TrackedQuestPins).
+    FVector GetMappinInstanceLocation(FMappinInstanceId Id) const override { return GetMappinInstanceDisplayLocation(Id); }
+    FVector GetMappinInstanceDisplayLocation(FMappinInstanceId Id) const override
+    {
+        const auto Found = PinLocations.find(Id.Value);
+        return Found != PinLocations.end() ? Found->second : FVector::ZeroVector();
+    }
+    bool IsTrackedMappin(FMappinInstanceId Id) const override { return Id.IsValid() && Id == TrackedPin; }
+    std::shared_ptr<FMappinInstance> FindMappinInstance(FMappinInstanceId Id) const override
+    {
+        const auto Found = Instances.find(Id.Value);
+        return Found != Instances.end() ? Found->second : nullptr;
+    }
+    const FMappinConfigRow* FindMappinConfig(EMappinType Type) const override
+    {
+        const auto Found = ConfigRows.find(Type);
+        return Found != ConfigRows.end() ? &Found->second : nullptr;
+    }
+    float GetMappinCompassVisibilityMaxDistance(FMappinInstanceId Id) const override
+    {
+        const auto Found = CompassRanges.find(Id.Value);
+        return Found != CompassRanges.end() ? Found->second : FLT_MAX;
+    }
+    void GetTrackedQuestMapPins(std::vector<FMappinInstanceId>& OutIds) const override { OutIds.assign(TrackedQuestPins.begin(), TrackedQuestPins.end()); }
+    std::map<uint64, FVector> PinLocations;
+    FMappinInstanceId TrackedPin;
+    std::map<uint64, std::shared_ptr<FMappinInstance>> Instances;
+    std::map<EMappinType, FMappinConfigRow> ConfigRows;
+    std::map<uint64, float> CompassRanges;
+    std::vector<FMappinInstanceId> TrackedQuestPins;
     // Every pin of the map, in the order the for-each gives them.
     struct FPlacedPin
     {

@@ -12,6 +12,7 @@
 #include "SaveArchiveBase.h"
 #include "SaveSystemInterface.h"
 #include "VantrelMapSettings.h"
+#include "Core/ConsoleManager.h"
 #include "Core/Log.h"
 #include "Core/StringUtils.h"
 #include "Framework/Engine.h"
@@ -58,6 +59,11 @@ UDataTable* LoadMappinCache(const TSoftObjectPtr<UDataTable>& Table)
     }
     return Loaded;
 }
+
+// The compass range's overrides, registered by the UI: a value from 0 up replaces the town's multiplier or every
+// kind's range (world units); a negative one, or none registered, leaves them.
+const FConsoleVariableHandle CVarCityCompassDisplayDistanceMultiplierOverride("ov.ui.CityCompassDisplayDistanceMultiplierOverride");
+const FConsoleVariableHandle CVarCompassDistanceLimitOverride("ov.ui.CompassDistanceLimitOverride");
 
 UJournal* FindMappinJournal(const UMappinSystemInterface& Mappins)
 {
@@ -624,19 +630,25 @@ EMappinType UMappinSystemImpl::GetMapContentRegistryEntry(FName Reference) const
 std::vector<FMappinInstanceId> UMappinSystemImpl::GetTrackedQuestMapPins() const
 {
     std::vector<FMappinInstanceId> Ids;
+    GetTrackedQuestMapPins(Ids);
+    return Ids;
+}
+
+void UMappinSystemImpl::GetTrackedQuestMapPins(std::vector<FMappinInstanceId>& OutIds) const
+{
+    OutIds.clear();
     const UJournal* Journal = FindMappinJournal(*this);
     const UQuest* Quest = Journal ? Journal->GetTrackedQuest() : nullptr;
     if (!Quest)
     {
-        return Ids;
+        return;
     }
-    ForEachMappinOfObjective(Quest, Journal->GetTrackedObjectiveGuid(), [&](FMappinInstanceId Id) {
-        if (std::find(Ids.begin(), Ids.end(), Id) == Ids.end())
+    ForEachMappinOfObjective(Quest, Journal->GetTrackedObjectiveGuid(), [&OutIds](FMappinInstanceId Id) {
+        if (std::find(OutIds.begin(), OutIds.end(), Id) == OutIds.end())
         {
-            Ids.push_back(Id);
+            OutIds.push_back(Id);
         }
     });
-    return Ids;
 }
 
 UQuest* UMappinSystemImpl::GetMappinQuest(FMappinInstanceId Id) const
@@ -1000,11 +1012,15 @@ float UMappinSystemImpl::GetMappinCompassVisibilityMaxDistance(FMappinInstanceId
         return FLT_MAX;
     }
     // The town's range is its radius less 2100, whole units, squared in 64 bits (a radius of 60,000 squares beyond
-    // 32 bits). Without a town as large as that (none told its bounds) no pin is inside one.
+    // 32 bits). Without a town as large as that (none told its bounds) no pin is inside one. The console's overrides
+    // count from 0 up; a negative one leaves the rule as it is.
     const int64 CityRange = int64(CityBounds.SphereRadius - 2100.0);
     const double DistanceSquared = FVector::DistSquared2D(GetMappinInstanceDisplayLocation(Id), CityBounds.Origin);
-    const float Multiplier = CityRange > 0 && DistanceSquared < double(CityRange * CityRange) ? CityCompassMultiplier : 1.0f;
-    return Multiplier * Row->CompassVisibilityMaxDistance;
+    const float CityOverride = CVarCityCompassDisplayDistanceMultiplierOverride.GetFloat(-1.0f);
+    const float CityMultiplier = CityOverride >= 0.0f ? CityOverride : CityCompassMultiplier;
+    const float Multiplier = CityRange > 0 && DistanceSquared < double(CityRange * CityRange) ? CityMultiplier : 1.0f;
+    const float LimitOverride = CVarCompassDistanceLimitOverride.GetFloat(-1.0f);
+    return Multiplier * (LimitOverride >= 0.0f ? LimitOverride : Row->CompassVisibilityMaxDistance);
 }
 
 bool UMappinSystemImpl::IsMappinVisibleInMap(EMappinType Type) const

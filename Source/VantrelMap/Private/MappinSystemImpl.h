@@ -130,7 +130,7 @@ public:
     bool IsMappinInstanceVisibleInCompass(FMappinInstanceId Id) const;
     bool IsMappinInstancePositionClampedInCompass(FMappinInstanceId Id) const;
     // The kind's range, multiplied inside the walled town; the float maximum without a limit.
-    float GetMappinCompassVisibilityMaxDistance(FMappinInstanceId Id) const;
+    float GetMappinCompassVisibilityMaxDistance(FMappinInstanceId Id) const override;
     bool IsMappinVisibleInMap(EMappinType Type) const;
     void GetMappinVisibilityZoomMinMax(EMappinType Type, float& OutMin, float& OutMax) const;
     // Below when the player stands at least the settings' overlay distance above the pin, above for as far below.
@@ -158,6 +158,7 @@ public:
     FOpenWorldMappinRegistry* GetOpenWorldRegistry() const { return OpenWorldRegistry.get(); }
     // The pins of the journal's tracked quest and objective, each once, in visit order; none without a tracked quest.
     std::vector<FMappinInstanceId> GetTrackedQuestMapPins() const;
+    void GetTrackedQuestMapPins(std::vector<FMappinInstanceId>& OutIds) const override;
     // The quest of a quest pin, found by the quest journal; null for any other pin or a quest not found.
     UQuest* GetMappinQuest(FMappinInstanceId Id) const;
     // Whether the pin's quest belongs to a court entry.

@@ -10,6 +10,7 @@
 #include "Core/Text.h"
 #include "Framework/Subsystems.h"
 
+#include <cfloat>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -104,6 +105,12 @@ public:
     virtual FVector GetMappinInstanceDisplayLocation(FMappinInstanceId Id) const { return FVector::ZeroVector(); }
     virtual const UMappinAreaType* GetMappinInstanceArea(FMappinInstanceId Id) const { return nullptr; }
     virtual EMappinState GetMappinInstanceState(FMappinInstanceId Id) const { return EMappinState::None; }
+    // The compass range of the pin (world units): its kind's, multiplied inside the walled town, with the console's
+    // overrides; the float maximum without a limit (until the mappin service exists, always).
+    virtual float GetMappinCompassVisibilityMaxDistance(FMappinInstanceId Id) const { return FLT_MAX; }
+    // Fills OutIds (emptied first, its room kept) with the pins of the journal's tracked quest and objective, each
+    // once; none without a tracked quest.
+    virtual void GetTrackedQuestMapPins(std::vector<FMappinInstanceId>& OutIds) const { OutIds.clear(); }
     // Moves the player's pin to the first player's pawn.
     virtual void UpdatePlayerMappin() {}
     // Appends every row of the labels table, in table order.

@@ -16,6 +16,8 @@
 #include "ServiceDoubles.h"
 
 #include <gmock/gmock.h>
+#include "Core/ConsoleManager.h"
+
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -415,6 +417,41 @@ TEST_F(MappinSystemTest, TheDynamicFilterShowsAKindInItsZoomWindowAndAZeroSpanIs
     Mappins->SetCurrentZoom(2.0f);
     EXPECT_FALSE(Dynamic->IsMappinVisible(World(), EMappinType::House, EMappinState::Regular));
     EXPECT_TRUE(Dynamic->IsMappinVisible(World(), EMappinType::Pillory, EMappinState::Regular)) << "a kind without a row passes";
+}
+
+TEST_F(MappinSystemTest, TheCompassRangeOverridesReplaceTheRuleFromZeroUpAndANegativeOneChangesNothing)
+{
+    FMappinConfigRow Limited = MappinRowOf(EMappinType::Village);
+    Limited.CompassVisibilityDistanceLimit = true;
+    Limited.CompassVisibilityMaxDistance = 1000.0f;
+    Configure({Limited});
+    const FMappinInstanceId InTown = AddAt(EMappinType::Village, FVector(100, 0, 0), 0);
+    const FMappinInstanceId Outside = AddAt(EMappinType::Village, FVector(90000, 0, 0), 1);
+    const FMappinInstanceId Unlimited = AddAt(EMappinType::Pillory, FVector(100, 0, 0), 2);
+    Mappins->AddCityAreaBounds(FVector::ZeroVector(), FVector(1, 1, 1), 60000.0);
+    IConsoleVariable* Limit = FConsoleManager::Get().FindVariable("ov.ui.CompassDistanceLimitOverride");
+    IConsoleVariable* City = FConsoleManager::Get().FindVariable("ov.ui.CityCompassDisplayDistanceMultiplierOverride");
+    ASSERT_NE(Limit, nullptr);
+    ASSERT_NE(City, nullptr);
+    struct FCase
+    {
+        const char* Limit;
+        const char* City;
+        float InTown;
+        float Outside;
+    };
+    for (const FCase& Case : {FCase{"-1", "-1", 250.0f, 1000.0f}, FCase{"400", "-1", 100.0f, 400.0f}, FCase{"-1", "0.5", 500.0f, 1000.0f},
+                              FCase{"0", "-1", 0.0f, 0.0f}, FCase{"400", "2", 800.0f, 400.0f}})
+    {
+        SCOPED_TRACE(testing::Message() << Case.Limit << " " << Case.City);
+        ASSERT_TRUE(Limit->Set(Case.Limit));
+        ASSERT_TRUE(City->Set(Case.City));
+        EXPECT_FLOAT_EQ(Mappins->GetMappinCompassVisibilityMaxDistance(InTown), Case.InTown);
+        EXPECT_FLOAT_EQ(Mappins->GetMappinCompassVisibilityMaxDistance(Outside), Case.Outside);
+        EXPECT_EQ(Mappins->GetMappinCompassVisibilityMaxDistance(Unlimited), FLT_MAX) << "a kind without a limit keeps none";
+    }
+    Limit->Set("-1");
+    City->Set("-1");
 }
 
 TEST_F(MappinSystemTest, CompassRulesElevationColoursAndIcons)

@@ -38,6 +38,7 @@
 #include <limits>
 
 QS_IMPLEMENT_CLASS(UCombatSubsystem, "VantrelCombat", [](auto& C) {
+    C.template Interface<ICombatHUDSignals>();
     QS_PROPERTY(C, bDrawGuardAreas);
     QS_PROPERTY(C, bDebugTickets);
     QS_PROPERTY(C, bHasCombatComponentActive);

@@ -18,6 +18,7 @@
 #include "SaveBlocker.h"
 #include "Tags/GameplayTagContainer.h"
 #include "TimeSystem/TimeSystemInterface.h"
+#include "UISystem/HUD/CombatHUDSignals.h"
 
 #include <limits>
 #include <vector>
@@ -47,7 +48,7 @@ struct FEquipmentLockHandle
     bool operator==(const FEquipmentLockHandle&) const = default;
 };
 
-class UCombatSubsystem : public UTickableWorldSubsystem, public ISaveBlocker, public ITimeSkipBlocker
+class UCombatSubsystem : public UTickableWorldSubsystem, public ISaveBlocker, public ITimeSkipBlocker, public ICombatHUDSignals
 {
     QS_CLASS(UCombatSubsystem, UTickableWorldSubsystem)
 public:
@@ -128,7 +129,15 @@ public:
     void Tick(float DeltaTime) override;
 
     // --- queries ---
-    virtual bool GetIsInCombat() const { return bIsInCombat; }
+    bool GetIsInCombat() const override { return bIsInCombat; }
+
+    // ICombatHUDSignals: the events above, for the HUD's compass and damage numbers.
+    FGuardEvent& GetPreCombatEvent() override { return OnPreCombat; }
+    FGuardEvent& GetPreCombatEndEvent() override { return OnPreCombatEnd; }
+    FAggressionEvent& GetPreCombatAggressionChangeEvent() override { return OnPreCombatAggressionChange; }
+    FAttackerEvent& GetAttackerRegisteredEvent() override { return OnNewAiAttackerRegistered; }
+    FAttackerEvent& GetAttackerUnregisteredEvent() override { return OnNewAiAttackerUnregistered; }
+    FCombatEndedEvent& GetCombatEndedEvent() override { return OnCombatEnded; }
     int32 GetAggressiveNpcCount() const { return int32(AggressiveNPCs.size()); }
     std::vector<AActor*> GetAllAggressiveNPCActors() const;
     // The owner of the aggressive NPC nearest to ActorOrigin (3D, ties keep the first met) among those other than it

@@ -1,4 +1,5 @@
 #include "UISystem/UIManagerSubsystem.h"
+#include "Content/StringTable.h"
 #include "Cinematic/CinematicSubsystem.h"
 #include "Framework/World.h"
 #include "GameSystem/QSLocalPlayer.h"
@@ -63,6 +64,15 @@ void UUIManagerSubsystem::Initialize(FSubsystemCollectionBase& Collection)
         EndPlayHandle = Player->OnPlayerControllerEndPlay.AddUObject(this, &UUIManagerSubsystem::HandlePlayerControllerEndPlay);
     }
     LoadingSystem = GameInstance ? GameInstance->GetSubsystem<UOstraLoadingSystem>() : nullptr;
+    CompassDirections.clear();
+    if (const UStringTable* Directions = GetDefault<UVantrelUISettings>()->CompassStringTable.LoadSynchronous())
+    {
+        for (const char* Key : {"Direction_North", "Direction_NorthEast", "Direction_East", "Direction_SouthEast", "Direction_South",
+                                "Direction_SouthWest", "Direction_West", "Direction_NorthWest"})
+        {
+            CompassDirections.push_back(FText::FromStringTable(Directions->GetStringTableId(), Key));
+        }
+    }
     if (UOstraLoadingSystem* Loading = LoadingSystem.Get())
     {
         LoadingStateHandle = Loading->LoadingScreenStateChanged.AddUObject(this, &UUIManagerSubsystem::HandleLoadingScreenStateChanged);

@@ -2,6 +2,7 @@
 // The per-player UI manager. Only the primary local player of the game's own local-player class gets one.
 #include "Framework/Subsystems.h"
 #include "Core/Name.h"
+#include "Core/Text.h"
 #include "Object/WeakObjectPtr.h"
 #include "OstraLoadingSystem.h"
 
@@ -46,6 +47,10 @@ public:
     // Fades the picture out (or back in) over Duration seconds through the front end's fade overlay; nothing while
     // no front end is shown.
     virtual void FadeScreen(bool bFadeOut, float Duration);
+
+    // The compass's eight direction names, north first and turning east, from the UI settings' compass string
+    // table; empty when no table is set or it does not load.
+    std::vector<FText> CompassDirections;
 
     // Hides (false) or shows again (true) the gameplay widgets of the HUD; the HUD's widgets follow
     // ShouldShowGameplayWidgets.

@@ -1,0 +1,12 @@
+#pragma once
+// The bar over a fighter; the layout's script follows the target it is given.
+#include "UI/UserWidget.h"
+
+class UCombatComponentBase;
+
+class UCombatCharacterBarBase : public UUserWidget
+{
+    QS_CLASS(UCombatCharacterBarBase, UUserWidget)
+public:
+    virtual void UpdateTarget(UCombatComponentBase* InTarget) {}
+};
