@@ -340,6 +340,20 @@ TEST_F(SettingsEntries, APageListsItsLinesAndOneLinePerRebindableInput)
     ASSERT_NE(Jump.ControlType.GetPtr<FKeybindControl>(), nullptr);
     EXPECT_EQ(Jump.ControlType.Get<FKeybindControl>().MappingName, FName("Jump"));
 
+    // A line naming a setting outside the model's identifiers is left out, with one warning naming table and row.
+    FOstraSettingEntry Broken;
+    Broken.DisplayName = FText::FromString("Broken");
+    Broken.UnderlyingSettings = {EOstraSetting::Audio_Volume_Master, EOstraSetting::MAX};
+    Table->AddRow(FName("Broken"), Broken);
+    Tab->Made.clear();
+    {
+        FLogCapture Log;
+        Tab->SetupPanelFromTable(Table);
+        EXPECT_EQ(Tab->Made.front(), "Volume");
+        EXPECT_EQ(std::ranges::count(Tab->Made, FString("Broken")), 0);
+        EXPECT_EQ(Log.Count("row Broken: setting 98 is outside 1 to 97"), 1);
+    }
+
     auto* Other = NewObject<UDataTable>(World());
     Other->SetRowStruct(FDashboardRow::StaticStruct());
     Tab->Made.clear();

@@ -260,6 +260,14 @@ void USettingTabWidget::SetupPanelFromTable(UDataTable* InTable)
         {
             continue;
         }
+        // A line would read and write a setting the model refuses: left out rather than shown dead.
+        const auto Invalid = std::ranges::find_if_not(Entry->UnderlyingSettings, &UOstraGameUserSettings::IsSettingValid);
+        if (Invalid != Entry->UnderlyingSettings.end())
+        {
+            QS_LOG(LogUMG, Warning, "%s: settings table %s, row %s: setting %d is outside 1 to %d; the line is left out", GetName().c_str(),
+                   InTable->GetPathName().c_str(), RowName.ToString().c_str(), int32(*Invalid), int32(EOstraSetting::MAX) - 1);
+            continue;
+        }
         if (Entry->Type == EOstraSettingEntryType::Keybindings)
         {
             ExpandKeybindings(*Entry);
