@@ -6,6 +6,7 @@
 #include "SettingsTestFixture.h"
 #include "Content/DataTable.h"
 #include "Content/StringTable.h"
+#include "Framework/UpscalerLibraries.h"
 #include "UI/UserWidget.h"
 
 #include <gtest/gtest.h>
@@ -133,6 +134,31 @@ TEST_F(SettingRows, FrameGenerationModesSkipThreeAndAreOffWithoutAProvider)
         EXPECT_FALSE(Choice.bEnabled) << Choice.SettingIndex;
     }
     EXPECT_EQ(RowLib::GetPickerSettingInfo(Engine(), Row(FFramegenTechPicker())).front().DisplayLabel.ToString(), "Option_Off");
+}
+
+TEST_F(SettingRows, OnAFrameGenerationMachineTheModesIndexFourXAsFourAndFSRNeedsAnUpscaler)
+{
+    UpscalerLibraryRecords().bDLSSGSupported = true;
+    UpscalerLibraryRecords().DLSSGModes = {EStreamlineDLSSGMode::Off, EStreamlineDLSSGMode::Auto, EStreamlineDLSSGMode::On2X,
+                                           EStreamlineDLSSGMode::On3X, EStreamlineDLSSGMode::On4X};
+    Settings()->SetSetting(RS::Video_Framegen_Provider, 2.0f, RM::Regular);
+    const FOstraSettingEntry Mode = Row(FFramegenModePicker(), {RS::Video_Framegen_Mode});
+    std::vector<int32> Indices;
+    for (const FPickerSetting& Choice : RowLib::GetPickerSettingInfo(Engine(), Mode))
+    {
+        Indices.push_back(Choice.SettingIndex);
+        EXPECT_TRUE(Choice.bEnabled);
+    }
+    EXPECT_EQ(Indices, (std::vector<int32>{0, 1, 2, 4}));
+    EXPECT_EQ(RowLib::GetPickerSettingInfo(Engine(), Row(FFramegenTechPicker())).size(), 3u);
+
+    // FSR frame generation runs on an upscaler: the None technology cannot be chosen with it.
+    Settings()->SetSetting(RS::Video_Framegen_Provider, 1.0f, RM::Regular);
+    for (const FPickerSetting& Choice : RowLib::GetPickerSettingInfo(Engine(), Row(FUpscalingTechnologyPicker())))
+    {
+        EXPECT_EQ(Choice.bEnabled, Choice.SettingIndex != UOstraGameUserSettings::GetTechnologyValue(EOstraUpscalerType::None)) << Choice.SettingIndex;
+    }
+    UpscalerLibraryRecords() = FUpscalerLibraryRecords();
 }
 
 TEST_F(SettingRows, PickerValuesComeFromTheSelectionThenTheSettingThenTheHandler)
