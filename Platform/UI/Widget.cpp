@@ -202,6 +202,7 @@ void UWidget::SetIsEnabled(bool bEnabled)
     {
         bIsEnabled = bEnabled;
         Invalidate(EInvalidateWidgetReason::Paint);
+        NativeOnEnabledChanged(bEnabled);
     }
 }
 

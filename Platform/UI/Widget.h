@@ -151,6 +151,8 @@ protected:
     {
         return InDefaultReply;
     }
+    // After SetIsEnabled changed the state.
+    virtual void NativeOnEnabledChanged(bool bNowEnabled) {}
     virtual void NativeOnAddedToFocusPath() {}
     virtual void NativeOnRemovedFromFocusPath() {}
 

@@ -1,5 +1,6 @@
 // The instant-kill chance, the parry-window multiplier by platform, the clothing-toughness reduction, and the
 // difficulty preset list.
+#include "OstraSettingsUIBlueprintFunctionLibrary.h"
 #include "CharacterBaseAttributeSet.h"
 #include "ClothingToughnessCalculation.h"
 #include "CombatStatQueries.h"
@@ -106,7 +107,7 @@ TEST_F(CombatQueryTest, TheClothingReductionIsAScaledPowerPlusTheFlatReductionUn
     EXPECT_EQ(GetDefault<UClothingToughnessCalculation>()->CalculateClothingDamageReduction(Target), 0.0f);
 }
 
-TEST_F(CombatQueryTest, TheDifficultyListNamesTheResolvedConfigurationsDifficultiesAndTheCustomOne)
+TEST_F(CombatQueryTest, TheDifficultyPickerNamesTheResolvedConfigurationsDifficultiesAndTheCustomOne)
 {
     EXPECT_TRUE(GetDifficultyPresetOptions({}).empty());
     FDifficultyPresetPicker Custom;
@@ -117,10 +118,13 @@ TEST_F(CombatQueryTest, TheDifficultyListNamesTheResolvedConfigurationsDifficult
     UDifficultyConfig* Config = NewObject<UDifficultyConfig>(GetTransientPackage());
     Config->DifficultyNames = {{EOstraGameDifficulty::Story, FText::FromString("Story")}, {EOstraGameDifficulty::Normal, FText::FromString("Normal")}};
     ChangeDefaults<UVantrelCombatSettings>()->DifficultyConfig = TSoftObjectPtr<UDifficultyConfig>(Config);
+    // As the settings screen lists them, from a line that holds the picker.
+    FOstraSettingEntry Line;
+    Line.ControlType = FInstancedStruct::Make(Custom);
     std::vector<std::pair<int32, FString>> Seen;
-    for (const FDifficultyOptionEntry& Entry : GetDifficultyPresetOptions(Custom))
+    for (const FPickerSetting& Choice : UOstraSettingsUIBlueprintFunctionLibrary::GetPickerSettingInfo(World(), Line))
     {
-        Seen.emplace_back(Entry.Value, Entry.Text.ToString());
+        Seen.emplace_back(Choice.SettingIndex, Choice.DisplayLabel.ToString());
     }
     ASSERT_EQ(Seen.size(), 3u);
     EXPECT_EQ(Seen[0], std::make_pair(0, FString("Story")));

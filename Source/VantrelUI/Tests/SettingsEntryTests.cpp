@@ -53,6 +53,26 @@ public:
 };
 QS_IMPLEMENT_CLASS(UTestSettingTab, "VantrelUITests")
 
+// A line's handler that tracks the applied and default states as it is told, and counts its reverts.
+struct FPageTestHandler : public FOstraSettingCustomHandler
+{
+    QS_DERIVED_STRUCT(FPageTestHandler, FOstraSettingCustomHandler)
+    bool TracksAppliedState(const UObject*) const override { return bTracks; }
+    bool HasUnappliedValue(const UObject*) const override { return bUnapplied; }
+    bool RevertToApplied(const UObject*) const override { return ++Reverts(), true; }
+    bool TracksDefaultState(const UObject*) const override { return bTracks; }
+    bool IsAtDefault(const UObject*) const override { return bUnapplied; }
+    bool RevertToDefault(const UObject*) const override { return ++Reverts(), false; }
+    static int32& Reverts()
+    {
+        static int32 Count = 0;
+        return Count;
+    }
+    bool bTracks = true;
+    bool bUnapplied = false;
+};
+QS_IMPLEMENT_STRUCT(FPageTestHandler, "VantrelUITests")
+
 // The designer's dialog: a title and a button box, as the game's dialog widget has.
 class USettingsTestDialog : public UQSDialogBase
 {
@@ -294,16 +314,45 @@ TEST_F(SettingsEntries, APageListsItsLinesAndOneLinePerRebindableInput)
     FOstraSettingEntry Volume;
     Volume.DisplayName = FText::FromString("Volume");
     Table->AddRow(FName("Volume"), Volume);
+    FOstraSettingEntry Hidden;
+    Hidden.DisplayName = FText::FromString("Hidden");
+    Hidden.bHideInShipping = true;
+    Table->AddRow(FName("Hidden"), Hidden);
+    FOstraSettingEntry Separator;
+    Separator.Type = EOstraSettingEntryType::Separator;
+    Separator.DisplayName = FText::FromString("Dropped");
+    Table->AddRow(FName("Dropped"), Separator);
+    Separator.DisplayName = FText::FromString("Input");
+    Table->AddRow(FName("Input"), Separator);
     FOstraSettingEntry Keys;
     Keys.Type = EOstraSettingEntryType::Keybindings;
     Keys.DisplayName = FText::FromString("not shown");
+    Keys.PlatformMask = uint8(EOstraSettingPlatformGroup::Desktop);
     Table->AddRow(FName("Keys"), Keys);
 
     auto* Tab = NewObject<UTestSettingTab>(World());
     Tab->SetOwningPlayer(PC());
     Tab->SetupPanelFromTable(Table);
-    EXPECT_EQ(Tab->Made, (std::vector<FString>{"Volume", "-- None", " [Jump]", " [Attack]", " [Block]", " [Dodge]"}));
-    EXPECT_EQ(Tab->GetGeneratedEntries().size(), 5u);
+    EXPECT_EQ(Tab->Made, (std::vector<FString>{"Volume", "-- Input", "-- None", " [Jump]", " [Attack]", " [Block]", " [Dodge]"}));
+    ASSERT_EQ(Tab->GetGeneratedEntries().size(), 5u);
+    const FOstraSettingEntry& Jump = Tab->GetGeneratedEntries()[0];
+    EXPECT_EQ(Jump.PlatformMask, uint8(EOstraSettingPlatformGroup::Desktop));
+    ASSERT_NE(Jump.ControlType.GetPtr<FKeybindControl>(), nullptr);
+    EXPECT_EQ(Jump.ControlType.Get<FKeybindControl>().MappingName, FName("Jump"));
+
+    // A line naming a setting outside the model's identifiers is left out, with one warning naming table and row.
+    FOstraSettingEntry Broken;
+    Broken.DisplayName = FText::FromString("Broken");
+    Broken.UnderlyingSettings = {EOstraSetting::Audio_Volume_Master, EOstraSetting::MAX};
+    Table->AddRow(FName("Broken"), Broken);
+    Tab->Made.clear();
+    {
+        FLogCapture Log;
+        Tab->SetupPanelFromTable(Table);
+        EXPECT_EQ(Tab->Made.front(), "Volume");
+        EXPECT_EQ(std::ranges::count(Tab->Made, FString("Broken")), 0);
+        EXPECT_EQ(Log.Count("row Broken: setting 98 is outside 1 to 97"), 1);
+    }
 
     auto* Other = NewObject<UDataTable>(World());
     Other->SetRowStruct(FDashboardRow::StaticStruct());
@@ -318,4 +367,56 @@ TEST_F(SettingsEntries, APageListsItsLinesAndOneLinePerRebindableInput)
     ASSERT_NE(Dashboard, nullptr);
     EXPECT_EQ(Dashboard->GetRowStruct(), FDashboardRow::StaticStruct());
     EXPECT_TRUE(Dashboard->GetRowNames().empty());
+}
+
+TEST_F(SettingsEntries, LinesAnswerThroughTheirTrackingHandlerElseTheSettingsModel)
+{
+    using S = EOstraSetting;
+    FPageTestHandler::Reverts() = 0;
+    FOstraSettingEntry Volume;
+    Volume.UnderlyingSettings = {S::Audio_Volume_Master, S::Audio_Volume_Music};
+    EXPECT_TRUE(USettingsFunctionLibrary::IsSetToDefault(World(), Volume));
+    EXPECT_TRUE(USettingsFunctionLibrary::IsSetToDefault(World(), FOstraSettingEntry())) << "no settings: at default";
+    EXPECT_FALSE(USettingsFunctionLibrary::HasUnappliedChanges(World(), Volume));
+
+    ASSERT_TRUE(UserSettings()->SetSetting(S::Audio_Volume_Music, 40.0f, EOstraSettingChangeMode::Regular));
+    EXPECT_TRUE(USettingsFunctionLibrary::HasUnappliedChanges(World(), Volume));
+    EXPECT_FALSE(USettingsFunctionLibrary::IsSetToDefault(World(), Volume));
+    EXPECT_TRUE(USettingsFunctionLibrary::ResetToApplied(World(), Volume));
+    EXPECT_FALSE(USettingsFunctionLibrary::HasUnappliedChanges(World(), Volume));
+    EXPECT_TRUE(USettingsFunctionLibrary::IsSetToDefault(World(), Volume));
+
+    // A page reset resets its setting lines, not the key-binding placeholder; with nothing changed it answers false.
+    auto* Table = NewObject<UDataTable>(World());
+    Table->SetRowStruct(FOstraSettingEntry::StaticStruct());
+    Table->AddRow(FName("Volume"), Volume);
+    FOstraSettingEntry Keys;
+    Keys.Type = EOstraSettingEntryType::Keybindings;
+    Keys.CustomHandler = FInstancedStruct::Make(FPageTestHandler());
+    Table->AddRow(FName("Keys"), Keys);
+    EXPECT_FALSE(USettingsFunctionLibrary::ResetTableToDefault(World(), Table));
+    ASSERT_TRUE(UserSettings()->SetSetting(S::Audio_Volume_Master, 30.0f, EOstraSettingChangeMode::Regular));
+    ASSERT_TRUE(UserSettings()->ConfirmSettings(false));
+    EXPECT_TRUE(USettingsFunctionLibrary::ResetTableToDefault(World(), Table));
+    EXPECT_TRUE(USettingsFunctionLibrary::IsSetToDefault(World(), Volume));
+    EXPECT_EQ(FPageTestHandler::Reverts(), 0) << "the placeholder's handler is not asked";
+
+    // A tracking handler answers instead of the model; nothing unapplied means no revert.
+    FPageTestHandler Handler;
+    FOstraSettingEntry Handled = Volume;
+    Handled.CustomHandler = FInstancedStruct::Make(Handler);
+    EXPECT_FALSE(USettingsFunctionLibrary::ResetToApplied(World(), Handled));
+    EXPECT_FALSE(USettingsFunctionLibrary::IsSetToDefault(World(), Handled));
+    EXPECT_EQ(FPageTestHandler::Reverts(), 0);
+    Handler.bUnapplied = true;
+    Handled.CustomHandler = FInstancedStruct::Make(Handler);
+    EXPECT_TRUE(USettingsFunctionLibrary::HasUnappliedChanges(World(), Handled));
+    EXPECT_TRUE(USettingsFunctionLibrary::ResetToApplied(World(), Handled));
+    EXPECT_FALSE(USettingsFunctionLibrary::ResetToDefault(World(), Handled));
+    EXPECT_EQ(FPageTestHandler::Reverts(), 2);
+    // A handler that tracks nothing leaves the answers to the model.
+    Handler.bTracks = false;
+    Handled.CustomHandler = FInstancedStruct::Make(Handler);
+    EXPECT_FALSE(USettingsFunctionLibrary::HasUnappliedChanges(World(), Handled));
+    EXPECT_TRUE(USettingsFunctionLibrary::IsSetToDefault(World(), Handled));
 }

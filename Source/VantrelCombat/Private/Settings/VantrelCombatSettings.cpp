@@ -19,6 +19,16 @@ QS_IMPLEMENT_STRUCT(FDifficultyPresetPicker, "VantrelCombat", [](auto& C) { QS_P
 
 const UVantrelCombatSettings* UVantrelCombatSettings::GetVantrelCombatSettings() { return GetDefault<UVantrelCombatSettings>(); }
 
+std::vector<FPickerSetting> FDifficultyPresetPicker::GetPickerSettings(const UObject*) const
+{
+    std::vector<FPickerSetting> Choices;
+    for (const FDifficultyOptionEntry& Option : GetDifficultyPresetOptions(*this))
+    {
+        Choices.push_back({Option.Value, Option.Text, true});
+    }
+    return Choices;
+}
+
 std::vector<FDifficultyOptionEntry> GetDifficultyPresetOptions(const FDifficultyPresetPicker& Picker)
 {
     std::vector<FDifficultyOptionEntry> Options;

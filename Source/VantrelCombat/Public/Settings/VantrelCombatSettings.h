@@ -5,6 +5,7 @@
 #include "Object/DeveloperSettings.h"
 #include "Object/SoftObjectPtr.h"
 #include "OstraBlueprintFunctionLibrary.h"
+#include "OstraSettingEntry.h"
 
 #include <vector>
 
@@ -28,10 +29,11 @@ public:
     static const UVantrelCombatSettings* GetVantrelCombatSettings();
 };
 
-// The settings screen's difficulty picker.
-struct FDifficultyPresetPicker
+// The settings screen's difficulty picker: the options below, each index its value.
+struct FDifficultyPresetPicker : public FPickerControlBase
 {
-    QS_STRUCT(FDifficultyPresetPicker)
+    QS_DERIVED_STRUCT(FDifficultyPresetPicker, FPickerControlBase)
+    std::vector<FPickerSetting> GetPickerSettings(const UObject* WorldContext) const override;
     bool bShowCustom = false;
 };
 

@@ -277,6 +277,22 @@ void UOstraInputMappingSubsystem::ForEachMappedInput(const std::function<void(FN
     }
 }
 
+QS_IMPLEMENT_STRUCT(FControllerPresetPicker, "OstraInput")
+
+std::vector<FPickerSetting> FControllerPresetPicker::GetPickerSettings(const UObject* WorldContext) const
+{
+    std::vector<FPickerSetting> Choices;
+    const UOstraInputMappingSubsystem* Subsystem = GEngine && WorldContext ? UOstraInputMappingSubsystem::GetInputMappingSubsystemForContext(WorldContext) : nullptr;
+    if (Subsystem)
+    {
+        for (const auto& [Index, Name] : Subsystem->GetGamepadPresetChoices())
+        {
+            Choices.push_back({Index, Name, true});
+        }
+    }
+    return Choices;
+}
+
 std::vector<std::pair<int32, FText>> UOstraInputMappingSubsystem::GetGamepadPresetChoices() const
 {
     std::vector<std::pair<int32, FText>> Choices;

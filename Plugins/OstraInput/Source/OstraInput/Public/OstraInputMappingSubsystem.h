@@ -4,6 +4,7 @@
 // player's remaps, held pending (resolved against conflicts within a group) until applied and saved in "OstraInput".
 // Applying writes every key into the key profile "OstraInput.Profile". Failures answer false; nothing is logged.
 #include "OstraInputTypes.h"
+#include "OstraSettingEntry.h"
 #include "OstraSettingsTypes.h"
 #include "Core/Delegate.h"
 #include "Framework/Subsystems.h"
@@ -90,4 +91,11 @@ private:
     // The settings object outlives every player's subsystem: the subscription is removed when the subsystem ends.
     TWeakObjectPtr<UOstraGameUserSettings> SubscribedSettings;
     FDelegateHandle SettingChangedHandle;
+};
+
+// The settings line's gamepad layouts: the context's player's loaded presets by their place in the settings' order.
+struct FControllerPresetPicker : public FPickerControlBase
+{
+    QS_DERIVED_STRUCT(FControllerPresetPicker, FPickerControlBase)
+    std::vector<FPickerSetting> GetPickerSettings(const UObject* WorldContext) const override;
 };

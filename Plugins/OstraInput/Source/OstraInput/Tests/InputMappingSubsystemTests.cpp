@@ -1,5 +1,6 @@
 // The player's bindings: presets by the setting, remaps held pending and resolved within a conflict group, the key
 // profile, and the "OstraInput" save.
+#include "OstraSettingsUIBlueprintFunctionLibrary.h"
 #include "InputMappingTestFixture.h"
 #include "OstraGameUserSettings.h"
 #include "OstraInputMappingSave.h"
@@ -83,6 +84,15 @@ TEST_F(InputMappingSubsystemTest, TheLayoutSettingPicksTheGamepadPresetHeldToThe
     ASSERT_EQ(Choices.size(), 2u);
     EXPECT_EQ(Choices[1].first, 1);
     EXPECT_EQ(Choices[1].second.ToString(), "Second");
+
+    // The settings line's picker lists the same, for its world's player, and nothing without a world.
+    FOstraSettingEntry Line;
+    Line.ControlType = FInstancedStruct::Make(FControllerPresetPicker());
+    const std::vector<FPickerSetting> Picked = UOstraSettingsUIBlueprintFunctionLibrary::GetPickerSettingInfo(World(), Line);
+    ASSERT_EQ(Picked.size(), 2u);
+    EXPECT_EQ(Picked[1].SettingIndex, 1);
+    EXPECT_EQ(Picked[1].DisplayLabel.ToString(), "Second");
+    EXPECT_TRUE(UOstraSettingsUIBlueprintFunctionLibrary::GetPickerSettingInfo(nullptr, Line).empty());
 }
 
 TEST_F(InputMappingSubsystemTest, AStoredLayoutActivatesItsPresetAtStart)

@@ -121,6 +121,11 @@ FOstraSettingRange UOstraGameUserSettings::GetSettingRange(EOstraSetting InSetti
     case S::Game_Accessibility_ShowFinishers:
     case S::Game_Accessibility_SlowMotionWhenBlocking:
     case S::Game_Accessibility_CameraShakes: return {0.0f, 1.0f};
+    // The settings lines' own controls: the FPS slider, the colour-blind mode picker and severity slider. The FPS
+    // slider ends at this display's rate, but a saved cap above it stays: it is the player's for a faster display.
+    case S::Video_Display_FPS: return {30.0f, FLT_MAX};
+    case S::Video_Accessibility_ColorblindMode: return {0.0f, 3.0f};
+    case S::Video_Accessibility_ColorblindSeverity: return {0.0f, 10.0f};
     default: return {-FLT_MAX, FLT_MAX};
     }
 }

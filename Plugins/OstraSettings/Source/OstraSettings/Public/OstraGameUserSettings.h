@@ -121,8 +121,10 @@ public:
 
     // --- ranges: the checks where values enter (a save, a console line, a script) ---
     // What the setting's kind allows: booleans 0 to 1, volumes 0 to 100, qualities 0 to 3, the combat difficulties
-    // Story to Nightmare, the camera distances their pickers' choices (exploration 0 to 1, combat 0 to 2). A setting
-    // of no known kind takes any finite value until the settings rows exist.
+    // Story to Nightmare, the camera distances their pickers' choices (exploration 0 to 1, combat 0 to 2), and what
+    // the settings lines' controls offer: FPS from 30 (the slider ends at this display's rate, which a value saved
+    // for another display may pass), the colour-blind mode 0 to 3 and its severity 0 to 10. A setting of no known
+    // kind (a resolution index, a list the machine decides) takes any finite value.
     static FOstraSettingRange GetSettingRange(EOstraSetting InSetting);
     // A value as it enters: one that is not finite is refused (none), one outside the range is clamped into it, each
     // with a warning that names Source, the setting and the value.

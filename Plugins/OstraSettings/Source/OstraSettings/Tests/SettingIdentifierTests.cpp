@@ -92,6 +92,12 @@ TEST_F(SettingIdentifiers, AValueEntersOnlyAsFarAsItsSettingCanHoldIt)
         {EOstraSetting::Audio_Volume_Music, 100.5f, 100.0f, 100},
         {EOstraSetting::Video_Quality_Shadow, -0.5f, 0.0f, 0},
         {EOstraSetting::Game_Accessibility_CameraShakes, 1.0f, 1.0f, 1},
+        // The lines' sliders and pickers: the FPS from 30 (a cap above this display's rate is kept), the
+        // colour-blind severity 0 to 10 and its mode 0 to 3.
+        {EOstraSetting::Video_Display_FPS, 10.0f, 30.0f, 30},
+        {EOstraSetting::Video_Display_FPS, 240.0f, 240.0f, 240},
+        {EOstraSetting::Video_Accessibility_ColorblindSeverity, 11.0f, 10.0f, 10},
+        {EOstraSetting::Video_Accessibility_ColorblindMode, 4.0f, 3.0f, 3},
         // No known kind: any finite value, held to int32 as an integer.
         {EOstraSetting::Video_Display_Resolution, 3e9f, 3e9f, std::numeric_limits<int32>::max()},
         {EOstraSetting::Video_Display_Resolution, Inf, std::nullopt, std::numeric_limits<int32>::max()},

@@ -11,6 +11,7 @@
 #include "OstraGameUserSettings.h"
 #include "OstraInputFunctionLibrary.h"
 #include "OstraInputMappingSubsystem.h"
+#include "OstraSettingsUIBlueprintFunctionLibrary.h"
 #include "VantrelWorldTags.h"
 #include "Content/Texture2D.h"
 #include "Core/ConfigCache.h"
@@ -26,6 +27,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 
 QS_IMPLEMENT_CLASS(UKeyBindingWidget, "VantrelUI", [](auto& C) {
     QS_PROPERTY(C, TargetMappingName);
@@ -251,19 +253,33 @@ void USettingTabWidget::SetupPanelFromTable(UDataTable* InTable)
         QS_LOG(LogUMG, Warning, "%s: settings table %s holds no settings lines; the page stays empty", GetName().c_str(), InTable->GetPathName().c_str());
         return;
     }
-    InTable->ForeachRow<FOstraSettingEntry>("Setting Tab", [this](FName, const FOstraSettingEntry& Entry) {
-        if (Entry.Type == EOstraSettingEntryType::Keybindings)
+    for (const FName RowName : UOstraSettingsUIBlueprintFunctionLibrary::CollectValidEntryNamesFromTable(InTable))
+    {
+        const FOstraSettingEntry* Entry = InTable->FindRow<FOstraSettingEntry>(RowName, "Setting Tab");
+        if (!Entry)
         {
-            ExpandKeybindings();
+            continue;
+        }
+        // A line would read and write a setting the model refuses: left out rather than shown dead.
+        const auto Invalid = std::ranges::find_if_not(Entry->UnderlyingSettings, &UOstraGameUserSettings::IsSettingValid);
+        if (Invalid != Entry->UnderlyingSettings.end())
+        {
+            QS_LOG(LogUMG, Warning, "%s: settings table %s, row %s: setting %d is outside 1 to %d; the line is left out", GetName().c_str(),
+                   InTable->GetPathName().c_str(), RowName.ToString().c_str(), int32(*Invalid), int32(EOstraSetting::MAX) - 1);
+            continue;
+        }
+        if (Entry->Type == EOstraSettingEntryType::Keybindings)
+        {
+            ExpandKeybindings(*Entry);
         }
         else
         {
-            CreateSettingWidget(Entry);
+            CreateSettingWidget(*Entry);
         }
-    });
+    }
 }
 
-void USettingTabWidget::ExpandKeybindings()
+void USettingTabWidget::ExpandKeybindings(const FOstraSettingEntry& Placeholder)
 {
     const ULocalPlayer* Player = GetOwningLocalPlayer();
     const UOstraInputMappingSubsystem* Mapping = Player ? Player->GetSubsystem<UOstraInputMappingSubsystem>() : nullptr;
@@ -278,8 +294,10 @@ void USettingTabWidget::ExpandKeybindings()
             return;
         }
         FOstraSettingEntry& Entry = GeneratedEntries.emplace_back();
+        Entry.PlatformMask = Placeholder.PlatformMask;
         Entry.DisplayName = Row.DisplayName;
         Entry.SettingDescription = Row.Description;
+        Entry.ControlType.InitializeAs<FKeybindControl>().MappingName = MappingName;
         Entry.CustomHandler.InitializeAs<FKeybindCustomHandler>().MappingName = MappingName;
         Groups[Row.DisplayGroup].push_back(&Entry);
     });
@@ -296,7 +314,7 @@ void USettingTabWidget::ExpandKeybindings()
     }
 }
 
-// Until the settings and input exist, the pages and the settings model behind the lines are not there to ask.
+// Until the settings and input exist, the settings subsystem that holds the pages is not there to ask.
 UDataTable* USettingsFunctionLibrary::ConstructDashboardDataTable(const UObject*, const FGameplayTagContainer&, TSubclassOf<USettingTabWidget>)
 {
     auto* Table = NewObject<UDataTable>(GetTransientPackage());
@@ -305,8 +323,77 @@ UDataTable* USettingsFunctionLibrary::ConstructDashboardDataTable(const UObject*
 }
 
 bool USettingsFunctionLibrary::HasMissingKeyboardBindings(const UObject*, const FOstraSettingEntry&) { return false; }
-bool USettingsFunctionLibrary::HasUnappliedChanges(const UObject*, const FOstraSettingEntry&) { return false; }
-bool USettingsFunctionLibrary::IsSetToDefault(const UObject*, const FOstraSettingEntry&) { return false; }
-bool USettingsFunctionLibrary::ResetToApplied(const UObject*, const FOstraSettingEntry&) { return false; }
-bool USettingsFunctionLibrary::ResetToDefault(const UObject*, const FOstraSettingEntry&) { return false; }
-bool USettingsFunctionLibrary::ResetTableToDefault(const UObject*, const UDataTable*) { return false; }
+
+namespace
+{
+// The line's handler when it says it tracks that state (applied or default) for the context.
+const FOstraSettingCustomHandler* SettingsPageTrackingHandler(const UObject* Context, const FOstraSettingEntry& Entry, bool bDefaultState)
+{
+    const FOstraSettingCustomHandler* Handler = Entry.CustomHandler.GetPtr<FOstraSettingCustomHandler>();
+    if (!Handler)
+    {
+        return nullptr;
+    }
+    return (bDefaultState ? Handler->TracksDefaultState(Context) : Handler->TracksAppliedState(Context)) ? Handler : nullptr;
+}
+
+std::set<EOstraSetting> SettingsPageSettingSet(const FOstraSettingEntry& Entry)
+{
+    return std::set<EOstraSetting>(Entry.UnderlyingSettings.begin(), Entry.UnderlyingSettings.end());
+}
+} // namespace
+
+bool USettingsFunctionLibrary::HasUnappliedChanges(const UObject* InWorldContextObject, const FOstraSettingEntry& Entry)
+{
+    if (const FOstraSettingCustomHandler* Handler = SettingsPageTrackingHandler(InWorldContextObject, Entry, false))
+    {
+        return Handler->HasUnappliedValue(InWorldContextObject);
+    }
+    const UOstraGameUserSettings* Settings = UOstraSettingsUIBlueprintFunctionLibrary::GetSettings();
+    return Settings && std::ranges::any_of(Entry.UnderlyingSettings, [Settings](EOstraSetting Setting) { return Settings->IsSettingUnconfirmed(Setting); });
+}
+
+bool USettingsFunctionLibrary::ResetToApplied(const UObject* InWorldContextObject, const FOstraSettingEntry& Entry)
+{
+    if (const FOstraSettingCustomHandler* Handler = SettingsPageTrackingHandler(InWorldContextObject, Entry, false))
+    {
+        return Handler->HasUnappliedValue(InWorldContextObject) && Handler->RevertToApplied(InWorldContextObject);
+    }
+    UOstraGameUserSettings* Settings = UOstraSettingsUIBlueprintFunctionLibrary::GetSettings();
+    return Settings && Settings->ResetUnconfirmedSettingsFromSet(SettingsPageSettingSet(Entry));
+}
+
+bool USettingsFunctionLibrary::IsSetToDefault(const UObject* InWorldContextObject, const FOstraSettingEntry& Entry)
+{
+    if (const FOstraSettingCustomHandler* Handler = SettingsPageTrackingHandler(InWorldContextObject, Entry, true))
+    {
+        return Handler->IsAtDefault(InWorldContextObject);
+    }
+    const UOstraGameUserSettings* Settings = UOstraSettingsUIBlueprintFunctionLibrary::GetSettings();
+    return Settings && std::ranges::all_of(Entry.UnderlyingSettings, [Settings](EOstraSetting Setting) { return Settings->IsSettingSetToDefault(Setting); });
+}
+
+bool USettingsFunctionLibrary::ResetToDefault(const UObject* InWorldContextObject, const FOstraSettingEntry& Entry)
+{
+    if (const FOstraSettingCustomHandler* Handler = SettingsPageTrackingHandler(InWorldContextObject, Entry, true))
+    {
+        return Handler->RevertToDefault(InWorldContextObject);
+    }
+    UOstraGameUserSettings* Settings = UOstraSettingsUIBlueprintFunctionLibrary::GetSettings();
+    return Settings && Settings->ResetSettingsFromSetToDefault(SettingsPageSettingSet(Entry));
+}
+
+bool USettingsFunctionLibrary::ResetTableToDefault(const UObject* InWorldContextObject, const UDataTable* InTable)
+{
+    bool bAny = false;
+    for (const FName RowName : UOstraSettingsUIBlueprintFunctionLibrary::CollectValidEntryNamesFromTable(InTable))
+    {
+        // Separators and the key-binding placeholder are skipped: a page reset leaves the bindings alone.
+        const FOstraSettingEntry* Entry = InTable->FindRow<FOstraSettingEntry>(RowName, "ResetTableToDefault");
+        if (Entry && Entry->Type == EOstraSettingEntryType::Setting)
+        {
+            bAny = ResetToDefault(InWorldContextObject, *Entry) || bAny;
+        }
+    }
+    return bAny;
+}

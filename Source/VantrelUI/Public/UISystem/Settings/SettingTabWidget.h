@@ -1,6 +1,6 @@
 #pragma once
-// A page of the settings screen: it reads one settings table and raises CreateSettingWidget once per line to show,
-// in the table's order; the key-binding placeholder line becomes one line per user-mappable input of the owning
+// A page of the settings screen: it reads one settings table and raises CreateSettingWidget once per visible line,
+// in the table's order (runs of separators kept as their last); the key-binding placeholder line becomes one line per user-mappable input of the owning
 // player's input mapping subsystem (photo-mode inputs left out), grouped by display group, each group after a
 // separator line. A table of another row structure shows nothing (with a warning).
 #include "UISystem/Widgets/QSActivatableWidget.h"
@@ -23,7 +23,7 @@ public:
     const std::deque<FOstraSettingEntry>& GetGeneratedEntries() const { return GeneratedEntries; }
 
 private:
-    void ExpandKeybindings();
+    void ExpandKeybindings(const FOstraSettingEntry& Placeholder);
 
     std::deque<FOstraSettingEntry> GeneratedEntries;
 };

@@ -1,7 +1,7 @@
 #pragma once
-// Questions the settings screens ask about their pages and lines. The pages and the settings model behind the lines
-// belong to the settings subsystem: until the settings and input exist, the dashboard has no pages and every line
-// answers false (nothing unapplied, nothing reset, nothing missing).
+// Questions the settings screens ask about their pages and lines: a line's handler answers when it says it tracks the
+// state asked about, else the settings model answers for the line's settings. The pages belong to the settings
+// subsystem: until the settings and input exist, the dashboard has no pages and no line misses a key.
 #include "OstraSettingEntry.h"
 #include "Content/DataTable.h"
 #include "Object/BlueprintFunctionLibrary.h"
