@@ -232,6 +232,7 @@ bool UEngine::LoadMap(const FURL& URL, FString& OutError)
     UPackage* Package = NewObject<UPackage>(nullptr, UPackage::StaticClass(), FName(Map.PackagePath));
     UWorld* World = NewObject<UWorld>(Package, UWorld::StaticClass(), FName(Map.MapName));
     World->MapName = Map.MapName;
+    World->MapObjectNames = Map.ObjectNames;
     World->URL = URL;
     GameWorld = World;
     if (GameViewport)

@@ -175,6 +175,20 @@ bool FMapLoader::Read(std::string_view MapPath, FMapDocument& OutMap, FString& O
         OutError = File + ": Actors must be an array";
         return false;
     }
+    OutMap.ObjectNames.clear();
+    if (auto It = Json->find("Objects"); It != Json->end())
+    {
+        const bool bValid = It->is_array() && std::all_of(It->begin(), It->end(), [](const auto& Name) { return Name.is_string(); });
+        if (!bValid)
+        {
+            OutError = File + ": Objects must be an array of object names";
+            return false;
+        }
+        for (const auto& Name : *It)
+        {
+            OutMap.ObjectNames.push_back(Name.template get<std::string>());
+        }
+    }
     if (auto It = Json->find("CustomVersions"); It != Json->end())
     {
         bool bValid = It->is_object();

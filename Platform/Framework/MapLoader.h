@@ -26,6 +26,8 @@ struct FMapDocument
     FString MapName;     // "Demo"
     FString FilePath;
     UClass* WorldSettingsClass = nullptr;
+    // The names of the map package's objects that are not actors ("Objects": kits' world info and the like).
+    std::vector<FString> ObjectNames;
     std::shared_ptr<const void> Json; // the parsed document
 };
 

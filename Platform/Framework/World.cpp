@@ -1,4 +1,5 @@
 #include "Framework/World.h"
+#include "Core/StringUtils.h"
 #include "Framework/NavigationSystem.h"
 #include "Framework/WorldPartitionHLOD.h"
 #include "Framework/Actor.h"
@@ -715,4 +716,9 @@ std::vector<UWorld::FPermanentMessage> UWorld::GetPermanentMessages() const
         }
     }
     return Alive;
+}
+
+bool UWorld::HasMapObject(std::string_view ObjectName) const
+{
+    return std::any_of(MapObjectNames.begin(), MapObjectNames.end(), [ObjectName](const FString& Name) { return QS::EqualsIgnoreCase(Name, ObjectName); });
 }

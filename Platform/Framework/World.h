@@ -375,8 +375,11 @@ public:
     // --- the map ---
     FString GetMapName() const { return MapName; }
     const FURL& GetURL() const { return URL; }
+    // Whether the map package holds the object of that name (not an actor), without regard to case.
+    bool HasMapObject(std::string_view ObjectName) const;
     EWorldType WorldType = EWorldType::Game;
     FString MapName;
+    std::vector<FString> MapObjectNames;
     FURL URL;
     bool bIsTearingDown = false;
     // The camera may move while the game is paused.

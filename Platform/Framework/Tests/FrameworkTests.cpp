@@ -236,6 +236,7 @@ TEST_F(FrameworkTest, MapsThatCannotBeLoadedAreRefusedWithAClearError)
         {"/Game/Maps/FarLocation", "FarLocation.json: actor 0: Location is [x, y, z], numbers within a float's range"},
         {"/Game/Maps/LongActorName", "LongActorName.json: actor 0: Name is longer than the name limit of 1023 characters"},
         {"/Game/Maps/BadComponentClass", "BadComponentClass.json: actor 0: component Extra: unknown component class \"TestRecorderActor\""},
+        {"/Game/Maps/BadObjects", "BadObjects.json: Objects must be an array of object names"},
     };
     for (const FCase& Case : Cases)
     {
@@ -246,6 +247,17 @@ TEST_F(FrameworkTest, MapsThatCannotBeLoadedAreRefusedWithAClearError)
     }
     LoadTestMap(); // a good map still loads afterwards
     EXPECT_NE(World(), nullptr);
+}
+
+TEST_F(FrameworkTest, AWorldKnowsTheObjectsItsMapPackageHoldsBesideItsActors)
+{
+    LoadTestMap("/Game/Maps/WithObjects");
+    ASSERT_NE(World(), nullptr);
+    EXPECT_TRUE(World()->HasMapObject("BiomesWorldInfo.BiomesWorldInfo"));
+    EXPECT_TRUE(World()->HasMapObject("biomesworldinfo.BIOMESWORLDINFO")) << "object names ignore case";
+    EXPECT_FALSE(World()->HasMapObject("BiomesWorldInfo"));
+    LoadTestMap();
+    EXPECT_FALSE(World()->HasMapObject("BiomesWorldInfo.BiomesWorldInfo")) << "a map without the list holds none";
 }
 
 TEST_F(FrameworkTest, AMapsTimeDilationIsClampedToTheWorldsRange)

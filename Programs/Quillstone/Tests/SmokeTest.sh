@@ -93,6 +93,12 @@ sounds=$(grep -oE "Sound: [A-Za-z_]+ posted on [A-Za-z.]+ \(id [0-9]+\)" <<<"$ou
 [ "$sounds" = "Sound: Play_Amb_Demo_Wind posted on DemoAmbience.OVAmbientSound;Sound: Play_Music_Demo posted on UAudioMusicSubsystem;Sound: Play_Room_Terrace_Enter posted on OVAudioListener.OVListenerComponent;Sound: Play_Room_Terrace_Exit posted on OVAudioListener.OVListenerComponent;" ] \
   || fail "the demo walk's sounds were '$sounds': $out"
 grep -qE "^LogQuillstoneProgram: Sound engine: [0-9]+ game objects, [0-9]+ events posted, [0-9]+ playing$" <<<"$out" || fail "no sound engine summary: $out"
+# The player's environment audio: the demo map is prepared for it, so its ambient bed starts on the player's bed
+# emitter; walking into the terrace's music volume sets the terrace's music state, the one music state of the walk.
+grep -qE "^LogAkAudio: Sound: Play_Amb_Demo_Bed posted on QuillstonePlayerCharacter_0\.AmbientBedOVAudioComponent \(id [0-9]+\)$" <<<"$out" ||
+  fail "the demo walk's ambient bed did not start: $out"
+music=$(grep -oE "Sound state: MusicState = [A-Za-z]+" <<<"$out" | tr '\n' ';')
+[ "$music" = "Sound state: MusicState = Terrace;" ] || fail "the demo walk's music states were '$music': $out"
 # The map load's loading screen fades the game's sound in; it fades out as play begins, in while the loading screen
 # is up and out again as it goes.
 fades=$(grep -oE "Sound: Play_Fade_[A-Za-z]+ posted on GlobalAudioComponent" <<<"$out" | sed -E 's/Sound: Play_Fade_| posted on GlobalAudioComponent//g' | uniq | tr '\n' ';')
@@ -200,6 +206,10 @@ done
 # answer and health as its damaged reaction applies it, and the death follows the last one.
 FIGHT="$(dirname "$0")/../DemoCombat.input"
 out=$("$GAME" /Game/Maps/CombatDemo -frames=420 -savedir="$SAVED" -input="$FIGHT" 2>&1) || fail "combat demo run exited $?: $out"
+# The player starts inside the arena's music volume: its state first, combat for the fight, the arena's again after.
+music=$(grep -oxE "LogQuillstoneCombat: Combat (started|ended)|LogAkAudio: Sound state: MusicState = [A-Za-z]+" <<<"$out" | sed -E 's/^Log[A-Za-z]+: //' | tr '\n' ';')
+[ "$music" = "Sound state: MusicState = Arena;Combat started;Sound state: MusicState = Combat;Combat ended;Sound state: MusicState = Arena;" ] ||
+  fail "the combat demo's music went '$music': $out"
 fight=$(grep -oE "(Combat (hit|death|attitude): .*|AI attitude: DemoEnemy .*)" <<<"$out" | sed -E 's/QuillstonePlayerCharacter_[0-9]+/Player/' | tr '\n' ';')
 want_fight="AI attitude: DemoEnemy -> Player Hostile;"
 for left in 2.5 2.0 1.5 1.0 0.5; do

@@ -8,7 +8,7 @@
 #include "Abilities/Buffs/BuffContainerComponent.h"
 #include "Camera/OstraCameraComponent.h"
 #include "CharDevAttributeSet.h"
-#include "Character/AudioCharacterEnvironmentComponent.h"
+#include "Audio/AudioCharacterEnvironmentComponent.h"
 #include "Audio/AudioPlayerCombatComponent.h"
 #include "Characters/Components/FallDamageComponent.h"
 #include "Interactable/PlayerInteractableActivatorComponent.h"

@@ -264,5 +264,5 @@ TEST_F(QuestVampireFocusConditionTest, AFocusActionLatchesOnItsNotificationAndTh
     auto* Start = NewObject<UQuestConditionFocusActionType>(Node);
     Start->BeginEvaluation(Context, nullptr);
     EXPECT_FALSE(Start->EvaluateCondition());
-    EXPECT_FALSE(Focus->OnCombatFocusStart.IsBound());
+    EXPECT_FALSE(Focus->OnCombatFocusStart.Contains(Start, FName("OnConditionTriggered"))) << "the player's environment audio listens on";
 }

@@ -83,6 +83,8 @@ public:
     FGameplayTag FindVolumeMusicTag(FName VolumeTag) const;
     // Empties the volume stack without setting any state.
     void ClearVolumeStack() { VolumeStack.clear(); }
+    // Empties the explicit stack without setting any state (the player's environment audio ends).
+    void ClearExplicitStack() { ExplicitStack.clear(); }
     // Forgets the biome, then enters every volume the actor overlaps (at play begin of the environment audio).
     void ResetMusicVolumes(AActor* Actor);
     const std::vector<FGameplayTag>& GetVolumeStack() const { return VolumeStack; }

@@ -601,6 +601,7 @@ void UAudioAnimPoseMockupSubsystem::ForgetMainCharacter(const AActor* Character)
 void UAudioAnimPoseMockupSubsystem::Initialize(FSubsystemCollectionBase& Collection)
 {
     UTickableWorldSubsystem::Initialize(Collection);
+    FootstepDraws.Reset();
     AudioAnimationNotifyProcessingSubsystem = Collection.InitializeDependency<UAudioAnimationNotifyProcessingSubsystem>();
     GameCharacterClass = UClass::FindClass("QuillstoneCharacterBase");
     PlayerCharacterClass = UClass::FindClass("QuillstonePlayerCharacter");
@@ -650,7 +651,7 @@ void UAudioAnimPoseMockupSubsystem::OnSelectionChanged()
     }
 }
 
-void UAudioAnimPoseMockupSubsystem::ComputeInterval(FTrackedMesh& Tracked) const
+void UAudioAnimPoseMockupSubsystem::ComputeInterval(FTrackedMesh& Tracked)
 {
     const auto* Character = Cast<ACharacter>(Tracked.Mesh.IsValid() ? Tracked.Mesh->GetOwner() : nullptr);
     const UCharacterMovementComponent* Movement = Character ? Character->GetCharacterMovement() : nullptr;
@@ -661,7 +662,7 @@ void UAudioAnimPoseMockupSubsystem::ComputeInterval(FTrackedMesh& Tracked) const
         return;
     }
     Tracked.Speed = float(Movement->Velocity.Size());
-    const float Draw = float(FMath::Rand() & FMath::RandMax) / float(FMath::RandMax);
+    const float Draw = float(FootstepDraws.RandRange(0, FMath::RandMax)) / float(FMath::RandMax);
     Tracked.FootstepInterval = MockupFootstepInterval(Tracked.Speed, float(Movement->GetLastUpdateVelocity().Size()), Draw);
 }
 

@@ -16,7 +16,7 @@
 #include "Camera/PlayerCameraSettings.h"
 #include "CharDevAttributeSet.h"
 #include "Audio/AudioAnimationSubsystems.h"
-#include "Character/AudioCharacterEnvironmentComponent.h"
+#include "Audio/AudioCharacterEnvironmentComponent.h"
 #include "Audio/AudioPlayerCombatComponent.h"
 #include "Characters/Components/FallDamageComponent.h"
 #include "Interactable/PlayerInteractableActivatorComponent.h"
@@ -216,6 +216,10 @@ AQuillstonePlayerCharacter::AQuillstonePlayerCharacter()
         AkHead->SetupAttachment(CharacterMesh, HeadSocketName);
     }
     AkHeadComponentRef.ComponentProperty = FName("AkHead");
+    // The ambient beds sound from the listener, wherever the emitter hangs.
+    auto* AmbientBed = CreateDefaultSubobject<UOVAudioComponent>("AmbientBedOVAudioComponent");
+    AmbientBed->SetupAttachment(Root);
+    AudioCharacterEnvironmentComponent->AmbientBedComponent = AmbientBed;
     HeadHitboxForCrouching->SetCollisionEnabled(ECollisionEnabled::NoCollision);
 
     AbilitiesDisabledInCombatTags.AddTag(TAG_Abilities_ClawRide);
@@ -390,22 +394,6 @@ float AQuillstonePlayerCharacter::GetBloodBarLength() const
 }
 
 
-namespace
-{
-// Volumes and actors tagged "Audio.Logic.Astral" (in any case) are rooms of the music.
-bool IsMusicRoom(const AActor* Other)
-{
-    return Other && (Other->IsA<AVolume>() ||
-                     std::any_of(Other->Tags.begin(), Other->Tags.end(), [](FName Tag) { return QS::EqualsIgnoreCase(Tag.ToString(), "Audio.Logic.Astral"); }));
-}
-
-UAudioMusicSubsystem* MusicOf(UWorld* World)
-{
-    UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
-    return GameInstance ? GameInstance->GetSubsystem<UAudioMusicSubsystem>() : nullptr;
-}
-} // namespace
-
 int32 AQuillstonePlayerCharacter::GetPersistentID() const
 {
     // The stub component's id once it gives one; the player's stub id before that.
@@ -569,9 +557,9 @@ void AQuillstonePlayerCharacter::HandleOverlap(AActor* Other, bool bBegin)
     {
         return;
     }
-    if (UAudioMusicSubsystem* Music = IsMusicRoom(Other) ? MusicOf(World) : nullptr)
+    if (AudioCharacterEnvironmentComponent)
     {
-        bBegin ? Music->OnMusicVolumeEntered(Other->Tags) : Music->OnMusicVolumeLeft(Other->Tags);
+        bBegin ? AudioCharacterEnvironmentComponent->SetCharacterEnteredRoom(Other) : AudioCharacterEnvironmentComponent->SetCharacterLeftRoom(Other);
     }
     for (FPlayerOverlapTracker* Tracker : {&VinesOverlapTracker, &FireOverlapTracker})
     {
