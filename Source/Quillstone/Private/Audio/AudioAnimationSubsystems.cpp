@@ -601,7 +601,6 @@ void UAudioAnimPoseMockupSubsystem::ForgetMainCharacter(const AActor* Character)
 void UAudioAnimPoseMockupSubsystem::Initialize(FSubsystemCollectionBase& Collection)
 {
     UTickableWorldSubsystem::Initialize(Collection);
-    FootstepDraws.Reset();
     AudioAnimationNotifyProcessingSubsystem = Collection.InitializeDependency<UAudioAnimationNotifyProcessingSubsystem>();
     GameCharacterClass = UClass::FindClass("QuillstoneCharacterBase");
     PlayerCharacterClass = UClass::FindClass("QuillstonePlayerCharacter");
@@ -651,7 +650,7 @@ void UAudioAnimPoseMockupSubsystem::OnSelectionChanged()
     }
 }
 
-void UAudioAnimPoseMockupSubsystem::ComputeInterval(FTrackedMesh& Tracked)
+void UAudioAnimPoseMockupSubsystem::ComputeInterval(FTrackedMesh& Tracked) const
 {
     const auto* Character = Cast<ACharacter>(Tracked.Mesh.IsValid() ? Tracked.Mesh->GetOwner() : nullptr);
     const UCharacterMovementComponent* Movement = Character ? Character->GetCharacterMovement() : nullptr;
@@ -662,7 +661,7 @@ void UAudioAnimPoseMockupSubsystem::ComputeInterval(FTrackedMesh& Tracked)
         return;
     }
     Tracked.Speed = float(Movement->Velocity.Size());
-    const float Draw = float(FootstepDraws.RandRange(0, FMath::RandMax)) / float(FMath::RandMax);
+    const float Draw = float(FMath::Rand() & FMath::RandMax) / float(FMath::RandMax);
     Tracked.FootstepInterval = MockupFootstepInterval(Tracked.Speed, float(Movement->GetLastUpdateVelocity().Size()), Draw);
 }
 

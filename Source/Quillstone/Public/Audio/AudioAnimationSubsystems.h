@@ -8,7 +8,6 @@
 // montage's position and fires the audio notifies crossed, since the engine evaluates none for meshes that tick only
 // while rendered. The mock-up fakes the footsteps of selected characters that are not rendered, at an interval from
 // their speed. Game thread.
-#include "Core/Random.h"
 #include "Framework/Subsystems.h"
 #include "Object/WeakObjectPtr.h"
 #include "Tags/NativeGameplayTags.h"
@@ -167,9 +166,6 @@ class UAudioAnimPoseMockupSubsystem : public UTickableWorldSubsystem
     QS_CLASS(UAudioAnimPoseMockupSubsystem, UTickableWorldSubsystem)
 public:
     static constexpr int32 SelectionSize = 8;
-    // The seed of the mock-up's own random stream, restarted at every initialisation. Faking the footsteps of
-    // characters nobody sees must not move the shared generator, whose draws steer the AI.
-    static constexpr int32 FootstepStreamSeed = 0x51AE;
 
     AActor* GetMainCharacter() const { return MainCharacter.Get(); }
     void SetMainCharacter(AActor* Character) { MainCharacter = Character; }
@@ -210,12 +206,10 @@ public:
 private:
     // The entering meshes are tracked, the leaving ones no longer.
     void OnSelectionChanged();
-    void ComputeInterval(FTrackedMesh& Tracked);
+    void ComputeInterval(FTrackedMesh& Tracked) const;
     void PostFakeFootstep(USkeletalMeshComponent& Mesh) const;
 
     TWeakObjectPtr<AActor> MainCharacter;
-    // The interval's draws, 0 to 32767 as the shared generator's.
-    FRandomStream FootstepDraws{FootstepStreamSeed};
     std::vector<FTrackedMesh> TrackedMeshes;
     std::vector<std::pair<TWeakObjectPtr<USkeletalMeshComponent>, float>> Candidates;
     std::vector<FSelected> Selection;
