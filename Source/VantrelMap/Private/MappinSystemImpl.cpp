@@ -6,7 +6,7 @@
 #include "QuestStartSpotRegistry.h"
 #include "OstraGameUserSettings.h"
 #include "OpenWorldContent.h"
-#include "OpenWorldJournalInterface.h"
+#include "OpenWorld/OpenWorldJournalInterface.h"
 #include "Quest.h"
 #include "QuestSystemInterface.h"
 #include "SaveArchiveBase.h"
@@ -762,7 +762,10 @@ FVector UMappinSystemImpl::GetPlayerLocation() const
 
 void UMappinSystemImpl::Tick(float DeltaTime)
 {
-    // The open-world journal ticks the open-world registry; until the open-world journal exists nothing does.
+    if (OpenWorldRegistry)
+    {
+        OpenWorldRegistry->Tick();
+    }
     if (ObjectiveRegistry)
     {
         ObjectiveRegistry->Tick();

@@ -80,6 +80,8 @@ constexpr bool IsQuestMappinType(EMappinType Type) { return IsMappinTypeWithin(T
 EMappinGroupType GetMappinTypeGroup(EMappinType Type);
 // A content name to a kind: 255 for a name that names no kind.
 EMappinType MappinTypeFromName(std::string_view Name);
+// A kind to its content name (the first enumerator of its value); empty for a value that is no kind.
+FString MappinTypeName(EMappinType Type);
 // A source's day phase as 1 (day) or 2 (night); anything else means any time.
 EMappinDayPhaseType MappinDayPhaseFromSource(uint8 SourceDayPhase);
 // A GUID as the name of its cache row: 32 upper-case hexadecimal digits, A, B, C, D in order.

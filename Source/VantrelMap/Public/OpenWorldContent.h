@@ -29,7 +29,8 @@ struct FOpenWorldContentMappin
     // The pin's display name.
     FText Description;
     std::vector<UOpenWorldMappinAdditionalInfo*> AdditionalInfos;
-    EMappinState InitialState = EMappinState::None;
+    // The state before anything happened to the point; what the journal reads until its first change.
+    EMappinState InitialState = EMappinState::Invisible;
 };
 
 struct FOpenWorldContentGroup
