@@ -1,6 +1,7 @@
 // The open-world journal: its records and states, the change path to the map-pin service, region discovery and
 // reveals, keys, quest starts, the mappable actors that follow it, and its save record under every version.
 #include "FastTravelPoint.h"
+#include "MappinSystemBlueprintLibrary.h"
 #include "MappinSystemImpl.h"
 #include "OpenWorld/OpenWorldJournalImpl.h"
 #include "QuestStart.h"
@@ -391,6 +392,84 @@ TEST_F(MappableActorTest, APointOnAnActorIsShownByThePinServicesRegistrationAtIt
     Journal->SetMappinInstanceState(JournalTestGuid(1), EMappinState::Regular, NAME_None);
     Mappins->Tick(0.1f);
     EXPECT_TRUE(Mappins->GetMappinInstancesForTarget(EMappinTarget::WorldMap).contains(Id));
+}
+
+// --- the script library ---
+
+TEST_F(OpenWorldJournalTest, TheLibraryNamesUnknownPointsByTheSettingsAndTracksByToggling)
+{
+    ChangeDefaults<UVantrelMapSettings>()->UnknownFastTravelMappinName = FText::FromString("Unknown shrine");
+    ChangeDefaults<UVantrelMapSettings>()->UnknownMappinText = FText::FromString("Unknown place");
+    Play(json::array({Record(1, "FastTravel"), Record(2, "Village")}));
+    Journal->SetMappinInstanceState(JournalTestGuid(1), EMappinState::Unknown, NAME_None);
+    Journal->SetMappinInstanceState(JournalTestGuid(2), EMappinState::Unknown, NAME_None);
+    const FMappinInstanceId Point = FMappinInstanceId::Make(JournalTestGuid(1), 0);
+    const FMappinInstanceId Village = FMappinInstanceId::Make(JournalTestGuid(2), 0);
+    EXPECT_EQ(UMappinSystemBlueprintLibrary::GetMappinInstanceDescription(Mappins, Point).ToString(), "Unknown shrine");
+    EXPECT_EQ(UMappinSystemBlueprintLibrary::GetMappinInstanceDescription(Mappins, Village).ToString(), "Unknown place");
+    EXPECT_EQ(UMappinSystemBlueprintLibrary::GetMappinInstanceDescription(Mappins, FMappinInstanceId{5}).ToString(), "");
+    EXPECT_EQ(UMappinSystemBlueprintLibrary::GetMappinInstanceState(Mappins, Point), EMappinState::Unknown);
+    EXPECT_EQ(UMappinSystemBlueprintLibrary::GetMappinInstanceState(Mappins, FMappinInstanceId{5}), EMappinState::None);
+    EXPECT_EQ(UMappinSystemBlueprintLibrary::GetOpenWorldContentMappin(Mappins, Point).Name, "Point 1");
+
+    const FMappinInstanceId Player = Mappins->AddPlayerMappin(FVector::ZeroVector(), FRotator());
+    const FMappinInstanceId Quest = Mappins->AddMappin(EMappinType::MainQuest, FGuid(3, 3, 3, 3), 0, FVector(), EMappinDayPhaseType::None, false, false);
+    EXPECT_TRUE(UMappinSystemBlueprintLibrary::IsMappinTrackable(Mappins, Point));
+    EXPECT_FALSE(UMappinSystemBlueprintLibrary::IsMappinTrackable(Mappins, Player));
+    EXPECT_FALSE(UMappinSystemBlueprintLibrary::IsMappinTrackable(Mappins, Quest));
+    EXPECT_FALSE(UMappinSystemBlueprintLibrary::IsMappinTrackable(Mappins, FMappinInstanceId{5}));
+
+    std::vector<FString> Heard;
+    Mappins->OnMappinTrackedDelegate.AddLambda([&](FMappinInstanceId) { Heard.push_back("tracked"); });
+    Mappins->OnMappinUntrackedDelegate.AddLambda([&](FMappinInstanceId) { Heard.push_back("untracked"); });
+    UMappinSystemBlueprintLibrary::ToggleMappinTracked(Mappins, Point);
+    UMappinSystemBlueprintLibrary::ToggleMappinTracked(Mappins, Point);
+    EXPECT_FALSE(Mappins->IsAnyMappinTracked());
+    EXPECT_THAT(Heard, testing::ElementsAre("tracked", "untracked"));
+
+    // The iterator walks a snapshot and keeps its position.
+    Mappins->Tick(0.1f);
+    auto* Iterator = NewObject<UMappinInstanceIterator>(GameInstance());
+    Iterator->Initialize(Mappins, EMappinTarget::WorldMap);
+    const size_t Shown = Mappins->GetMappinInstancesForTarget(EMappinTarget::WorldMap).size();
+    ASSERT_GT(Shown, 0u);
+    Mappins->RemoveMappin(Player);
+    size_t Walked = 0;
+    for (bool bValid = true; Iterator->IsValid(bValid), bValid; Iterator->Increment())
+    {
+        ++Walked;
+    }
+    EXPECT_EQ(Walked, Shown);
+    Iterator->Initialize(Mappins, EMappinTarget::WorldMap);
+    bool bValid = true;
+    Iterator->IsValid(bValid);
+    EXPECT_FALSE(bValid) << "initialised again, it keeps its position at the end";
+    auto* OnCount = NewObject<UMappinInstanceIterator>(GameInstance());
+    OnCount->Initialize(Mappins, EMappinTarget::Count);
+    OnCount->IsValid(bValid);
+    EXPECT_FALSE(bValid);
+    FMappinInstanceId Outside{9};
+    OnCount->GetMappinInstanceId(Outside);
+    EXPECT_EQ(Outside, FMappinInstanceId());
+}
+
+TEST(MappinLibrary, IdentifiersConvertAsUnsignedDigitsAndSignedValuesAndInfosMatchTheirExactClass)
+{
+    const FMappinInstanceId Max{~0ull};
+    EXPECT_EQ(UMappinSystemBlueprintLibrary::GetMappinInstanceIdString(Max), "18446744073709551615");
+    EXPECT_EQ(UMappinInstanceHelper::ConventMappinInstanceIdToInt64(Max), -1);
+    EXPECT_EQ(UMappinSystemBlueprintLibrary::MakeMappinInstanceIdFromInt64(-1), Max);
+    FOpenWorldContentMappin Mappin;
+    auto* Vendor = NewObject<UVendorMappinAdditionalInfo>();
+    Mappin.AdditionalInfos = {nullptr, Vendor};
+    EXPECT_EQ(UMappinSystemBlueprintLibrary::FindMappinAdditionalInfo(Mappin, UVendorMappinAdditionalInfo::StaticClass()), Vendor);
+    EXPECT_EQ(UMappinSystemBlueprintLibrary::FindMappinAdditionalInfo(Mappin, UOpenWorldMappinAdditionalInfo::StaticClass()), nullptr);
+    EXPECT_EQ(UMappinSystemBlueprintLibrary::FindMappinAdditionalInfo(Mappin, ULongDescriptionTextOverride::StaticClass()), nullptr);
+    EXPECT_EQ(UMappinSystemBlueprintLibrary::FindMappinAdditionalInfo(Mappin, UObject::StaticClass()), nullptr);
+    const std::vector<FName> Names = UOpenWorldContent::GetOpenWorldMappinTypeNames();
+    ASSERT_EQ(Names.size(), 33u);
+    EXPECT_EQ(Names.front(), FName("FastTravel"));
+    EXPECT_EQ(Names.back(), FName("CustomOpenWorld"));
 }
 
 // --- the save record ---
