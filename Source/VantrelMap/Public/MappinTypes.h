@@ -33,7 +33,8 @@ struct FMappinInstanceId
 template <>
 struct std::hash<FMappinInstanceId>
 {
-    size_t operator()(const FMappinInstanceId& Id) const noexcept { return GetTypeHash64(Id.Value); }
+    // The value is an XXH3 hash already: it is used as it is.
+    size_t operator()(const FMappinInstanceId& Id) const noexcept { return size_t(Id.Value); }
 };
 
 // The kind of a pin. Content stores kinds by these names; a name that is none of them reads as 255 (group Other,
