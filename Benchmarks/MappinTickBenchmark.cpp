@@ -263,7 +263,7 @@ void BM_FindMappinInstance(benchmark::State& State)
     for (auto _ : State)
     {
         auto Found = Made.Mappins->FindMappinInstance(Made.Pins[Next].Id);
-        benchmark::DoNotOptimize(Found.get());
+        benchmark::DoNotOptimize(Found);
         Next = (Next + 7919) % Made.Pins.size();
     }
 }

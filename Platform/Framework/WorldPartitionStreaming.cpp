@@ -73,9 +73,15 @@ std::set<const UWorld*>& FullCollectionRequests()
     static std::set<const UWorld*> Requests;
     return Requests;
 }
+std::set<const UWorld*>& HeldStreamingWorlds()
+{
+    static std::set<const UWorld*> Held;
+    return Held;
+}
 [[maybe_unused]] const FDelegateHandle GStreamingSourcesTearDown = FWorldDelegates::OnWorldBeginTearDown().AddLambda([](UWorld* World) {
     StreamingSourceProviders().erase(World);
     FullCollectionRequests().erase(World);
+    HeldStreamingWorlds().erase(World);
 });
 } // namespace
 
@@ -190,3 +196,20 @@ void FWorldPartitionStreaming::RequestFullGarbageCollectionAfterNextStreamingFlu
 bool FWorldPartitionStreaming::IsFullGarbageCollectionRequested(const UWorld* World) { return FullCollectionRequests().count(World) != 0; }
 
 void FWorldPartitionStreaming::ConsumeFullGarbageCollectionRequest(UWorld* World) { FullCollectionRequests().erase(World); }
+
+bool FWorldPartitionStreaming::IsStreamingCompleted(const UWorld* World)
+{
+    return World && World->IsStreamingCompleted() && !HeldStreamingWorlds().contains(World);
+}
+
+void FWorldPartitionStreaming::HoldStreamingForTesting(const UWorld* World, bool bHold)
+{
+    if (bHold)
+    {
+        HeldStreamingWorlds().insert(World);
+    }
+    else
+    {
+        HeldStreamingWorlds().erase(World);
+    }
+}

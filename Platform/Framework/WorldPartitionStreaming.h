@@ -59,4 +59,9 @@ bool IsStreamingSourceProviderRegistered(const UWorld* World, const UWorldPartit
 void RequestFullGarbageCollectionAfterNextStreamingFlush(UWorld* World);
 bool IsFullGarbageCollectionRequested(const UWorld* World);
 void ConsumeFullGarbageCollectionRequest(UWorld* World);
+
+// Whether streaming around the world's sources has settled, cells that should be out unloaded and those that should
+// be in loaded: the world's level streaming, unless a test holds it (streaming then never completes until released).
+bool IsStreamingCompleted(const UWorld* World);
+void HoldStreamingForTesting(const UWorld* World, bool bHold);
 } // namespace FWorldPartitionStreaming

@@ -362,6 +362,10 @@ bool FSlateApplication::ProcessMouseMoveEvent(const FPointerEvent& MouseEvent)
     if (Route.ToUI())
     {
         UpdateHover(MouseEvent);
+        if (BubbleUnderCursor([&](UWidget& Widget) { return Widget.NativeOnMouseMove(Widget.GetCachedGeometry(), MouseEvent).IsEventHandled(); }))
+        {
+            return true;
+        }
     }
     if (!Route.ToGame())
     {

@@ -52,6 +52,8 @@ struct FGeometry
     FVector2D GetAbsolutePosition() const { return Position; }
     FVector2D GetLocalSize() const { return LocalSize; }
     FVector2D GetAbsoluteSize() const { return LocalSize * Scale; }
+    // A screen position in the widget's own units, from its top left corner (unscaled with a scale of 0).
+    FVector2D AbsoluteToLocal(FVector2D Absolute) const { return (Absolute - Position) * (Scale != 0.0f ? 1.0 / double(Scale) : 1.0); }
     bool operator==(const FGeometry&) const = default;
 };
 

@@ -243,3 +243,10 @@ uint8 UTestCommunity::ForEachEntryId(uint32 CommunityId, FName EntryName, const 
     }
     return 2;
 }
+
+void UTestPopulation::SetPlayerLocationOverride(const FVector& Location)
+{
+    DoubleCalls().push_back(QS::Printf("Population.LocationOverride %g %g %g", Location.X, Location.Y, Location.Z));
+}
+
+void UTestPopulation::HoldPlayerLocationOverride(bool bHold) { DoubleCalls().push_back(QS::Printf("Population.HoldLocation %d", int(bHold))); }

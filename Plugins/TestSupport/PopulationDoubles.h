@@ -312,6 +312,9 @@ public:
     std::pair<float, float> ForcedSpawnRanges{-1.0f, -1.0f};
     void SetTeleportInProgress(bool bInProgress) override { bTeleportInProgress = bInProgress; }
     bool bTeleportInProgress = false;
+    // Logged as "Population.LocationOverride <x> <y> <z>" and "Population.HoldLocation <0|1>".
+    void SetPlayerLocationOverride(const FVector& Location) override;
+    void HoldPlayerLocationOverride(bool bHold) override;
     int32 GetStats(FPopulationStats& OutStats) const override
     {
         OutStats = FPopulationStats();

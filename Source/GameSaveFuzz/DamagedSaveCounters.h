@@ -62,7 +62,8 @@ struct FDamagedSaveCounter
 // trait points (four bytes each); the New Game+ record with its counter; the notification record is one bool32; the
 // regions record ends its region levels with the locked region's index (one byte). The quest system's section follows
 // its sketch names with the one saved path (a count, the top-level id and its end) and the waiting nodes' count: the
-// first waiting node's path hash is 22 bytes on. The hub's section of a game that locked no tab is its two counts.
+// first waiting node's path hash is 22 bytes on. The hub's section of a game that locked no tab is its two counts; the
+// open-world journal's begins with its count of states.
 inline const std::vector<FDamagedSaveCounter>& DamagedSaveCounters()
 {
     static const std::vector<FDamagedSaveCounter> Rows = {
@@ -81,6 +82,9 @@ inline const std::vector<FDamagedSaveCounter>& DamagedSaveCounters()
         {"a negative count of locked hub tabs", "HUBManagerSubystem", false, {{0, 4, -1}}, "HUB tabs: locked tabs: count -1 is not one the section can hold"},
         {"more blocked hub tabs than the section holds", "HUBManagerSubystem", false, {{4, 4, 1000000}},
          "HUB tabs: blocked tabs: count 1000000 is not one the section can hold"},
+        {"a negative count of open-world states", "OpenWorldJournalImpl", false, {{0, 4, -1}}, "OpenWorldJournalImpl: mappin states count -1 does not fit"},
+        {"more open-world states than the section holds", "OpenWorldJournalImpl", false, {{0, 4, 1000000}},
+         "OpenWorldJournalImpl: mappin states count 1000000 does not fit"},
         {"a region-entered block flag that is neither 0 nor 1", "NotificationSubsystem", false, {{0, 4, 2}}, "bool stored as 2"},
     };
     return Rows;

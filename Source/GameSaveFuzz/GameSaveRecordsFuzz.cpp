@@ -7,6 +7,7 @@
 #include "ActorIdCounters.h"
 #include "AudioMusicSaveRecord.h"
 #include "MappinSystemSaveRecord.h"
+#include "OpenWorld/OpenWorldJournalSaveRecord.h"
 #include "UISystem/Notifications/NotificationSaveRecord.h"
 #include "Subsystem/OstraAudioPersistencySaveRecord.h"
 #include "AI/Transport/QuillstoneTransportActorPS.h"
@@ -155,6 +156,7 @@ extern "C" void QSFuzzGameSaveRecords(SaveArchiveBase& Reader)
     ReadSection<FHUBSaveRecord>(Reader, "HUBManagerSubystem", [&](auto& Record) { Record.Read(Reader); });
     ReadSection<FAudioMusicSaveRecord>(Reader, "AudioMusicSubsystem", [&](auto& Record) { Record.Read(Reader); });
     ReadSection<FMappinSystemSaveRecord>(Reader, "MappinSystemImpl", [&](auto& Record) { Record.Read(Reader); });
+    ReadSection<FOpenWorldJournalSaveRecord>(Reader, "OpenWorldJournalImpl", [&](auto& Record) { Record.Read(Reader); });
     ReadSection<FNotificationSaveRecord>(Reader, "NotificationSubsystem", [&](auto& Record) { Record.Serialize(Reader); });
     ReadSection<FOstraAudioPersistencySaveRecord>(Reader, "OstraAudioPersistencySubsystem", [&](auto& Record) { Record.Read(Reader); });
     if (SaveSection Section(Reader, UOstraAISubsystem::StaticClass()->GetFName()); Section)

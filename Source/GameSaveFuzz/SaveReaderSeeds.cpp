@@ -34,6 +34,7 @@
 #include "UISystem/Glossary/GlossarySaveRecord.h"
 #include "AudioMusicSaveRecord.h"
 #include "MappinSystemSaveRecord.h"
+#include "OpenWorld/OpenWorldJournalSaveRecord.h"
 #include "UISystem/Notifications/NotificationSaveRecord.h"
 #include "Subsystem/OstraAudioPersistencySaveRecord.h"
 #include "_New/QuestSystemSaveRecord.h"
@@ -281,6 +282,10 @@ std::vector<uint8> WriteSeed(FName Format, ESaveVersion Version, int32 Savables,
             Record.FilteredStates = {EMappinState::Unknown};
             Record.PreviouslySeen = {FMappinInstanceId{42}};
             Record.Write(Writer);
+        }
+        {
+            SaveSection Journal(Writer, "OpenWorldJournalImpl");
+            FOpenWorldJournalSaveRecord{{{FGuid(9, 8, 7, 6), EMappinState::Completed}, {FGuid(1, 1, 1, 1), EMappinState::Unknown}}}.Write(Writer);
         }
         {
             SaveSection Notifications(Writer, "NotificationSubsystem");

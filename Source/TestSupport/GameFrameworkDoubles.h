@@ -234,8 +234,8 @@ public:
     {
         return FServiceDoubles::IsInstalled(GetClass()) && UWorldSubsystem::ShouldCreateSubsystem(Outer);
     }
-    bool CanFastTravelToMappin(const FMappinInstanceId& Mappin) const override { return TravelResults.count(Mappin.Value) != 0; }
-    EFastTravelResult FastTravelToMappin(const FMappinInstanceId& Mappin) override
+    bool CanFastTravelToPin(const FMappinInstanceId& Mappin) const override { return TravelResults.count(Mappin.Value) != 0; }
+    EFastTravelResult FastTravelToPin(const FMappinInstanceId& Mappin) override
     {
         Travels.push_back(Mappin.Value);
         const auto Found = TravelResults.find(Mappin.Value);

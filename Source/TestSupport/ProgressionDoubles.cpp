@@ -55,7 +55,7 @@ FGuid UTestOpenWorldJournal::GetIdForObjectPath(const FString& ObjectPath) const
     return Found != Ids.end() ? Found->second : FGuid();
 }
 
-void UTestOpenWorldJournal::RegisterQuestStartSpot(const FGuid&, EMappinType Kind, const FVector& Location)
+void UTestOpenWorldJournal::SpawnQuestStart(const FGuid&, EMappinType Kind, const FVector& Location)
 {
     DoubleCalls().push_back(QS::Printf("OpenWorldJournal.StartSpot %d %g %g %g", int(Kind), Location.X, Location.Y, Location.Z));
 }

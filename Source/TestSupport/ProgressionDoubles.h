@@ -3,7 +3,7 @@
 // development that note what they are told in DoubleCalls ("Glossary.Unlock Tag", "CharDev.AddExperience 150").
 #include "GameSystem/ChapelSystemInterface.h"
 #include "NewGamePlus/NewGamePlusSystemInterface.h"
-#include "OpenWorldJournalInterface.h"
+#include "OpenWorld/OpenWorldJournalInterface.h"
 #include "ServiceDoubles.h"
 #include "Subsystems/CharacterDevelopmentSubsystem.h"
 #include "UISystem/Glossary/GlossarySubsystem.h"
@@ -76,7 +76,7 @@ public:
     bool IsContentMappinRecorded(const FGuid& ContentMappinId) const override { return RecordedContentMappins.contains(ContentMappinId); }
     std::set<FGuid> RecordedContentMappins;
     // Logged as "OpenWorldJournal.StartSpot <kind> <x> <y> <z>".
-    void RegisterQuestStartSpot(const FGuid& QuestId, EMappinType Kind, const FVector& Location) override;
+    void SpawnQuestStart(const FGuid& QuestId, EMappinType Kind, const FVector& Location) override;
 };
 
 // Unlocks by raising OnGlossaryEntryUnlocked for the tag itself (not updated), once per tag.

@@ -20,6 +20,7 @@
 #include "Framework/SpringArmComponent.h"
 #include "Framework/Ticker.h"
 #include "Framework/World.h"
+#include "Framework/WorldPartitionStreaming.h"
 #include "Framework/WorldSettings.h"
 #include "Object/ClassRegistration.h"
 #include "Object/WeakObjectPtr.h"
@@ -314,6 +315,20 @@ TEST_F(FrameworkTest, StreamingCompletesInTheFrameAfterBeginPlayOrWhenTheEngineB
     Loop.Tick();
     EXPECT_TRUE(World()->IsStreamingCompleted());
     EXPECT_FALSE(World()->bRequestedBlockOnAsyncLoading) << "the engine clears the request once it has blocked";
+}
+
+TEST_F(FrameworkTest, WorldPartitionStreamingCompletesWithTheWorldsUnlessATestHoldsIt)
+{
+    LoadTestMap();
+    EXPECT_FALSE(FWorldPartitionStreaming::IsStreamingCompleted(World()));
+    Loop.Tick();
+    EXPECT_TRUE(FWorldPartitionStreaming::IsStreamingCompleted(World()));
+    FWorldPartitionStreaming::HoldStreamingForTesting(World(), true);
+    Loop.Tick();
+    EXPECT_FALSE(FWorldPartitionStreaming::IsStreamingCompleted(World()));
+    FWorldPartitionStreaming::HoldStreamingForTesting(World(), false);
+    EXPECT_TRUE(FWorldPartitionStreaming::IsStreamingCompleted(World()));
+    EXPECT_FALSE(FWorldPartitionStreaming::IsStreamingCompleted(nullptr));
 }
 
 TEST_F(FrameworkTest, TheViewportWindowPresentsItsBackBufferEveryFrame)

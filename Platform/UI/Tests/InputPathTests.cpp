@@ -40,6 +40,21 @@ QS_IMPLEMENT_CLASS(UKeyBoundChildWidget, "PlatformUITests", [](auto& C) {
     QS_BIND_INPUT_KEY(C, FInputChord(EKeys::J), EInputEvent::IE_Released, &UKeyBoundChildWidget::OnJReleased);
 })
 
+// Takes the pointer's moves over it, handled while bTakesMoves.
+class UMoveTakingWidget : public UUserWidget
+{
+    QS_CLASS(UMoveTakingWidget, UUserWidget)
+public:
+    FReply NativeOnMouseMove(const FGeometry& InGeometry, const FPointerEvent& InMouseEvent) override
+    {
+        Moves.push_back(InGeometry.AbsoluteToLocal(InMouseEvent.GetScreenSpacePosition()));
+        return bTakesMoves ? FReply::Handled() : FReply::Unhandled();
+    }
+    std::vector<FVector2D> Moves;
+    bool bTakesMoves = true;
+};
+QS_IMPLEMENT_CLASS(UMoveTakingWidget, "PlatformUITests")
+
 namespace
 {
 struct FNamedProcessor : IInputProcessor
@@ -236,6 +251,28 @@ TEST_F(InputPathTest, NavigationMovesTheFocusByTheWidgetsRulesOrToTheNearestFocu
     Analog(EKeys::Gamepad_LeftX, 0.0f);
     Analog(EKeys::Gamepad_LeftX, 0.6f);
     EXPECT_TRUE(Right->HasKeyboardFocus());
+}
+
+TEST_F(InputPathTest, APointerMoveGoesToTheWidgetUnderItWhichKeepsItFromTheGameWhenItTakesIt)
+{
+    auto* Holder = CreateWidget<UMoveTakingWidget>(PC());
+    Holder->WidgetTree = NewObject<UWidgetTree>(Holder);
+    auto* Area = Holder->WidgetTree->ConstructWidget<USpacer>();
+    Area->SetSize({200.0, 100.0});
+    Holder->WidgetTree->RootWidget = Area;
+    Holder->AddToViewport(0);
+    Frame();
+    MouseMove({10.0, 10.0});
+    MouseMove({40.0, 30.0});
+    ASSERT_EQ(Holder->Moves.size(), 2u);
+    const FGeometry Geometry = Holder->GetCachedGeometry();
+    EXPECT_EQ(Holder->Moves[1], (FVector2D(40.0, 30.0) - Geometry.GetAbsolutePosition()) * (1.0 / Geometry.Scale)) << "in the widget's own units";
+    EXPECT_FLOAT_EQ(PC()->PlayerInput->GetKeyValue(EKeys::MouseX), 0.0f) << "a taken move does not reach the game";
+    Holder->bTakesMoves = false;
+    MouseMove({60.0, 30.0});
+    EXPECT_FLOAT_EQ(PC()->PlayerInput->GetKeyValue(EKeys::MouseX), 20.0f);
+    MouseMove({2000.0, 2000.0});
+    EXPECT_EQ(Holder->Moves.size(), 3u) << "a move outside it is not its";
 }
 
 TEST_F(InputPathTest, TheWheelReachesTheGameAsItsAxisAndAScrollKeyUnlessAScrollBoxUnderThePointerTakesIt)

@@ -325,6 +325,7 @@ TEST_F(FBundledGameTest, ASaveOlderThanASavablesSectionLoadsWithoutItAndANewerOn
         {"QuestJournalImpl", SectionNotRequired, false},
         // Saves from before its record lack it: they load with the map's pins state as it is.
         {"MappinSystemImpl", SectionNotRequired, false},
+        {"OpenWorldJournalImpl", SectionNotRequired, false},
         // Saves from before the hub kept its tabs lack it: they load with both lists empty.
         {"HUBManagerSubystem", SectionNotRequired, false},
         // Saves from before it lack it: they load with region-entered notices on.

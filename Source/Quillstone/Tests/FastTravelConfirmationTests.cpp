@@ -33,7 +33,7 @@ class FastTravelConfirmationTest : public FEngineTest
 protected:
     void SetUp() override
     {
-        InstallGameFrameworkDoubles({}, {UTestFastTravelSystem::StaticClass()});
+        InstallGameFrameworkDoubles({}, {UTestFastTravelSystem::StaticClass()}, {UFastTravelSystem::StaticClass()});
         FEngineTest::SetUp();
         ChangeDefaults<UVantrelUISettings>()->DefaultDialogWidget = TSoftClassPtr<UQSActivatableWidget>(UFastTravelTestDialog::StaticClass());
         Frontend = FTestFrontendFixture::Install(*World()->GetFirstPlayerController());

@@ -88,7 +88,7 @@ protected:
     {
         SetUpWithDoubles({UTestCommunity::StaticClass(), UTestPopulation::StaticClass(), UTestFastTravelSystem::StaticClass(), UTestAISubsystem::StaticClass(),
                           UTestMappins::StaticClass(), UTestLoadingStates::StaticClass()},
-                         {UOstraAISubsystem::StaticClass(), UOstraLoadingSystem::StaticClass()});
+                         {UOstraAISubsystem::StaticClass(), UOstraLoadingSystem::StaticClass(), UFastTravelSystem::StaticClass()});
         Reporting = NewObject<UWorldServiceReportingPause>(World());
         Node = Reporting;
         Communities = World()->GetSubsystem<UTestCommunity>();
@@ -288,13 +288,13 @@ TEST_F(QuestWorldServiceConditionTest, FastTravelLatchesOnTheArrivalUntilTheWait
     ASSERT_NE(FastTravel, nullptr);
     auto* Condition = NewObject<UQuestConditionFastTravelledType>(Node);
     auto* Controller = Watch<UQuestConditionFastTravelledType_Controller>(Condition);
-    FastTravel->OnFastTravelStarted.Broadcast();
+    FastTravel->OnFastTravelStartedDelegate.Broadcast();
     EXPECT_FALSE(Controller->IsLatched());
-    FastTravel->OnFastTravelled.Broadcast();
+    FastTravel->OnFastTravelledDelegate.Broadcast();
     EXPECT_TRUE(Controller->IsLatched());
     EXPECT_THAT(Wakes(), ElementsAre(-1));
     Controller->Stop(Context);
-    EXPECT_FALSE(FastTravel->OnFastTravelled.IsBound());
+    EXPECT_FALSE(FastTravel->OnFastTravelledDelegate.IsBound());
 }
 
 TEST_F(QuestWorldServiceConditionTest, LoadingIsFinishedOnlyOutsideTheLoadingScreensBusyStates)

@@ -1,12 +1,15 @@
 #include "FastTravelPoint.h"
-#include "OpenWorldJournalInterface.h"
+#include "FactsDB.h"
+#include "OpenWorld/OpenWorldJournalInterface.h"
+#include "QuestSystemInterface.h"
 #include "VantrelMapSettings.h"
 #include "Framework/CameraComponent.h"
+#include "Framework/GameInstance.h"
 #include "Framework/SphereComponent.h"
+#include "Framework/World.h"
 #include "Object/ClassRegistration.h"
 
 QS_IMPLEMENT_ABSTRACT_CLASS(UOpenWorldJournalInterface, "VantrelMap")
-QS_IMPLEMENT_CLASS(ATriggerMappinable, "VantrelMap", [](auto& C) { QS_PROPERTY(C, DefaultRoot); })
 QS_IMPLEMENT_CLASS(AFastTravelPoint, "VantrelMap", [](auto& C) {
     QS_PROPERTY(C, DestinationPoint);
     QS_PROPERTY(C, GameplayTag);
@@ -14,14 +17,6 @@ QS_IMPLEMENT_CLASS(AFastTravelPoint, "VantrelMap", [](auto& C) {
     QS_PROPERTY(C, RegularStateSphereDetector);
     QS_PROPERTY(C, InteractionViewCamera);
 })
-
-ATriggerMappinable::ATriggerMappinable()
-{
-    PrimaryActorTick.bCanEverTick = true;
-    PrimaryActorTick.bStartWithTickEnabled = true;
-    DefaultRoot = CreateDefaultSubobject<USceneComponent>("DefaultRoot");
-    SetRootComponent(DefaultRoot);
-}
 
 AFastTravelPoint::AFastTravelPoint()
 {
@@ -31,4 +26,27 @@ AFastTravelPoint::AFastTravelPoint()
     RegularStateSphereDetector->SetupAttachment(GetRootComponent());
     InteractionViewCamera = CreateDefaultSubobject<UCameraComponent>("InteractionViewCamera");
     InteractionViewCamera->SetupAttachment(GetRootComponent());
+}
+
+void AFastTravelPoint::TryToSetMappinState(EMappinState State)
+{
+    const EMappinState Before = GetMappinState();
+    Super::TryToSetMappinState(State);
+    if (Before != EMappinState::Completed && State == EMappinState::Completed && UnlockedFactTag.IsValid())
+    {
+        const UWorld* World = GetWorld();
+        const UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
+        const auto* Quests = GameInstance ? GameInstance->GetSubsystem<UQuestSystemInterface>() : nullptr;
+        if (UFactsDB* Facts = Quests ? Quests->GetFactsDB() : nullptr)
+        {
+            Facts->AddToFactInt(UnlockedFactTag, 1);
+        }
+    }
+    if (GameplayTag.IsValid())
+    {
+        if (UOpenWorldJournalInterface* Journal = FindJournal())
+        {
+            Journal->OnTryToSetFastTravelMappinState.Broadcast(GameplayTag);
+        }
+    }
 }

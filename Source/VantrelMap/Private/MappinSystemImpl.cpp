@@ -6,7 +6,7 @@
 #include "QuestStartSpotRegistry.h"
 #include "OstraGameUserSettings.h"
 #include "OpenWorldContent.h"
-#include "OpenWorldJournalInterface.h"
+#include "OpenWorld/OpenWorldJournalInterface.h"
 #include "Quest.h"
 #include "QuestSystemInterface.h"
 #include "SaveArchiveBase.h"
@@ -186,7 +186,7 @@ void UMappinSystemImpl::DestroyRegistries()
 FMappinInstance* UMappinSystemImpl::Find(FMappinInstanceId Id) const
 {
     const auto Found = InstanceIndex.find(Id);
-    return Found == InstanceIndex.end() ? nullptr : Instances[Found->second].get();
+    return Found == InstanceIndex.end() ? nullptr : Found->second.Record;
 }
 
 FMappinInstanceId UMappinSystemImpl::Store(std::shared_ptr<FMappinInstance> Instance, const FGuid& Guid, int32 Index)
@@ -200,7 +200,7 @@ FMappinInstanceId UMappinSystemImpl::Store(std::shared_ptr<FMappinInstance> Inst
         // Listeners see one live pin per identifier: the record replaced is announced as removed first.
         RemoveMappin(Id);
     }
-    InstanceIndex.emplace(Id, uint32(Instances.size()));
+    InstanceIndex.emplace(Id, FInstanceSlot{uint32(Instances.size()), Instance.get()});
     Instances.push_back(std::move(Instance));
     const FMappinInstance& Added = *Instances.back();
     OnMappinAddedMulticastDelegate.Broadcast(Id, Added.Type, GetMappinInstanceState(Id), Added.bEnabled, Added.GetWorldLocation());
@@ -286,12 +286,12 @@ bool UMappinSystemImpl::RemoveMappin(FMappinInstanceId Id)
     {
         return false;
     }
-    const uint32 Slot = Found->second;
+    const uint32 Slot = Found->second.Slot;
     InstanceIndex.erase(Found);
     if (Slot + 1 != Instances.size())
     {
         Instances[Slot] = std::move(Instances.back());
-        InstanceIndex[Instances[Slot]->Id] = Slot;
+        InstanceIndex[Instances[Slot]->Id].Slot = Slot;
     }
     Instances.pop_back();
     return true;
@@ -533,11 +533,7 @@ const FMappinConfigRow* UMappinSystemImpl::FindMappinConfig(EMappinType Type) co
     return ConfigByType[uint8(Type)];
 }
 
-std::shared_ptr<FMappinInstance> UMappinSystemImpl::FindMappinInstance(FMappinInstanceId Id) const
-{
-    const auto Found = InstanceIndex.find(Id);
-    return Found == InstanceIndex.end() ? nullptr : Instances[Found->second];
-}
+const FMappinInstance* UMappinSystemImpl::FindMappinInstance(FMappinInstanceId Id) const { return Find(Id); }
 
 const FMappinIdSet& UMappinSystemImpl::GetMappinInstancesForTarget(EMappinTarget Target) const
 {
@@ -600,6 +596,20 @@ void UMappinSystemImpl::UpdatePlayerMappin()
     const USceneComponent* Root = Pawn->GetRootComponent();
     SetMappinInstanceLocationAndRotation((*Player)->Id, Root ? Root->GetComponentLocation() : FVector::ZeroVector(),
                                          Root ? float(Root->GetComponentRotation().Yaw) : 0.0f);
+}
+
+void UMappinSystemImpl::MovePlayerMappinToPawn()
+{
+    // The player's pin has one identifier, so following the pawn costs one look-up a tick.
+    static const FMappinInstanceId PlayerMappinId = FMappinInstanceId::Make(PlayerMappinGuid, 0);
+    const UWorld* World = GetWorld();
+    const APlayerController* Controller = World ? World->GetFirstPlayerController() : nullptr;
+    const APawn* Pawn = Controller ? Controller->GetPawn() : nullptr;
+    const USceneComponent* Root = Pawn ? Pawn->GetRootComponent() : nullptr;
+    if (Root && Find(PlayerMappinId))
+    {
+        SetMappinInstanceLocationAndRotation(PlayerMappinId, Root->GetComponentLocation(), float(Root->GetComponentRotation().Yaw));
+    }
 }
 
 void UMappinSystemImpl::ForEachMappin(const std::function<void(FMappinInstanceId, const FVector&, const FRotator&)>& Callback) const
@@ -774,7 +784,10 @@ FVector UMappinSystemImpl::GetPlayerLocation() const
 
 void UMappinSystemImpl::Tick(float DeltaTime)
 {
-    // The open-world journal ticks the open-world registry; until the open-world journal exists nothing does.
+    if (OpenWorldRegistry)
+    {
+        OpenWorldRegistry->Tick();
+    }
     if (ObjectiveRegistry)
     {
         ObjectiveRegistry->Tick();
@@ -788,6 +801,7 @@ void UMappinSystemImpl::Tick(float DeltaTime)
         RunPathToMappinRequests();
     }
     const FVector Player = GetPlayerLocation();
+    MovePlayerMappinToPawn();
     for (const auto& Instance : Instances)
     {
         Instance->UpdateRelativeToPlayer(Player);

@@ -74,7 +74,7 @@ public:
     void OnQuestEnded(UQuest* Quest) override;
     void ForEachFastTravelDestination(const std::function<void(const FFastTravelDestinationCacheRow&)>& Visitor) const override;
     const FMappinConfigRow* FindMappinConfig(EMappinType Type) const override;
-    std::shared_ptr<FMappinInstance> FindMappinInstance(FMappinInstanceId Id) const override;
+    const FMappinInstance* FindMappinInstance(FMappinInstanceId Id) const override;
     const FMappinIdSet& GetMappinInstancesForTarget(EMappinTarget Target) const override;
     EMappinType GetMappinInstanceType(FMappinInstanceId Id) const override;
     bool IsTrackedMappin(FMappinInstanceId Id) const override;
@@ -146,7 +146,8 @@ public:
     // The row's icon for the state; a completed state without one takes the regular icon.
     static TSoftObjectPtr<UPaperSprite> GetMappinTextureForState(const FMappinConfigRow& Row, EMappinState State);
 
-    // FTickableGameObject: distances, cancellation by distance and the target sets; nothing while paused.
+    // FTickableGameObject: the player's pin follows the pawn; distances, cancellation by distance and the target sets;
+    // nothing while paused.
     void Tick(float DeltaTime) override;
     UWorld* GetTickableGameObjectWorld() const override { return GetWorld(); }
 
@@ -194,12 +195,20 @@ private:
     void CancelPathRequests();
     FMappinInstanceId Store(std::shared_ptr<FMappinInstance> Instance, const FGuid& Guid, int32 Index);
     FVector GetPlayerLocation() const;
+    // The player's pin stands where the first player's pawn is, turned as it is.
+    void MovePlayerMappinToPawn();
     void UpdateTargetSets();
     // The GUIDs of the mappin references of the tracked quest's active objectives.
     void CollectTrackedReferenceGuids();
 
     std::vector<std::shared_ptr<FMappinInstance>> Instances;
-    std::unordered_map<FMappinInstanceId, uint32> InstanceIndex;
+    // Where each pin is in Instances and its record, so a look-up is one hash probe (records do not move).
+    struct FInstanceSlot
+    {
+        uint32 Slot = 0;
+        FMappinInstance* Record = nullptr;
+    };
+    std::unordered_map<FMappinInstanceId, FInstanceSlot> InstanceIndex;
     FMappinIdSet TargetSets[size_t(EMappinTarget::Count)];
     std::vector<FGuid> TrackedReferenceGuids;
 

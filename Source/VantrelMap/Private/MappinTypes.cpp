@@ -90,6 +90,8 @@ EMappinType MappinTypeFromName(std::string_view Name)
     return Value < 0 || Value > 255 ? EMappinType(255) : EMappinType(Value);
 }
 
+FString MappinTypeName(EMappinType Type) { return uint8(Type) < uint8(EMappinType::Count) ? StaticEnum<EMappinType>()->GetNameStringByValue(int64(Type)) : FString(); }
+
 EMappinDayPhaseType MappinDayPhaseFromSource(uint8 SourceDayPhase)
 {
     return SourceDayPhase == 1 ? EMappinDayPhaseType::Day : SourceDayPhase == 2 ? EMappinDayPhaseType::Night : EMappinDayPhaseType::None;

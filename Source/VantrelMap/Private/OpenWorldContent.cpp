@@ -1,4 +1,5 @@
 #include "OpenWorldContent.h"
+#include "OpenWorldMappinReference.h"
 #include "Actors/ActorReference.h"
 #include "Framework/World.h"
 #include "Object/ClassRegistration.h"
@@ -29,7 +30,10 @@ QS_IMPLEMENT_STRUCT(FOpenWorldGroupRow, "VantrelMap", [](auto& S) {
     QS_PROPERTY(S, GroupName);
     QS_PROPERTY(S, GroupGuid);
 })
-QS_IMPLEMENT_CLASS(UOpenWorldMappinAdditionalInfo, "VantrelMap")
+QS_IMPLEMENT_ABSTRACT_CLASS(UOpenWorldMappinAdditionalInfo, "VantrelMap")
+QS_IMPLEMENT_CLASS(UVendorMappinAdditionalInfo, "VantrelMap", [](auto& C) { QS_PROPERTY(C, VendorItemCategories); })
+QS_IMPLEMENT_CLASS(ULongDescriptionTextOverride, "VantrelMap", [](auto& C) { QS_PROPERTY(C, LongDescriptionOverride); })
+QS_IMPLEMENT_CLASS(UOpenWorldMappinReference, "VantrelMap", [](auto& C) { QS_PROPERTY(C, OpenWorldMappinRow); })
 QS_IMPLEMENT_CLASS(UOpenWorldContent, "VantrelMap", [](auto& C) {
     QS_PROPERTY(C, World);
     QS_PROPERTY(C, RegionTag);
@@ -49,4 +53,22 @@ const FOpenWorldContentMappin* UOpenWorldContent::FindMappin(const FGuid& Mappin
         }
     }
     return nullptr;
+}
+
+std::vector<FName> UOpenWorldContent::GetOpenWorldMappinTypeNames()
+{
+    std::vector<FName> Names;
+    for (uint8 Value = uint8(EMappinType::OpenWorldFirst); Value <= uint8(EMappinType::OpenWorldLast); ++Value)
+    {
+        Names.emplace_back(MappinTypeName(EMappinType(Value)));
+    }
+    return Names;
+}
+
+void UOpenWorldMappinReference::GetMappinReference(FName& OutReference) const
+{
+    const FOpenWorldContentMappin* Mappin =
+        OpenWorldMappinRow.MappinGuid.IsValid() && OpenWorldMappinRow.OpenWorldContent ? OpenWorldMappinRow.OpenWorldContent->FindMappin(OpenWorldMappinRow.MappinGuid) : nullptr;
+    const EMappinType Type = Mappin ? MappinTypeFromName(Mappin->MappinType.ToString()) : EMappinType::None;
+    OutReference = FName(uint8(Type) < uint8(EMappinType::Count) ? MappinTypeName(Type) : MappinTypeName(EMappinType::None));
 }

@@ -1,9 +1,11 @@
 #include "OpenWorldMappinRegistry.h"
 #include "MappinSystemInterface.h"
 #include "OpenWorldContent.h"
-#include "OpenWorldJournalInterface.h"
+#include "OpenWorld/OpenWorldJournalInterface.h"
 #include "Actors/ActorReference.h"
+#include "Content/AssetRegistry.h"
 #include "Framework/Actor.h"
+#include "Framework/SceneComponent.h"
 #include "Framework/GameInstance.h"
 
 namespace
@@ -15,7 +17,63 @@ UOpenWorldJournalInterface* FindOpenWorldJournal(const UMappinSystemInterface& M
 }
 } // namespace
 
-FOpenWorldMappinRegistry::FOpenWorldMappinRegistry(UMappinSystemInterface& InOwner) : Owner(InOwner) {}
+FOpenWorldMappinRegistry::FOpenWorldMappinRegistry(UMappinSystemInterface& InOwner) : Owner(InOwner)
+{
+    for (const FAssetData& Asset : FAssetRegistry::Get().GetAssetsByClass(UOpenWorldContent::StaticClass(), true))
+    {
+        if (const auto* Content = Cast<UOpenWorldContent>(Asset.GetAsset()))
+        {
+            RegisterContent(*Content);
+        }
+    }
+}
+
+void FOpenWorldMappinRegistry::RegisterContent(const UOpenWorldContent& Content)
+{
+    const UOpenWorldJournalInterface* Journal = FindOpenWorldJournal(Owner);
+    for (const FOpenWorldContentGroup& Group : Content.Groups)
+    {
+        for (const FOpenWorldContentMappin& ContentMappin : Group.Mappins)
+        {
+            const auto* Static = Cast<UStaticBaseReference>(ContentMappin.ActorRef);
+            const AActor* Actor = Static ? Static->GetActorPtr().Get() : nullptr;
+            if (!Actor || Entries.contains(ContentMappin.Id))
+            {
+                continue;
+            }
+            FVector Location = FVector::ZeroVector();
+            if (const FOpenWorldMappinCacheRow* Row = Owner.FindOpenWorldMappinCacheRow(ContentMappin.Id))
+            {
+                Location = Row->MappinLocation;
+            }
+            else if (const USceneComponent* Root = Actor->GetRootComponent())
+            {
+                Location = Root->GetComponentLocation();
+            }
+            FOpenWorldMappinEntry& Entry = AddEntry(ContentMappin.Id, ContentMappin.ActorRef);
+            Entry.bAvailable = !Journal || Journal->GetMappinInstanceState(ContentMappin.Id) != EMappinState::Invisible;
+            if (Entry.bAvailable)
+            {
+                PendingActivation.insert(ContentMappin.Id);
+            }
+            if (const FMappinInstanceId Id = Owner.AddOpenWorldMappin(ContentMappin, 0, Location, false); Id.IsValid())
+            {
+                Entry.Ids.push_back(Id);
+            }
+        }
+    }
+}
+
+void FOpenWorldMappinRegistry::Tick()
+{
+    Active.insert(PendingActivation.begin(), PendingActivation.end());
+    PendingActivation.clear();
+    for (const FGuid& Guid : PendingDeactivation)
+    {
+        Active.erase(Guid);
+    }
+    PendingDeactivation.clear();
+}
 
 FOpenWorldMappinRegistry::~FOpenWorldMappinRegistry()
 {

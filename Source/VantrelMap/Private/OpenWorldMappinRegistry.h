@@ -1,7 +1,8 @@
 #pragma once
 // The pins of authored open-world content: one entry per content pin (by the content pin's Id), holding the pins
-// made for it and the reference to what it stands on, and the content pins becoming available or unavailable. The
-// open-world journal fills and ticks it; owned by the map's pin service from begin to end of play; game thread only.
+// made for it and the reference to what it stands on, and the content pins becoming available or unavailable. Made
+// with the entries of every content pin that stands on a world actor, each with its pin; owned by the map's pin
+// service from begin to end of play and ticked by it; game thread only.
 #include "MappinTypes.h"
 #include "Core/Guid.h"
 #include "Object/WeakObjectPtr.h"
@@ -12,6 +13,7 @@
 
 class UActorReferenceType;
 class UMappinSystemInterface;
+class UOpenWorldContent;
 struct FOpenWorldContentMappin;
 
 struct FOpenWorldMappinEntry
@@ -24,16 +26,20 @@ struct FOpenWorldMappinEntry
 class FOpenWorldMappinRegistry
 {
 public:
-    // The content assets are handed to the open-world journal's registration, which makes the entries; until the
-    // open-world journal exists there is none and the registry stays empty.
+    // Registers every content asset the asset registry lists (RegisterContent).
     explicit FOpenWorldMappinRegistry(UMappinSystemInterface& InOwner);
     // Every pin of every entry is removed.
     ~FOpenWorldMappinRegistry();
     FOpenWorldMappinRegistry(const FOpenWorldMappinRegistry&) = delete;
     FOpenWorldMappinRegistry& operator=(const FOpenWorldMappinRegistry&) = delete;
 
-    // The entry of the content pin (made when missing), for the journal's registration.
+    // The entry of the content pin (made when missing).
     FOpenWorldMappinEntry& AddEntry(const FGuid& ContentMappinId, UActorReferenceType* StandsOn);
+    // An entry and its pin (index 0) for every content pin whose reference names a placed actor, at its cache row's
+    // place, else where the actor stands, else the origin; available unless the journal reads it Invisible.
+    void RegisterContent(const UOpenWorldContent& Content);
+    // The pending content pins join and leave the active set.
+    void Tick();
     // Stores the flag (nothing without an entry). Available: pending activation. Unavailable, for a content pin the
     // journal records: its pins move to what it stands on, then pending deactivation. Either way each pin's state is
     // announced again.

@@ -3,7 +3,7 @@
 #include "CommunitySystemInterface.h"
 #include "MappinSource.h"
 #include "MappinSystemInterface.h"
-#include "OpenWorldJournalInterface.h"
+#include "OpenWorld/OpenWorldJournalInterface.h"
 #include "Framework/GameInstance.h"
 #include "Quest.h"
 #include "Content/AssetRegistry.h"
@@ -75,7 +75,7 @@ void FMappinSourceEntry::RegisterMappin(int32 KindIndex, const FVector& Location
     const UGameInstance* GameInstance = Mappins.GetGameInstance();
     if (auto* Journal = GameInstance ? GameInstance->GetSubsystem<UOpenWorldJournalInterface>() : nullptr)
     {
-        Journal->RegisterQuestStartSpot(Quest->Id, Kind, Location);
+        Journal->SpawnQuestStart(Quest->Id, Kind, Location);
     }
 }
 

@@ -1,31 +1,21 @@
 #pragma once
-// The map's actors that the player reaches: a trigger mappable has its own root and may set its own detection
-// radius; a fast-travel point adds the sphere that unlocks it, the camera that gives its view while it is the view
-// target, and where a fast travel to it arrives.
-#include "Mappinable.h"
+// A fast-travel point: a trigger mappable with the sphere that unlocks it, the camera that gives its view while it is
+// the view target, and where a fast travel to it arrives. Completed means unlocked.
+#include "TriggerMappinable.h"
 #include "Tags/GameplayTagContainer.h"
-
-#include <optional>
 
 class UCameraComponent;
 class USphereComponent;
-
-class ATriggerMappinable : public AMappinable
-{
-    QS_CLASS(ATriggerMappinable, AMappinable)
-public:
-    ATriggerMappinable();
-
-    // The detection radius of this actor in centimetres; unset takes the map's default.
-    std::optional<float> CustomDetectionRadius;
-    USceneComponent* DefaultRoot = nullptr;
-};
 
 class AFastTravelPoint : public ATriggerMappinable
 {
     QS_CLASS(AFastTravelPoint, ATriggerMappinable)
 public:
     AFastTravelPoint();
+
+    // Completing a point not yet completed adds 1 to its unlock fact, whether or not its state could change; every
+    // request then raises the journal's fast-travel event with the point's tag.
+    void TryToSetMappinState(EMappinState State) override;
 
     // Where a fast travel to this point puts the player.
     FTransform DestinationPoint;

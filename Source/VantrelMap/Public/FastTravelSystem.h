@@ -1,15 +1,28 @@
 #pragma once
-// The world's fast travel. Declared with the two events that world objects follow; until fast travel exists no world
-// creates it (its doubles do), so listeners find none and bind nothing. Game thread only.
+// The world's fast travel: moves the player's character far across the open world without a level change. Behind
+// the loading screen it lets the area around the player unload, has the destination streamed in, teleports the
+// character there (onto the floor when there is one) and waits until streaming has settled. Game thread only; the
+// phases advance on a 0.1-second check and wait without limit.
 //
-// A travel requests the game instance's loading screen itself when it begins and keeps it up while it runs; it never
-// brings one up as a provider (a provider that only holds), so the screen comes from its request alone.
+//   None --accepted--> WaitingForOldAreaUnload --old area out--> WaitingForDestinationLoad --loaded, moved-->
+//   Teleporting --all streamed--> Finishing (events) --> None;  loaded but the pawn is gone --> None (abandoned)
+//
+// While a travel runs the character stands on a safety platform, does not move, and its streaming source is off; the
+// population builds around the destination. A request while one runs is refused. A travel requests the loading
+// screen itself when it begins (the confirmation action does) and, as a provider, only keeps it up.
 #include "Core/Delegate.h"
+#include "Core/Guid.h"
 #include "Core/Math.h"
+#include "Core/ScriptDelegate.h"
 #include "Framework/Subsystems.h"
+#include "Framework/TimerManager.h"
 #include "MappinTypes.h"
 #include "Object/WeakObjectPtr.h"
 #include "OstraLoadingSystem.h"
+
+class AActor;
+class ACharacter;
+class APlayerController;
 
 QS_ENUM(EFastTravelResult, uint8, Failure = 0, MissingMapPin = 1, FastTravel = 2)
 QS_ENUM(EFastTravelPhase, uint8, None = 0, WaitingForOldAreaUnload = 1, WaitingForDestinationLoad = 2, Teleporting = 3, Finishing = 4)
@@ -18,40 +31,75 @@ class UFastTravelSystem : public UWorldSubsystem, public ILoadingProviderInterfa
 {
     QS_CLASS(UFastTravelSystem, UWorldSubsystem)
 public:
-    bool ShouldCreateSubsystem(UObject* Outer) const override { return false; }
-    // Registers with the game instance's loading system as a provider; Deinitialize unregisters.
+    // One per game world.
+    bool ShouldCreateSubsystem(UObject* Outer) const override;
+    // Registers with the game instance's loading system as a provider; Deinitialize unregisters (a running travel is
+    // not stopped).
     void Initialize(FSubsystemCollectionBase& Collection) override;
     void Deinitialize() override;
-    // Whether the pin resolves to a place and the first player has a character to move there.
-    virtual bool CanFastTravelToMappin(const FMappinInstanceId& Mappin) const { return false; }
-    // Moves the player to the pin: MissingMapPin when it no longer resolves, Failure without a world.
-    virtual EFastTravelResult FastTravelToMappin(const FMappinInstanceId& Mappin) { return EFastTravelResult::Failure; }
-    // Moves the first player to the place, turned as given: FastTravel when the travel began.
-    virtual EFastTravelResult FastTravelToLocation(const FVector& Location, const FRotator& Rotation) { return EFastTravelResult::Failure; }
-    // A travel began; the player is about to be moved.
-    TMulticastDelegate<void()> OnFastTravelStarted;
-    // The player arrived.
-    TMulticastDelegate<void()> OnFastTravelled;
+    // Whether the pin has a fast-travel destination and the first player has a character to move there.
+    virtual bool CanFastTravelToPin(const FMappinInstanceId& InstanceId) const;
+    // Travels to the pin's destination: MissingMapPin (nothing started) when it has none, Failure without the pin
+    // service, else FastTravelToLocation's answer.
+    virtual EFastTravelResult FastTravelToPin(const FMappinInstanceId& InstanceId);
+    // Moves the first player's character to the place, turned as given: FastTravel when the travel began; Failure
+    // (nothing started) without a character with character movement, for a place or turn that is not finite, or while
+    // a travel runs.
+    virtual EFastTravelResult FastTravelToLocation(const FVector& Location, const FRotator& Rotation);
+
+    // A request was accepted; the player is about to be moved.
+    TMulticastDelegate<void()> OnFastTravelStartedDelegate;
+    // The player arrived (then OnFastTraveled, for scripts).
+    TMulticastDelegate<void()> OnFastTravelledDelegate;
+    TScriptMulticastDelegate<void()> OnFastTraveled;
 
     EFastTravelPhase GetPhase() const { return Phase; }
+    bool IsFastTravelling() const { return bIsFastTravelling; }
+    // The platform the character stands on from acceptance until the teleport; null otherwise.
+    AActor* GetSafetyPlatform() const { return FastTravelSafetyPlatform.Get(); }
+    const FGuid& GetDestinationStreamingSource() const { return DestinationStreamingSourceHandle; }
+    // Seconds between phase checks.
+    float PhaseCheckInterval = 0.1f;
+    // Raised on every phase change with the new phase (after it is set), for logs.
+    TMulticastDelegate<void(EFastTravelPhase)> OnPhaseChanged;
+
     // --- loading provider: a running travel holds the screen up ---
-    bool IsLoading() const override { return Phase != EFastTravelPhase::None && bIsFastTravelling; }
+    bool IsLoading() const override { return bIsFastTravelling; }
     bool OnlyHoldsLoadingScreen() const override { return true; }
-    // Whether the screen this system requested is up (from its shown callback until the screen is gone). What the
-    // travel waits on it for is left until fast travel exists.
+    // Whether the screen this system requested is up (from its shown callback until the screen is gone).
     bool IsTravelLoadingScreenUp() const { return bTravelLoadingScreenUp; }
+
+    // Where a character whose capsule has that half height (scaled) rests: 2.15 above a floor found at the point, the
+    // capsule's bottom at the point without one.
+    static FVector GetArrivalLocation(const FVector& Destination, const FVector& Up, float HalfHeight, const FVector* FloorPoint);
 
 protected:
     // Asks the loading system for the travel's screen (default parameters); nothing without one.
     void RequestTravelLoadingScreen();
-    // Set by the travel sequence: from acceptance until it ends or is abandoned.
     EFastTravelPhase Phase = EFastTravelPhase::None;
     bool bIsFastTravelling = false;
 
 private:
     void HandleLoadingScreenStateChanged(ELoadingScreenState NewState);
+    void SetPhase(EFastTravelPhase NewPhase);
+    void ArmPhaseCheck();
+    void CheckPhase();
+    void SpawnSafetyPlatform(ACharacter& Character);
+    void DestroySafetyPlatform();
+    bool Teleport();
+    // The travel is over (completed or abandoned): the destination's source goes and nothing of the travel is kept.
+    void Cleanup();
+    // An abandoned travel also gives back what it took from a character that is still there.
+    void Abandon();
 
     TWeakObjectPtr<UOstraLoadingSystem> LoadingSystem;
     FDelegateHandle LoadingStateHandle;
     bool bTravelLoadingScreenUp = false;
+    TWeakObjectPtr<AActor> FastTravelSafetyPlatform;
+    FTimerHandle PhaseTimerHandle;
+    TWeakObjectPtr<APlayerController> FastTravellingController;
+    TWeakObjectPtr<ACharacter> FastTravellingPawn;
+    FVector DestinationLocation = FVector::ZeroVector();
+    FRotator DestinationRotation = FRotator::ZeroRotator();
+    FGuid DestinationStreamingSourceHandle;
 };

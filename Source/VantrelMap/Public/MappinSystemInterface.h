@@ -94,7 +94,8 @@ public:
     virtual void ForEachMappinOfObjective(const UQuest* Quest, const FGuid& ObjectiveGuid, const std::function<void(FMappinInstanceId)>& Visitor) const {}
     virtual void ForEachFastTravelDestination(const std::function<void(const FFastTravelDestinationCacheRow&)>& Visitor) const {}
     virtual const FMappinConfigRow* FindMappinConfig(EMappinType Type) const { return nullptr; }
-    virtual std::shared_ptr<FMappinInstance> FindMappinInstance(FMappinInstanceId Id) const { return nullptr; }
+    // The pin's record, valid until the next add or removal of a pin; null for an identifier that names none.
+    virtual const FMappinInstance* FindMappinInstance(FMappinInstanceId Id) const { return nullptr; }
     // The pins shown on the target now; an empty set for any other value than the compass or the world map.
     virtual const FMappinIdSet& GetMappinInstancesForTarget(EMappinTarget Target) const;
     // The queries answer None, false, the zero vector or null for an identifier that names no pin.

@@ -33,7 +33,8 @@ struct FMappinInstanceId
 template <>
 struct std::hash<FMappinInstanceId>
 {
-    size_t operator()(const FMappinInstanceId& Id) const noexcept { return GetTypeHash64(Id.Value); }
+    // The value is an XXH3 hash already: it is used as it is.
+    size_t operator()(const FMappinInstanceId& Id) const noexcept { return size_t(Id.Value); }
 };
 
 // The kind of a pin. Content stores kinds by these names; a name that is none of them reads as 255 (group Other,
@@ -80,6 +81,8 @@ constexpr bool IsQuestMappinType(EMappinType Type) { return IsMappinTypeWithin(T
 EMappinGroupType GetMappinTypeGroup(EMappinType Type);
 // A content name to a kind: 255 for a name that names no kind.
 EMappinType MappinTypeFromName(std::string_view Name);
+// A kind to its content name (the first enumerator of its value); empty for a value that is no kind.
+FString MappinTypeName(EMappinType Type);
 // A source's day phase as 1 (day) or 2 (night); anything else means any time.
 EMappinDayPhaseType MappinDayPhaseFromSource(uint8 SourceDayPhase);
 // A GUID as the name of its cache row: 32 upper-case hexadecimal digits, A, B, C, D in order.

@@ -1,20 +1,38 @@
 #pragma once
-// The map's actors (time-skip points, fast-travel points): begin play registers the actor with the open-world
-// journal, until the journal exists a neutral step that registers nothing.
+// The world's actors that stand for points of the map (villages, houses, pillories, fast-travel and time-skip points,
+// quest starts, traders, small points of interest). Their pins and states are the open-world journal's; the actors
+// that discover themselves are the trigger mappables (TriggerMappinable.h, FastTravelPoint.h).
 #include "Framework/Actor.h"
 
 class AMappinable : public AActor
 {
     QS_CLASS(AMappinable, AActor)
 public:
-    void BeginPlay() override;
-
-protected:
-    virtual void RegisterInOpenWorldJournal() {}
+    // Null unless a subclass makes it.
+    USceneComponent* DefaultRoot = nullptr;
 };
 
-// A place where the player may skip time.
-class ATimeSkipPoint : public AMappinable
+// A map point that is never discovered by coming near.
+class ANotTriggerMappinable : public AMappinable
 {
-    QS_CLASS(ATimeSkipPoint, AMappinable)
+    QS_CLASS(ANotTriggerMappinable, AMappinable)
+};
+
+class AHouse : public AMappinable
+{
+    QS_CLASS(AHouse, AMappinable)
+};
+
+class AVillage : public AMappinable
+{
+    QS_CLASS(AVillage, AMappinable)
+};
+
+// Where the police put a caught player.
+class APillory : public AMappinable
+{
+    QS_CLASS(APillory, AMappinable)
+public:
+    // Where a teleport to this pillory puts the player.
+    FTransform DestinationPoint;
 };

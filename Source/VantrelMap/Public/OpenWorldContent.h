@@ -3,6 +3,7 @@
 // interest), each pin standing on an actor or a stub, and the references designers make to one pin or one group.
 #include "MappinTypes.h"
 #include "Content/DataAsset.h"
+#include "Content/DataTable.h"
 #include "Tags/GameplayTagContainer.h"
 
 #include <optional>
@@ -29,7 +30,8 @@ struct FOpenWorldContentMappin
     // The pin's display name.
     FText Description;
     std::vector<UOpenWorldMappinAdditionalInfo*> AdditionalInfos;
-    EMappinState InitialState = EMappinState::None;
+    // The state before anything happened to the point; what the journal reads until its first change.
+    EMappinState InitialState = EMappinState::Invisible;
 };
 
 struct FOpenWorldContentGroup
@@ -40,10 +42,26 @@ struct FOpenWorldContentGroup
     std::vector<FOpenWorldContentMappin> Mappins;
 };
 
-// Extra details a content pin carries for the map screen.
+// Extra details a content pin carries for the map screen; made inline in the pin's list, one class per kind of detail.
 class UOpenWorldMappinAdditionalInfo : public UObject
 {
     QS_CLASS(UOpenWorldMappinAdditionalInfo, UObject)
+};
+
+// The item categories a vendor trades in.
+class UVendorMappinAdditionalInfo : public UOpenWorldMappinAdditionalInfo
+{
+    QS_CLASS(UVendorMappinAdditionalInfo, UOpenWorldMappinAdditionalInfo)
+public:
+    std::vector<FDataTableRowHandle> VendorItemCategories;
+};
+
+// Replaces the kind's long description for this pin.
+class ULongDescriptionTextOverride : public UOpenWorldMappinAdditionalInfo
+{
+    QS_CLASS(ULongDescriptionTextOverride, UOpenWorldMappinAdditionalInfo)
+public:
+    FText LongDescriptionOverride;
 };
 
 class UOpenWorldContent : public UDataAsset
@@ -52,6 +70,8 @@ class UOpenWorldContent : public UDataAsset
 public:
     // The first pin of that Id, groups and their pins in order.
     const FOpenWorldContentMappin* FindMappin(const FGuid& MappinId) const;
+    // The kinds a content pin may have (FastTravel to CustomOpenWorld), by name, in value order.
+    static std::vector<FName> GetOpenWorldMappinTypeNames();
 
     TSoftObjectPtr<UWorld> World;
     FGameplayTag RegionTag;

@@ -103,6 +103,18 @@ TEST_F(MappinSystemTest, ThePlayersAndTheUsersPinsHaveFixedDistinctIdentifiersAn
     EXPECT_EQ(Mappins->GetMappinInstanceType(User), EMappinType::User);
 }
 
+TEST_F(MappinSystemTest, ThePlayersPinFollowsThePawnEveryTick)
+{
+    const FMappinInstanceId Player = Mappins->AddPlayerMappin(FVector(10, 0, 0), FRotator());
+    APawn* Pawn = World()->GetFirstPlayerController()->GetPawn();
+    ASSERT_NE(Pawn, nullptr);
+    Pawn->SetActorLocation(FVector(300, 40, 5));
+    Pawn->SetActorRotation(FRotator(0, -30, 0));
+    Mappins->Tick(0.1f);
+    EXPECT_EQ(Mappins->GetMappinInstanceLocation(Player), FVector(300, 40, 5));
+    EXPECT_NEAR(Mappins->FindMappinInstance(Player)->GetRotation(), 330.0f, 1e-3f);
+}
+
 TEST_F(MappinSystemTest, ReAddingAnIdentifierReplacesTheRecordAndListenersSeeOneLivePin)
 {
     std::map<uint64, int32> Live;

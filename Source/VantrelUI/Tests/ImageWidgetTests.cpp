@@ -34,6 +34,14 @@ class UTiledImageUnderTest : public UQSTiledImage
 public:
     bool Stick(const FKey& Key, float Value) { return NativeOnAnalogValueChanged(FGeometry(), FAnalogInputEvent(Key, {}, 0, false, 0, 0, Value)).IsEventHandled(); }
     void Frame(float DeltaSeconds) { NativeTick(FGeometry(), DeltaSeconds); }
+    // The pointer in a widget placed at (100, 50).
+    bool Button(const FKey& Key, FVector2D At, bool bDown)
+    {
+        const FPointerEvent Event(At, At, Key, 0.0f, FModifierKeysState());
+        return (bDown ? NativeOnMouseButtonDown(Placed, Event) : NativeOnMouseButtonUp(Placed, Event)).IsEventHandled();
+    }
+    bool Move(FVector2D At) { return NativeOnMouseMove(Placed, FPointerEvent(At, At, FKey(), 0.0f, FModifierKeysState())).IsEventHandled(); }
+    FGeometry Placed{FVector2D(100.0, 50.0), FVector2D(1000.0, 1000.0), 1.0f};
 };
 QS_IMPLEMENT_CLASS(UTiledImageUnderTest, "VantrelUITests")
 
@@ -86,6 +94,23 @@ TEST_F(TiledImage, ZoomStaysWithinItsBoundsAndTheMinimumWinsWhenTheyCross)
     Image->MinZoom = 3.0f;
     Image->ZoomImage(0.0f);
     EXPECT_FLOAT_EQ(Image->GetZoom(), 3.0f);
+}
+
+TEST_F(TiledImage, TheLeftButtonDragsThePictureFromWhereItWasHeld)
+{
+    UTiledImageUnderTest* Image = MakeImage(FVector2D(4000.0, 4000.0));
+    Image->SetImagePosition(FVector2D(100.0, 0.0));
+    EXPECT_FALSE(Image->Move(FVector2D(300.0, 300.0)));
+    EXPECT_EQ(Image->GetImagePosition(), FVector2D(100.0, 0.0)) << "no drag without the button";
+    EXPECT_FALSE(Image->Button(EKeys::RightMouseButton, FVector2D(300.0, 300.0), true));
+    EXPECT_TRUE(Image->Button(EKeys::LeftMouseButton, FVector2D(300.0, 300.0), true));
+    EXPECT_FALSE(Image->Move(FVector2D(350.0, 260.0))) << "a move is never taken";
+    EXPECT_EQ(Image->GetImagePosition(), FVector2D(150.0, -40.0));
+    Image->Move(FVector2D(5000.0, 300.0));
+    EXPECT_EQ(Image->GetImagePosition(), FVector2D(1500.0, 0.0)) << "held by the picture's edges";
+    EXPECT_TRUE(Image->Button(EKeys::LeftMouseButton, FVector2D(5000.0, 300.0), false));
+    Image->Move(FVector2D(0.0, 0.0));
+    EXPECT_EQ(Image->GetImagePosition(), FVector2D(1500.0, 0.0)) << "released";
 }
 
 TEST_F(TiledImage, TheSticksMoveAndZoomOnceOnTheNextFrameEasedPastTheDeadZone)

@@ -177,12 +177,12 @@ TEST_F(ActivatorTest, FastTravelClearsTheTargetAndStopsTheTickUntilItEnds)
     ASSERT_NE(Activator()->GetTargetedInteractable(), nullptr);
     auto* FastTravel = World()->GetSubsystem<UTestFastTravelSystem>();
     ASSERT_NE(FastTravel, nullptr);
-    FastTravel->OnFastTravelStarted.Broadcast();
+    FastTravel->OnFastTravelStartedDelegate.Broadcast();
     EXPECT_EQ(Activator()->GetTargetedInteractable(), nullptr);
     EXPECT_FALSE(Activator()->IsComponentTickEnabled());
     Step(0.5f);
     EXPECT_EQ(Activator()->GetTargetedInteractable(), nullptr);
-    FastTravel->OnFastTravelled.Broadcast();
+    FastTravel->OnFastTravelledDelegate.Broadcast();
     EXPECT_TRUE(Activator()->IsComponentTickEnabled());
     Step(0.21f);
     EXPECT_NE(Activator()->GetTargetedInteractable(), nullptr);

@@ -18,7 +18,7 @@
 #include "FastTravelSystem.h"
 #include "GameFrameworkDoubles.h"
 #include "MappinSystemInterface.h"
-#include "OpenWorldJournalInterface.h"
+#include "OpenWorld/OpenWorldJournalInterface.h"
 #include "OstraAIControllers.h"
 #include "OstraAIEvent.h"
 #include "OstraAISettings.h"

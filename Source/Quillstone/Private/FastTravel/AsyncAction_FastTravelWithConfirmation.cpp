@@ -73,7 +73,7 @@ void UAsyncAction_FastTravelWithConfirmation::HandleDialogResult(EDialogResult R
     }
     const UFastTravelSystem* FastTravel = World->GetSubsystem<UFastTravelSystem>();
     UOstraLoadingSystem* Loading = FastTravelLoadingSystem(World);
-    if (!FastTravel || !Loading || !FastTravel->CanFastTravelToMappin(TargetMapPin))
+    if (!FastTravel || !Loading || !FastTravel->CanFastTravelToPin(TargetMapPin))
     {
         ReportFailure();
         return;
@@ -97,7 +97,7 @@ void UAsyncAction_FastTravelWithConfirmation::HandleLoadingScreenShown()
     Loading->LoadingScreenStateChanged.AddUObject(this, &UAsyncAction_FastTravelWithConfirmation::OnLoadingScreenStateChanged);
     World->bRequestedBlockOnAsyncLoading = true;
     FWorldPartitionStreaming::RequestFullGarbageCollectionAfterNextStreamingFlush(World);
-    OnFastTravelExecuted.Broadcast(FastTravel->FastTravelToMappin(TargetMapPin));
+    OnFastTravelExecuted.Broadcast(FastTravel->FastTravelToPin(TargetMapPin));
 }
 
 void UAsyncAction_FastTravelWithConfirmation::OnLoadingScreenStateChanged(ELoadingScreenState State)

@@ -389,7 +389,7 @@ void UQuestConditionFastTravelledType_Controller::Start(FQuestRunContext& Contex
         return;
     }
     BoundFastTravel = FastTravel;
-    Handle = FastTravel->OnFastTravelled.AddUObject(this, &ThisClass::OnFastTravelled);
+    Handle = FastTravel->OnFastTravelledDelegate.AddUObject(this, &ThisClass::OnFastTravelled);
 }
 
 void UQuestConditionFastTravelledType_Controller::Stop(FQuestRunContext&) { Unbind(); }
@@ -398,7 +398,7 @@ void UQuestConditionFastTravelledType_Controller::Unbind()
 {
     if (UFastTravelSystem* FastTravel = BoundFastTravel.Get())
     {
-        FastTravel->OnFastTravelled.Remove(Handle);
+        FastTravel->OnFastTravelledDelegate.Remove(Handle);
     }
     BoundFastTravel.Reset();
     Handle.Reset();

@@ -1,4 +1,5 @@
 #include "MappinSystemInterface.h"
+#include "OpenWorld/OpenWorldJournalInterface.h"
 #include "World/QuillstoneWorldSettings.h"
 #include "World/QuillstoneWorldBorderProvider.h"
 #include "Court/CourtSubsystem.h"
@@ -126,6 +127,8 @@ constexpr FServiceSteps GameServiceSteps[] = {
     {GameService<UQuestMiddlemanSystemInterface>, 12, "started", Call<&UQuestMiddlemanSystemInterface::OnBeginPlay>, 14,
      Call<&UQuestMiddlemanSystemInterface::OnEndPlay>},
     {GameService<UCourtSubsystem>, 13, "started", StartCourt, 0, nullptr},
+    {GameService<UOpenWorldJournalInterface>, 14, "started", Call<&UOpenWorldJournalInterface::OnBeginPlay>, 13,
+     Call<&UOpenWorldJournalInterface::OnEndPlay>},
     {GameService<UMappinSystemInterface>, 15, "started", Call<&UMappinSystemInterface::OnBeginPlay>, 12, Call<&UMappinSystemInterface::OnEndPlay>},
     {GameService<UQuillstoneNewGamePlusSubsystem>, 16, "started", Call<&UQuillstoneNewGamePlusSubsystem::OnBeginPlay>, 9,
      Call<&UQuillstoneNewGamePlusSubsystem::OnEndPlay>},

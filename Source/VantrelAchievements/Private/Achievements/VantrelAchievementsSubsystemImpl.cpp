@@ -5,7 +5,7 @@
 #include "InventoryComponent.h"
 #include "InventorySubsystem.h"
 #include "Items/ItemBaseDataAsset.h"
-#include "OpenWorldJournalInterface.h"
+#include "OpenWorld/OpenWorldJournalInterface.h"
 #include "QuestSystemInterface.h"
 #include "SaveSystemInterface.h"
 #include "UISystem/Glossary/GlossarySubsystem.h"

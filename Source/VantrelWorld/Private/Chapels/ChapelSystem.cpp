@@ -1,6 +1,6 @@
 #include "Chapels/ChapelSystem.h"
 #include "FactsDB.h"
-#include "OpenWorldJournalInterface.h"
+#include "OpenWorld/OpenWorldJournalInterface.h"
 #include "OstraAISubsystem.h"
 #include "QuestSystemInterface.h"
 #include "SaveArchiveBase.h"

@@ -2,7 +2,7 @@
 #include "Focusable/InteractableComponent.h"
 #include "GameSystem/ChapelSystemInterface.h"
 #include "Interactable/PlayerInteractableActivatorComponent.h"
-#include "OpenWorldJournalInterface.h"
+#include "OpenWorld/OpenWorldJournalInterface.h"
 #include "OstraAISubsystem.h"
 #include "OstraAIStub.h"
 #include "OstraAITags.h"

@@ -79,8 +79,8 @@ void UPlayerInteractableActivatorComponent::BeginPlay()
     ViewConeHandle = CVarViewConeAngle->OnChanged().AddWeakLambda(this, [this](IConsoleVariable*) { CosViewConeAngle = CosOfViewConeAngle(); });
     if (UFastTravelSystem* FastTravel = World ? World->GetSubsystem<UFastTravelSystem>() : nullptr)
     {
-        FastTravelStartedHandle = FastTravel->OnFastTravelStarted.AddUObject(this, &ThisClass::OnFastTravelStarted);
-        FastTravelledHandle = FastTravel->OnFastTravelled.AddUObject(this, &ThisClass::OnFastTravelled);
+        FastTravelStartedHandle = FastTravel->OnFastTravelStartedDelegate.AddUObject(this, &ThisClass::OnFastTravelStarted);
+        FastTravelledHandle = FastTravel->OnFastTravelledDelegate.AddUObject(this, &ThisClass::OnFastTravelled);
     }
 }
 
@@ -94,8 +94,8 @@ void UPlayerInteractableActivatorComponent::EndPlay(EEndPlayReason Reason)
     UWorld* World = GetWorld();
     if (UFastTravelSystem* FastTravel = World ? World->GetSubsystem<UFastTravelSystem>() : nullptr)
     {
-        FastTravel->OnFastTravelStarted.Remove(FastTravelStartedHandle);
-        FastTravel->OnFastTravelled.Remove(FastTravelledHandle);
+        FastTravel->OnFastTravelStartedDelegate.Remove(FastTravelStartedHandle);
+        FastTravel->OnFastTravelledDelegate.Remove(FastTravelledHandle);
     }
     FastTravelStartedHandle.Reset();
     FastTravelledHandle.Reset();

@@ -28,7 +28,7 @@
 #include "Framework/World.h"
 #include "MappinSystemInterface.h"
 #include "Object/ClassRegistration.h"
-#include "OpenWorldJournalInterface.h"
+#include "OpenWorld/OpenWorldJournalInterface.h"
 #include "OstraAIControllers.h"
 #include "OstraAIStub.h"
 #include "OstraAISubsystem.h"

@@ -1,6 +1,6 @@
 #pragma once
 // A time-skip point the player uses through an interactable, which is disabled while time skipping is not allowed.
-#include "Mappinable.h"
+#include "TriggerMappinable.h"
 
 class UInteractableComponent;
 

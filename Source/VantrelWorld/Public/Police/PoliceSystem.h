@@ -62,7 +62,6 @@ public:
     // Fast travels the player to the nearest pillory whose pin the journal shows, within MaxPilloryTeleportDistance;
     // the police are sent away when none is in range or the travel fails. After a travel the chase stops, the squads
     // go and, on the next tick, the player is released (the region's imprisoned dialogue, then the release montage).
-    // No pillory is found until the open-world journal exists (no journal to ask for the pins' states).
     EPilloryTeleportResult TryTeleportToNearestPillory();
 
     // Guards caught the player: unless a caught dialogue loads or plays, or the cinematics play a dialogue, the

@@ -253,6 +253,8 @@ public:
     int16 RegisterForcedVisibilityActivator(UPrimitiveComponent* Activator, int16 VolumeIndex) override;
     void UnregisterForcedVisibilityActivator(int16 Index) override;
     void SetTeleportInProgress(bool bInProgress) override { bTeleportInProgress = bInProgress; }
+    void SetPlayerLocationOverride(const FVector& Location) override { ViewLocation = Location; }
+    void HoldPlayerLocationOverride(bool bHold) override { bTeleportInProgress = bHold; }
     int32 GetStats(FPopulationStats& OutStats) const override;
     UPopulationExtension* GetExtension(const UClass* ExtensionClass) const override;
     void ForEachSpawnedStub(const FSpawnedStubVisitor& Visitor) const override;

@@ -133,6 +133,10 @@ public:
     // While set, view locations are ignored, so that a fast travel's destination stays the place the population
     // builds around.
     virtual void SetTeleportInProgress(bool bInProgress) = 0;
+    // The place the population builds around in place of the player's (a fast travel's destination), and whether it
+    // is held against the view locations that follow until released.
+    virtual void SetPlayerLocationOverride(const FVector& Location) = 0;
+    virtual void HoldPlayerLocationOverride(bool bHold) = 0;
     // Fills the statistics; answers the number of pawns in the best movement quality.
     virtual int32 GetStats(FPopulationStats& OutStats) const = 0;
     // The world's instance of the extension class; null for none.

@@ -164,6 +164,37 @@ FReply UQSTiledImage::NativeOnMouseWheel(const FGeometry& InGeometry, const FPoi
     return FReply::Handled();
 }
 
+FReply UQSTiledImage::NativeOnMouseButtonDown(const FGeometry& InGeometry, const FPointerEvent& InMouseEvent)
+{
+    if (InMouseEvent.GetEffectingButton() != EKeys::LeftMouseButton)
+    {
+        return FReply::Unhandled();
+    }
+    bDragging = true;
+    DragCursorStart = InGeometry.AbsoluteToLocal(InMouseEvent.GetScreenSpacePosition());
+    DragImageStart = GetImagePosition();
+    return FReply::Handled();
+}
+
+FReply UQSTiledImage::NativeOnMouseButtonUp(const FGeometry& InGeometry, const FPointerEvent& InMouseEvent)
+{
+    if (InMouseEvent.GetEffectingButton() != EKeys::LeftMouseButton)
+    {
+        return FReply::Unhandled();
+    }
+    bDragging = false;
+    return FReply::Handled();
+}
+
+FReply UQSTiledImage::NativeOnMouseMove(const FGeometry& InGeometry, const FPointerEvent& InMouseEvent)
+{
+    if (bDragging)
+    {
+        SetImagePosition(InGeometry.AbsoluteToLocal(InMouseEvent.GetScreenSpacePosition()) - DragCursorStart + DragImageStart);
+    }
+    return FReply::Unhandled();
+}
+
 FReply UQSTiledImage::NativeOnAnalogValueChanged(const FGeometry& InGeometry, const FAnalogInputEvent& InAnalogEvent)
 {
     const float Value = InAnalogEvent.GetAnalogValue();

@@ -1,6 +1,6 @@
 #pragma once
-// A picture made of texture tiles on a uniform grid (the world map's canvas), panned with the left stick and zoomed
-// by the wheel, the right stick or the triggers. The picture is SizeBox, whose canvas slot places it about the view's
+// A picture made of texture tiles on a uniform grid (the world map's canvas), dragged with the left mouse button or
+// panned with the left stick, and zoomed by the wheel, the right stick or the triggers. The picture is SizeBox, whose canvas slot places it about the view's
 // centre: it never moves so far that the view shows past its edges, and an axis on which it is smaller than the view
 // stays at 0. Stick input is gathered by the input events and applied once on the next frame, eased so that a value
 // at the dead zone moves nothing. Game thread only.
@@ -61,12 +61,21 @@ protected:
     void NativeOnInitialized() override;
     void NativeTick(const FGeometry& MyGeometry, float InDeltaTime) override;
     FReply NativeOnMouseWheel(const FGeometry& InGeometry, const FPointerEvent& InMouseEvent) override;
+    // The left button starts and ends a drag (handled); a move while dragging places the picture where the cursor
+    // took it and is left unhandled.
+    FReply NativeOnMouseButtonDown(const FGeometry& InGeometry, const FPointerEvent& InMouseEvent) override;
+    FReply NativeOnMouseButtonUp(const FGeometry& InGeometry, const FPointerEvent& InMouseEvent) override;
+    FReply NativeOnMouseMove(const FGeometry& InGeometry, const FPointerEvent& InMouseEvent) override;
     FReply NativeOnAnalogValueChanged(const FGeometry& InGeometry, const FAnalogInputEvent& InAnalogEvent) override;
 
 private:
     FVector2D GetViewSize() const;
 
     float CurrentZoom = 1.0f;
+    // A drag: the cursor's local position and the picture's position at the press.
+    bool bDragging = false;
+    FVector2D DragCursorStart = FVector2D(0.0, 0.0);
+    FVector2D DragImageStart = FVector2D(0.0, 0.0);
     // Stick values gathered since the last frame, applied once.
     std::optional<float> PendingMoveX;
     std::optional<float> PendingMoveY;
