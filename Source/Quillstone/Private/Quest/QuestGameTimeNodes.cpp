@@ -1,0 +1,261 @@
+// The quest nodes that move and steer the game clock, wait a span of real time, and change the weather and the
+// snow line.
+#include "Framework/GameInstance.h"
+#include "GameSystem/WorldStateSystemInterface.h"
+#include "Object/ClassRegistration.h"
+#include "Quest/QuestNodeAddGameTime.h"
+#include "Quest/QuestNodeAddGameTimeByType.h"
+#include "Quest/QuestNodeChangeSnowMinLevel.h"
+#include "Quest/QuestNodeChangeWeather.h"
+#include "Quest/QuestNodeEnableDayProgression.h"
+#include "Quest/QuestNodeSetGameTime.h"
+#include "Quest/QuestNodeSimpleTimer.h"
+#include "QuestNodeServices.h"
+#include "TimeSystem/RealTimeSystemInterface.h"
+#include "TimeSystem/TimeSystemInterface.h"
+#include "UISystem/Notifications/NotificationSystemLibrary.h"
+#include "_New/QuestGraphInstance.h"
+
+
+QS_IMPLEMENT_CLASS(UQuestNodeGameTimeBase, "Quillstone", [](auto& C) { QS_PROPERTY(C, DayTime); })
+QS_IMPLEMENT_CLASS(UQuestNodeAddGameTime, "Quillstone")
+QS_IMPLEMENT_CLASS(UQuestNodeSetGameTime, "Quillstone", [](auto& C) { QS_PROPERTY(C, TriggerHUDInfoUpdate); })
+QS_IMPLEMENT_CLASS(UQuestNodeAddGameTimeByType, "Quillstone", [](auto& C) { QS_PROPERTY(C, QuestTimeProgressionType); })
+QS_IMPLEMENT_CLASS(UQuestNodeAddGameTimeByType_Controller, "Quillstone")
+QS_IMPLEMENT_CLASS(UQuestNodeEnableDayProgression, "Quillstone", [](auto& C) {
+    QS_PROPERTY(C, bEnableDayProgression);
+    QS_PROPERTY(C, bRestoreTimeWhenDayProgressionWasDisabled);
+})
+QS_IMPLEMENT_CLASS(UQuestNodeSimpleTimer, "Quillstone", [](auto& C) {
+    QS_PROPERTY(C, TotalTime);
+    QS_PROPERTY(C, bCountdown);
+})
+QS_IMPLEMENT_CLASS(UQuestNodeSimpleTimer_Controller, "Quillstone")
+QS_IMPLEMENT_CLASS(UQuestNodeChangeWeather, "Quillstone", [](auto& C) {
+    QS_PROPERTY(C, WeatherPreset);
+    QS_PROPERTY(C, FogMinHeight);
+    QS_PROPERTY(C, FogTargetHeight);
+    QS_PROPERTY(C, BlendTime);
+    QS_PROPERTY(C, Source);
+})
+QS_IMPLEMENT_CLASS(UQuestNodeChangeSnowMinLevel, "Quillstone", [](auto& C) {
+    QS_PROPERTY(C, SnowMinLevel);
+    QS_PROPERTY(C, Source);
+})
+
+namespace
+{
+const FName ClockInPin("In");
+const FName ClockOutPin("Out");
+const FName ClockFinishedPin("Finished");
+
+void ClockInOutPins(UQuestNode& Node)
+{
+    Node.AddInputPin(ClockInPin);
+    Node.AddOutputPin(ClockOutPin);
+}
+
+UTimeSystemInterface* ClockOf(const UQuestNode& Node) { return QuestNodeGameService<UTimeSystemInterface>(Node); }
+
+} // namespace
+
+UQuestNodeGameTimeBase::UQuestNodeGameTimeBase() { ClockInOutPins(*this); }
+
+void UQuestNodeAddGameTime::Activate(FQuestRunContext&, FGraphInstance*, FQuestNodeActivation& Activation)
+{
+    if (UTimeSystemInterface* Clock = ClockOf(*this))
+    {
+        Clock->FinishTimeInterpolation();
+        Clock->AddTime(DayTime.Hour, DayTime.Minute, DayTime.Second);
+    }
+    Activation.TriggerOutputByName(ClockOutPin);
+}
+
+void UQuestNodeSetGameTime::Activate(FQuestRunContext& Context, FGraphInstance*, FQuestNodeActivation& Activation)
+{
+    if (UTimeSystemInterface* Clock = ClockOf(*this))
+    {
+        Clock->FinishTimeInterpolation();
+        // Quests never turn the clock back.
+        Clock->SetTime(DayTime.Hour, DayTime.Minute, DayTime.Second, false);
+        if (TriggerHUDInfoUpdate)
+        {
+            UNotificationSystemLibrary::PushTimePassedNotification(Context.World ? static_cast<UObject*>(Context.World) : GetWorld());
+        }
+    }
+    Activation.TriggerOutputByName(ClockOutPin);
+}
+
+// --- the jump by a named size ---
+
+UQuestNodeAddGameTimeByType::UQuestNodeAddGameTimeByType()
+{
+    ClockInOutPins(*this);
+    AddOutputPin(ClockFinishedPin);
+}
+
+UClass* UQuestNodeAddGameTimeByType::GetControllerClass() const { return UQuestNodeAddGameTimeByType_Controller::StaticClass(); }
+
+void UQuestNodeAddGameTimeByType::Activate(FQuestRunContext& Context, FGraphInstance* GraphInstance, FQuestNodeActivation& Activation)
+{
+    if (Context.Mode == EQuestActivationMode::Restore)
+    {
+        Activation.TriggerOutputByName(ClockFinishedPin);
+        return;
+    }
+    UTimeSystemInterface* Clock = ClockOf(*this);
+    const bool bAccepted = Clock && Clock->CanProgressTime(QuestTimeProgressionType);
+    if (!bAccepted)
+    {
+        Activation.TriggerOutputs({ClockOutPin, ClockFinishedPin});
+        return;
+    }
+    if (!FindWaitController(this))
+    {
+        if (UQuestNodeController* Controller = CreateWaitController(Context, Cast<UQuestGraphInstance>(GraphInstance)))
+        {
+            Controller->Start(Context);
+        }
+    }
+    Clock->ProgressTime(QuestTimeProgressionType);
+    Activation.TriggerOutputByName(ClockOutPin, true);
+}
+
+void UQuestNodeAddGameTimeByType::OnWakeUp(FQuestRunContext&, FGraphInstance*, FQuestNodeActivation& Activation)
+{
+    if (Activation.InputIndex == WakeFinished)
+    {
+        Activation.TriggerOutputByName(ClockFinishedPin);
+    }
+}
+
+void UQuestNodeAddGameTimeByType_Controller::Start(FQuestRunContext&)
+{
+    const UQuestNode* Owner = GetNode();
+    UTimeSystemInterface* Clock = Owner ? ClockOf(*Owner) : nullptr;
+    if (!Clock || InterpolationHandle.IsValid())
+    {
+        return;
+    }
+    InterpolationHandle = Clock->AddOnTimeInterpolation(TDelegate<void(ETimeInterpolationAction)>::CreateWeakLambda(this, [this](ETimeInterpolationAction Action) {
+        if (Action == ETimeInterpolationAction::Finished)
+        {
+            QuestControllerWakeNode(*this, UQuestNodeAddGameTimeByType::WakeFinished);
+        }
+    }));
+}
+
+void UQuestNodeAddGameTimeByType_Controller::Stop(FQuestRunContext&)
+{
+    const UQuestNode* Owner = GetNode();
+    if (UTimeSystemInterface* Clock = Owner ? ClockOf(*Owner) : nullptr; Clock && InterpolationHandle.IsValid())
+    {
+        Clock->RemoveOnTimeInterpolation(InterpolationHandle);
+    }
+    InterpolationHandle.Reset();
+}
+
+// --- switches, weather ---
+
+UQuestNodeEnableDayProgression::UQuestNodeEnableDayProgression() { ClockInOutPins(*this); }
+
+void UQuestNodeEnableDayProgression::Activate(FQuestRunContext&, FGraphInstance*, FQuestNodeActivation& Activation)
+{
+    if (UTimeSystemInterface* Clock = ClockOf(*this))
+    {
+        Clock->EnableDayProgression(bEnableDayProgression, bRestoreTimeWhenDayProgressionWasDisabled);
+    }
+    Activation.TriggerOutputByName(ClockOutPin);
+}
+
+UQuestNodeChangeWeather::UQuestNodeChangeWeather() { ClockInOutPins(*this); }
+
+void UQuestNodeChangeWeather::Activate(FQuestRunContext&, FGraphInstance*, FQuestNodeActivation& Activation)
+{
+    if (UWorldStateSystemInterface* WorldState = QuestNodeGameService<UWorldStateSystemInterface>(*this))
+    {
+        WorldState->ChangeWeather(WeatherPreset, BlendTime, FogMinHeight, FogTargetHeight, Source, true);
+    }
+    Activation.TriggerOutputByName(ClockOutPin);
+}
+
+UQuestNodeChangeSnowMinLevel::UQuestNodeChangeSnowMinLevel() { ClockInOutPins(*this); }
+
+void UQuestNodeChangeSnowMinLevel::Activate(FQuestRunContext&, FGraphInstance*, FQuestNodeActivation& Activation)
+{
+    if (UWorldStateSystemInterface* WorldState = QuestNodeGameService<UWorldStateSystemInterface>(*this))
+    {
+        WorldState->SetSnowMinLevel(SnowMinLevel, Source);
+    }
+    Activation.TriggerOutputByName(ClockOutPin);
+}
+
+// --- the real-time countdown ---
+
+UQuestNodeSimpleTimer::UQuestNodeSimpleTimer()
+{
+    AddInputPin(ClockInPin);
+    AddOutputPin(FName("Completed"));
+}
+
+UClass* UQuestNodeSimpleTimer::GetControllerClass() const { return UQuestNodeSimpleTimer_Controller::StaticClass(); }
+
+uint64 UQuestNodeSimpleTimer::GetTimerKey() const { return QuestNodeFullPathKey(this, 0); }
+
+void UQuestNodeSimpleTimer::Activate(FQuestRunContext& Context, FGraphInstance* GraphInstance, FQuestNodeActivation& Activation)
+{
+    if (TotalTime <= 0.0f)
+    {
+        ReportError(FText::FromString("Timer settings invalid."));
+        return;
+    }
+    if (Activation.GetInputName() != ClockInPin || FindWaitController(this))
+    {
+        return;
+    }
+    if (UQuestNodeController* Controller = CreateWaitController(Context, Cast<UQuestGraphInstance>(GraphInstance)))
+    {
+        Controller->Start(Context);
+    }
+}
+
+void UQuestNodeSimpleTimer::OnWakeUp(FQuestRunContext&, FGraphInstance*, FQuestNodeActivation& Activation)
+{
+    if (Activation.InputIndex == WakeCompleted)
+    {
+        Activation.TriggerOutputByName(FName("Completed"));
+    }
+}
+
+void UQuestNodeSimpleTimer_Controller::Start(FQuestRunContext& Context)
+{
+    const auto* Owner = Cast<UQuestNodeSimpleTimer>(GetNode());
+    URealTimeSystemInterface* Timers = Owner ? QuestNodeGameService<URealTimeSystemInterface>(*Owner) : nullptr;
+    if (!Timers)
+    {
+        return;
+    }
+    TimerId = Owner->GetTimerKey();
+    if (Context.Mode == EQuestActivationMode::Normal)
+    {
+        if (!Timers->HasRegisterElapsedTimeCallback(TimerId))
+        {
+            Timers->RegisterElapsedTimeCallback(TimerId, Owner->TotalTime, FElapsedTimeCallback::CreateUObject(this, &UQuestNodeSimpleTimer_Controller::OnElapsed));
+        }
+        return;
+    }
+    Timers->RegisterElapsedTimeCallbackOnLoad(TimerId, FElapsedTimeCallback::CreateUObject(this, &UQuestNodeSimpleTimer_Controller::OnElapsed),
+                                              FElapsedTimeCallback::CreateUObject(this, &UQuestNodeSimpleTimer_Controller::OnElapsed));
+}
+
+void UQuestNodeSimpleTimer_Controller::OnElapsed() { QuestControllerWakeNode(*this, UQuestNodeSimpleTimer::WakeCompleted); }
+
+void UQuestNodeSimpleTimer_Controller::Stop(FQuestRunContext&)
+{
+    const UQuestNode* Owner = GetNode();
+    URealTimeSystemInterface* Timers = Owner ? QuestNodeGameService<URealTimeSystemInterface>(*Owner) : nullptr;
+    if (Timers && TimerId != 0 && Timers->HasRegisterElapsedTimeCallback(TimerId))
+    {
+        Timers->UnregisterElapsedTimeCallback(TimerId);
+    }
+}
