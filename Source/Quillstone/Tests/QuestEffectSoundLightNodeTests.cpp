@@ -17,7 +17,9 @@
 #include "Object/ClassRegistration.h"
 #include "FactsDB.h"
 #include "GameSystem/WorldStateSystemInterface.h"
+#include "Quest/QuestNodeAddDaysToMainGoal.h"
 #include "Quest/QuestNodeAddGameTime.h"
+#include "Quest/QuestNodeSetTimeDisplayOption.h"
 #include "Quest/QuestNodeAddGameTimeByType.h"
 #include "Quest/QuestNodeChangeSnowMinLevel.h"
 #include "Quest/QuestNodeChangeWeather.h"
@@ -549,4 +551,21 @@ TEST_F(QuestEffectSoundLightNodeTest, TheWeatherRequestIsFlaggedAsAQuestsAndTheS
     EXPECT_FLOAT_EQ(WorldState->GetFogMinHeight(), 100.0f);
     EXPECT_FLOAT_EQ(WorldState->GetFogTargetHeight(), 400.0f);
     EXPECT_THAT(Activate(NewObject<UQuestNodeChangeSnowMinLevel>(World()), 0), ElementsAre(0));
+}
+
+TEST_F(QuestEffectSoundLightNodeTest, TheMainGoalsDeadlineMovesByItsDaysAndTheHUDShowsTheChosenPartOfTheTime)
+{
+    auto* Clock = GameInstance()->GetSubsystem<UTimeSystemInterface>();
+    auto* Days = NewObject<UQuestNodeAddDaysToMainGoal>(World());
+    Days->AddDays = 3;
+    const int32 Before = Clock->GetMainGoalOffset();
+    EXPECT_THAT(Activate(Days, 0), ElementsAre(0));
+    EXPECT_EQ(Clock->GetMainGoalOffset(), Before + 3);
+
+    auto* Hud = World()->GetSubsystem<UHUDManagerSubsystem>();
+    ASSERT_NE(Hud, nullptr);
+    auto* Display = NewObject<UQuestNodeSetTimeDisplayOption>(World());
+    Display->NewTimeDisplayOption = ETimeDisplayOption::TimeOnly;
+    EXPECT_THAT(Activate(Display, 0), ElementsAre(0));
+    EXPECT_EQ(Hud->GetTimeDisplayOption(), ETimeDisplayOption::TimeOnly);
 }

@@ -3,12 +3,14 @@
 #include "Framework/GameInstance.h"
 #include "GameSystem/WorldStateSystemInterface.h"
 #include "Object/ClassRegistration.h"
+#include "Quest/QuestNodeAddDaysToMainGoal.h"
 #include "Quest/QuestNodeAddGameTime.h"
 #include "Quest/QuestNodeAddGameTimeByType.h"
 #include "Quest/QuestNodeChangeSnowMinLevel.h"
 #include "Quest/QuestNodeChangeWeather.h"
 #include "Quest/QuestNodeEnableDayProgression.h"
 #include "Quest/QuestNodeSetGameTime.h"
+#include "Quest/QuestNodeSetTimeDisplayOption.h"
 #include "Quest/QuestNodeSimpleTimer.h"
 #include "QuestNodeServices.h"
 #include "TimeSystem/RealTimeSystemInterface.h"
@@ -38,6 +40,8 @@ QS_IMPLEMENT_CLASS(UQuestNodeChangeWeather, "Quillstone", [](auto& C) {
     QS_PROPERTY(C, BlendTime);
     QS_PROPERTY(C, Source);
 })
+QS_IMPLEMENT_CLASS(UQuestNodeAddDaysToMainGoal, "Quillstone", [](auto& C) { QS_PROPERTY(C, AddDays); })
+QS_IMPLEMENT_CLASS(UQuestNodeSetTimeDisplayOption, "Quillstone", [](auto& C) { QS_PROPERTY(C, NewTimeDisplayOption); })
 QS_IMPLEMENT_CLASS(UQuestNodeChangeSnowMinLevel, "Quillstone", [](auto& C) {
     QS_PROPERTY(C, SnowMinLevel);
     QS_PROPERTY(C, Source);
@@ -153,6 +157,30 @@ void UQuestNodeAddGameTimeByType_Controller::Stop(FQuestRunContext&)
         Clock->RemoveOnTimeInterpolation(InterpolationHandle);
     }
     InterpolationHandle.Reset();
+}
+
+// --- the main goal's deadline, the HUD's clock ---
+
+void UQuestNodeAddDaysToMainGoal::Activate(FQuestRunContext& Context, FGraphInstance*, FQuestNodeActivation& Activation)
+{
+    Activation.TriggerOutputByName(ClockOutPin);
+    if (UTimeSystemInterface* Clock = ClockOf(*this))
+    {
+        Clock->SetMainGoalOffset(Clock->GetMainGoalOffset() + AddDays);
+    }
+    UNotificationSystemLibrary::PushTimeRewardNotification(Context.World ? static_cast<UObject*>(Context.World) : GetWorld(), AddDays);
+}
+
+UQuestNodeSetTimeDisplayOption::UQuestNodeSetTimeDisplayOption() { ClockInOutPins(*this); }
+
+void UQuestNodeSetTimeDisplayOption::Activate(FQuestRunContext& Context, FGraphInstance*, FQuestNodeActivation& Activation)
+{
+    UWorld* World = Context.World ? Context.World : QuestNodeWorld(*this);
+    if (UHUDManagerSubsystem* Hud = World ? World->GetSubsystem<UHUDManagerSubsystem>() : nullptr)
+    {
+        Hud->SetTimeDisplayOption(NewTimeDisplayOption);
+    }
+    Activation.TriggerOutputByName(ClockOutPin);
 }
 
 // --- switches, weather ---
