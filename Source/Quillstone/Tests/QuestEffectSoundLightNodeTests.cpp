@@ -17,7 +17,10 @@
 #include "Object/ClassRegistration.h"
 #include "FactsDB.h"
 #include "GameSystem/WorldStateSystemInterface.h"
+#include "Quest/LockWorldToRegionQuestNode.h"
 #include "Quest/QuestNodeAddDaysToMainGoal.h"
+#include "Quest/UnlockWorldFromRegionQuestNode.h"
+#include "Regions/RegionsSubsystem.h"
 #include "Quest/QuestNodeAddGameTime.h"
 #include "Quest/QuestNodeSetTimeDisplayOption.h"
 #include "Quest/QuestNodeAddGameTimeByType.h"
@@ -568,4 +571,19 @@ TEST_F(QuestEffectSoundLightNodeTest, TheMainGoalsDeadlineMovesByItsDaysAndTheHU
     Display->NewTimeDisplayOption = ETimeDisplayOption::TimeOnly;
     EXPECT_THAT(Activate(Display, 0), ElementsAre(0));
     EXPECT_EQ(Hud->GetTimeDisplayOption(), ETimeDisplayOption::TimeOnly);
+}
+
+TEST_F(QuestEffectSoundLightNodeTest, LockingTheWorldTakesTheRegionsIndexByTagAndUnlockingSets255)
+{
+    auto* Regions = World()->GetSubsystem<URegionsSubsystem>();
+    ASSERT_NE(Regions, nullptr);
+    const FGameplayTag Tag = UGameplayTagsManager::Get().AddTag("Test.Region.Nowhere", "", EGameplayTagSourceType::DataTable, FName("StageTests"));
+    auto* Lock = NewObject<ULockWorldToRegionQuestNode>(World());
+    Lock->Region = Tag;
+    Regions->SetLockedRegionIndex(3);
+    EXPECT_THAT(Activate(Lock, 0), ElementsAre(0));
+    EXPECT_EQ(uint8(Regions->GetLockedRegionIndex()), Regions->GetRegionIndexByTag(Tag));
+    Regions->SetLockedRegionIndex(3);
+    EXPECT_THAT(Activate(NewObject<UUnlockWorldFromRegionQuestNode>(World()), 0), ElementsAre(0));
+    EXPECT_EQ(uint8(Regions->GetLockedRegionIndex()), 255);
 }

@@ -1,8 +1,11 @@
-// The quest nodes that move and steer the game clock, wait a span of real time, and change the weather and the
-// snow line.
+// The quest nodes that move and steer the game clock, wait a span of real time, change the weather and the snow
+// line, and lock the world to a region.
 #include "Framework/GameInstance.h"
 #include "GameSystem/WorldStateSystemInterface.h"
 #include "Object/ClassRegistration.h"
+#include "Quest/LockWorldToRegionQuestNode.h"
+#include "Quest/UnlockWorldFromRegionQuestNode.h"
+#include "Regions/RegionsSubsystem.h"
 #include "Quest/QuestNodeAddDaysToMainGoal.h"
 #include "Quest/QuestNodeAddGameTime.h"
 #include "Quest/QuestNodeAddGameTimeByType.h"
@@ -42,6 +45,8 @@ QS_IMPLEMENT_CLASS(UQuestNodeChangeWeather, "Quillstone", [](auto& C) {
 })
 QS_IMPLEMENT_CLASS(UQuestNodeAddDaysToMainGoal, "Quillstone", [](auto& C) { QS_PROPERTY(C, AddDays); })
 QS_IMPLEMENT_CLASS(UQuestNodeSetTimeDisplayOption, "Quillstone", [](auto& C) { QS_PROPERTY(C, NewTimeDisplayOption); })
+QS_IMPLEMENT_CLASS(ULockWorldToRegionQuestNode, "Quillstone", [](auto& C) { QS_PROPERTY(C, Region); })
+QS_IMPLEMENT_CLASS(UUnlockWorldFromRegionQuestNode, "Quillstone")
 QS_IMPLEMENT_CLASS(UQuestNodeChangeSnowMinLevel, "Quillstone", [](auto& C) {
     QS_PROPERTY(C, SnowMinLevel);
     QS_PROPERTY(C, Source);
@@ -286,4 +291,35 @@ void UQuestNodeSimpleTimer_Controller::Stop(FQuestRunContext&)
     {
         Timers->UnregisterElapsedTimeCallback(TimerId);
     }
+}
+
+// --- the region lock ---
+
+namespace
+{
+// 255: no region.
+void ClockSetLockedRegion(const FQuestRunContext& Context, const UQuestNode& Node, const FGameplayTag* Region)
+{
+    UWorld* World = Context.World ? Context.World : QuestNodeWorld(Node);
+    if (URegionsSubsystem* Regions = World ? World->GetSubsystem<URegionsSubsystem>() : nullptr)
+    {
+        Regions->SetLockedRegionIndex(Region ? Regions->GetRegionIndexByTag(*Region) : 255);
+    }
+}
+} // namespace
+
+ULockWorldToRegionQuestNode::ULockWorldToRegionQuestNode() { ClockInOutPins(*this); }
+
+void ULockWorldToRegionQuestNode::Activate(FQuestRunContext& Context, FGraphInstance*, FQuestNodeActivation& Activation)
+{
+    ClockSetLockedRegion(Context, *this, &Region);
+    Activation.TriggerOutputByName(ClockOutPin);
+}
+
+UUnlockWorldFromRegionQuestNode::UUnlockWorldFromRegionQuestNode() { ClockInOutPins(*this); }
+
+void UUnlockWorldFromRegionQuestNode::Activate(FQuestRunContext& Context, FGraphInstance*, FQuestNodeActivation& Activation)
+{
+    ClockSetLockedRegion(Context, *this, nullptr);
+    Activation.TriggerOutputByName(ClockOutPin);
 }
