@@ -19,6 +19,8 @@
 #include "GameSystem/WorldStateSystemInterface.h"
 #include "Quest/LockWorldToRegionQuestNode.h"
 #include "Quest/QuestNodeAddDaysToMainGoal.h"
+#include "Quest/QuestNodeCreateStreamingSource.h"
+#include "Quest/QuestNodeDestroyStreamingSources.h"
 #include "Quest/UnlockWorldFromRegionQuestNode.h"
 #include "Regions/RegionsSubsystem.h"
 #include "Quest/QuestNodeAddGameTime.h"
@@ -586,4 +588,40 @@ TEST_F(QuestEffectSoundLightNodeTest, LockingTheWorldTakesTheRegionsIndexByTagAn
     Regions->SetLockedRegionIndex(3);
     EXPECT_THAT(Activate(NewObject<UUnlockWorldFromRegionQuestNode>(World()), 0), ElementsAre(0));
     EXPECT_EQ(uint8(Regions->GetLockedRegionIndex()), 255);
+}
+
+TEST_F(QuestEffectSoundLightNodeTest, AStreamingSourceStandsAtItsTargetUntilRemovedAndANodeWithoutATargetEndsThroughOut)
+{
+    auto* WorldState = GameInstance()->GetSubsystem<UWorldStateSystemInterface>();
+    // The quest runtime's start of play, which its double leaves out.
+    WorldState->OnBeginPlay();
+    auto* Create = NewObject<UQuestNodeCreateStreamingSource>(World());
+    {
+        FLogCapture Log;
+        EXPECT_THAT(Activate(Create, 0), ElementsAre(0)) << "Out, ending: nothing would ever stream in";
+        EXPECT_TRUE(Log.Contains("| No target actor selected"));
+    }
+    AActor* Target = SpawnAt(FVector(5000, 0, 0));
+    Create->TargetRef = ReferenceTo({Target});
+    EXPECT_THAT(Activate(Create, 0), ElementsAre(0)) << "Success unconnected: Out, ending";
+    EXPECT_TRUE(Create->Location.Equals(FVector(5000, 0, 0)));
+    auto* Controller = StartController<UQuestNodeCreateStreamingSource_Controller>(Create);
+    ASSERT_TRUE(Controller->StreamingActorGuid.IsValid());
+    EXPECT_EQ(WorldState->GetStreamingStatusNear(Target->GetActorLocation()).SourceGuid, Controller->StreamingActorGuid);
+
+    auto* Destroy = NewObject<UQuestNodeDestroyStreamingSources>(World());
+    Destroy->TargetRef = ReferenceTo({Target});
+    EXPECT_THAT(Activate(Destroy, 0), ElementsAre(0));
+    EXPECT_FALSE(WorldState->GetStreamingStatusNear(Target->GetActorLocation()).SourceGuid.IsValid());
+    {
+        FLogCapture Log;
+        Activate(Destroy, 0);
+        EXPECT_TRUE(Log.Contains("| No Streaming Actor found at given location"));
+    }
+    const FGuid Other = WorldState->CreateStreamingSource(FVector(-3000, 0, 0));
+    ASSERT_TRUE(Other.IsValid());
+    Destroy->TargetRef = FActorReference{};
+    EXPECT_THAT(Activate(Destroy, 0), ElementsAre(0)) << "no target: every quest streaming source goes";
+    EXPECT_FALSE(WorldState->GetStreamingStatusNear(FVector(-3000, 0, 0)).SourceGuid.IsValid());
+    WorldState->OnEndPlay();
 }

@@ -1,9 +1,12 @@
 // The quest nodes that move and steer the game clock, wait a span of real time, change the weather and the snow
-// line, and lock the world to a region.
+// line, keep the world streamed in around a place, and lock the world to a region.
 #include "Framework/GameInstance.h"
 #include "GameSystem/WorldStateSystemInterface.h"
 #include "Object/ClassRegistration.h"
+#include "Framework/Actor.h"
 #include "Quest/LockWorldToRegionQuestNode.h"
+#include "Quest/QuestNodeCreateStreamingSource.h"
+#include "Quest/QuestNodeDestroyStreamingSources.h"
 #include "Quest/UnlockWorldFromRegionQuestNode.h"
 #include "Regions/RegionsSubsystem.h"
 #include "Quest/QuestNodeAddDaysToMainGoal.h"
@@ -47,6 +50,9 @@ QS_IMPLEMENT_CLASS(UQuestNodeAddDaysToMainGoal, "Quillstone", [](auto& C) { QS_P
 QS_IMPLEMENT_CLASS(UQuestNodeSetTimeDisplayOption, "Quillstone", [](auto& C) { QS_PROPERTY(C, NewTimeDisplayOption); })
 QS_IMPLEMENT_CLASS(ULockWorldToRegionQuestNode, "Quillstone", [](auto& C) { QS_PROPERTY(C, Region); })
 QS_IMPLEMENT_CLASS(UUnlockWorldFromRegionQuestNode, "Quillstone")
+QS_IMPLEMENT_CLASS(UQuestNodeCreateStreamingSource, "Quillstone", [](auto& C) { QS_PROPERTY(C, TargetRef); })
+QS_IMPLEMENT_CLASS(UQuestNodeCreateStreamingSource_Controller, "Quillstone")
+QS_IMPLEMENT_CLASS(UQuestNodeDestroyStreamingSources, "Quillstone", [](auto& C) { QS_PROPERTY(C, TargetRef); })
 QS_IMPLEMENT_CLASS(UQuestNodeChangeSnowMinLevel, "Quillstone", [](auto& C) {
     QS_PROPERTY(C, SnowMinLevel);
     QS_PROPERTY(C, Source);
@@ -321,5 +327,145 @@ UUnlockWorldFromRegionQuestNode::UUnlockWorldFromRegionQuestNode() { ClockInOutP
 void UUnlockWorldFromRegionQuestNode::Activate(FQuestRunContext& Context, FGraphInstance*, FQuestNodeActivation& Activation)
 {
     ClockSetLockedRegion(Context, *this, nullptr);
+    Activation.TriggerOutputByName(ClockOutPin);
+}
+
+// --- streaming sources ---
+
+namespace
+{
+UWorld* ClockNodeWorld(const FQuestRunContext& Context, const UQuestNode& Node) { return Context.World ? Context.World : QuestNodeWorld(Node); }
+
+bool ClockHasTarget(const FActorReference& Reference) { return Reference.ReferenceType && Reference.ReferenceType->IsValid(); }
+
+FString ClockNodePathReport(const UQuestNode& Node, const char* Text)
+{
+    return QS::Printf("QuestNodePath: %s | %s", Node.GetDebugName(Node.GetGraphInstance()).c_str(), Text);
+}
+
+FVector ClockRootLocation(const AActor& Actor)
+{
+    const USceneComponent* Root = Actor.GetRootComponent();
+    return Root ? Root->GetComponentLocation() : FVector();
+}
+} // namespace
+
+UQuestNodeCreateStreamingSource::UQuestNodeCreateStreamingSource()
+{
+    ClockInOutPins(*this);
+    AddOutputPin(FName("Success"));
+}
+
+UClass* UQuestNodeCreateStreamingSource::GetControllerClass() const { return UQuestNodeCreateStreamingSource_Controller::StaticClass(); }
+
+void UQuestNodeCreateStreamingSource::Activate(FQuestRunContext& Context, FGraphInstance* GraphInstance, FQuestNodeActivation& Activation)
+{
+    bool bWaits = IsSuccessConnected();
+    if (!FindWaitController(this))
+    {
+        AActor* Target = nullptr;
+        if (!ClockHasTarget(TargetRef))
+        {
+            ReportError(FText::FromString(ClockNodePathReport(*this, "No target actor selected")));
+        }
+        else if (Target = FActorReferenceResolveContext(ClockNodeWorld(Context, *this), TargetRef).GetFirstActor(); !Target)
+        {
+            ReportError(FText::FromString(ClockNodePathReport(*this, "No target actor found")));
+        }
+        if (Target)
+        {
+            Location = ClockRootLocation(*Target);
+            if (UQuestNodeController* Controller = CreateWaitController(Context, Cast<UQuestGraphInstance>(GraphInstance)))
+            {
+                Controller->Start(Context);
+            }
+        }
+        else
+        {
+            // Nothing streams in without a target, so nothing would ever report success.
+            bWaits = false;
+        }
+    }
+    if (Context.Mode == EQuestActivationMode::Normal)
+    {
+        Activation.TriggerOutputByName(ClockOutPin, bWaits);
+    }
+}
+
+void UQuestNodeCreateStreamingSource::OnWakeUp(FQuestRunContext&, FGraphInstance*, FQuestNodeActivation& Activation)
+{
+    if (Activation.InputIndex == WakeStreamed)
+    {
+        Activation.TriggerOutputByName(FName("Success"));
+    }
+}
+
+void UQuestNodeCreateStreamingSource_Controller::Start(FQuestRunContext&)
+{
+    const auto* Owner = Cast<UQuestNodeCreateStreamingSource>(GetNode());
+    UWorldStateSystemInterface* WorldState = Owner ? QuestNodeGameService<UWorldStateSystemInterface>(*Owner) : nullptr;
+    if (!WorldState)
+    {
+        return;
+    }
+    StreamingActorGuid = WorldState->CreateStreamingSource(Owner->Location);
+    if (Owner->IsSuccessConnected())
+    {
+        Poll();
+    }
+}
+
+void UQuestNodeCreateStreamingSource_Controller::Poll()
+{
+    UWorld* World = QuestControllerWorld(*this);
+    if (!World)
+    {
+        return;
+    }
+    World->GetTimerManager().SetTimer(PollTimer, FTimerDelegate::CreateWeakLambda(this, [this] {
+                                          const UQuestNode* Owner = GetNode();
+                                          const auto* WorldState = Owner ? QuestNodeGameService<UWorldStateSystemInterface>(*Owner) : nullptr;
+                                          if (WorldState && WorldState->IsStreamingSourceReady(StreamingActorGuid))
+                                          {
+                                              QuestControllerWakeNode(*this, UQuestNodeCreateStreamingSource::WakeStreamed);
+                                              return;
+                                          }
+                                          Poll();
+                                      }),
+                                      UQuestNodeCreateStreamingSource::PollSeconds, false);
+}
+
+void UQuestNodeCreateStreamingSource_Controller::Stop(FQuestRunContext&)
+{
+    if (UWorld* World = QuestControllerWorld(*this))
+    {
+        World->GetTimerManager().ClearTimer(PollTimer);
+    }
+    StreamingActorGuid = FGuid();
+}
+
+UQuestNodeDestroyStreamingSources::UQuestNodeDestroyStreamingSources() { ClockInOutPins(*this); }
+
+void UQuestNodeDestroyStreamingSources::Activate(FQuestRunContext& Context, FGraphInstance*, FQuestNodeActivation& Activation)
+{
+    if (UWorldStateSystemInterface* WorldState = QuestNodeGameService<UWorldStateSystemInterface>(*this))
+    {
+        if (!ClockHasTarget(TargetRef))
+        {
+            WorldState->DestroyAllStreamingSources();
+        }
+        else if (AActor* Target = FActorReferenceResolveContext(ClockNodeWorld(Context, *this), TargetRef).GetFirstActor(); !Target)
+        {
+            ReportError(FText::FromString(ClockNodePathReport(*this, "No target actor found")));
+        }
+        else if (const FStreamingProbeResult Found = WorldState->GetStreamingStatusNear(ClockRootLocation(*Target)); Found.SourceGuid.IsValid())
+        {
+            WorldState->DestroyStreamingSource(Found.SourceGuid);
+        }
+        else
+        {
+            ReportError(FText::FromString(ClockNodePathReport(*this, "No Streaming Actor found at given location")));
+        }
+    }
     Activation.TriggerOutputByName(ClockOutPin);
 }
