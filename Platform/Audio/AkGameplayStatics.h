@@ -3,6 +3,9 @@
 #include "Audio/AkSoundEngine.h"
 #include "Object/BlueprintFunctionLibrary.h"
 
+// The fade curves as content names them; the same values as the sound engine's AkCurveInterpolation.
+QS_ENUM(EAkCurveInterpolation, uint8, Log3 = 0, Sine = 1, Log1 = 2, InvSCurve = 3, Linear = 4, SCurve = 5, Exp1 = 6, SineRecip = 7, Exp3 = 8)
+
 class AActor;
 class USceneComponent;
 struct FRotator;

@@ -3,6 +3,7 @@
 #include "Core/Log.h"
 #include "Framework/Actor.h"
 #include "Framework/World.h"
+#include "Framework/StaticMesh.h"
 #include "Framework/WorldSettings.h"
 #include "Object/ClassRegistration.h"
 
@@ -11,6 +12,10 @@
 #include <memory>
 
 QS_IMPLEMENT_CLASS(UNiagaraSystem, "Niagara")
+QS_IMPLEMENT_CLASS(UNiagaraDataInterfaceStaticMesh, "Niagara", [](auto& C) {
+    QS_PROPERTY(C, SourceMode);
+    QS_PROPERTY(C, DefaultMesh);
+})
 QS_IMPLEMENT_CLASS(UNiagaraComponent, "Niagara", [](auto& C) {
     QS_PROPERTY(C, Asset);
     QS_PROPERTY(C, bAutoDestroy);
@@ -42,6 +47,7 @@ FString FNiagaraParameterSet::Describe() const
     case ENiagaraParameterSetter::Vector: return Prefix + DescribeVector(Vector);
     case ENiagaraParameterSetter::Color: return Prefix + QS::Printf("(%g,%g,%g,%g)", Color.R, Color.G, Color.B, Color.A);
     case ENiagaraParameterSetter::SplineComponent: return Prefix + (Spline.IsValid() ? Spline->GetName() : FString("none"));
+    case ENiagaraParameterSetter::Object: return Prefix + (Object.IsValid() ? Object->GetName() : FString("none"));
     case ENiagaraParameterSetter::Float:
     case ENiagaraParameterSetter::VariableFloat: break;
     }
@@ -149,6 +155,25 @@ void UNiagaraComponent::SetVariableFloat(FName Name, float Value)
     RecordParameter(std::move(Set));
 }
 
+void UNiagaraComponent::SetVariableObject(FName Name, UObject* Object)
+{
+    FNiagaraParameterSet Set = MakeSet(ENiagaraParameterSetter::Object, Name);
+    Set.Object = Object;
+    RecordParameter(std::move(Set));
+}
+
+UObject* UNiagaraComponent::GetObjectParameter(FName Name) const
+{
+    for (auto It = ParameterSets.rbegin(); It != ParameterSets.rend(); ++It)
+    {
+        if (It->Name == Name && It->Setter == ENiagaraParameterSetter::Object)
+        {
+            return It->Object.Get();
+        }
+    }
+    return nullptr;
+}
+
 std::optional<float> UNiagaraComponent::GetFloatParameter(FName Name) const
 {
     for (auto It = ParameterSets.rbegin(); It != ParameterSets.rend(); ++It)
@@ -164,6 +189,7 @@ std::optional<float> UNiagaraComponent::GetFloatParameter(FName Name) const
 void UNiagaraComponent::Activate(bool bReset)
 {
     Super::Activate(bReset);
+    bLiveParticles = true;
     ++Activations;
     if (bReset)
     {
@@ -174,6 +200,28 @@ void UNiagaraComponent::Activate(bool bReset)
 void UNiagaraComponent::Deactivate()
 {
     Super::Deactivate();
+    ReturnAfterDeactivation();
+}
+
+void UNiagaraComponent::DeactivateImmediate()
+{
+    Super::Deactivate();
+    Complete();
+    ReturnAfterDeactivation();
+}
+
+void UNiagaraComponent::Complete()
+{
+    if (!bLiveParticles)
+    {
+        return;
+    }
+    bLiveParticles = false;
+    OnSystemFinished.Broadcast(this);
+}
+
+void UNiagaraComponent::ReturnAfterDeactivation()
+{
     if (PoolingMethod == ENCPoolMethod::AutoRelease && !bInPool)
     {
         if (FNiagaraComponentPool* Pool = FNiagaraComponentPool::Get(GetWorld()))

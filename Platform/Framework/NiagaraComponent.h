@@ -17,6 +17,7 @@
 class AActor;
 class UNiagaraComponent;
 class USplineComponent;
+class UStaticMesh;
 class UWorld;
 
 class UNiagaraSystem : public UObject
@@ -30,7 +31,20 @@ QS_ENUM(ENCPoolMethod, uint8, None, AutoRelease, ManualRelease, ManualRelease_On
 QS_ENUM(EAttachLocation, uint8, KeepRelativeOffset, KeepWorldPosition, SnapToTarget, SnapToTargetIncludingScale)
 
 // Which setter put a parameter on a component.
-QS_ENUM(ENiagaraParameterSetter, uint8, Float, Int, Bool, Vector, Color, VariableFloat, SplineComponent)
+QS_ENUM(ENiagaraParameterSetter, uint8, Float, Int, Bool, Vector, Color, VariableFloat, SplineComponent, Object)
+
+// Where a static-mesh data interface takes the mesh its system reads from.
+QS_ENUM(ENDIStaticMesh_SourceMode, uint8, Default, Source, AttachParent, DefaultMeshOnly)
+
+// A mesh handed to a system through a user parameter (set with SetVariableObject). DefaultMeshOnly reads DefaultMesh
+// and nothing else.
+class UNiagaraDataInterfaceStaticMesh : public UObject
+{
+    QS_CLASS(UNiagaraDataInterfaceStaticMesh, UObject)
+public:
+    ENDIStaticMesh_SourceMode SourceMode = ENDIStaticMesh_SourceMode::Default;
+    UStaticMesh* DefaultMesh = nullptr;
+};
 
 // One parameter set on a component, in the order the sets came.
 struct FNiagaraParameterSet
@@ -43,6 +57,7 @@ struct FNiagaraParameterSet
     FVector Vector;
     FLinearColor Color;
     TWeakObjectPtr<USplineComponent> Spline;
+    TWeakObjectPtr<UObject> Object;
 
     // "Float Size=2", "Color Tint=(1,0,0,1)", "Vector End=(1,2,3)", "SplineComponent Path=Spline0": what tests compare.
     FString Describe() const;
@@ -87,7 +102,18 @@ public:
     int32 GetResetCount() const { return Resets; }
 
     void Activate(bool bReset = false) override;
+    // Stops emitting; the live particles die out on their own (Complete, headless) and the system then finishes.
     void Deactivate() override;
+    // Cuts the effect at once: the particles go and the system finishes now.
+    void DeactivateImmediate();
+    // The effect has run its course: its particles have all died. Raises OnSystemFinished once per activation
+    // (nothing for a component that has not played since it last finished). Headless nothing dies by itself:
+    // tests and the effects' own timers call it.
+    void Complete();
+    // Particles of the latest activation still live (playing, or deactivated and dying out).
+    bool HasLiveParticles() const { return bLiveParticles; }
+    // The system finished: every particle has died (or was cut). Raised after the component's own bookkeeping.
+    TMulticastDelegate<void(UNiagaraComponent*)> OnSystemFinished;
     // Hands a manually released component back to its world's pool: it stops, detaches and waits for the next
     // spawn of its system. Refused (logged) for components not spawned with a manual pool method.
     bool ReleaseToPool();
@@ -103,6 +129,10 @@ public:
     void SetVariableFloat(FName Name, float Value);
     // A spline the system reads its path from (a spline data interface of the system's user parameters).
     void SetSplineComponentParameter(FName Name, USplineComponent* Spline);
+    // An object user parameter (a data interface the system reads, such as a static-mesh one).
+    void SetVariableObject(FName Name, UObject* Object);
+    // The latest object set for the name, null when none (or it is gone).
+    UObject* GetObjectParameter(FName Name) const;
     // Every set since the component's latest spawn, in order.
     const std::vector<FNiagaraParameterSet>& GetParameterSets() const { return ParameterSets; }
     // The latest value a float setter (either) gave the name.
@@ -114,12 +144,15 @@ private:
     friend class FNiagaraComponentPool;
     friend struct FNiagaraSpawning;
     void RecordParameter(FNiagaraParameterSet Set);
+    // Back to the pool (AutoRelease) or destroyed (bAutoDestroy) once deactivated.
+    void ReturnAfterDeactivation();
     std::vector<FNiagaraParameterSet> ParameterSets;
     std::shared_ptr<FNiagaraSpawnRecord> SpawnRecord;
     UNiagaraSystem* Asset = nullptr;
     int32 Activations = 0;
     int32 Resets = 0;
     bool bInPool = false;
+    bool bLiveParticles = false;
 };
 
 // Each world's pool of released components.

@@ -113,7 +113,9 @@ public:
     void UnregisterTriggerActorFunc(const UActorReferenceType*, const FQuestNodeKey&, ECombinedTriggerConditionType) override {}
     void ExecuteTriggerAction(AActor*, UObject*, ECombinedTriggerConditionType) override {}
     void TriggerNotifyFunc(AActor*, UObject*, ECombinedTriggerConditionType) override {}
-    void UpdateTriggerNotice() override {}
+    // Counted: how often the notice was asked to be worked out again.
+    void UpdateTriggerNotice() override { ++TriggerNoticeUpdates; }
+    int32 TriggerNoticeUpdates = 0;
     // "register Name", "unregister Name", "Started Name" (the action's name), in order.
     void RegisterInteractionActor(AActor* Actor) override { InteractionLog.push_back("register " + NameOf(Actor)); }
     void UnregisterInteractionActor(AActor* Actor) override { InteractionLog.push_back("unregister " + NameOf(Actor)); }

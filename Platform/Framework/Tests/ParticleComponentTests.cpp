@@ -92,6 +92,42 @@ TEST_F(ParticleComponentTest, OnlyManualPoolMethodsReleaseByHandAutoReleaseRetur
     EXPECT_TRUE(Destroyed->IsBeingDestroyed()) << "an unpooled auto-destroying component goes when it stops";
 }
 
+TEST_F(ParticleComponentTest, TheSystemFinishesOnceItsParticlesDieOrAtOnceWhenCut)
+{
+    UNiagaraComponent* Dying = Spawn(Smoke, ENCPoolMethod::None, true);
+    UNiagaraComponent* Cut = Spawn(Sparks, ENCPoolMethod::None, true);
+    std::vector<UNiagaraComponent*> Finished;
+    for (UNiagaraComponent* Effect : {Dying, Cut})
+    {
+        Effect->OnSystemFinished.AddLambda([&Finished](UNiagaraComponent* Component) { Finished.push_back(Component); });
+    }
+    Dying->Deactivate();
+    Cut->DeactivateImmediate();
+    EXPECT_THAT(Finished, ElementsAre(Cut));
+    EXPECT_TRUE(Dying->HasLiveParticles()) << "its particles live on after it stopped emitting";
+    EXPECT_FALSE(Cut->HasLiveParticles());
+    Dying->Complete();
+    Dying->Complete();
+    EXPECT_THAT(Finished, ElementsAre(Cut, Dying)) << "once per activation";
+    UNiagaraComponent* Never = Spawn(Smoke, ENCPoolMethod::None);
+    Never->OnSystemFinished.AddLambda([&Finished](UNiagaraComponent* Component) { Finished.push_back(Component); });
+    Never->Complete();
+    EXPECT_EQ(Finished.size(), 2u) << "a component that never played does not finish";
+}
+
+TEST_F(ParticleComponentTest, AnObjectUserParameterKeepsTheLatestObjectSetForItsName)
+{
+    UNiagaraComponent* Effect = Spawn(Smoke, ENCPoolMethod::None);
+    auto* First = NewObject<UNiagaraDataInterfaceStaticMesh>(Effect, nullptr, FName("FirstMesh"));
+    auto* Second = NewObject<UNiagaraDataInterfaceStaticMesh>(Effect, nullptr, FName("SecondMesh"));
+    EXPECT_EQ(Effect->GetObjectParameter(FName("User.SMToDis")), nullptr);
+    Effect->SetVariableObject(FName("User.SMToDis"), First);
+    Effect->SetVariableObject(FName("User.SMToDis"), Second);
+    EXPECT_EQ(Effect->GetObjectParameter(FName("User.SMToDis")), Second);
+    ASSERT_EQ(Effect->GetSpawnRecord()->Parameters.size(), 2u);
+    EXPECT_EQ(Effect->GetSpawnRecord()->Parameters[1].Describe(), "Object User.SMToDis=SecondMesh");
+}
+
 TEST_F(ParticleComponentTest, CustomDepthStencilValuesAreClampedToAByte)
 {
     EXPECT_FALSE(Target->bRenderCustomDepth);

@@ -6,6 +6,9 @@
 #include "Framework/World.h"
 #include "QuestNode.h"
 #include "QuestSystemInterface.h"
+#include "_New/QuestGraphInstance.h"
+
+#include <array>
 
 inline UGameInstance* QuestNodeGameInstance(const UQuestNode& Node)
 {
@@ -24,6 +27,33 @@ T* QuestNodeGameService(const UQuestNode& Node)
 {
     UGameInstance* GameInstance = QuestNodeGameInstance(Node);
     return GameInstance ? GameInstance->GetSubsystem<T>() : nullptr;
+}
+
+// A controller's wake-up of its node at an input code; nothing once the node or its quest system has gone.
+inline void QuestControllerWakeNode(const UQuestNodeController& Controller, int32 InputCode)
+{
+    UQuestNode* Node = Controller.GetNode();
+    if (UQuestSystemInterface* Quests = Node ? Node->GetQuestSystem() : nullptr)
+    {
+        Quests->WakeUpNodeAtInput(Node->GetNodeKey(), InputCode);
+    }
+}
+
+// The key of what a node keeps in a service across saves (a countdown, a block listener): the hash of its path
+// through the sub-sketches, its GUID and Last (0 for the node itself, a condition's id for its condition).
+inline uint64 QuestNodeFullPathKey(const UQuestNode* Node, int64 Last)
+{
+    const UQuestGraphInstance* Instance = Node ? Node->GetGraphInstance() : nullptr;
+    const FQuestFullPath Path = Instance ? Instance->CollectQuestNodePath() : FQuestFullPath();
+    std::array<int64, FQuestFullPath::MaxElements + 2> Elements{};
+    int32 Count = 0;
+    for (; Count < Path.Count; ++Count)
+    {
+        Elements[size_t(Count)] = Path.Elements[Count];
+    }
+    Elements[size_t(Count++)] = Node ? Node->GUID : -1;
+    Elements[size_t(Count++)] = Last;
+    return HashQuestPath(Elements.data(), Count);
 }
 
 // A controller's world: its own, else its node's.

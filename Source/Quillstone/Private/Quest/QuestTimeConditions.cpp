@@ -8,6 +8,7 @@
 #include "Quest/Conditions/QuestConditionThirtyDaysPassedType.h"
 #include "Quest/Conditions/QuestConditionTimeProgressionZoneType.h"
 #include "QuestMiddlemanSystem/QuestMiddlemanSystemInterface.h"
+#include "QuestNodeServices.h"
 #include "QuestSettings.h"
 #include "TimeSystem/GameTimeSystemInterface.h"
 #include "TimeSystem/RealTimeSystemInterface.h"
@@ -15,7 +16,6 @@
 #include "_New/QuestGraphInstance.h"
 #include "Framework/GameInstance.h"
 
-#include <array>
 
 QS_IMPLEMENT_ABSTRACT_CLASS(UQuestConditionDaysPassedBaseType, "Quillstone")
 QS_IMPLEMENT_CLASS(UQuestConditionDaysPassedBaseType_Controller, "Quillstone")
@@ -128,21 +128,7 @@ void StopConditionTimer(TController& Controller)
 
 } // namespace
 
-uint64 QuestConditionTimerKey(const UQuestConditionType& Condition)
-{
-    const UQuestNode* Node = Condition.GetQuestNode();
-    const UQuestGraphInstance* Instance = Node ? Node->GetGraphInstance() : nullptr;
-    const FQuestFullPath Path = Instance ? Instance->CollectQuestNodePath() : FQuestFullPath();
-    std::array<int64, FQuestFullPath::MaxElements + 2> Elements{};
-    int32 Count = 0;
-    for (; Count < Path.Count; ++Count)
-    {
-        Elements[size_t(Count)] = Path.Elements[Count];
-    }
-    Elements[size_t(Count++)] = Node ? Node->GUID : -1;
-    Elements[size_t(Count++)] = Condition.ConditionId;
-    return HashQuestPath(Elements.data(), Count);
-}
+uint64 QuestConditionTimerKey(const UQuestConditionType& Condition) { return QuestNodeFullPathKey(Condition.GetQuestNode(), Condition.ConditionId); }
 
 // --- timers ---
 
