@@ -111,8 +111,31 @@ public:
     bool UnbindOnSaveListChanged(FDelegateHandle Handle) override { return SaveListChanged.Remove(Handle); }
     FDelegateHandle BindOnSaveThumbnailSaved(FOnSaveThumbnailSaved Delegate) override { return ThumbnailSaved.Add(std::move(Delegate)); }
     bool UnbindOnSaveThumbnailSaved(FDelegateHandle Handle) override { return ThumbnailSaved.Remove(Handle); }
+    // A refresh of the list runs from TriggerSaveListUpdate (logged "update list") until the test broadcasts
+    // SaveListUpdated.
+    bool IsUpdatingSaveList() const override { return bUpdatingSaveList; }
+    void TriggerSaveListUpdate() override
+    {
+        Log.push_back("update list");
+        bUpdatingSaveList = true;
+    }
+    FDelegateHandle BindOnSaveListUpdated(FOnSaveListUpdated Delegate) override { return SaveListUpdated.Add(std::move(Delegate)); }
+    bool UnbindOnSaveListUpdated(FDelegateHandle Handle) override { return SaveListUpdated.Remove(Handle); }
+    // Answers the listed save's thumbnail (null without one) at once; false for a slot not listed.
+    bool RequestSaveThumbnailTexture(const FString& SlotName, FOnSaveThumbnailTexture Callback) override
+    {
+        const FListedSave* Save = FindListed(SlotName);
+        if (!Save)
+        {
+            return false;
+        }
+        Callback(Save->Info.Thumbnail);
+        return true;
+    }
     TMulticastDelegate<void()> SaveListChanged;
     TMulticastDelegate<void(const FString&)> ThumbnailSaved;
+    TMulticastDelegate<void()> SaveListUpdated;
+    bool bUpdatingSaveList = false;
     bool bSavingLocked = false;
     bool bNewSaveAllowed = false;
     bool bRequestsSucceed = false;

@@ -7,9 +7,12 @@
 #include "PresentationDoubles.h"
 #include "SaveSystemDouble.h"
 #include "ServiceDoubles.h"
+#include "UISystem/SaveLoad/AsyncAction_SaveGameScreenshot.h"
+#include "UISystem/SaveLoad/AsyncAction_UpdateSavesList.h"
 #include "UISystem/SaveLoad/SaveUIObject.h"
 #include "UISystem/SaveLoad/SaveWindowBase.h"
 #include "Framework/PlayerController.h"
+#include "SaveGame/PngImage.h"
 #include "UI/ListView.h"
 #include "UI/WidgetTree.h"
 
@@ -202,4 +205,51 @@ TEST_F(SaveWindow, LoadingASaveLiftsTheMainMenusLoadingScreenBlockFirst)
     Window->RequestLoadSave("Slot");
     EXPECT_FALSE(Loading->HasMainMenuLoadingScreenBlock());
     EXPECT_THAT(Saves->Log, testing::Contains("load:Slot"));
+}
+
+TEST_F(SaveWindow, WaitingForTheSaveListEndsAtOnceOrWithTheRefreshThatRunsOrThatItStarts)
+{
+    struct FCase
+    {
+        ESaveListWaitType Wait;
+        bool bRefreshing;
+        bool bAtOnce;
+        bool bStartsRefresh;
+    };
+    const FCase Cases[] = {
+        {ESaveListWaitType::WaitOnly, false, true, false},
+        {ESaveListWaitType::WaitOnly, true, false, false},
+        {ESaveListWaitType::UpdateAndWait, false, false, true},
+        {ESaveListWaitType::UpdateAndWait, true, false, false},
+    };
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(int32(Case.Wait) * 10 + Case.bRefreshing);
+        Saves->Log.clear();
+        Saves->bUpdatingSaveList = Case.bRefreshing;
+        int32 Fired = 0;
+        auto* Action = UAsyncAction_UpdateSavesList::WaitForSaveListUpdate(Window, Case.Wait);
+        Action->SaveListUpdated.AddLambda([&Fired] { ++Fired; });
+        Action->Activate();
+        EXPECT_EQ(Fired, Case.bAtOnce ? 1 : 0);
+        EXPECT_EQ(Saves->Log, Case.bStartsRefresh ? std::vector<FString>{"update list"} : std::vector<FString>{});
+        Saves->SaveListUpdated.Broadcast();
+        Saves->SaveListUpdated.Broadcast();
+        EXPECT_EQ(Fired, 1) << "once, and the action no longer listens";
+    }
+}
+
+TEST_F(SaveWindow, AScreenshotIsHandedOverDecodedOrAsNoneForASaveWithout)
+{
+    AddSave("Pictured", ESaveType::Manual, 1);
+    Saves->Listed[0].Info.Thumbnail = std::make_shared<const FBgraImage>();
+    AddSave("Plain", ESaveType::Manual, 2);
+    std::vector<FString> Results;
+    for (const char* Slot : {"Pictured", "Plain", "Missing"})
+    {
+        auto* Action = UAsyncAction_SaveGameScreenshot::GetSaveScreenshotAsync(Window, Slot);
+        Action->OnResult.AddLambda([&Results, Slot](FSaveThumbnailTexturePtr Texture) { Results.push_back(FString(Slot) + (Texture ? " picture" : " none")); });
+        Action->Activate();
+    }
+    EXPECT_THAT(Results, ElementsAre("Pictured picture", "Plain none")) << "a slot the save system does not know never answers";
 }
