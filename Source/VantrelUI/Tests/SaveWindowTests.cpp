@@ -253,3 +253,18 @@ TEST_F(SaveWindow, AScreenshotIsHandedOverDecodedOrAsNoneForASaveWithout)
     }
     EXPECT_THAT(Results, ElementsAre("Pictured picture", "Plain none")) << "a slot the save system does not know never answers";
 }
+
+TEST_F(SaveWindow, ASaveWhoseMetadataDidNotParseIsListedLastAndCanStillBeDeleted)
+{
+    AddSave("Good", ESaveType::Manual, 1);
+    UTestSaveSystem::FListedSave Damaged;
+    Damaged.Info.Name = "Damaged"; // no metadata: no type but the default, no date
+    Saves->Listed.push_back(Damaged);
+    Window->SetType(ESaveLoadWindowType::Load);
+    Window->ActivateWidget();
+    EXPECT_THAT(Shown(), ElementsAre("Good", "Damaged"));
+    Window->RequestDeleteSave("Damaged");
+    Saves->SaveListChanged.Broadcast();
+    EXPECT_THAT(Shown(), ElementsAre("Good"));
+    EXPECT_THAT(Saves->Log, testing::Contains("delete:Damaged"));
+}
