@@ -109,15 +109,25 @@ void FOnlineAchievements::Schedule(std::function<void()> Completion)
     Pending.push_back(std::move(Completion));
     if (!TickerHandle.IsValid())
     {
+        // The ticker goes once nothing waits, so an idle platform costs a frame nothing.
         TickerHandle = FTSTicker::GetCoreTicker().AddTicker(FTickerDelegate::CreateLambda([this](float) {
             DeliverCompletions();
-            return true;
+            if (!Pending.empty())
+            {
+                return true;
+            }
+            TickerHandle.Reset();
+            return false;
         }));
     }
 }
 
 void FOnlineAchievements::DeliverCompletions()
 {
+    if (Pending.empty())
+    {
+        return;
+    }
     // Only what was due when the frame began: a completion that starts another request sees it answered next frame.
     std::deque<std::function<void()>> Due;
     Due.swap(Pending);

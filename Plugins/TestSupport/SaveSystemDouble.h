@@ -78,14 +78,67 @@ public:
         FUISaveInfo Info;
         std::vector<uint8> Bytes;
     };
-    int32 ForEachSave(ESaveGameTypeFilter, const FSaveInfoVisitor& Visitor) const override
+    int32 ForEachSave(ESaveGameTypeFilter Filter, const FSaveInfoVisitor& Visitor) const override
     {
         for (const FListedSave& Save : Listed)
         {
-            Visitor(Save.Info);
+            if (MatchesSaveTypeFilter(Save.Info.SaveType, Filter))
+            {
+                Visitor(Save.Info);
+            }
         }
         return int32(Listed.size());
     }
+    // Saving answers bSavingLocked and bNewSaveAllowed; the requests are logged ("manual save", "save to:Slot",
+    // "load:Slot", "delete:Slot"), a deleted save leaves Listed, and each answers bRequestsSucceed.
+    bool IsSavingLocked() const override { return bSavingLocked; }
+    bool CanCreateNewSave() const override { return bNewSaveAllowed; }
+    bool TryManualSave() override { return Request("manual save"); }
+    bool SaveToSlot(const FString& SlotName) override { return Request("save to:" + SlotName); }
+    bool LoadGame(const FString& SlotName) override { return Request("load:" + SlotName); }
+    bool DeleteSave(const FString& SlotName) override
+    {
+        std::erase_if(Listed, [&SlotName](const FListedSave& Save) { return Save.Info.Name == SlotName; });
+        return Request("delete:" + SlotName);
+    }
+    bool Request(const FString& Line)
+    {
+        Log.push_back(Line);
+        return bRequestsSucceed;
+    }
+    // The list's and thumbnails' events, raised only when the test broadcasts them.
+    FDelegateHandle BindOnSaveListChanged(FOnSaveListChanged Delegate) override { return SaveListChanged.Add(std::move(Delegate)); }
+    bool UnbindOnSaveListChanged(FDelegateHandle Handle) override { return SaveListChanged.Remove(Handle); }
+    FDelegateHandle BindOnSaveThumbnailSaved(FOnSaveThumbnailSaved Delegate) override { return ThumbnailSaved.Add(std::move(Delegate)); }
+    bool UnbindOnSaveThumbnailSaved(FDelegateHandle Handle) override { return ThumbnailSaved.Remove(Handle); }
+    // A refresh of the list runs from TriggerSaveListUpdate (logged "update list") until the test broadcasts
+    // SaveListUpdated.
+    bool IsUpdatingSaveList() const override { return bUpdatingSaveList; }
+    void TriggerSaveListUpdate() override
+    {
+        Log.push_back("update list");
+        bUpdatingSaveList = true;
+    }
+    FDelegateHandle BindOnSaveListUpdated(FOnSaveListUpdated Delegate) override { return SaveListUpdated.Add(std::move(Delegate)); }
+    bool UnbindOnSaveListUpdated(FDelegateHandle Handle) override { return SaveListUpdated.Remove(Handle); }
+    // Answers the listed save's thumbnail (null without one) at once; false for a slot not listed.
+    bool RequestSaveThumbnailTexture(const FString& SlotName, FOnSaveThumbnailTexture Callback) override
+    {
+        const FListedSave* Save = FindListed(SlotName);
+        if (!Save)
+        {
+            return false;
+        }
+        Callback(Save->Info.Thumbnail);
+        return true;
+    }
+    TMulticastDelegate<void()> SaveListChanged;
+    TMulticastDelegate<void(const FString&)> ThumbnailSaved;
+    TMulticastDelegate<void()> SaveListUpdated;
+    bool bUpdatingSaveList = false;
+    bool bSavingLocked = false;
+    bool bNewSaveAllowed = false;
+    bool bRequestsSucceed = false;
     std::shared_ptr<FSaveReaderImpl> OpenSaveForReading(const FString& SlotName, const std::shared_ptr<std::vector<uint8>>& Bytes,
                                                         std::vector<uint8>& Scratch) override
     {

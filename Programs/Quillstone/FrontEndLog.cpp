@@ -9,6 +9,8 @@
 #include "UI/CommonActivatableWidget.h"
 #include "UI/CommonUI/CommonActivatableWidgetContainerBase.h"
 #include "UISystem/UIManagerSubsystem.h"
+#include "UISystem/SaveLoad/SaveUIObject.h"
+#include "UISystem/SaveLoad/SaveWindowBase.h"
 #include "UISystem/Widgets/FadeOverlay.h"
 #include "UISystem/Widgets/QSActivatableWidget.h"
 #include "UISystem/Widgets/UIFrontend.h"
@@ -46,6 +48,49 @@ void ToggleDemoPopup(UWorld* World)
     }
 }
 
+// The demo save window the script's key opened, while it is up.
+TWeakObjectPtr<USaveWindowBase> DemoSaveWindow;
+
+void LogSaveWindow(const USaveWindowBase& Window)
+{
+    const std::vector<USaveUIObject*> Entries = Window.GetShownEntries();
+    const int32 Saves = int32(std::count_if(Entries.begin(), Entries.end(), [](const USaveUIObject* Entry) { return Entry && !Entry->bIsNewSaveButton; }));
+    QS_LOG(LogQuillstoneFrontEnd, Display, "Save window: %d saves (%s)%s", Saves, StaticEnum<ESaveLoadWindowType>()->GetNameStringByValue(int64(Window.ActiveType)).c_str(),
+           Window.NewSaveButtonObject && !Entries.empty() && Entries.front() == Window.NewSaveButtonObject ? ", a new save first" : "");
+}
+
+// F5 opens the demo save window in save mode on the menu layer; Enter on it picks its new-save entry.
+void OpenDemoSaveWindow(UWorld* World, ESaveLoadWindowType Type)
+{
+    UUIFrontend* Frontend = UUIFrontend::GetFrontend(World);
+    if (!Frontend || DemoSaveWindow.Get())
+    {
+        return;
+    }
+    const TSoftClassPtr<UCommonActivatableWidget> WindowClass(FSoftObjectPath("/Game/UI/WBP_DemoSaveWindow.WBP_DemoSaveWindow_C"));
+    Frontend->PushWidgetClassAsync(TAG_UI_Layer_Menu, true, WindowClass, [Type](EWidgetPushStage Stage, UCommonActivatableWidget* Widget) {
+        auto* Window = Cast<USaveWindowBase>(Widget);
+        if (Stage == EWidgetPushStage::Created && Window)
+        {
+            Window->SetType(Type);
+        }
+        if (Stage == EWidgetPushStage::Pushed && Window)
+        {
+            DemoSaveWindow = Window;
+            LogSaveWindow(*Window);
+        }
+    });
+}
+
+void PickNewSave()
+{
+    if (USaveWindowBase* Window = DemoSaveWindow.Get(); Window && Window->IsActivated())
+    {
+        const ESaveRequestResult Result = Window->RequestNewSave();
+        QS_LOG(LogQuillstoneFrontEnd, Display, "Save window: new save %s", StaticEnum<ESaveRequestResult>()->GetNameStringByValue(int64(Result)).c_str());
+    }
+}
+
 void OpenDemoPauseMenu(UWorld* World)
 {
     if (UUIFrontend* Frontend = UUIFrontend::GetFrontend(World))
@@ -60,6 +105,9 @@ void BindDemoScript(APlayerController& Controller)
     UWorld* World = Controller.GetWorld();
     Script->BindKey(FInputChord(EKeys::F8), EInputEvent::IE_Pressed, TDelegate<void()>::CreateLambda([World] { ToggleDemoPopup(World); }));
     Script->BindKey(FInputChord(EKeys::Escape), EInputEvent::IE_Pressed, TDelegate<void()>::CreateLambda([World] { OpenDemoPauseMenu(World); }));
+    Script->BindKey(FInputChord(EKeys::F5), EInputEvent::IE_Pressed,
+                    TDelegate<void()>::CreateLambda([World] { OpenDemoSaveWindow(World, ESaveLoadWindowType::Save); }));
+    Script->BindKey(FInputChord(EKeys::Enter), EInputEvent::IE_Pressed, TDelegate<void()>::CreateLambda([] { PickNewSave(); }));
     Controller.PushInputComponent(Script);
 }
 } // namespace

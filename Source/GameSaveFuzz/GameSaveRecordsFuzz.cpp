@@ -23,7 +23,7 @@
 #include "Crafting/CraftingSubsystem.h"
 #include "InventoryPersistentData.h"
 #include "JournalSaveRecord.h"
-#include "UISystem/Glossary/GlossarySaveRecord.h"
+#include "Glossary/GlossarySaveRecord.h"
 #include "UISystem/HUBSaveRecord.h"
 #include "_New/QuestSystemSaveRecord.h"
 #include "QuestHelperSaveRecord.h"

@@ -31,7 +31,7 @@
 #include "Nodes/FlowNode_Counter.h"
 #include "Object/SavedProperties.h"
 #include "JournalSaveRecord.h"
-#include "UISystem/Glossary/GlossarySaveRecord.h"
+#include "Glossary/GlossarySaveRecord.h"
 #include "AudioMusicSaveRecord.h"
 #include "MappinSystemSaveRecord.h"
 #include "OpenWorld/OpenWorldJournalSaveRecord.h"

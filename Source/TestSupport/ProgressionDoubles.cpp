@@ -7,27 +7,7 @@
 QS_IMPLEMENT_CLASS(UTestNewGamePlus, "QSTestDoubles", [](auto& C) { C.TestDouble(); })
 QS_IMPLEMENT_CLASS(UTestChapelSystem, "QSTestDoubles", [](auto& C) { C.TestDouble(); })
 QS_IMPLEMENT_CLASS(UTestOpenWorldJournal, "QSTestDoubles", [](auto& C) { C.TestDouble(); })
-QS_IMPLEMENT_CLASS(UTestGlossary, "QSTestDoubles", [](auto& C) { C.TestDouble(); })
 QS_IMPLEMENT_CLASS(UTestCharacterDevelopment, "QSTestDoubles", [](auto& C) { C.TestDouble(); })
-
-void UTestGlossary::RegisterReadable(const UReadableDataAsset* Readable)
-{
-    if (Readable)
-    {
-        DoubleCalls().push_back("Glossary.Readable " + Readable->GetName());
-    }
-}
-
-void UTestGlossary::UnlockEntry(const FGameplayTag& Tag, bool bSilent)
-{
-    DoubleCalls().push_back("Glossary.Unlock " + Tag.ToString() + (bSilent ? " silent" : ""));
-    if (!Tag.IsValid() || std::find(Unlocked.begin(), Unlocked.end(), Tag) != Unlocked.end())
-    {
-        return;
-    }
-    Unlocked.push_back(Tag);
-    OnGlossaryEntryUnlocked.Broadcast(Tag, false, bSilent);
-}
 
 void UTestCharacterDevelopment::AddExperience(int32 Amount, bool bNotify)
 {

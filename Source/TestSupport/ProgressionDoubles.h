@@ -1,12 +1,11 @@
 #pragma once
-// Doubles of the progression services: New Game+ answers set by the test; a glossary and a character
-// development that note what they are told in DoubleCalls ("Glossary.Unlock Tag", "CharDev.AddExperience 150").
+// Doubles of the progression services: New Game+ answers set by the test; a character development that notes what
+// it is told in DoubleCalls ("CharDev.AddExperience 150").
 #include "GameSystem/ChapelSystemInterface.h"
 #include "NewGamePlus/NewGamePlusSystemInterface.h"
 #include "OpenWorld/OpenWorldJournalInterface.h"
 #include "ServiceDoubles.h"
 #include "Subsystems/CharacterDevelopmentSubsystem.h"
-#include "UISystem/Glossary/GlossarySubsystem.h"
 
 #include <algorithm>
 #include <map>
@@ -77,38 +76,6 @@ public:
     std::set<FGuid> RecordedContentMappins;
     // Logged as "OpenWorldJournal.StartSpot <kind> <x> <y> <z>".
     void SpawnQuestStart(const FGuid& QuestId, EMappinType Kind, const FVector& Location) override;
-};
-
-// Unlocks by raising OnGlossaryEntryUnlocked for the tag itself (not updated), once per tag.
-class UTestGlossary : public UGlossarySubsystem
-{
-    QS_CLASS(UTestGlossary, UGlossarySubsystem)
-    QS_SERVICE_DOUBLE()
-public:
-    void UnlockEntry(const FGameplayTag& Tag, bool bSilent) override;
-    // Logs "Glossary.Readable NAME".
-    void RegisterReadable(const UReadableDataAsset* Readable) override;
-    // Notes the readable; CloseReadable plays the player closing the oldest screen.
-    void ShowReadable(UReadableDataAsset* Readable) override { Shown.push_back(Readable); }
-    bool IsEntryTagUnlocked(const FGameplayTag& Tag) const override { return std::find(Unlocked.begin(), Unlocked.end(), Tag) != Unlocked.end(); }
-    // Answers the entries the test listed.
-    const FGlossaryEntry* GetGlossaryEntry(const FGameplayTag& Tag) const override
-    {
-        const auto Found = std::find_if(Entries.begin(), Entries.end(), [&Tag](const FGlossaryEntry& Entry) { return Entry.EntryTag == Tag; });
-        return Found != Entries.end() ? &*Found : nullptr;
-    }
-    void CloseReadable()
-    {
-        if (!Shown.empty())
-        {
-            const UReadableDataAsset* Readable = Shown.front();
-            Shown.erase(Shown.begin());
-            OnReadableClosed.Broadcast(Readable);
-        }
-    }
-    std::vector<FGameplayTag> Unlocked;
-    std::vector<FGlossaryEntry> Entries;
-    std::vector<UReadableDataAsset*> Shown;
 };
 
 // Answers quest experience as 10 per amount class step.

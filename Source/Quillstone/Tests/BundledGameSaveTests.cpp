@@ -330,6 +330,8 @@ TEST_F(FBundledGameTest, ASaveOlderThanASavablesSectionLoadsWithoutItAndANewerOn
         {"HUBManagerSubystem", SectionNotRequired, false},
         // Saves from before it lack it: they load with region-entered notices on.
         {"NotificationSubsystem", SectionNotRequired, false},
+        // Saves from before the glossary was registered lack it: they load with the glossary empty.
+        {"GlossarySubsystem", SectionNotRequired, false},
         {"TimeSystemImpl", ESaveVersion::Initial},
         {"GameTimeSystemImpl", ESaveVersion::Initial},
         {"WorldStateSystemImpl", ESaveVersion::SavingWorldStateSystem},

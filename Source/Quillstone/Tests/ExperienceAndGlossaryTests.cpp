@@ -2,6 +2,8 @@
 #include "ActorStubDoubles.h"
 #include "CombatDoubles.h"
 #include "GameFrameworkDoubles.h"
+#include "Glossary/GlossarySubsystem.h"
+#include "Glossary/ReadableDataAsset.h"
 #include "ProgressionDoubles.h"
 #include "Definitions/DefinedNPCInterface.h"
 #include "Definitions/VantrelNPCDefinition.h"
@@ -45,10 +47,10 @@ protected:
     void SetUp() override
     {
         FAssetRegistry::Get().SetContentRoot(FPaths::SourceRoot() + "/Source/Quillstone/Tests/Content");
-        FServiceDoubles::Install({UTestCombat::StaticClass(), UTestNotifications::StaticClass(), UTestGlossary::StaticClass(),
-                                  UTestCharacterDevelopment::StaticClass(), UTestSaveSystem::StaticClass()},
-                                 {UCombatSubsystem::StaticClass(), UNotificationSubsystem::StaticClass(), UGlossarySubsystem::StaticClass(),
-                                  UCharacterDevelopmentSubsystem::StaticClass(), USaveSystemInterface::StaticClass()});
+        FServiceDoubles::Install({UTestCombat::StaticClass(), UTestNotifications::StaticClass(), UTestCharacterDevelopment::StaticClass(),
+                                  UTestSaveSystem::StaticClass()},
+                                 {UCombatSubsystem::StaticClass(), UNotificationSubsystem::StaticClass(), UCharacterDevelopmentSubsystem::StaticClass(),
+                                  USaveSystemInterface::StaticClass()});
         DoubleCalls().clear();
         FEngineTest::SetUp();
         auto* Rewards = NewObject<UDataTable>(GameInstance());
@@ -80,7 +82,17 @@ protected:
     static UTestWolfDefinition* WolfDefinition() { return GetMutableDefault<UTestWolfDefinition>(); }
     UTestCharacterDevelopment* Development() const { return GameInstance()->GetSubsystem<UTestCharacterDevelopment>(); }
     UTestCombat* Combat() const { return World()->GetSubsystem<UTestCombat>(); }
-    UTestGlossary* Glossary() const { return GameInstance()->GetSubsystem<UTestGlossary>(); }
+    UGlossarySubsystem* Glossary() const { return GameInstance()->GetSubsystem<UGlossarySubsystem>(); }
+    // The tags the glossary was asked to unlock, in order.
+    std::vector<FString> Unlocked() const
+    {
+        std::vector<FString> Tags;
+        for (FName Tag : Glossary()->GetUnlockedEntryTags())
+        {
+            Tags.push_back(Tag.ToString());
+        }
+        return Tags;
+    }
     UTestNotifications* Notifications() const { return World()->GetSubsystem<UTestNotifications>(); }
     URegionsSubsystem* Regions() const { return World()->GetSubsystem<URegionsSubsystem>(); }
     UQuillstoneXpGrantingSubsystem* Xp() const { return World()->GetSubsystem<UQuillstoneXpGrantingSubsystem>(); }
@@ -161,7 +173,8 @@ TEST_F(Progression, ReadablesAndDiscoveredRegionsGrantTheirExperience)
 {
     auto* Readable = NewObject<UReadableDataAsset>(GameInstance());
     Readable->XpReward = 25;
-    Glossary()->OnReadableFirstViewed.Broadcast(Readable);
+    Glossary()->RegisterReadableAsViewed(Readable);
+    Glossary()->RegisterReadableAsViewed(Readable); // paid the first time only
     FRegionData Region;
     Region.RegionTag = ProgressionTestTag("Region.Test.Hills");
     Region.DiscoveryXp = 70;
@@ -175,9 +188,9 @@ TEST_F(Progression, KilledEnemiesUnlockTheirEntriesWhenTheFightEndsAndRegionsOnD
     Kill(Enemy(), PlayerCombat());
     Kill(Enemy(), PlayerCombat());
     EXPECT_EQ(Unlocking()->GetPendingKillGlossaryEntries().Num(), 1);
-    EXPECT_TRUE(Calls("Glossary.Unlock").empty());
+    EXPECT_THAT(Unlocked(), testing::IsEmpty());
     Combat()->OnCombatEnded.Broadcast();
-    EXPECT_THAT(Calls("Glossary.Unlock"), testing::ElementsAre("Glossary.Unlock Glossary.Entry.Bestiary.Wolf"));
+    EXPECT_THAT(Unlocked(), testing::ElementsAre("Glossary.Entry.Bestiary.Wolf"));
     EXPECT_TRUE(Unlocking()->GetPendingKillGlossaryEntries().IsEmpty());
 
     FRegionData Region;
@@ -195,13 +208,14 @@ TEST_F(Progression, KilledEnemiesUnlockTheirEntriesWhenTheFightEndsAndRegionsOnD
         }
     }
     EXPECT_THAT(Entered, testing::ElementsAre("Region.Test.Hills known", "Region.Test.Hills new"));
-    EXPECT_EQ(Calls("Glossary.Unlock").back(), "Glossary.Unlock Glossary.Entry.Places.Hills");
+    EXPECT_THAT(Unlocked(), testing::ElementsAre("Glossary.Entry.Bestiary.Wolf", "Glossary.Entry.Places.Hills"));
     // Suppressed notices: nothing at all, not even the unlock.
     Notifications()->bRegionEnteredNotificationsBlocked = true;
     DoubleCalls().clear();
+    Region.GlossaryEntry = ProgressionTestTag("Glossary.Entry.Places.Dale");
     Regions()->OnRegionStatusUpdated.Broadcast(Region, true, true);
     EXPECT_TRUE(Calls("Notifications").empty());
-    EXPECT_TRUE(Calls("Glossary").empty());
+    EXPECT_EQ(Unlocked().size(), 2u);
 }
 
 TEST_F(Progression, UnlockedEntriesAreAnnouncedHalfASecondAfterTheLastFoldingSeveralIntoOne)

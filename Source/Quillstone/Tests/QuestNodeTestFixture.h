@@ -11,7 +11,8 @@
 class FQuestNodeTest : public FEngineTest
 {
 protected:
-    // Doubles a suite adds to the quest system's (implementation, looked-up class).
+    // Doubles a suite adds to the quest system's (implementation, looked-up class); a null implementation leaves the
+    // service out of the game.
     virtual std::vector<std::pair<const UClass*, const UClass*>> ExtraDoubles() const { return {}; }
     void SetUp() override
     {
@@ -19,7 +20,10 @@ protected:
         std::vector<const UClass*> Services{UQuestSystemInterface::StaticClass()};
         for (const auto& [Double, Service] : ExtraDoubles())
         {
-            Doubles.push_back(Double);
+            if (Double)
+            {
+                Doubles.push_back(Double);
+            }
             Services.push_back(Service);
         }
         FServiceDoubles::Install(Doubles, Services);

@@ -11,7 +11,7 @@
 #include "QuestNodeTestFixture.h"
 #include "Tags/NativeGameplayTags.h"
 #include "UISystem/Credits/CreditsSubsystem.h"
-#include "UISystem/Glossary/GlossarySubsystem.h"
+#include "Glossary/GlossarySubsystem.h"
 
 #include <gtest/gtest.h>
 
@@ -26,16 +26,17 @@ protected:
     std::vector<std::pair<const UClass*, const UClass*>> ExtraDoubles() const override
     {
         return {{UTestCredits::StaticClass(), UCreditsSubsystem::StaticClass()},
-                {UTestAchievements::StaticClass(), UVantrelAchievementsSubsystem::StaticClass()},
-                {UTestGlossary::StaticClass(), UGlossarySubsystem::StaticClass()}};
+                {UTestAchievements::StaticClass(), UVantrelAchievementsSubsystem::StaticClass()}};
     }
     UTestCredits* Credits() const { return Cast<UTestCredits>(World()->GetSubsystem<UCreditsSubsystem>()); }
     UTestAchievements* Achievements() const { return Cast<UTestAchievements>(GameInstance()->GetSubsystem<UVantrelAchievementsSubsystem>()); }
-    UTestGlossary* Glossary() const { return Cast<UTestGlossary>(GameInstance()->GetSubsystem<UGlossarySubsystem>()); }
+    UGlossarySubsystem* Glossary() const { return GameInstance()->GetSubsystem<UGlossarySubsystem>(); }
 };
 
 class QuestNodesWithoutUnlockServicesTest : public FQuestNodeTest
 {
+protected:
+    std::vector<std::pair<const UClass*, const UClass*>> ExtraDoubles() const override { return {{nullptr, UGlossarySubsystem::StaticClass()}}; }
 };
 } // namespace
 
@@ -114,6 +115,6 @@ TEST_F(QuestUnlockNodeTest, TheGlossaryNodePrefersTheTagOfItsRow)
     EXPECT_EQ(RunNode(*Node), std::vector<int32>{0});
     Node->GlossaryEntryRow.RowName = FName("Missing");
     EXPECT_EQ(RunNode(*Node), std::vector<int32>{0});
-    EXPECT_EQ(Glossary()->Unlocked, (std::vector<FGameplayTag>{TAG_UnlockTest_Row, TAG_UnlockTest_Tagged})) << "a row the table lacks falls back to the tag";
-    EXPECT_EQ(DoubleCalls().back(), "Glossary.Unlock Glossary.UnlockTest.Tagged silent");
+    EXPECT_EQ(Glossary()->GetUnlockedEntryTags(), (std::vector<FName>{TAG_UnlockTest_Row.GetTag().GetTagName(), TAG_UnlockTest_Tagged.GetTag().GetTagName()}))
+        << "a row the table lacks falls back to the tag";
 }

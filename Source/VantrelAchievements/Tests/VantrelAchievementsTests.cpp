@@ -5,7 +5,7 @@
 #include "Achievements/VantrelAchievementsSubsystemImpl.h"
 #include "FactsDB.h"
 #include "Items/ItemBaseDataAsset.h"
-#include "ProgressionDoubles.h"
+#include "Glossary/GlossarySubsystem.h"
 #include "QuestSystemDouble.h"
 #include "SaveSystemDouble.h"
 #include "TestGameplayTags.h"
@@ -42,6 +42,9 @@ constexpr const char* AchievementsTestSettings = "[/Script/VantrelAchievements.V
                                                  "+SelfishMerchantTags=Test.Merchant.Fence\n"
                                                  "+GoldenEquipmentSlots=Head\n"
                                                  "+GoldenEquipmentSlots=Ring\n";
+// The glossary has the relic and the idol.
+constexpr const char* AchievementsTestGlossary = "[/Script/VantrelGlossary.VantrelGlossarySettings]\n"
+                                                 "+GlossaryTables=/AchievementsTests/DT_Glossary\n";
 
 class AchievementsTest : public FEngineTest
 {
@@ -49,17 +52,17 @@ protected:
     virtual FString GetTable() const { return "/AchievementsTests/DT_Achievements"; }
     std::map<FString, FString> GetConfig() const override
     {
-        return {{"Game", FString(AchievementsTestSettings) + "AchievementsConfig=" + GetTable() + "\n"}};
+        return {{"Game", FString(AchievementsTestSettings) + "AchievementsConfig=" + GetTable() + "\n" + AchievementsTestGlossary}};
     }
     void SetUp() override
     {
-        RegisterTestGameplayTags("AchievementsTestTags", {"Glossary.Test.Relic", "Glossary.Test.Idol", "Glossary.Test.Lost", "Test.Valley.North",
+        RegisterTestGameplayTags("AchievementsTestTags", {"Glossary.Test.Relic", "Glossary.Test.Idol", "Glossary.Test.Lost", "Glossary.Test.Missing", "Test.Valley.North",
                                                           "Test.Valley.South", "Test.Valley.East", "Test.Valley.West", "Test.Valley.Elsewhere",
                                                           "Test.Delivery.Bread", "Test.Delivery.Salt", "Test.Delivery.Wine", "Test.Merchant.Fence",
                                                           "Test.Merchant.Smith"});
         FAssetRegistry::Get().MountContent("/AchievementsTests/", FPaths::SourceRoot() + "/Source/VantrelAchievements/Tests/Content");
-        FServiceDoubles::Install({UTestQuestSystem::StaticClass(), UTestGlossary::StaticClass(), UTestSaveSystem::StaticClass()},
-                                 {UQuestSystemInterface::StaticClass(), UGlossarySubsystem::StaticClass(), USaveSystemInterface::StaticClass()});
+        FServiceDoubles::Install({UTestQuestSystem::StaticClass(), UTestSaveSystem::StaticClass()},
+                                 {UQuestSystemInterface::StaticClass(), USaveSystemInterface::StaticClass()});
         FOnlineAchievements::Get().Reset();
         FEngineTest::SetUp();
     }
@@ -74,7 +77,7 @@ protected:
         return Cast<UVantrelAchievementsSubsystemImpl>(GameInstance()->GetSubsystem<UVantrelAchievementsSubsystem>());
     }
     UFactsDB* Facts() const { return GameInstance()->GetSubsystem<UQuestSystemInterface>()->GetFactsDB(); }
-    UTestGlossary* Glossary() const { return Cast<UTestGlossary>(GameInstance()->GetSubsystem<UGlossarySubsystem>()); }
+    UGlossarySubsystem* Glossary() const { return GameInstance()->GetSubsystem<UGlossarySubsystem>(); }
     static FGameplayTag Tag(const char* Name) { return UGameplayTagsManager::Get().RequestGameplayTag(FName(Name)); }
     // The writes that reached the platform once the manager's queries have completed.
     std::vector<FString> Written()
@@ -163,20 +166,13 @@ TEST_F(AchievementsTest, AnIdNameOrTagOfNoRowIsIgnoredWithOneWarningNamingItAndT
 
 TEST_F(AchievementsTest, GlossaryCompletionNeedsEveryListedEntryToExistAndBeUnlocked)
 {
-    FGlossaryEntry Relic;
-    Relic.EntryTag = Tag("Glossary.Test.Relic");
-    FGlossaryEntry Idol;
-    Idol.EntryTag = Tag("Glossary.Test.Idol");
-    Glossary()->Entries = {Relic};
-    Glossary()->UnlockEntry(Relic.EntryTag, false);
-    Glossary()->UnlockEntry(Idol.EntryTag, false);
+    // The glossary has the relic and the idol; the collector's row also lists a tag of no entry.
+    Glossary()->UnlockEntry(Tag("Glossary.Test.Missing"), false);
+    Glossary()->UnlockEntry(Tag("Glossary.Test.Relic"), false);
     EXPECT_THAT(Written(), IsEmpty()) << "an unlocked tag without a glossary entry never counts";
-
-    Glossary()->Entries.push_back(Idol);
     Glossary()->UnlockEntry(Tag("Glossary.Test.Lost"), false);
     EXPECT_THAT(Written(), IsEmpty()) << "a tag no row watches is not checked";
-    std::erase(Glossary()->Unlocked, Idol.EntryTag); // unlocked again, now with its entry
-    Glossary()->UnlockEntry(Idol.EntryTag, true);
+    Glossary()->UnlockEntry(Tag("Glossary.Test.Idol"), true);
     EXPECT_THAT(Written(), ElementsAre("ACH_Antiquarian 100"));
 }
 

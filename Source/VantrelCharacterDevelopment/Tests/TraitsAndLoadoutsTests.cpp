@@ -1,6 +1,8 @@
 #include "CharDevAttributeSet.h"
 #include "EngineTestFixture.h"
 #include "FocusAbilityBase.h"
+#include "Glossary/GlossarySubsystem.h"
+#include "Glossary/ReadableDataAsset.h"
 #include "ProgressionDoubles.h"
 #include "QuestSystemDouble.h"
 #include "Items/ItemUsableDataAssets.h"
@@ -138,8 +140,8 @@ class Traits : public FEngineTest
 protected:
     void SetUp() override
     {
-        FServiceDoubles::Install({UTestQuestSystem::StaticClass(), UTestSaveSystem::StaticClass(), UTestGlossary::StaticClass()},
-                                 {UQuestSystemInterface::StaticClass(), USaveSystemInterface::StaticClass(), UGlossarySubsystem::StaticClass()});
+        FServiceDoubles::Install({UTestQuestSystem::StaticClass(), UTestSaveSystem::StaticClass()},
+                                 {UQuestSystemInterface::StaticClass(), USaveSystemInterface::StaticClass()});
         FAssetRegistry::Get().SetContentRoot(FPaths::SourceRoot() + "/Source/VantrelCharacterDevelopment/Tests/Content");
         FEngineTest::SetUp();
         Listener = NewObject<UTraitTestListener>(GameInstance());
@@ -471,19 +473,21 @@ TEST_F(Traits, BooksReadTogetherUnblockOneLevelEachAsTheirScreensCloseOldestFirs
         Item->ReadableAssets = {NewObject<UReadableDataAsset>(GameInstance()), NewObject<UReadableDataAsset>(GameInstance())};
         return Item;
     };
-    auto* Glossary = GameInstance()->GetSubsystem<UTestGlossary>();
+    auto* Glossary = GameInstance()->GetSubsystem<UGlossarySubsystem>();
+    const auto CloseReadable = [Glossary] { Glossary->OnCloseReadable(Glossary->GetShowedReadable()); };
     Dev()->OnCharDevItemUsed(Book(First, 2));
     Dev()->OnCharDevItemUsed(Book(Second, 0));
     Dev()->OnCharDevItemUsed(Book(First, 0));
     EXPECT_EQ(Dev()->GetTraitPointAmount(), 2);
-    EXPECT_EQ(Glossary->Shown.size(), 3u);
+    EXPECT_NE(Glossary->GetShowedReadable(), nullptr);
+    EXPECT_EQ(Glossary->GetShowReadableQueueLength(), 2u) << "one book's screen at a time, the others waiting";
     EXPECT_EQ(Dev()->GetTraitUnblockedLevel(First->Skill_ID), 2); // pending books count while their screens are open
-    Glossary->CloseReadable();
+    CloseReadable();
     Loop.Tick();
     EXPECT_EQ(Dev()->GetTraitUnblockedLevel(First->Skill_ID), 2);
     EXPECT_EQ(Dev()->GetTraitUnblockedLevel(Second->Skill_ID), 1);
-    Glossary->CloseReadable();
-    Glossary->CloseReadable();
+    CloseReadable();
+    CloseReadable();
     Loop.Tick();
     EXPECT_EQ(Dev()->GetTraitUnblockedLevel(First->Skill_ID), 2);
     EXPECT_EQ(Dev()->GetNextBlockedTraitLevel(First), 3);

@@ -17,7 +17,7 @@
 #include "Quest/QuestNodeUnlockInGameReward.h"
 #include "QuestSystemInterface.h"
 #include "UISystem/Credits/CreditsSubsystem.h"
-#include "UISystem/Glossary/GlossarySubsystem.h"
+#include "Glossary/GlossarySubsystem.h"
 
 #include <algorithm>
 

@@ -5,6 +5,7 @@
 #include "Court/CourtSubsystem.h"
 #include "NewGamePlus/QuillstoneNewGamePlusSubsystem.h"
 #include "Subsystems/CharacterDevelopmentSubsystem.h"
+#include "Glossary/GlossarySubsystem.h"
 #include "Progression/QuillstoneGlossaryUnlockingSubsystem.h"
 #include "UISystem/HUBManagerSubystem.h"
 #include "Progression/QuillstoneXpGrantingSubsystem.h"
@@ -138,6 +139,7 @@ constexpr FServiceSteps GameServiceSteps[] = {
      Call<&UQuillstoneXpGrantingSubsystem::OnEndPlay>},
     {GameService<UPopulationAreaManagerInterface>, 19, "started", Call<&UPopulationAreaManagerInterface::OnBeginPlay>, 8,
      Call<&UPopulationAreaManagerInterface::OnEndPlay>},
+    {GameService<UGlossarySubsystem>, 20, "started", Call<&UGlossarySubsystem::OnBeginPlay>, 6, Call<&UGlossarySubsystem::OnEndPlay>},
     {GameService<UQuillstoneGlossaryUnlockingSubsystem>, 21, "started", Call<&UQuillstoneGlossaryUnlockingSubsystem::OnBeginPlay>, 7,
      Call<&UQuillstoneGlossaryUnlockingSubsystem::OnEndPlay>},
     {GameService<UHUBManagerSubystem>, 22, "started", Call<&UHUBManagerSubystem::OnBeginPlay>, 5, Call<&UHUBManagerSubystem::OnEndPlay>},

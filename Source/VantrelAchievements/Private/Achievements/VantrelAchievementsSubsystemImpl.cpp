@@ -8,7 +8,7 @@
 #include "OpenWorld/OpenWorldJournalInterface.h"
 #include "QuestSystemInterface.h"
 #include "SaveSystemInterface.h"
-#include "UISystem/Glossary/GlossarySubsystem.h"
+#include "Glossary/GlossarySubsystem.h"
 #include "Core/Log.h"
 #include "Framework/GameInstance.h"
 #include "Framework/World.h"

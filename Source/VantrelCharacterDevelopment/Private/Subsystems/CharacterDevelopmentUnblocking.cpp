@@ -2,7 +2,8 @@
 #include "InventoryComponent.h"
 #include "InventorySubsystem.h"
 #include "Items/ItemUsableDataAssets.h"
-#include "UISystem/Glossary/GlossarySubsystem.h"
+#include "Glossary/GlossarySubsystem.h"
+#include "Glossary/ReadableDataAsset.h"
 #include "Framework/GameInstance.h"
 #include "Subsystems/CharacterDevelopmentSubsystem.h"
 #include "TraitAsset.h"
@@ -239,7 +240,7 @@ void UCharacterDevelopmentSubsystem::OnCharDevItemUsed(UObject* CharDevItemUsed)
     ++PendingTraitUnblocks[Id];
     if (!ReadableClosedHandle.IsValid())
     {
-        ReadableClosedHandle = Glossary->OnReadableClosed.AddWeakLambda(this, [this](const UReadableDataAsset*) { OnReadableClosed(); });
+        ReadableClosedHandle = Glossary->OnReadableClosed.AddWeakLambda(this, [this](const FPrimaryAssetId&) { OnReadableClosed(); });
     }
     Glossary->ShowReadable(Item->ReadableAssets[size_t(Level - 1)]);
     UInventorySubsystem* Inventory = UInventorySubsystem::Get(this);

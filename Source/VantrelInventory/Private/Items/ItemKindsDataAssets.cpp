@@ -7,7 +7,8 @@
 #include "QuestSystemInterface.h"
 #include "StatsConfig.h"
 #include "TimeSystem/TimeSystemInterface.h"
-#include "UISystem/Glossary/GlossarySubsystem.h"
+#include "Glossary/GlossarySubsystem.h"
+#include "Glossary/ReadableDataAsset.h"
 #include "VantrelAbilitySystemComponent.h"
 #include "VantrelCharacterTags.h"
 #include "VantrelEffectTags.h"
@@ -393,7 +394,7 @@ void UItemReadableDataAsset::OnItemAdded(FItemHandle ItemHandle, UInventoryCompo
     UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
     if (UGlossarySubsystem* Glossary = GameInstance && ReadableAsset ? GameInstance->GetSubsystem<UGlossarySubsystem>() : nullptr)
     {
-        Glossary->RegisterReadable(ReadableAsset);
+        Glossary->RegisterReadableAsUnlocked(ReadableAsset);
     }
 }
 

@@ -1,4 +1,4 @@
-#include "UISystem/Glossary/GlossarySaveRecord.h"
+#include "Glossary/GlossarySaveRecord.h"
 #include "SaveArchiveBase.h"
 #include "Core/StringUtils.h"
 
