@@ -41,10 +41,10 @@ public:
     FVector GetMappinInstanceDisplayLocation(FMappinInstanceId Id) const override { return Locations.at(Id.Value); }
     FVector GetMappinInstanceLocation(FMappinInstanceId Id) const override { return Locations.at(Id.Value); }
     float GetMappinCompassVisibilityMaxDistance(FMappinInstanceId Id) const override { return Id.Value % 3 == 0 ? FLT_MAX : 10.0f; }
-    std::shared_ptr<FMappinInstance> FindMappinInstance(FMappinInstanceId Id) const override
+    const FMappinInstance* FindMappinInstance(FMappinInstanceId Id) const override
     {
         const auto Found = Instances.find(Id.Value);
-        return Found != Instances.end() ? Found->second : nullptr;
+        return Found != Instances.end() ? Found->second.get() : nullptr;
     }
     const FMappinConfigRow* FindMappinConfig(EMappinType Type) const override { return &Row; }
     void GetTrackedQuestMapPins(std::vector<FMappinInstanceId>& OutIds) const override { OutIds.assign(Tracked.begin(), Tracked.end()); }

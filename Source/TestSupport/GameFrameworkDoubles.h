@@ -169,10 +169,10 @@ public:
         return Found != PinLocations.end() ? Found->second : FVector::ZeroVector();
     }
     bool IsTrackedMappin(FMappinInstanceId Id) const override { return Id.IsValid() && Id == TrackedPin; }
-    std::shared_ptr<FMappinInstance> FindMappinInstance(FMappinInstanceId Id) const override
+    const FMappinInstance* FindMappinInstance(FMappinInstanceId Id) const override
     {
         const auto Found = Instances.find(Id.Value);
-        return Found != Instances.end() ? Found->second : nullptr;
+        return Found != Instances.end() ? Found->second.get() : nullptr;
     }
     const FMappinConfigRow* FindMappinConfig(EMappinType Type) const override
     {
