@@ -1,5 +1,5 @@
 // The HUD's system indicators (their hold after the work ends), the title card's fade-in, hold and fade-out, and the
-// wandering watermark, on the core ticker, driven here by hand.
+// wandering watermark, on the core ticker, driven here by hand; and the movie subtitle line.
 #include "EngineTestFixture.h"
 #include "SaveSystemDouble.h"
 #include "UISystem/UIManagerSubsystem.h"
@@ -9,6 +9,8 @@
 #include "UISystem/Widgets/TitleCardWidget.h"
 #include "UISystem/Widgets/WatermarkWidget.h"
 #include "UISystem/Widgets/HudQuickslotsWidget.h"
+#include "UISystem/Widgets/MovieSubtitleWidget.h"
+#include "UI/SubtitleManager.h"
 #include "VantrelAbilityTags.h"
 #include "Abilities/AbilitySystemComponent.h"
 #include "Framework/Pawn.h"
@@ -49,7 +51,16 @@ public:
 protected:
     void OnVampireSprintChanged(FGameplayTag GameplayTag, int32 TagCount) override { Counts.push_back(TagCount); }
 };
+// Plays the layout that draws the subtitle line.
+class UMovieSubtitleTestWidget : public UMovieSubtitleWidget
+{
+    QS_CLASS(UMovieSubtitleTestWidget, UMovieSubtitleWidget)
+public:
+    void UpdateSubtitle(const FText& InText) override { Lines.push_back(InText.ToString()); }
+    std::vector<FString> Lines;
+};
 QS_IMPLEMENT_CLASS(UHoldingTestIndicator, "VantrelUITests")
+QS_IMPLEMENT_CLASS(UMovieSubtitleTestWidget, "VantrelUITests")
 QS_IMPLEMENT_CLASS(UQuickslotsTestWidget, "VantrelUITests")
 
 namespace
@@ -247,5 +258,18 @@ TEST_F(HUDIndicatorTest, TheQuickSlotHudFollowsThePawnsVampireSprintUntilItIsTak
     Quickslots->RemoveFromParent();
     Abilities->AddLooseGameplayTag(TAG_Traversal_VampireSprint);
     EXPECT_EQ(Quickslots->Counts.size(), 2u) << "unregistered when taken down";
+}
+TEST_F(HUDIndicatorTest, TheMovieSubtitleShowsEachAnnouncedLineFromABlankStartUntilItIsTakenDown)
+{
+    FSubtitleManager& Subtitles = FSubtitleManager::Get();
+    Subtitles.SetSubtitleText(FText::FromString("before"));
+    auto* Subtitle = Make<UMovieSubtitleTestWidget>();
+    Subtitles.SetSubtitleText(FText::FromString("The gate is open."));
+    Subtitles.SetSubtitleText(FText());
+    EXPECT_EQ(Subtitle->Lines, (std::vector<FString>{"", "The gate is open.", ""})) << "blank at construction, then each line";
+    Subtitle->RemoveFromParent();
+    Subtitles.SetSubtitleText(FText::FromString("after"));
+    EXPECT_EQ(Subtitle->Lines.size(), 3u) << "no longer listening once taken down";
+    Subtitles.SetSubtitleText(FText());
 }
 } // namespace
