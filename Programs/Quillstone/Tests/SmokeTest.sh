@@ -323,8 +323,8 @@ awk -v t="$times" 'BEGIN { split(t, v, " "); d = v[2] - v[1]; exit !(d > 0.9 && 
 
 # The game services start in their order when the map begins play; the clock starts at 08:00 of day 0.
 order=$(grep -oE "Game service (started|told that the others started): [A-Za-z]+" <<<"$out" | sed 's/.*: //' | tr '\n' ' ')
-want_order="TimeSystemImpl RealTimeSystemImpl GameTimeSystemImpl VantrelAbilitySubsystem QuestSystemImpl WorldStateSystemImpl QuestHelperImpl QuestMiddlemanSystemImpl CourtSubsystem MappinSystemImpl QuillstoneNewGamePlusSubsystem"
-want_order+=" CharacterDevelopmentSubsystem QuillstoneXpGrantingSubsystem PopulationAreaManagerImpl QuillstoneGlossaryUnlockingSubsystem HUBManagerSubystem QuestBlockSystemImpl TimeSystemImpl "
+want_order="TimeSystemImpl RealTimeSystemImpl GameTimeSystemImpl VantrelAbilitySubsystem QuestSystemImpl WorldStateSystemImpl QuestHelperImpl QuestMiddlemanSystemImpl CourtSubsystem OpenWorldJournalImpl MappinSystemImpl QuillstoneNewGamePlusSubsystem"
+want_order+=" CharacterDevelopmentSubsystem QuillstoneXpGrantingSubsystem PopulationAreaManagerImpl GlossarySubsystem QuillstoneGlossaryUnlockingSubsystem HUBManagerSubystem QuestBlockSystemImpl TimeSystemImpl "
 want_order+="LootBagSubsystem TraversalSubsystem "
 [ "$order" = "$want_order" ] \
   || fail "services started in the order '$order': $out"
