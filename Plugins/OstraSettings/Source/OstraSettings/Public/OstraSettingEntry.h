@@ -246,7 +246,10 @@ struct FFPSValueDisplay : public FCustomNumericDisplay
 
 // --- custom handlers ---
 
-// Stands in for the settings model on its line. The base tracks no state and writes nothing.
+// Stands in for the settings model on its line. The base tracks no state and writes nothing: a line whose handler
+// keeps no value of its own (a click, a screen to open) has nothing to set, nothing unapplied and no default, so its
+// false answers send the page to the settings model. Handlers that hold a value (the presets, the key bindings)
+// answer these themselves.
 struct FOstraSettingCustomHandler
 {
     QS_STRUCT(FOstraSettingCustomHandler)

@@ -34,7 +34,7 @@ ICombatHUDSignals* DamageNumbersCombat(const UWorld* World)
     return World ? Cast<ICombatHUDSignals>(World->GetSubsystemBase(UCombatHUDSignals::StaticClass())) : nullptr;
 }
 
-// Whether the spec, its dynamic tags or its definition carry the tag.
+// Whether the applied effect's dynamic tags or its definition's tags carry the tag.
 bool DamageSpecCarries(const FGameplayEffectSpec& Spec, const FGameplayTag& Tag)
 {
     if (Spec.DynamicAssetTags.HasTag(Tag) || Spec.DynamicGrantedTags.HasTag(Tag))

@@ -27,13 +27,15 @@ public:
     // Answers InputConfig unless the screen answers per state.
     virtual EQSWidgetInputMode GetInputModeOverride() const { return InputConfig; }
     std::optional<FUIInputConfig> GetDesiredInputConfig() const override;
-    // The screen's own cancel; handled stops the back action here. Unhandled by default.
+    // The screen's own cancel; handled stops the back action here. A screen with nothing of its own to cancel (most:
+    // the designers' scripts add one where a screen needs it) leaves the back action to go on, so false here.
     virtual bool HandleCancelAction() { return false; }
     bool IsPopup() const { return bRegisterAsPopup; }
     void SetActionDomainOverrideEnabled(bool bEnabled) { SetOverrideActionDomain(bEnabled); }
     // The start-up tag its pusher hands over (the hub's requested tab). Nothing by default.
     virtual void SetInitialArguments(const FGameplayTag& Tag) {}
-    // Whether the screen holds back the loading screen now; only asked with bSupportsLoadingScreenPrevention.
+    // Whether the screen holds back the loading screen now; only asked with bSupportsLoadingScreenPrevention. A screen
+    // waits on nothing of its own unless its script says so, so it holds nothing back here.
     virtual bool ShouldBlockLoading() const { return false; }
     bool BlocksLoadingScreen() const override { return bSupportsLoadingScreenPrevention && ShouldBlockLoading(); }
 
