@@ -2,6 +2,8 @@
 #include "Core/PlatformTime.h"
 #include "Object/ClassRegistration.h"
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 
 QS_IMPLEMENT_CLASS(UBinkMediaPlayer, "BinkMediaPlayer")
@@ -18,6 +20,14 @@ std::map<FString, double>& MediaDurations()
 void UBinkMediaPlayer::SetMediaDuration(const FString& InUrl, double Seconds)
 {
     MediaDurations()[InUrl] = Seconds;
+}
+
+void UBinkMediaPlayer::SetVolume(float InVolume)
+{
+    if (std::isfinite(InVolume))
+    {
+        Volume = std::clamp(InVolume, 0.0f, 1.0f);
+    }
 }
 
 bool UBinkMediaPlayer::OpenUrl(const FString& InUrl)

@@ -27,6 +27,9 @@ public:
     const FString& GetUrl() const { return Url; }
     // The open video's length in seconds; 0 with none open.
     double GetDuration() const;
+    // The sound's volume, 0 to 1 (a value outside is held to that range, one not finite leaves it as it was).
+    void SetVolume(float InVolume);
+    float GetVolume() const { return Volume; }
     // Every URL opened, in order (for tests and the demo's log).
     const std::vector<FString>& GetOpenedUrls() const { return OpenedUrls; }
 
@@ -43,4 +46,5 @@ private:
     bool bPlaying = false;
     bool bLooping = false;
     double PlayStart = 0.0;
+    float Volume = 1.0f;
 };

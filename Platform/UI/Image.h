@@ -4,6 +4,7 @@
 #include "UI/SlateBrush.h"
 #include "UI/Widget.h"
 
+class USlateBrushAsset;
 class UTexture2D;
 
 class UImage : public UWidget
@@ -15,6 +16,8 @@ public:
     // The texture as the brush's resource; with bMatchSize the brush takes the texture's size too.
     void SetBrushFromTexture(UTexture2D* Texture, bool bMatchSize = false);
     void SetBrushResourceObject(UObject* Resource);
+    // The asset's brush; no asset gives the default (empty) brush.
+    void SetBrushFromAsset(const USlateBrushAsset* Asset);
     void SetColorAndOpacity(const FLinearColor& InColor);
     const FLinearColor& GetColorAndOpacity() const { return ColorAndOpacity; }
 

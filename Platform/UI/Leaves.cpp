@@ -1,5 +1,6 @@
 #include "UI/Image.h"
 #include "UI/ProgressBar.h"
+#include "UI/SlateBrushAsset.h"
 #include "UI/SlateWidget.h"
 #include "UI/SlateWindowElementList.h"
 #include "UI/Spacer.h"
@@ -15,6 +16,7 @@ QS_IMPLEMENT_STRUCT(FSlateBrush, "SlateCore", [](auto& S) {
     QS_PROPERTY(S, ImageSize);
     QS_PROPERTY(S, TintColor);
 })
+QS_IMPLEMENT_CLASS(USlateBrushAsset, "SlateCore", [](auto& C) { QS_PROPERTY(C, Brush); })
 QS_IMPLEMENT_CLASS(UImage, "UMG", [](auto& C) {
     QS_PROPERTY(C, Brush);
     QS_PROPERTY(C, ColorAndOpacity);
@@ -58,6 +60,8 @@ void UImage::SetBrushResourceObject(UObject* Resource)
     NewBrush.ResourceObject = Resource;
     SetBrush(NewBrush);
 }
+
+void UImage::SetBrushFromAsset(const USlateBrushAsset* Asset) { SetBrush(Asset ? Asset->Brush : FSlateBrush()); }
 
 void UImage::SetColorAndOpacity(const FLinearColor& InColor)
 {

@@ -5,15 +5,18 @@
 #include "Framework/LocalPlayer.h"
 #include "Framework/PlayerController.h"
 #include "Framework/World.h"
+#include "Content/DataTable.h"
 #include "Object/SoftObjectPtr.h"
 #include "UI/CommonActivatableWidget.h"
 #include "UI/CommonUI/CommonActivatableWidgetContainerBase.h"
 #include "UISystem/UIManagerSubsystem.h"
+#include "UISystem/VantrelUISettings.h"
 #include "UISystem/SaveLoad/SaveUIObject.h"
 #include "UISystem/SaveLoad/SaveWindowBase.h"
 #include "UISystem/Widgets/FadeOverlay.h"
 #include "UISystem/Widgets/QSActivatableWidget.h"
 #include "UISystem/Widgets/UIFrontend.h"
+#include "UI/DemoMainMenuScreens.h"
 #include "VantrelWorldTags.h"
 
 QS_DECLARE_LOG_CATEGORY(LogQuillstoneFrontEnd);
@@ -59,7 +62,7 @@ void LogSaveWindow(const USaveWindowBase& Window)
            Window.NewSaveButtonObject && !Entries.empty() && Entries.front() == Window.NewSaveButtonObject ? ", a new save first" : "");
 }
 
-// F5 opens the demo save window in save mode on the menu layer; Enter on it picks its new-save entry.
+// The pause menu's F5 opens the demo save window in save mode above it; the window's confirm key picks its entry.
 void OpenDemoSaveWindow(UWorld* World, ESaveLoadWindowType Type)
 {
     UUIFrontend* Frontend = UUIFrontend::GetFrontend(World);
@@ -69,25 +72,41 @@ void OpenDemoSaveWindow(UWorld* World, ESaveLoadWindowType Type)
     }
     const TSoftClassPtr<UCommonActivatableWidget> WindowClass(FSoftObjectPath("/Game/UI/WBP_DemoSaveWindow.WBP_DemoSaveWindow_C"));
     Frontend->PushWidgetClassAsync(TAG_UI_Layer_Menu, true, WindowClass, [Type](EWidgetPushStage Stage, UCommonActivatableWidget* Widget) {
-        auto* Window = Cast<USaveWindowBase>(Widget);
-        if (Stage == EWidgetPushStage::Created && Window)
+        if (auto* Window = Cast<USaveWindowBase>(Widget); Window && Stage == EWidgetPushStage::Created)
         {
             Window->SetType(Type);
-        }
-        if (Stage == EWidgetPushStage::Pushed && Window)
-        {
-            DemoSaveWindow = Window;
-            LogSaveWindow(*Window);
         }
     });
 }
 
-void PickNewSave()
+// What the bundled menus' screens tell, once a layer shows one.
+void WatchShownScreen(UCommonActivatableWidget* Widget)
 {
-    if (USaveWindowBase* Window = DemoSaveWindow.Get(); Window && Window->IsActivated())
+    if (auto* Window = Cast<UDemoSaveWindow>(Widget); Window && DemoSaveWindow.Get() != Window)
     {
-        const ESaveRequestResult Result = Window->RequestNewSave();
-        QS_LOG(LogQuillstoneFrontEnd, Display, "Save window: new save %s", StaticEnum<ESaveRequestResult>()->GetNameStringByValue(int64(Result)).c_str());
+        DemoSaveWindow = Window;
+        LogSaveWindow(*Window);
+        Window->OnSaveRequested.AddLambda([](ESaveRequestResult Result, bool bNewSave) {
+            QS_LOG(LogQuillstoneFrontEnd, Display, "Save window: %s %s", bNewSave ? "new save" : "overwrite",
+                   StaticEnum<ESaveRequestResult>()->GetNameStringByValue(int64(Result)).c_str());
+        });
+        Window->OnLoadRequested.AddLambda([](const FString& Slot) { QS_LOG(LogQuillstoneFrontEnd, Display, "Save window: loading %s", Slot.c_str()); });
+    }
+    else if (auto* Title = Cast<UDemoTitleScreen>(Widget))
+    {
+        Title->OnHidden.AddLambda([] { QS_LOG(LogQuillstoneFrontEnd, Display, "Title screen hidden"); });
+    }
+    else if (Widget && Widget->GetClass() == GetDefault<UVantrelUISettings>()->PauseMenuWidgetClass.Get() && Widget->GetActionBindings().empty())
+    {
+        // The designer's pause menu has a save entry; the demo one gets it as an action of its own.
+        const TSoftObjectPtr<UDataTable> Actions(FSoftObjectPath("/Game/UI/DT_UIActions.DT_UIActions"));
+        TWeakObjectPtr<UCommonActivatableWidget> PauseMenu(Widget);
+        Widget->RegisterUIActionBinding(FBindUIActionArgs(FDataTableRowHandle{Actions.LoadSynchronous(), FName("SaveGame")}, TDelegate<void()>::CreateLambda([PauseMenu] {
+            if (UCommonActivatableWidget* Menu = PauseMenu.Get())
+            {
+                OpenDemoSaveWindow(Menu->GetWorld(), ESaveLoadWindowType::Save);
+            }
+        })));
     }
 }
 
@@ -105,9 +124,6 @@ void BindDemoScript(APlayerController& Controller)
     UWorld* World = Controller.GetWorld();
     Script->BindKey(FInputChord(EKeys::F8), EInputEvent::IE_Pressed, TDelegate<void()>::CreateLambda([World] { ToggleDemoPopup(World); }));
     Script->BindKey(FInputChord(EKeys::Escape), EInputEvent::IE_Pressed, TDelegate<void()>::CreateLambda([World] { OpenDemoPauseMenu(World); }));
-    Script->BindKey(FInputChord(EKeys::F5), EInputEvent::IE_Pressed,
-                    TDelegate<void()>::CreateLambda([World] { OpenDemoSaveWindow(World, ESaveLoadWindowType::Save); }));
-    Script->BindKey(FInputChord(EKeys::Enter), EInputEvent::IE_Pressed, TDelegate<void()>::CreateLambda([] { PickNewSave(); }));
     Controller.PushInputComponent(Script);
 }
 } // namespace
@@ -133,6 +149,7 @@ void QuillstoneFrontEndLog::Watch(UWorld* World)
     {
         Layer->OnDisplayedWidgetChanged.AddLambda([Tag](UCommonActivatableWidget* Widget) {
             QS_LOG(LogQuillstoneFrontEnd, Display, "UI layer %s shows %s", Tag.ToString().c_str(), FrontEndWidgetName(Widget).c_str());
+            WatchShownScreen(Widget);
         });
     }
     BindDemoScript(*Controller);

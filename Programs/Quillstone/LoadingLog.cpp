@@ -30,7 +30,6 @@ void QuillstoneLoadingLog::StartGame(UGameInstance* GameInstance)
             GLoadingStartValues.emplace_back(Name, Variable->GetString());
         }
     }
-    Loading->RemoveMainMenuLoadingScreenBlock();
     Loading->LoadingScreenStateChanged.AddLambda([](ELoadingScreenState State) {
         QS_LOG(LogQuillstoneLoading, Display, "Loading screen: %s", StaticEnum<ELoadingScreenState>()->GetNameStringByValue(int64(State)).c_str());
     });

@@ -5,8 +5,7 @@ class UGameInstance;
 
 namespace QuillstoneLoadingLog
 {
-// Before the map loads: the run starts a game, so it lifts the main menu's block as the main menu's script does when
-// the player starts one, then follows the states.
+// Before the map loads: follows the states (the main menu's block is the game's own: its menu holds and lifts it).
 void StartGame(UGameInstance* GameInstance);
 // After the frames: one line for the loading mode's variables.
 void Report();

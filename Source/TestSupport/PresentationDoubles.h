@@ -10,7 +10,6 @@
 #include "OstraInputDisplaySystem.h"
 #include "ServiceDoubles.h"
 #include "UISystem/Audio/VantrelUIAudio.h"
-#include "UISystem/Credits/CreditsSubsystem.h"
 #include "UISystem/HUD/HUDManagerSubsystem.h"
 #include "UISystem/Widgets/UIFrontend.h"
 #include "Tags/GameplayTagContainer.h"
@@ -160,22 +159,6 @@ public:
     std::map<FGameplayTag, int32> Thresholds;
     std::vector<uint8> CountedSlots;
     FName RestrictedName = FName("ACH_INVALID");
-};
-
-// Counts the requests; starts the credits while bCanStart. EndCredits plays their end.
-class UTestCredits : public UCreditsSubsystem
-{
-    QS_CLASS(UTestCredits, UCreditsSubsystem)
-    QS_SERVICE_DOUBLE()
-public:
-    bool ShowCredits() override
-    {
-        ++Requests;
-        return bCanStart;
-    }
-    void EndCredits() { OnCreditsEnded.Broadcast(); }
-    bool bCanStart = true;
-    int32 Requests = 0;
 };
 
 // Keeps every UI sound asked for, as "<category> <widget type> <action> <item handle> <context's name>".

@@ -25,10 +25,9 @@ class QuestUnlockNodeTest : public FQuestNodeTest
 protected:
     std::vector<std::pair<const UClass*, const UClass*>> ExtraDoubles() const override
     {
-        return {{UTestCredits::StaticClass(), UCreditsSubsystem::StaticClass()},
-                {UTestAchievements::StaticClass(), UVantrelAchievementsSubsystem::StaticClass()}};
+        return {{UTestAchievements::StaticClass(), UVantrelAchievementsSubsystem::StaticClass()}};
     }
-    UTestCredits* Credits() const { return Cast<UTestCredits>(World()->GetSubsystem<UCreditsSubsystem>()); }
+    UCreditsSubsystem* Credits() const { return World()->GetSubsystem<UCreditsSubsystem>(); }
     UTestAchievements* Achievements() const { return Cast<UTestAchievements>(GameInstance()->GetSubsystem<UVantrelAchievementsSubsystem>()); }
     UGlossarySubsystem* Glossary() const { return GameInstance()->GetSubsystem<UGlossarySubsystem>(); }
 };
@@ -36,7 +35,10 @@ protected:
 class QuestNodesWithoutUnlockServicesTest : public FQuestNodeTest
 {
 protected:
-    std::vector<std::pair<const UClass*, const UClass*>> ExtraDoubles() const override { return {{nullptr, UGlossarySubsystem::StaticClass()}}; }
+    std::vector<std::pair<const UClass*, const UClass*>> ExtraDoubles() const override
+    {
+        return {{nullptr, UGlossarySubsystem::StaticClass()}, {nullptr, UCreditsSubsystem::StaticClass()}};
+    }
 };
 } // namespace
 
@@ -47,18 +49,17 @@ TEST_F(QuestUnlockNodeTest, TheCreditsNodeWaitsForTheCreditsToEndAndLocksSaving)
     EXPECT_TRUE(Node->LocksSaving());
     EXPECT_EQ(RunNode(*Node), std::vector<int32>{-1}) << "the node waits while the credits roll";
     EXPECT_TRUE(Quests()->WakeUps.empty());
-    Credits()->EndCredits();
+    Credits()->NotifyCreditsEnded();
     EXPECT_EQ(Quests()->WakeUps, std::vector<int32>{-1});
 
     FQuestNodeActivation WokenUp(Node, -1);
     Node->OnWakeUp(Context, nullptr, WokenUp);
     EXPECT_EQ(std::vector<int32>(WokenUp.Result.begin(), WokenUp.Result.end()), std::vector<int32>{0});
     Node->OnFinished(Context, nullptr);
-    Credits()->EndCredits();
+    Credits()->NotifyCreditsEnded();
     EXPECT_EQ(Quests()->WakeUps.size(), 1u) << "a finished node no longer listens";
 
-    Credits()->bCanStart = false;
-    EXPECT_EQ(RunNode(*Node), std::vector<int32>{0}) << "credits that cannot start leave at once";
+    EXPECT_EQ(RunNode(*Node), std::vector<int32>{0}) << "credits that cannot start again in this world leave at once";
 }
 
 TEST_F(QuestNodesWithoutUnlockServicesTest, TheUnlockNodesGoOnWithoutTheirServices)

@@ -12,7 +12,13 @@
 #include "UISystem/SaveLoad/SaveUIObject.h"
 #include "UISystem/SaveLoad/SaveWindowBase.h"
 #include "Framework/PlayerController.h"
+#include "PersistencySettings.h"
 #include "SaveGame/PngImage.h"
+#include "SaveGame/SaveGameSystem.h"
+#include "Core/Tasks.h"
+#include "SaveArchiveBase.h"
+#include "SaveGameInterface.h"
+#include "Object/ClassRegistration.h"
 #include "UI/ListView.h"
 #include "UI/WidgetTree.h"
 
@@ -267,4 +273,124 @@ TEST_F(SaveWindow, ASaveWhoseMetadataDidNotParseIsListedLastAndCanStillBeDeleted
     Saves->SaveListChanged.Broadcast();
     EXPECT_THAT(Shown(), ElementsAre("Good"));
     EXPECT_THAT(Saves->Log, testing::Contains("delete:Damaged"));
+}
+
+namespace
+{
+// The one owner of persistent state of the test's world: the game's own save system refuses to save without one.
+class USaveWindowTestSavable : public UObject, public ISaveGameInterface
+{
+    QS_CLASS(USaveWindowTestSavable, UObject)
+public:
+    UObject* _getUObject() const override { return const_cast<USaveWindowTestSavable*>(this); }
+    ESaveVersion GetFirstSaveVersion() const override { return SectionNotRequired; }
+    bool Save(SaveArchiveBase& Archive) override
+    {
+        Archive << Value;
+        return !Archive.IsError();
+    }
+    bool Load(SaveArchiveBase& Archive) override
+    {
+        Archive << Value;
+        return !Archive.IsError();
+    }
+    int32 Value = 7;
+};
+} // namespace
+
+QS_IMPLEMENT_CLASS(USaveWindowTestSavable, "VantrelUITests", [](auto& C) { C.template Interface<ISaveGameInterface>(); })
+
+namespace
+{
+// The window over the game's own save system: saves written through it are listed, overwritten in place and pictured.
+class SaveWindowOnTheSaveSystem : public FEngineTest
+{
+protected:
+    void SetUp() override
+    {
+        FEngineTest::SetUp();
+        ASSERT_TRUE(WaitOutLoadingScreen(Loop));
+        ChangeDefaults<UPersistencySettings>()->AllSavesMinimalCooldown = 0.0f;
+        Savable = NewObject<USaveWindowTestSavable>(World());
+        GetSaveSystem()->RegisterSavable(Savable);
+        Window = NewObject<USaveWindowBase>(World(), nullptr, FName("SaveWindow"));
+        Window->SetOwningPlayer(World()->GetFirstPlayerController());
+        Window->WidgetTree = NewObject<UWidgetTree>(Window);
+        Window->SaveListView = NewObject<UListView>(Window);
+        Window->ActivateWidget();
+    }
+    // Each frame sees the end of the work handed to workers so far (the writes, the thumbnail's encoding).
+    void NextFrame()
+    {
+        GetSaveGameSystem()->WaitForAsyncOperations();
+        FTasks::WaitUntilIdle();
+        GetSaveGameSystem()->WaitForAsyncOperations();
+        Loop.Tick();
+    }
+    // Frames until the save system has written the save and may save again (at most ten seconds of them).
+    bool WaitForSaveToEnd()
+    {
+        for (int32 Frame = 0; Frame < 600; ++Frame)
+        {
+            NextFrame();
+            if (!GetSaveSystem()->IsSaveOrLoadInProgress() && !GetSaveSystem()->IsSavingLocked() && !GetSaveSystem()->IsUpdatingSaveList())
+            {
+                NextFrame();
+                return true;
+            }
+        }
+        return false;
+    }
+    std::vector<USaveUIObject*> Saves() const
+    {
+        std::vector<USaveUIObject*> Entries = Window->GetShownEntries();
+        std::erase_if(Entries, [](const USaveUIObject* Entry) { return Entry->bIsNewSaveButton; });
+        return Entries;
+    }
+
+    void TearDown() override
+    {
+        GetSaveSystem()->UnregisterSavable(Savable);
+        FEngineTest::TearDown();
+    }
+
+    USaveWindowBase* Window = nullptr;
+    USaveWindowTestSavable* Savable = nullptr;
+};
+} // namespace
+
+TEST_F(SaveWindowOnTheSaveSystem, ANewSaveIsListedOverwrittenInPlaceAndPicturedAt320By180)
+{
+    ASSERT_EQ(Window->RequestNewSave(), ESaveRequestResult::Success);
+    ASSERT_TRUE(WaitForSaveToEnd());
+    const std::vector<USaveUIObject*> First = Saves();
+    ASSERT_EQ(First.size(), 1u);
+    const FString Slot = First[0]->SaveInfo.Name;
+    const FDateTime Written = First[0]->SaveInfo.Date;
+
+    ASSERT_EQ(Window->RequestOverwriteSave(Slot), ESaveRequestResult::Success);
+    ASSERT_TRUE(WaitForSaveToEnd());
+    const std::vector<USaveUIObject*> After = Saves();
+    ASSERT_EQ(After.size(), 1u) << "an overwrite makes no second save";
+    EXPECT_EQ(After[0], First[0]) << "the same entry object for the same slot";
+    EXPECT_EQ(After[0]->SaveInfo.Name, Slot);
+    EXPECT_GE(After[0]->SaveInfo.Date, Written);
+
+    FSaveThumbnailTexturePtr Picture;
+    bool bAnswered = false;
+    auto* Action = UAsyncAction_SaveGameScreenshot::GetSaveScreenshotAsync(Window, Slot);
+    Action->OnResult.AddLambda([&](FSaveThumbnailTexturePtr Texture) {
+        Picture = Texture;
+        bAnswered = true;
+    });
+    Action->Activate();
+    for (int32 Frame = 0; Frame < 60 && !bAnswered; ++Frame)
+    {
+        NextFrame();
+    }
+    ASSERT_TRUE(bAnswered);
+    ASSERT_TRUE(Picture && Picture->IsValid());
+    // The viewport's picture fitted into the 320 x 180 box, its aspect kept.
+    EXPECT_TRUE((Picture->Width == 320 && Picture->Height <= 180) || (Picture->Height == 180 && Picture->Width <= 320))
+        << Picture->Width << " x " << Picture->Height;
 }
