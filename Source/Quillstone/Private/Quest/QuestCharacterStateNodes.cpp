@@ -28,7 +28,17 @@
 #include "OstraAIStub.h"
 #include "OstraAISubsystem.h"
 #include "OstraAITags.h"
+#include "FactsDB.h"
+#include "Quest/QuestNodeBlockXp.h"
+#include "Quest/QuestNodeChangePlayerFormSelectionPolicy.h"
 #include "Quest/QuestNodeCombatStyleManager.h"
+#include "Quest/QuestNodeHUDProgressBarManager.h"
+#include "Quest/QuestNodeSetCharDevDayPhaseChangedRewardsLocked.h"
+#include "Quest/QuestNodeSetFocusAbilitiesLocked.h"
+#include "Subsystems/CharacterDevelopmentSubsystem.h"
+#include "Subsystems/CombatSubsystem.h"
+#include "UISystem/HUD/HUDManagerSubsystem.h"
+#include "VantrelWorldTags.h"
 #include "Quest/QuestNodePutPlayerInCombatStance.h"
 #include "Quest/QuestNodeControlCharacterHealth.h"
 #include "Quest/QuestNodeControlCharacterStamina.h"
@@ -113,6 +123,19 @@ QS_IMPLEMENT_CLASS(UQuestNodeLockPlayerOnSelectedTarget, "Quillstone", [](auto& 
     QS_PROPERTY(C, bHardLock);
     QS_PROPERTY(C, LockOnThisNPC);
 })
+QS_IMPLEMENT_CLASS(UQuestNodeBlockXp, "Quillstone", [](auto& C) { QS_PROPERTY(C, Option); })
+QS_IMPLEMENT_CLASS(UQuestNodeHUDProgressBarManager, "Quillstone", [](auto& C) {
+    QS_PROPERTY(C, bEnable);
+    QS_PROPERTY(C, bChangeText);
+    QS_PROPERTY(C, Text);
+    QS_PROPERTY(C, bChangePercentage);
+    QS_PROPERTY(C, Percentage);
+    QS_PROPERTY(C, bSubtractPercentage);
+    QS_PROPERTY(C, PercentageToSubtract);
+})
+QS_IMPLEMENT_CLASS(UQuestNodeSetFocusAbilitiesLocked, "Quillstone", [](auto& C) { QS_PROPERTY(C, bIsFocusAbilitiesMenuLocked); })
+QS_IMPLEMENT_CLASS(UQuestNodeSetCharDevDayPhaseChangedRewardsLocked, "Quillstone", [](auto& C) { QS_PROPERTY(C, bDayPhaseChangeRewardsLocked); })
+QS_IMPLEMENT_CLASS(UQuestNodeChangePlayerFormSelectionPolicy, "Quillstone", [](auto& C) { QS_PROPERTY(C, NewPolicy); })
 
 namespace
 {
@@ -604,4 +627,99 @@ void UQuestNodeSetNpcLevel::Activate(FQuestRunContext& Context, FGraphInstance*,
         }
         return 0;
     });
+}
+
+// --- the player's progression and what the HUD offers ---
+
+namespace
+{
+void CharacterStateInOutPins(UQuestNode& Node)
+{
+    Node.AddInputPin(FName("In"));
+    Node.AddOutputPin(CharacterStateOutPin);
+}
+} // namespace
+
+UQuestNodeBlockXp::UQuestNodeBlockXp() { CharacterStateInOutPins(*this); }
+
+void UQuestNodeBlockXp::Activate(FQuestRunContext&, FGraphInstance*, FQuestNodeActivation& Activation)
+{
+    if (UFactsDB* Facts = GetFactsDB())
+    {
+        const bool bBlock = Option == EBlockXpOption::Block;
+        Facts->FactSetInt(TAG_Gamestate_Player_ExperienceBlocked, bBlock ? 1 : 0);
+        if (bBlock)
+        {
+            // The low half of the node's id names the block's maker.
+            Facts->FactSetInt(TAG_Gamestate_Player_ExperienceBlockedSource, int32(uint32(uint64(GUID) & 0xFFFFFFFFu)));
+        }
+    }
+    Activation.TriggerOutputByName(CharacterStateOutPin);
+}
+
+UQuestNodeHUDProgressBarManager::UQuestNodeHUDProgressBarManager() { CharacterStateInOutPins(*this); }
+
+void UQuestNodeHUDProgressBarManager::Activate(FQuestRunContext& Context, FGraphInstance*, FQuestNodeActivation& Activation)
+{
+    UWorld* World = NodeWorld(Context, *this);
+    if (UCombatSubsystem* Combat = World ? World->GetSubsystem<UCombatSubsystem>() : nullptr)
+    {
+        Combat->OnHUDProgressBarToggled.Broadcast(bEnable);
+        if (bChangeText)
+        {
+            Combat->OnHUDProgressBarTextSet.Broadcast(Text);
+        }
+        if (bChangePercentage)
+        {
+            Combat->OnHUDProgressBarPercentageSet.Broadcast(float(Percentage));
+        }
+        else if (bSubtractPercentage)
+        {
+            Combat->OnHUDProgressBarPercentageSubtracted.Broadcast(float(PercentageToSubtract));
+        }
+    }
+    Activation.TriggerOutputByName(CharacterStateOutPin);
+}
+
+UQuestNodeSetFocusAbilitiesLocked::UQuestNodeSetFocusAbilitiesLocked() { CharacterStateInOutPins(*this); }
+
+void UQuestNodeSetFocusAbilitiesLocked::Activate(FQuestRunContext& Context, FGraphInstance*, FQuestNodeActivation& Activation)
+{
+    UWorld* World = NodeWorld(Context, *this);
+    if (UHUDManagerSubsystem* Hud = World ? World->GetSubsystem<UHUDManagerSubsystem>() : nullptr)
+    {
+        Hud->SetAreFocusAbilitiesAvailable(!bIsFocusAbilitiesMenuLocked);
+    }
+    Activation.TriggerOutputByName(CharacterStateOutPin);
+}
+
+UQuestNodeSetCharDevDayPhaseChangedRewardsLocked::UQuestNodeSetCharDevDayPhaseChangedRewardsLocked() { CharacterStateInOutPins(*this); }
+
+void UQuestNodeSetCharDevDayPhaseChangedRewardsLocked::Activate(FQuestRunContext& Context, FGraphInstance*, FQuestNodeActivation& Activation)
+{
+    UWorld* World = NodeWorld(Context, *this);
+    UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
+    if (UCharacterDevelopmentSubsystem* Development = GameInstance ? GameInstance->GetSubsystem<UCharacterDevelopmentSubsystem>() : nullptr)
+    {
+        Development->SetPhaseChangeRewardsEnabled(!bDayPhaseChangeRewardsLocked);
+    }
+    Activation.TriggerOutputByName(CharacterStateOutPin);
+}
+
+UQuestNodeChangePlayerFormSelectionPolicy::UQuestNodeChangePlayerFormSelectionPolicy() { CharacterStateInOutPins(*this); }
+
+void UQuestNodeChangePlayerFormSelectionPolicy::Activate(FQuestRunContext& Context, FGraphInstance*, FQuestNodeActivation& Activation)
+{
+    if (Activation.GetInputName() == FName("In"))
+    {
+        if (AQuillstonePlayerCharacter* Player = FindPlayer(Context, *this))
+        {
+            Player->SetFormSelectionPolicy(NewPolicy);
+        }
+        else
+        {
+            ReportError(FText::FromString("No Player found"));
+        }
+    }
+    Activation.TriggerOutputByName(CharacterStateOutPin);
 }
