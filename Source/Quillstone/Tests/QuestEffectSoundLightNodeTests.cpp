@@ -83,6 +83,12 @@
 #include "Quest/Conditions/QuestConditionGameHUBType.h"
 #include "Quest/Conditions/QuestConditionReadableType.h"
 #include "UISystem/HUBManagerSubystem.h"
+#include "UISystem/VantrelHUBSettings.h"
+#include "Content/DataTable.h"
+#include "Quest/QuestNodeActiveAbilitiesPanelManager.h"
+#include "Quest/QuestNodeHUBManager.h"
+#include "Quest/QuestNodeSetRegionEnteredNotificationsBlocked.h"
+#include "UISystem/Notifications/NotificationSubsystem.h"
 #include "Quest/QuestNodeInspectObject.h"
 #include "Quest/QuestNodeManageLayer.h"
 #include "Quest/QuestNodeManagePopulationArea.h"
@@ -831,6 +837,16 @@ protected:
         std::vector<const UClass*> Replaced = {UQuestSystemInterface::StaticClass(), UQuestBlockSystemInterface::StaticClass(), UOpenWorldJournalInterface::StaticClass()};
         Replaced.insert(Replaced.end(), Absent.begin(), Absent.end());
         FServiceDoubles::Install({UShowingTestQuests::StaticClass(), UShowingTestBlocks::StaticClass(), UShowingTestJournal::StaticClass()}, Replaced);
+        // The hub's tabs, registered when the hub starts.
+        auto* Tabs = NewObject<UDataTable>(GetTransientPackage(), UDataTable::StaticClass(), FName("DT_ShowingTestTabs"));
+        Tabs->SetRowStruct(FHubTabRow::StaticStruct());
+        for (const char* Tab : {"Test.Hub.Map", "Test.Hub.Journal", "Test.Hub.Skills"})
+        {
+            FHubTabRow Row;
+            Row.TabTag = UGameplayTagsManager::Get().AddTag(Tab, "", EGameplayTagSourceType::DataTable, FName("ShowingTests"));
+            Tabs->AddRow(FName(Tab), Row);
+        }
+        ChangeDefaults<UVantrelHUBSettings>()->HubTabTable = TSoftObjectPtr<UDataTable>(Tabs);
         FEngineTest::SetUp();
         APlayerController* Controller = World()->GetFirstPlayerController();
         Frontend = CreateWidget<UUIFrontend>(Controller);
@@ -1016,6 +1032,10 @@ TEST_F(QuestShowingNodeTest, ADialogueClosesTheVideoWhichEndsTheNode)
 
 TEST_F(QuestShowingNodeTest, APlainVideoWaitsForItsEndAndEndsAtOnceWhenItCannotPlay)
 {
+    if (QuillstoneCVars::IsQuestMoviePlaybackDisabled())
+    {
+        GTEST_SKIP() << "an earlier test of this process turned quest movies off";
+    }
     auto* Node = MakeNode<UQuestNodePlayVideo>();
     EXPECT_TRUE(Node->LocksSaving());
     FLogCapture Log;
@@ -1023,10 +1043,6 @@ TEST_F(QuestShowingNodeTest, APlainVideoWaitsForItsEndAndEndsAtOnceWhenItCannotP
     EXPECT_TRUE(Log.Contains("No valid media source provided."));
     Node->MediaSource = Video(1.0);
     EXPECT_THAT(Activate(Node, 0, EQuestActivationMode::Restore), ElementsAre(0));
-    if (QuillstoneCVars::IsQuestMoviePlaybackDisabled())
-    {
-        GTEST_SKIP() << "an earlier test of this process turned quest movies off";
-    }
     EXPECT_THAT(Activate(Node, 0), ElementsAre(-1));
     Seconds(1.2);
     EXPECT_EQ(DeliverWakeUps(Node), (VV{{0}}));
@@ -1555,4 +1571,47 @@ TEST_F(QuestShowingNodeTest, AHubConditionReadsTheHubsStateAndTabAndWakesOnATabC
     Controller->Stop(Context);
     Hub->NotifyTabActivated(Map);
     EXPECT_EQ(Quests()->WakeUps.size(), 1u);
+}
+
+TEST_F(QuestShowingNodeTest, HubAndPanelManagersLockAndEnableTheListedOrAllButTheListed)
+{
+    UHUBManagerSubystem* Hub = GameInstance()->GetSubsystem<UHUBManagerSubystem>();
+    ASSERT_NE(Hub, nullptr);
+    const FGameplayTag Map = FGameplayTag::RequestGameplayTag("Test.Hub.Map");
+    const FGameplayTag Journal = FGameplayTag::RequestGameplayTag("Test.Hub.Journal");
+    const FGameplayTag Skills = FGameplayTag::RequestGameplayTag("Test.Hub.Skills");
+    auto* Node = MakeNode<UQuestNodeHUBManager>();
+    Node->OperationType = EHubOperationType::LockAllTabsExcept;
+    Node->TabTags.AddTag(Journal);
+    EXPECT_THAT(Activate(Node, 0), ElementsAre(0));
+    EXPECT_TRUE(Hub->BP_IsTabLocked(Map));
+    EXPECT_TRUE(Hub->BP_IsTabLocked(Skills));
+    EXPECT_FALSE(Hub->BP_IsTabLocked(Journal)) << "only the listed tab is left enabled";
+    EXPECT_TRUE(Hub->GetBlockedTabs().empty()) << "visibility works on the locked list";
+
+    Node->OperationType = EHubOperationType::LockTabs;
+    Node->bModifyVisibility = false;
+    Activate(Node, 0);
+    EXPECT_THAT(Hub->GetBlockedTabs(), ElementsAre(Journal)) << "without visibility the blocked list";
+    Node->OperationType = EHubOperationType::EnableAllTabsExcept;
+    Node->bModifyVisibility = true;
+    Activate(Node, 0);
+    EXPECT_THAT(Hub->GetLockedTabs(), ElementsAre(Journal));
+
+    auto* Panel = World()->GetSubsystem<UActiveAbilitiesUISubsystem>();
+    ASSERT_NE(Panel, nullptr);
+    auto* Abilities = MakeNode<UQuestNodeActiveAbilitiesPanelManager>();
+    Abilities->OperationType = EActiveAbilitiesPanelOperationType::EnableAllFunctionalitiesExcept;
+    Abilities->ActiveAbilitiesFunctionalityTypes = {EActiveAbilitiesFunctionalityType::QuickSlotAssignmentBinding};
+    EXPECT_THAT(Activate(Abilities, 0), ElementsAre(0));
+    EXPECT_THAT(Panel->GetLockedFunctionalities(), ElementsAre(EActiveAbilitiesFunctionalityType::QuickSlotAssignmentBinding));
+    Abilities->OperationType = EActiveAbilitiesPanelOperationType(9);
+    EXPECT_THAT(Activate(Abilities, 0), ElementsAre(0)) << "an unknown operation changes nothing";
+    EXPECT_EQ(Panel->GetLockedFunctionalities().size(), 1u);
+
+    auto* Notifications = World()->GetSubsystem<UNotificationSubsystem>();
+    ASSERT_NE(Notifications, nullptr);
+    auto* Regions = MakeNode<UQuestNodeSetRegionEnteredNotificationsBlocked>();
+    EXPECT_THAT(Activate(Regions, 0), ElementsAre(0));
+    EXPECT_TRUE(Notifications->bRegionEnteredNotificationsBlocked);
 }

@@ -29,7 +29,14 @@
 #include "OstraAISubsystem.h"
 #include "OstraAITags.h"
 #include "FactsDB.h"
+#include "Quest/QuestNodeActiveAbilitiesPanelManager.h"
 #include "Quest/QuestNodeBlockXp.h"
+#include "Quest/QuestNodeFocusManager.h"
+#include "Quest/QuestNodeHUBManager.h"
+#include "Quest/QuestNodeSetRegionEnteredNotificationsBlocked.h"
+#include "CombatFocusComponent.h"
+#include "UISystem/Notifications/NotificationSubsystem.h"
+#include "UISystem/HUBManagerSubystem.h"
 #include "Quest/QuestNodeChangePlayerFormSelectionPolicy.h"
 #include "Quest/QuestNodeCombatStyleManager.h"
 #include "Quest/QuestNodeHUDProgressBarManager.h"
@@ -136,6 +143,21 @@ QS_IMPLEMENT_CLASS(UQuestNodeHUDProgressBarManager, "Quillstone", [](auto& C) {
 QS_IMPLEMENT_CLASS(UQuestNodeSetFocusAbilitiesLocked, "Quillstone", [](auto& C) { QS_PROPERTY(C, bIsFocusAbilitiesMenuLocked); })
 QS_IMPLEMENT_CLASS(UQuestNodeSetCharDevDayPhaseChangedRewardsLocked, "Quillstone", [](auto& C) { QS_PROPERTY(C, bDayPhaseChangeRewardsLocked); })
 QS_IMPLEMENT_CLASS(UQuestNodeChangePlayerFormSelectionPolicy, "Quillstone", [](auto& C) { QS_PROPERTY(C, NewPolicy); })
+QS_IMPLEMENT_CLASS(UQuestNodeFocusManager, "Quillstone", [](auto& C) {
+    QS_PROPERTY(C, bModifySlotsChargedOverride);
+    QS_PROPERTY(C, bResetSlotsChargedOverride);
+    QS_PROPERTY(C, SlotsChargedOverride);
+})
+QS_IMPLEMENT_CLASS(UQuestNodeSetRegionEnteredNotificationsBlocked, "Quillstone", [](auto& C) { QS_PROPERTY(C, Blocked); })
+QS_IMPLEMENT_CLASS(UQuestNodeHUBManager, "Quillstone", [](auto& C) {
+    QS_PROPERTY(C, OperationType);
+    QS_PROPERTY(C, TabTags);
+    QS_PROPERTY(C, bModifyVisibility);
+})
+QS_IMPLEMENT_CLASS(UQuestNodeActiveAbilitiesPanelManager, "Quillstone", [](auto& C) {
+    QS_PROPERTY(C, OperationType);
+    QS_PROPERTY(C, ActiveAbilitiesFunctionalityTypes);
+})
 
 namespace
 {
@@ -638,7 +660,64 @@ void CharacterStateInOutPins(UQuestNode& Node)
     Node.AddInputPin(FName("In"));
     Node.AddOutputPin(CharacterStateOutPin);
 }
+
+// The enable and lock operations on a set of switches: 0 enables the listed ones, 1 locks them, 2 enables every one
+// and then locks the listed, 3 locks every one and then enables the listed. An unknown operation changes nothing.
+template <typename T, typename FSet>
+void CharacterStateApplyLocks(uint8 Operation, const std::vector<T>& Every, const std::vector<T>& Listed, FSet&& SetEnabled)
+{
+    if (Operation > 3)
+    {
+        return;
+    }
+    const bool bListedEnabled = Operation == 0 || Operation == 3;
+    if (Operation >= 2)
+    {
+        for (const T& Entry : Every)
+        {
+            SetEnabled(Entry, !bListedEnabled);
+        }
+    }
+    for (const T& Entry : Listed)
+    {
+        SetEnabled(Entry, bListedEnabled);
+    }
+}
 } // namespace
+
+UQuestNodeHUBManager::UQuestNodeHUBManager() { CharacterStateInOutPins(*this); }
+
+void UQuestNodeHUBManager::Activate(FQuestRunContext& Context, FGraphInstance*, FQuestNodeActivation& Activation)
+{
+    UWorld* World = NodeWorld(Context, *this);
+    UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
+    if (UHUBManagerSubystem* Hub = GameInstance ? GameInstance->GetSubsystem<UHUBManagerSubystem>() : nullptr)
+    {
+        std::vector<FGameplayTag> Every;
+        Hub->GetAllTabTags(Every);
+        CharacterStateApplyLocks(uint8(OperationType), Every, TabTags.GetGameplayTagArray(),
+                                 [Hub, this](const FGameplayTag& Tab, bool bEnabled) { Hub->BP_SetTabLocked(Tab, bEnabled, bModifyVisibility); });
+    }
+    Activation.TriggerOutputByName(CharacterStateOutPin);
+}
+
+UQuestNodeActiveAbilitiesPanelManager::UQuestNodeActiveAbilitiesPanelManager() { CharacterStateInOutPins(*this); }
+
+void UQuestNodeActiveAbilitiesPanelManager::Activate(FQuestRunContext& Context, FGraphInstance*, FQuestNodeActivation& Activation)
+{
+    UWorld* World = NodeWorld(Context, *this);
+    if (UActiveAbilitiesUISubsystem* Panel = World ? World->GetSubsystem<UActiveAbilitiesUISubsystem>() : nullptr)
+    {
+        std::vector<EActiveAbilitiesFunctionalityType> Every;
+        for (uint8 Value = 0; Value <= uint8(EActiveAbilitiesFunctionalityType::QuickSlotAssignmentBinding); ++Value)
+        {
+            Every.push_back(EActiveAbilitiesFunctionalityType(Value));
+        }
+        CharacterStateApplyLocks(uint8(OperationType), Every, ActiveAbilitiesFunctionalityTypes,
+                                 [Panel](EActiveAbilitiesFunctionalityType Function, bool bEnabled) { Panel->SetFunctionalityEnabled(Function, bEnabled); });
+    }
+    Activation.TriggerOutputByName(CharacterStateOutPin);
+}
 
 UQuestNodeBlockXp::UQuestNodeBlockXp() { CharacterStateInOutPins(*this); }
 
@@ -720,6 +799,35 @@ void UQuestNodeChangePlayerFormSelectionPolicy::Activate(FQuestRunContext& Conte
         {
             ReportError(FText::FromString("No Player found"));
         }
+    }
+    Activation.TriggerOutputByName(CharacterStateOutPin);
+}
+
+UQuestNodeFocusManager::UQuestNodeFocusManager() { CharacterStateInOutPins(*this); }
+
+void UQuestNodeFocusManager::Activate(FQuestRunContext& Context, FGraphInstance*, FQuestNodeActivation& Activation)
+{
+    AQuillstonePlayerCharacter* Player = Activation.GetInputName() == FName("In") && bModifySlotsChargedOverride ? FindPlayer(Context, *this) : nullptr;
+    if (UCombatFocusComponent* Focus = Player ? Player->FindComponentByClass<UCombatFocusComponent>() : nullptr)
+    {
+        if (bResetSlotsChargedOverride)
+        {
+            Focus->ResetSlotsChargedOverride();
+        }
+        else
+        {
+            Focus->SetSlotsChargedOverride(SlotsChargedOverride);
+        }
+    }
+    Activation.TriggerOutputByName(CharacterStateOutPin);
+}
+
+void UQuestNodeSetRegionEnteredNotificationsBlocked::Activate(FQuestRunContext& Context, FGraphInstance*, FQuestNodeActivation& Activation)
+{
+    UWorld* World = NodeWorld(Context, *this);
+    if (UNotificationSubsystem* Notifications = World ? World->GetSubsystem<UNotificationSubsystem>() : nullptr)
+    {
+        Notifications->bRegionEnteredNotificationsBlocked = Blocked;
     }
     Activation.TriggerOutputByName(CharacterStateOutPin);
 }
