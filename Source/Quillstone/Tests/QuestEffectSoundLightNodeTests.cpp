@@ -87,6 +87,10 @@
 #include "Content/DataTable.h"
 #include "Quest/QuestNodeActiveAbilitiesPanelManager.h"
 #include "Quest/QuestNodeHUBManager.h"
+#include "MappinSystemInterface.h"
+#include "Quest.h"
+#include "Quest/QuestNodeEnableMappin.h"
+#include "Quest/QuestNodeEnableQuestStartMappin.h"
 #include "Quest/QuestNodeSetRegionEnteredNotificationsBlocked.h"
 #include "UISystem/Notifications/NotificationSubsystem.h"
 #include "Quest/QuestNodeInspectObject.h"
@@ -1614,4 +1618,37 @@ TEST_F(QuestShowingNodeTest, HubAndPanelManagersLockAndEnableTheListedOrAllButTh
     auto* Regions = MakeNode<UQuestNodeSetRegionEnteredNotificationsBlocked>();
     EXPECT_THAT(Activate(Regions, 0), ElementsAre(0));
     EXPECT_TRUE(Notifications->bRegionEnteredNotificationsBlocked);
+}
+
+TEST_F(QuestShowingNodeTest, EnablingAnObjectivesMappinCanHideItsOtherMappinsAndTheQuestStartFollowsItsSwitch)
+{
+    auto* Mappins = GameInstance()->GetSubsystem<UMappinSystemInterface>();
+    ASSERT_NE(Mappins, nullptr);
+    auto* Quest = NewObject<UQuest>(World(), nullptr, FName("Q_ShowingErrand"));
+    FObjective Objective;
+    Objective.Id = FGuid(7, 7, 7, 7);
+    Objective.Mappins.resize(3);
+    Quest->Objectives = {Objective};
+    const FGuid Shown = Objective.Mappins[1].Id;
+    auto* Node = MakeNode<UQuestNodeEnableMappin>();
+    Node->ObjectiveAndMappin.Quest = Quest;
+    Node->ObjectiveAndMappin.ObjectiveGuid = Objective.Id;
+    Node->ObjectiveAndMappin.MappinGuid = Shown;
+    Node->bDisableOtherMappinsFromObjective = true;
+    EXPECT_THAT(Activate(Node, 0), ElementsAre(0));
+    EXPECT_EQ(Mappins->FindQuestMappinEnabled(Shown), std::optional<bool>(true));
+    EXPECT_EQ(Mappins->FindQuestMappinEnabled(Objective.Mappins[0].Id), std::optional<bool>(false));
+    EXPECT_EQ(Mappins->FindQuestMappinEnabled(Objective.Mappins[2].Id), std::optional<bool>(false));
+
+    Node->bEnable = false;
+    Node->ObjectiveAndMappin.MappinGuid = Objective.Mappins[0].Id;
+    Mappins->SetQuestMappinEnabled(Objective.Id, Objective.Mappins[2].Id, true);
+    Activate(Node, 0);
+    EXPECT_EQ(Mappins->FindQuestMappinEnabled(Objective.Mappins[2].Id), std::optional<bool>(true)) << "hiding one leaves the others";
+
+    auto* Start = MakeNode<UQuestNodeEnableQuestStartMappin>();
+    Start->Quest = Quest;
+    Start->bEnable = false;
+    EXPECT_THAT(Activate(Start, 0), ElementsAre(0));
+    EXPECT_EQ(Mappins->FindQuestStartMappinState(Quest->GetId()), std::optional<uint8>(2));
 }
