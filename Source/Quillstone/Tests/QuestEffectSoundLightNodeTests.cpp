@@ -87,6 +87,10 @@
 #include "Content/DataTable.h"
 #include "Quest/QuestNodeActiveAbilitiesPanelManager.h"
 #include "Quest/QuestNodeHUBManager.h"
+#include "Quest/QuestNodeVampireAbilitiesManager.h"
+#include "Subsystems/CharacterDevelopmentSubsystem.h"
+#include "VantrelCharacterDevelopmentSettings.h"
+#include "VantrelEffectTags.h"
 #include "MappinSystemInterface.h"
 #include "Quest.h"
 #include "Quest/QuestNodeEnableMappin.h"
@@ -1651,4 +1655,49 @@ TEST_F(QuestShowingNodeTest, EnablingAnObjectivesMappinCanHideItsOtherMappinsAnd
     Start->bEnable = false;
     EXPECT_THAT(Activate(Start, 0), ElementsAre(0));
     EXPECT_EQ(Mappins->FindQuestStartMappinState(Quest->GetId()), std::optional<uint8>(2));
+}
+
+namespace
+{
+class UShowingTestBlockShadowstep : public UGameplayEffect
+{
+    QS_CLASS(UShowingTestBlockShadowstep, UGameplayEffect)
+public:
+    UShowingTestBlockShadowstep() { DurationPolicy = EGameplayEffectDurationType::Infinite; }
+};
+} // namespace
+QS_IMPLEMENT_CLASS(UShowingTestBlockShadowstep, "QuillstoneTests")
+
+TEST_F(QuestShowingNodeTest, VampirePowersFollowTheirGuardsThroughBlockingEffectsAndTheMagicTag)
+{
+    auto* Pawn = World()->SpawnActor<AStageTestPlayerPawn>();
+    World()->GetFirstPlayerController()->Possess(Pawn);
+    auto* Development = GameInstance()->GetSubsystem<UCharacterDevelopmentSubsystem>();
+    ASSERT_NE(Development, nullptr);
+    Development->SetPlayerAbilitySystemComponent(Pawn->Abilities);
+    ChangeDefaults<UVantrelCharacterDevelopmentSettings>()->ShadowstepDisabledEffectClass =
+        TSoftClassPtr<UGameplayEffect>(UShowingTestBlockShadowstep::StaticClass());
+    auto Blocked = [&] { return Pawn->Abilities->GetGameplayEffectCount(UShowingTestBlockShadowstep::StaticClass(), nullptr); };
+
+    auto* Node = MakeNode<UQuestNodeVampireAbilitiesManager>();
+    Node->bIsShadowstepUnlocked = false;
+    EXPECT_THAT(Activate(Node, 0), ElementsAre(0));
+    EXPECT_EQ(Blocked(), 0) << "without its guard nothing changes";
+    Node->bModifyIsShadowstepUnlocked = true;
+    Activate(Node, 0);
+    EXPECT_EQ(Blocked(), 1) << "locked: the blocking effect is on";
+    Node->bIsShadowstepUnlocked = true;
+    Activate(Node, 0);
+    EXPECT_EQ(Blocked(), 0) << "unlocked: the effect is gone";
+
+    Node->bModifyIsMagicUnlocked = true;
+    Activate(Node, 0);
+    EXPECT_EQ(Pawn->Abilities->GetTagCount(TAG_Effect_AllowMagicInVampireForm), 0) << "a lock without the tag changes nothing";
+    Node->bIsMagicUnlocked = true;
+    Activate(Node, 0);
+    Activate(Node, 0);
+    EXPECT_EQ(Pawn->Abilities->GetTagCount(TAG_Effect_AllowMagicInVampireForm), 2) << "one count per grant";
+    Node->bIsMagicUnlocked = false;
+    Activate(Node, 0);
+    EXPECT_EQ(Pawn->Abilities->GetTagCount(TAG_Effect_AllowMagicInVampireForm), 1);
 }

@@ -32,6 +32,11 @@
 #include "Quest/QuestNodeActiveAbilitiesPanelManager.h"
 #include "Quest/QuestNodeBlockXp.h"
 #include "Quest/QuestNodeFocusManager.h"
+#include "Abilities/GameplayEffect.h"
+#include "Framework/Pawn.h"
+#include "Quest/QuestNodeVampireAbilitiesManager.h"
+#include "VantrelCharacterDevelopmentSettings.h"
+#include "VantrelEffectTags.h"
 #include "Quest/QuestNodeHUBManager.h"
 #include "Quest/QuestNodeSetRegionEnteredNotificationsBlocked.h"
 #include "CombatFocusComponent.h"
@@ -143,6 +148,18 @@ QS_IMPLEMENT_CLASS(UQuestNodeHUDProgressBarManager, "Quillstone", [](auto& C) {
 QS_IMPLEMENT_CLASS(UQuestNodeSetFocusAbilitiesLocked, "Quillstone", [](auto& C) { QS_PROPERTY(C, bIsFocusAbilitiesMenuLocked); })
 QS_IMPLEMENT_CLASS(UQuestNodeSetCharDevDayPhaseChangedRewardsLocked, "Quillstone", [](auto& C) { QS_PROPERTY(C, bDayPhaseChangeRewardsLocked); })
 QS_IMPLEMENT_CLASS(UQuestNodeChangePlayerFormSelectionPolicy, "Quillstone", [](auto& C) { QS_PROPERTY(C, NewPolicy); })
+QS_IMPLEMENT_CLASS(UQuestNodeVampireAbilitiesManager, "Quillstone", [](auto& C) {
+    QS_PROPERTY(C, bModifyIsAntigravUnlocked);
+    QS_PROPERTY(C, bModifyIsShadowstepUnlocked);
+    QS_PROPERTY(C, bModifyIsClawRideUnlocked);
+    QS_PROPERTY(C, bModifyIsFogFormUnlocked);
+    QS_PROPERTY(C, bModifyIsMagicUnlocked);
+    QS_PROPERTY(C, bIsAntigravUnlocked);
+    QS_PROPERTY(C, bIsShadowstepUnlocked);
+    QS_PROPERTY(C, bIsClawRideUnlocked);
+    QS_PROPERTY(C, bIsFogFormUnlocked);
+    QS_PROPERTY(C, bIsMagicUnlocked);
+})
 QS_IMPLEMENT_CLASS(UQuestNodeFocusManager, "Quillstone", [](auto& C) {
     QS_PROPERTY(C, bModifySlotsChargedOverride);
     QS_PROPERTY(C, bResetSlotsChargedOverride);
@@ -828,6 +845,56 @@ void UQuestNodeSetRegionEnteredNotificationsBlocked::Activate(FQuestRunContext& 
     if (UNotificationSubsystem* Notifications = World ? World->GetSubsystem<UNotificationSubsystem>() : nullptr)
     {
         Notifications->bRegionEnteredNotificationsBlocked = Blocked;
+    }
+    Activation.TriggerOutputByName(CharacterStateOutPin);
+}
+
+UQuestNodeVampireAbilitiesManager::UQuestNodeVampireAbilitiesManager() { CharacterStateInOutPins(*this); }
+
+void UQuestNodeVampireAbilitiesManager::Activate(FQuestRunContext& Context, FGraphInstance*, FQuestNodeActivation& Activation)
+{
+    if (Activation.GetInputName() != FName("In"))
+    {
+        Activation.TriggerOutputByName(CharacterStateOutPin);
+        return;
+    }
+    UWorld* World = NodeWorld(Context, *this);
+    UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
+    UCharacterDevelopmentSubsystem* Development = GameInstance ? GameInstance->GetSubsystem<UCharacterDevelopmentSubsystem>() : nullptr;
+    const UVantrelCharacterDevelopmentSettings* Settings = GetDefault<UVantrelCharacterDevelopmentSettings>();
+    // A power that is not unlocked carries its blocking effect.
+    const struct
+    {
+        bool bModify;
+        bool bUnlocked;
+        const TSoftClassPtr<UGameplayEffect>& Blocker;
+    } Powers[] = {
+        {bModifyIsAntigravUnlocked, bIsAntigravUnlocked, Settings->AntiGravDisabledEffectClass},
+        {bModifyIsShadowstepUnlocked, bIsShadowstepUnlocked, Settings->ShadowstepDisabledEffectClass},
+        {bModifyIsClawRideUnlocked, bIsClawRideUnlocked, Settings->ClawRideDisabledEffectClass},
+    };
+    for (const auto& Power : Powers)
+    {
+        if (UClass* Blocker = Development && Power.bModify ? Power.Blocker.LoadSynchronous() : nullptr)
+        {
+            Development->SetGameplayEffectActive(TSubclassOf<UGameplayEffect>(Blocker), !Power.bUnlocked);
+        }
+    }
+    if (bModifyIsMagicUnlocked)
+    {
+        const APawn* Pawn = UGameplayStatics::GetPlayerPawn(World, 0);
+        const auto* Interface = Pawn ? Cast<IAbilitySystemInterface>(Pawn) : nullptr;
+        if (UAbilitySystemComponent* Abilities = Interface ? Interface->GetAbilitySystemComponent() : nullptr)
+        {
+            if (bIsMagicUnlocked)
+            {
+                Abilities->AddLooseGameplayTag(TAG_Effect_AllowMagicInVampireForm);
+            }
+            else if (Abilities->GetTagCount(TAG_Effect_AllowMagicInVampireForm) > 0)
+            {
+                Abilities->RemoveLooseGameplayTag(TAG_Effect_AllowMagicInVampireForm);
+            }
+        }
     }
     Activation.TriggerOutputByName(CharacterStateOutPin);
 }
