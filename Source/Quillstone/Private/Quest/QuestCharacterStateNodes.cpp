@@ -34,6 +34,8 @@
 #include "Quest/QuestNodeFocusManager.h"
 #include "Abilities/GameplayEffect.h"
 #include "Framework/Pawn.h"
+#include "FocusAbilitiesSubsystem.h"
+#include "Quest/QuestNodeModifyMinimumHealthAfterAA.h"
 #include "Quest/QuestNodeVampireAbilitiesManager.h"
 #include "VantrelCharacterDevelopmentSettings.h"
 #include "VantrelEffectTags.h"
@@ -148,6 +150,10 @@ QS_IMPLEMENT_CLASS(UQuestNodeHUDProgressBarManager, "Quillstone", [](auto& C) {
 QS_IMPLEMENT_CLASS(UQuestNodeSetFocusAbilitiesLocked, "Quillstone", [](auto& C) { QS_PROPERTY(C, bIsFocusAbilitiesMenuLocked); })
 QS_IMPLEMENT_CLASS(UQuestNodeSetCharDevDayPhaseChangedRewardsLocked, "Quillstone", [](auto& C) { QS_PROPERTY(C, bDayPhaseChangeRewardsLocked); })
 QS_IMPLEMENT_CLASS(UQuestNodeChangePlayerFormSelectionPolicy, "Quillstone", [](auto& C) { QS_PROPERTY(C, NewPolicy); })
+QS_IMPLEMENT_CLASS(UQuestNodeModifyMinimumHealthAfterAA, "Quillstone", [](auto& C) {
+    QS_PROPERTY(C, bSetNewValue);
+    QS_PROPERTY(C, MinimumHealthPercentageAfterAACast);
+})
 QS_IMPLEMENT_CLASS(UQuestNodeVampireAbilitiesManager, "Quillstone", [](auto& C) {
     QS_PROPERTY(C, bModifyIsAntigravUnlocked);
     QS_PROPERTY(C, bModifyIsShadowstepUnlocked);
@@ -895,6 +901,16 @@ void UQuestNodeVampireAbilitiesManager::Activate(FQuestRunContext& Context, FGra
                 Abilities->RemoveLooseGameplayTag(TAG_Effect_AllowMagicInVampireForm);
             }
         }
+    }
+    Activation.TriggerOutputByName(CharacterStateOutPin);
+}
+
+void UQuestNodeModifyMinimumHealthAfterAA::Activate(FQuestRunContext& Context, FGraphInstance*, FQuestNodeActivation& Activation)
+{
+    UWorld* World = Activation.GetInputName() == FName("In") ? NodeWorld(Context, *this) : nullptr;
+    if (UFocusAbilitiesSubsystem* Focus = World ? World->GetSubsystem<UFocusAbilitiesSubsystem>() : nullptr)
+    {
+        Focus->ApplyMinimumHealthAfterCastEffect(!bSetNewValue, MinimumHealthPercentageAfterAACast * 0.01f);
     }
     Activation.TriggerOutputByName(CharacterStateOutPin);
 }
