@@ -29,6 +29,7 @@
 #include "OstraAISubsystem.h"
 #include "OstraAITags.h"
 #include "FactsDB.h"
+#include "QuestNodeServices.h"
 #include "Quest/QuestNodeActiveAbilitiesPanelManager.h"
 #include "Quest/QuestNodeBlockXp.h"
 #include "Quest/QuestNodeFocusManager.h"
@@ -684,28 +685,6 @@ void CharacterStateInOutPins(UQuestNode& Node)
     Node.AddOutputPin(CharacterStateOutPin);
 }
 
-// The enable and lock operations on a set of switches: 0 enables the listed ones, 1 locks them, 2 enables every one
-// and then locks the listed, 3 locks every one and then enables the listed. An unknown operation changes nothing.
-template <typename T, typename FSet>
-void CharacterStateApplyLocks(uint8 Operation, const std::vector<T>& Every, const std::vector<T>& Listed, FSet&& SetEnabled)
-{
-    if (Operation > 3)
-    {
-        return;
-    }
-    const bool bListedEnabled = Operation == 0 || Operation == 3;
-    if (Operation >= 2)
-    {
-        for (const T& Entry : Every)
-        {
-            SetEnabled(Entry, !bListedEnabled);
-        }
-    }
-    for (const T& Entry : Listed)
-    {
-        SetEnabled(Entry, bListedEnabled);
-    }
-}
 } // namespace
 
 UQuestNodeHUBManager::UQuestNodeHUBManager() { CharacterStateInOutPins(*this); }
@@ -718,7 +697,7 @@ void UQuestNodeHUBManager::Activate(FQuestRunContext& Context, FGraphInstance*, 
     {
         std::vector<FGameplayTag> Every;
         Hub->GetAllTabTags(Every);
-        CharacterStateApplyLocks(uint8(OperationType), Every, TabTags.GetGameplayTagArray(),
+        QuestNodeApplyLockOperation(uint8(OperationType), Every, TabTags.GetGameplayTagArray(),
                                  [Hub, this](const FGameplayTag& Tab, bool bEnabled) { Hub->BP_SetTabLocked(Tab, bEnabled, bModifyVisibility); });
     }
     Activation.TriggerOutputByName(CharacterStateOutPin);
@@ -736,7 +715,7 @@ void UQuestNodeActiveAbilitiesPanelManager::Activate(FQuestRunContext& Context, 
         {
             Every.push_back(EActiveAbilitiesFunctionalityType(Value));
         }
-        CharacterStateApplyLocks(uint8(OperationType), Every, ActiveAbilitiesFunctionalityTypes,
+        QuestNodeApplyLockOperation(uint8(OperationType), Every, ActiveAbilitiesFunctionalityTypes,
                                  [Panel](EActiveAbilitiesFunctionalityType Function, bool bEnabled) { Panel->SetFunctionalityEnabled(Function, bEnabled); });
     }
     Activation.TriggerOutputByName(CharacterStateOutPin);
