@@ -1,4 +1,5 @@
 #include "Audio/AkGameplayStatics.h"
+#include "Audio/AkAudioType.h"
 #include "Audio/AkComponent.h"
 #include "Audio/MovieSceneAkTrack.h"
 #include "Framework/Actor.h"
@@ -58,6 +59,27 @@ void UAkGameplayStatics::SetRTPCValue(FName Parameter, float Value, int32 Interp
         return;
     }
     Device->SetRTPCValue(Parameter, Value, InterpolationMs, Emitter);
+}
+
+void UAkGameplayStatics::SetSwitch(const UAkSwitchValue* SwitchValue, AActor* Actor, FName SwitchGroup, FName SwitchState)
+{
+    FAkAudioDevice* Device = FAkAudioDevice::Get();
+    if (!Device)
+    {
+        return;
+    }
+    const FName Group = SwitchValue ? SwitchValue->GroupName : SwitchGroup;
+    const FName Value = SwitchValue ? SwitchValue->ValueName : SwitchState;
+    if (!Actor)
+    {
+        Device->SetSwitch(FAkAudioDevice::GetIDFromString(Group.ToString()), FAkAudioDevice::GetIDFromString(Value.ToString()), AK_INVALID_GAME_OBJECT);
+        return;
+    }
+    bool bCreated = false;
+    if (UAkComponent* Emitter = GetAkComponent(Actor->GetRootComponent(), bCreated))
+    {
+        Emitter->SetSwitch(Group, Value);
+    }
 }
 
 UAkComponent* UAkGameplayStatics::GetAkComponent(USceneComponent* AttachToComponent, bool& bOutCreated)

@@ -7,6 +7,7 @@
 QS_ENUM(EAkCurveInterpolation, uint8, Log3 = 0, Sine = 1, Log1 = 2, InvSCurve = 3, Linear = 4, SCurve = 5, Exp1 = 6, SineRecip = 7, Exp3 = 8)
 
 class AActor;
+class UAkSwitchValue;
 class USceneComponent;
 struct FRotator;
 struct FVector;
@@ -23,6 +24,9 @@ public:
     static void SetState(FName Group, FName State);
     // On the actor's emitter, or globally without an actor.
     static void SetRTPCValue(FName Parameter, float Value, int32 InterpolationMs, AActor* Actor);
+    // The switch of the value object (or, without one, of the group and state names) on the actor's emitter (made on
+    // its root when it has none), or on every game object without an actor.
+    static void SetSwitch(const UAkSwitchValue* SwitchValue, AActor* Actor, FName SwitchGroup, FName SwitchState);
     // The emitter attached to the component, or a new one attached there (bOutCreated set) that destroys itself once
     // what it posts is done.
     static UAkComponent* GetAkComponent(USceneComponent* AttachToComponent, bool& bOutCreated);

@@ -1,6 +1,9 @@
 // The quest nodes that set the stage: particle effects and sounds on the actors of a reference, sound-clue visuals,
 // post-process tags and gameplay effects on the player, lights and slow motion. The quest runtime's double makes no
-// controllers, so each test hands the node its controller as the runtime would and reads the node's wake-ups.
+// controllers, so each test hands the node its controller as the runtime would and reads the node's wake-ups. The
+// nodes that show something and wait (videos, inspections, readables, title cards) run over a runtime double that
+// makes their controllers, the real front end, video player, title card and glossary, and recording doubles of the
+// fade overlay, the investigated object and the block service.
 #include "Abilities/AbilitySystemComponent.h"
 #include "Abilities/AbilitySystemInterface.h"
 #include "Actors/ActorReference.h"
@@ -48,6 +51,75 @@
 #include "QuestSystemDouble.h"
 #include "ServiceDoubles.h"
 #include "Tags/GameplayTagsManager.h"
+#include "Cinematic/CinematicSubsystem.h"
+#include "Content/MediaSource.h"
+#include "Core/ConsoleManager.h"
+#include "Framework/LocalPlayer.h"
+#include "Glossary/GlossarySubsystem.h"
+#include "Glossary/ReadableDataAsset.h"
+#include "Investigation/InvestigationComponent.h"
+#include "PostProcessSubsystem.h"
+#include "OpenWorld/OpenWorldJournalInterface.h"
+#include "OpenWorldContent.h"
+#include "Quest/QuestNodeAddGameTimeWithInterpolation.h"
+#include "Quest/QuestNodeChangeOpenWorldMappinState.h"
+#include "Quest/QuestNodeEnableTimeSkip.h"
+#include "AudioMusicSubsystem.h"
+#include "Audio/AkGameplayStatics.h"
+#include "Quest/QuestNodeAudioBranchCompareMusicMacroState.h"
+#include "Quest/QuestNodeAudioBranchComparePeekExplicitMusicState.h"
+#include "Quest/QuestNodeAudioBranchContainsExplicitState.h"
+#include "Quest/QuestNodeAudioPopMusicState.h"
+#include "Quest/QuestNodeAudioPushMusicState.h"
+#include "Quest/QuestNodeAudioReplaceExplicitMusicState.h"
+#include "Quest/QuestNodeBlockXp.h"
+#include "Quest/QuestNodeHUDProgressBarManager.h"
+#include "Quest/QuestNodePostAkEvents.h"
+#include "Quest/QuestNodeSetAkRTPCValues.h"
+#include "Quest/QuestNodeSetAkState.h"
+#include "Quest/QuestNodeSetAkSwitches.h"
+#include "Subsystem/OstraAudioPersistencySubsystem.h"
+#include "Subsystems/CombatSubsystem.h"
+#include "Quest/Conditions/QuestConditionGameHUBType.h"
+#include "Quest/Conditions/QuestConditionReadableType.h"
+#include "UISystem/HUBManagerSubystem.h"
+#include "UISystem/VantrelHUBSettings.h"
+#include "Content/DataTable.h"
+#include "Quest/QuestNodeActiveAbilitiesPanelManager.h"
+#include "Quest/QuestNodeHUBManager.h"
+#include "Quest/QuestNodeVampireAbilitiesManager.h"
+#include "Subsystems/CharacterDevelopmentSubsystem.h"
+#include "VantrelCharacterDevelopmentSettings.h"
+#include "VantrelEffectTags.h"
+#include "MappinSystemInterface.h"
+#include "Quest.h"
+#include "Quest/QuestNodeEnableMappin.h"
+#include "Quest/QuestNodeEnableQuestStartMappin.h"
+#include "Quest/QuestNodeSetRegionEnteredNotificationsBlocked.h"
+#include "UISystem/Notifications/NotificationSubsystem.h"
+#include "Quest/QuestNodeInspectObject.h"
+#include "Quest/QuestNodeManageLayer.h"
+#include "Quest/QuestNodeManagePopulationArea.h"
+#include "Quest/QuestNodeSetGameTimeWithInterpolation.h"
+#include "Quest/QuestNodePlayVideo.h"
+#include "Quest/QuestNodePlayVideoWithTransition.h"
+#include "Quest/QuestNodeServices.h"
+#include "Quest/QuestNodeShowReadable.h"
+#include "Quest/QuestNodeShowTitleCard.h"
+#include "QuestBlockSystemInterface.h"
+#include "QuestHelperInterface.h"
+#include "QuillstoneConsoleVariables.h"
+#include "UI/CommonUI/CommonActivatableWidgetStack.h"
+#include "UI/Overlay.h"
+#include "UI/WidgetTree.h"
+#include "UISystem/UIManagerSubsystem.h"
+#include "UISystem/VantrelUISettings.h"
+#include "UISystem/Widgets/ActivatableVideoPlayer.h"
+#include "UISystem/Widgets/FadeOverlay.h"
+#include "UISystem/Widgets/TitleCardWidget.h"
+#include "UISystem/Widgets/UIFrontend.h"
+
+#include <set>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -624,4 +696,1008 @@ TEST_F(QuestEffectSoundLightNodeTest, AStreamingSourceStandsAtItsTargetUntilRemo
     EXPECT_THAT(Activate(Destroy, 0), ElementsAre(0)) << "no target: every quest streaming source goes";
     EXPECT_FALSE(WorldState->GetStreamingStatusNear(FVector(-3000, 0, 0)).SourceGuid.IsValid());
     WorldState->OnEndPlay();
+}
+
+// --- the nodes that show something and wait: videos, inspections, readables, title cards ---
+
+namespace
+{
+// The quest runtime's double, making each waiting node's controller as the runtime does (listed, not started).
+class UShowingTestQuests : public UTestQuestSystem
+{
+    QS_CLASS(UShowingTestQuests, UTestQuestSystem)
+public:
+    UQuestNodeController* CreateWaitController(FQuestRunContext& Context, UQuestGraphInstance*, IQuestWaitableInterface* Waitable) override
+    {
+        auto* Node = Cast<UQuestNode>(Waitable->GetWaitableObject());
+        auto* Controller = NewObject<UQuestNodeController>(Context.World ? Context.World : Node->GetWorld(), Waitable->GetControllerClass());
+        Controller->Node = Node;
+        Controller->Owner = Node;
+        Controller->RuntimeId = Waitable->GetRuntimeId();
+        WaitControllers.emplace_back(Waitable->GetRuntimeId(), Controller);
+        return Controller;
+    }
+};
+
+// Holds back the kinds it is told to and remembers who waits for them.
+class UShowingTestBlocks : public UQuestBlockSystemInterface
+{
+    QS_CLASS(UShowingTestBlocks, UQuestBlockSystemInterface)
+    QS_SERVICE_DOUBLE()
+public:
+    void OnBeginPlay() override {}
+    void OnEndPlay() override {}
+    bool CanProceed(FQuestBlockCheckKind Kind) const override { return Blocked.count(Kind) == 0; }
+    void RegisterWaiter(uint64 Key, FQuestBlockCheckKind Kind, TDelegate<void()> Callback) override { Waiters.push_back({Key, Kind, std::move(Callback)}); }
+    void UnregisterWaiter(uint64 Key) override
+    {
+        const auto It = std::find_if(Waiters.begin(), Waiters.end(), [Key](const FWaiter& Waiter) { return Waiter.Key == Key; });
+        if (It != Waiters.end())
+        {
+            Waiters.erase(It);
+        }
+    }
+    // Lifts every block and calls the waiters, as the service does on the tick after.
+    void LiftAll()
+    {
+        Blocked.clear();
+        const std::vector<FWaiter> Called = Waiters;
+        for (const FWaiter& Waiter : Called)
+        {
+            Waiter.Callback.ExecuteIfBound();
+        }
+    }
+    struct FWaiter
+    {
+        uint64 Key = 0;
+        FQuestBlockCheckKind Kind = 0;
+        TDelegate<void()> Callback;
+    };
+    std::set<FQuestBlockCheckKind> Blocked;
+    std::vector<FWaiter> Waiters;
+};
+
+class UShowingTestFadeOverlay : public UFadeOverlay
+{
+    QS_CLASS(UShowingTestFadeOverlay, UFadeOverlay)
+public:
+    bool StartFade(float ToAlpha, float Duration, const FLinearColor&, bool) override
+    {
+        Asked.push_back(QS::Printf("fade to %.0f over %.2f", ToAlpha, Duration));
+        return true;
+    }
+    void SetManualFade(float Amount, const FLinearColor&) override { Asked.push_back(QS::Printf("at once %.0f", Amount)); }
+    std::vector<FString> Asked;
+};
+
+// An investigated object whose inspection the test drives: it records the requests and raises the events.
+class UShowingTestInvestigation : public UInvestigationComponent
+{
+    QS_CLASS(UShowingTestInvestigation, UInvestigationComponent)
+public:
+    void CalcInvestigationCamera(float, FMinimalViewInfo&) override {}
+    void StartInvestigation(bool bInCancellable) override
+    {
+        Asked.push_back(bInCancellable ? "start cancellable" : "start");
+        bCancellable = bInCancellable;
+        InvestigationState = EInvestigationState::Inspecting;
+    }
+    void CompleteInvestigation() override { Asked.push_back("complete"); }
+    void CancelInvestigation() override { Asked.push_back("cancel"); }
+    void AllowLeaving() override
+    {
+        Asked.push_back("allow leaving");
+        bCancellable = true;
+    }
+    void OnCancellableStateChanged() override { Asked.push_back("cancellable changed"); }
+    void RaiseStarted() { Broadcast(OnInvestigationStartedNative, OnInvestigationStarted); }
+    void RaiseCompleted() { Broadcast(OnInvestigationCompletedNative, OnInvestigationCompleted); }
+    std::vector<FString> Asked;
+};
+
+// The open world's records as the test sets them: states by record id, and every request made.
+class UShowingTestJournal : public UOpenWorldJournalInterface
+{
+    QS_CLASS(UShowingTestJournal, UOpenWorldJournalInterface)
+    QS_SERVICE_DOUBLE()
+public:
+    EMappinState GetMappinInstanceState(const FGuid& Guid) const override
+    {
+        const auto It = States.find(Guid);
+        return It == States.end() ? EMappinState::None : It->second;
+    }
+    void SetMappinInstanceState(const FOpenWorldContentMappin& Record, EMappinState State, FName Key) override
+    {
+        States[Record.Id] = State;
+        Asked.push_back(QS::Printf("%s %s '%s'", Record.Name.c_str(), StaticEnum<EMappinState>()->GetNameStringByValue(int64(State)).c_str(), Key.ToString().c_str()));
+    }
+    void SetMappinStateForAllOfType(EMappinType Type, EMappinState State, FName Key) override
+    {
+        Asked.push_back(QS::Printf("all %s %s '%s'", StaticEnum<EMappinType>()->GetNameStringByValue(int64(Type)).c_str(), StaticEnum<EMappinState>()->GetNameStringByValue(int64(State)).c_str(), Key.ToString().c_str()));
+    }
+    void ForEachContentMappin(const std::function<void(const FOpenWorldContentMappin&)>& Visit) const override
+    {
+        if (!Content)
+        {
+            return;
+        }
+        for (const FOpenWorldContentGroup& Group : Content->Groups)
+        {
+            for (const FOpenWorldContentMappin& Record : Group.Mappins)
+            {
+                Visit(Record);
+            }
+        }
+    }
+    FGuid GetIdForObjectPath(const FString&) const override { return FGuid(); }
+    EMappinState GetMappinState(FMappinInstanceId) const override { return EMappinState::Regular; }
+    bool IsContentMappinRecorded(const FGuid&) const override { return false; }
+    UOpenWorldContent* Content = nullptr;
+    std::map<FGuid, EMappinState> States;
+    std::vector<FString> Asked;
+};
+
+class QuestShowingNodeTest : public FEngineTest
+{
+protected:
+    void SetUp() override
+    {
+        std::vector<const UClass*> Replaced = {UQuestSystemInterface::StaticClass(), UQuestBlockSystemInterface::StaticClass(), UOpenWorldJournalInterface::StaticClass()};
+        Replaced.insert(Replaced.end(), Absent.begin(), Absent.end());
+        FServiceDoubles::Install({UShowingTestQuests::StaticClass(), UShowingTestBlocks::StaticClass(), UShowingTestJournal::StaticClass()}, Replaced);
+        // The hub's tabs, registered when the hub starts.
+        auto* Tabs = NewObject<UDataTable>(GetTransientPackage(), UDataTable::StaticClass(), FName("DT_ShowingTestTabs"));
+        Tabs->SetRowStruct(FHubTabRow::StaticStruct());
+        for (const char* Tab : {"Test.Hub.Map", "Test.Hub.Journal", "Test.Hub.Skills"})
+        {
+            FHubTabRow Row;
+            Row.TabTag = UGameplayTagsManager::Get().AddTag(Tab, "", EGameplayTagSourceType::DataTable, FName("ShowingTests"));
+            Tabs->AddRow(FName(Tab), Row);
+        }
+        ChangeDefaults<UVantrelHUBSettings>()->HubTabTable = TSoftObjectPtr<UDataTable>(Tabs);
+        FEngineTest::SetUp();
+        APlayerController* Controller = World()->GetFirstPlayerController();
+        Frontend = CreateWidget<UUIFrontend>(Controller);
+        Frontend->WidgetTree = NewObject<UWidgetTree>(Frontend);
+        auto* Root = NewObject<UOverlay>(Frontend->WidgetTree, nullptr, FName("RootOverlay"));
+        Frontend->WidgetTree->RootWidget = Root;
+        GameLayer = NewObject<UCommonActivatableWidgetStack>(Frontend->WidgetTree, nullptr, FName("GameStack"));
+        Root->AddChild(GameLayer);
+        Frontend->RegisterLayer(TAG_UI_Layer_Game, GameLayer);
+        Overlay = NewObject<UShowingTestFadeOverlay>(Frontend);
+        Frontend->FadeOverlay = Overlay;
+        Frontend->AddToViewport(1000);
+        Controller->GetLocalPlayer()->GetSubsystem<UUIManagerSubsystem>()->ActiveFrontendWidget = Frontend;
+        ChangeDefaults<UVantrelUISettings>()->DefaultVideoPlayerWidget = TSoftClassPtr<UQSActivatableWidget>(UActivatableVideoPlayer::StaticClass());
+    }
+    void TearDown() override
+    {
+        FEngineTest::TearDown();
+        FServiceDoubles::Uninstall();
+    }
+    UShowingTestQuests* Quests() const { return Cast<UShowingTestQuests>(GameInstance()->GetSubsystem<UQuestSystemInterface>()); }
+    UShowingTestBlocks* Blocks() const { return Cast<UShowingTestBlocks>(World()->GetSubsystem<UQuestBlockSystemInterface>()); }
+    template <typename TNode>
+    TNode* MakeNode()
+    {
+        auto* Node = NewObject<TNode>(World());
+        Node->GUID = ++LastGuid;
+        return Node;
+    }
+    UMediaSource* Video(double Seconds) const
+    {
+        auto* Source = NewObject<UMediaSource>(World());
+        Source->FilePath = "Movies/Oath.mp4";
+        Source->DurationSeconds = Seconds;
+        return Source;
+    }
+    static std::vector<int32> Activate(UQuestNode* Node, int32 Input, EQuestActivationMode Mode = EQuestActivationMode::Normal)
+    {
+        FQuestRunContext Context{Node->GetWorld(), nullptr, Mode};
+        FQuestNodeActivation Activation(Node, Input);
+        Node->Activate(Context, nullptr, Activation);
+        return {Activation.Result.begin(), Activation.Result.end()};
+    }
+    // Hands the node the wake-ups recorded so far, in order, as the runtime would; answers each one's outputs.
+    std::vector<std::vector<int32>> DeliverWakeUps(UQuestNodeWaitingBase_TEMP* Node)
+    {
+        std::vector<std::vector<int32>> Results;
+        const std::vector<int32> Codes = Quests()->WakeUps;
+        Quests()->WakeUps.clear();
+        for (int32 Code : Codes)
+        {
+            FQuestRunContext Context{Node->GetWorld(), nullptr};
+            FQuestNodeActivation Activation(Node, Code);
+            Node->OnWakeUp(Context, nullptr, Activation);
+            Results.push_back({Activation.Result.begin(), Activation.Result.end()});
+        }
+        return Results;
+    }
+    void Seconds(double Value) { Loop.TickSeconds(Value); }
+    UActivatableVideoPlayer* Player() const { return Cast<UActivatableVideoPlayer>(GameLayer->GetActiveWidget()); }
+
+    UUIFrontend* Frontend = nullptr;
+    UCommonActivatableWidgetStack* GameLayer = nullptr;
+    UShowingTestFadeOverlay* Overlay = nullptr;
+    int64 LastGuid = 0;
+    // Services the test's game goes without.
+    std::vector<const UClass*> Absent;
+};
+
+// Hears the HUD progress bar's events.
+class UShowingTestBarListener : public UObject
+{
+    QS_CLASS(UShowingTestBarListener, UObject)
+public:
+    void Toggled(bool bEnabled) { Heard.push_back(bEnabled ? "shown" : "hidden"); }
+    void Text(const FText& Text) { Heard.push_back("text " + Text.ToString()); }
+    void Set(float Percentage) { Heard.push_back(QS::Printf("set %.0f", Percentage)); }
+    void Subtract(float Percentage) { Heard.push_back(QS::Printf("minus %.0f", Percentage)); }
+    std::vector<FString> Heard;
+};
+
+class QuestShowingNodeWithoutMusicTest : public QuestShowingNodeTest
+{
+protected:
+    QuestShowingNodeWithoutMusicTest() { Absent = {UAudioMusicSubsystem::StaticClass()}; }
+};
+
+// Outputs of the transition video: Out 0, Video Started 1, Video Ended 2, All Ended 3.
+using VV = std::vector<std::vector<int32>>;
+} // namespace
+
+QS_IMPLEMENT_CLASS(UShowingTestQuests, "QuillstoneTests")
+QS_IMPLEMENT_CLASS(UShowingTestBlocks, "QuillstoneTests")
+QS_IMPLEMENT_CLASS(UShowingTestFadeOverlay, "QuillstoneTests")
+QS_IMPLEMENT_CLASS(UShowingTestInvestigation, "QuillstoneTests")
+QS_IMPLEMENT_CLASS(UShowingTestJournal, "QuillstoneTests")
+QS_IMPLEMENT_CLASS(UShowingTestBarListener, "QuillstoneTests")
+
+TEST_F(QuestShowingNodeTest, ATransitionVideoReportsItsStartAndItsEndsInTheOrderOfItsEndTransition)
+{
+    const FGameplayTag Look = UGameplayTagsManager::Get().AddTag("Test.PostProcess.Dawn", "", EGameplayTagSourceType::DataTable, FName("ShowingTests"));
+    auto* Pawn = World()->SpawnActor<AStageTestPlayerPawn>();
+    World()->GetFirstPlayerController()->Possess(Pawn);
+    UPostProcessSubsystem* PostProcess = World()->GetSubsystem<UPostProcessSubsystem>();
+    ASSERT_NE(PostProcess, nullptr);
+
+    // A plain end: "Video Ended", "All Ended" and "Out" together.
+    auto* Plain = MakeNode<UQuestNodePlayVideoWithTransition>();
+    Plain->MediaSource = Video(2.0);
+    EXPECT_TRUE(Plain->LocksSaving());
+    EXPECT_THAT(Activate(Plain, 0), ElementsAre(-1)) << "the video opens on a later frame";
+    Seconds(0.1);
+    EXPECT_EQ(DeliverWakeUps(Plain), (VV{{1, -1}})) << "Video Started, waiting";
+    Seconds(2.1);
+    EXPECT_EQ(DeliverWakeUps(Plain), (VV{{2, 3, 0}}));
+
+    // A post-process end: "Video Ended" first, "All Ended" with "Out" after the look's blend-out.
+    auto* Dawn = MakeNode<UQuestNodePlayVideoWithTransition>();
+    Dawn->MediaSource = Video(1.0);
+    Dawn->EndTransition = EVideoPlaybackTransitionType::PostProcess;
+    Dawn->EndPostProcessName = Look.GetTagName();
+    Activate(Dawn, 0);
+    Seconds(1.2);
+    EXPECT_EQ(DeliverWakeUps(Dawn), (VV{{1, -1}, {2, -1}}));
+    EXPECT_EQ(Pawn->Abilities->GetTagCount(Look), 1) << "the end look is on the player";
+    PostProcess->OnPostProcessBlendOutStarted.Broadcast(FGameplayTag::RequestGameplayTag("Test.PostProcess.Haze", false));
+    EXPECT_TRUE(Quests()->WakeUps.empty()) << "another look's blend-out is not this one's";
+    PostProcess->OnPostProcessBlendOutStarted.Broadcast(Look);
+    EXPECT_EQ(DeliverWakeUps(Dawn), (VV{{3, 0}}));
+
+    // A fade end on a 10 s video: the screen starts covering 1.5 s before its end.
+    auto* Dusk = MakeNode<UQuestNodePlayVideoWithTransition>();
+    Dusk->MediaSource = Video(10.0);
+    Dusk->EndTransition = EVideoPlaybackTransitionType::Fade;
+    Dusk->FadeOutTime = 1.5f;
+    Overlay->Asked.clear();
+    Activate(Dusk, 0);
+    Loop.TickFrames(1);
+    Quests()->WakeUps.clear();
+    Seconds(8.4);
+    EXPECT_TRUE(Overlay->Asked.empty());
+    Seconds(0.2);
+    EXPECT_THAT(Overlay->Asked, ElementsAre("at once 0", "fade to 1 over 1.50"));
+}
+
+TEST_F(QuestShowingNodeTest, ATransitionVideoThatCannotPlayOrIsRestoredFiresEverythingAndABlockedOneWaitsUnderItsKey)
+{
+    FLogCapture Log;
+    auto* Missing = MakeNode<UQuestNodePlayVideoWithTransition>();
+    EXPECT_THAT(Activate(Missing, 0), ElementsAre(1, 2, 3, 0));
+    EXPECT_TRUE(Log.Contains("No valid media source provided."));
+    auto* Restored = MakeNode<UQuestNodePlayVideoWithTransition>();
+    Restored->MediaSource = Video(1.0);
+    EXPECT_THAT(Activate(Restored, 0, EQuestActivationMode::Restore), ElementsAre(1, 2, 3));
+    EXPECT_EQ(Player(), nullptr) << "a restored video plays nothing";
+
+    auto* Blocked = MakeNode<UQuestNodePlayVideoWithTransition>();
+    Blocked->MediaSource = Video(1.0);
+    Blocks()->Blocked = {0};
+    EXPECT_THAT(Activate(Blocked, 0), ElementsAre(-1));
+    EXPECT_EQ(Player(), nullptr);
+    ASSERT_EQ(Blocks()->Waiters.size(), 1u);
+    EXPECT_EQ(Blocks()->Waiters[0].Key, QuestNodeFullPathKey(Blocked, 0));
+    EXPECT_EQ(Blocks()->Waiters[0].Kind, 0);
+    Blocks()->LiftAll();
+    EXPECT_EQ(DeliverWakeUps(Blocked), (VV{{-1}})) << "woken at -2, it starts and waits";
+    EXPECT_TRUE(Blocks()->Waiters.empty());
+    EXPECT_NE(Player(), nullptr) << "the video is on the game layer";
+}
+
+TEST_F(QuestShowingNodeTest, ADialogueClosesTheVideoWhichEndsTheNode)
+{
+    auto* Node = MakeNode<UQuestNodePlayVideoWithTransition>();
+    Node->MediaSource = Video(5.0);
+    Activate(Node, 0);
+    Seconds(0.1);
+    DeliverWakeUps(Node);
+    FLogCapture Log;
+    World()->GetSubsystem<UCinematicSubsystem>()->OnDialogueStarted.Broadcast();
+    EXPECT_TRUE(Log.Contains("Video interrupted by cinematic dialogue."));
+    EXPECT_EQ(DeliverWakeUps(Node), (VV{{2, 3, 0}})) << "the cut video ends the node";
+}
+
+TEST_F(QuestShowingNodeTest, APlainVideoWaitsForItsEndAndEndsAtOnceWhenItCannotPlay)
+{
+    if (QuillstoneCVars::IsQuestMoviePlaybackDisabled())
+    {
+        GTEST_SKIP() << "an earlier test of this process turned quest movies off";
+    }
+    auto* Node = MakeNode<UQuestNodePlayVideo>();
+    EXPECT_TRUE(Node->LocksSaving());
+    FLogCapture Log;
+    EXPECT_THAT(Activate(Node, 0), ElementsAre(0));
+    EXPECT_TRUE(Log.Contains("No valid media source provided."));
+    Node->MediaSource = Video(1.0);
+    EXPECT_THAT(Activate(Node, 0, EQuestActivationMode::Restore), ElementsAre(0));
+    EXPECT_THAT(Activate(Node, 0), ElementsAre(-1));
+    Seconds(1.2);
+    EXPECT_EQ(DeliverWakeUps(Node), (VV{{0}}));
+
+    // Without a front end the video cannot play.
+    World()->GetFirstPlayerController()->GetLocalPlayer()->GetSubsystem<UUIManagerSubsystem>()->ActiveFrontendWidget = nullptr;
+    auto* Lost = MakeNode<UQuestNodePlayVideo>();
+    Lost->MediaSource = Video(1.0);
+    EXPECT_THAT(Activate(Lost, 0), ElementsAre(0));
+    EXPECT_TRUE(Log.Contains("Video failed to play"));
+}
+
+// Turns quest movies off for the rest of the process, as the console command does: keep it last of the video tests.
+TEST_F(QuestShowingNodeTest, APlainVideoPlaysNothingOnceQuestMoviesAreTurnedOff)
+{
+    FConsoleManager::Get().ProcessLine("DisableQuestMoviePlayback");
+    auto* Node = MakeNode<UQuestNodePlayVideo>();
+    Node->MediaSource = Video(1.0);
+    EXPECT_THAT(Activate(Node, 0), ElementsAre(0));
+    EXPECT_EQ(Player(), nullptr);
+}
+
+TEST_F(QuestShowingNodeTest, AnInspectionGivesOneOutputPerSpotNameAndKeepsTheCancelPermissionInTheHelper)
+{
+    AActor* Chest = World()->SpawnActor<AActor>();
+    Chest->SetRootComponent(NewObject<USceneComponent>(Chest));
+    auto* Investigation = NewObject<UShowingTestInvestigation>(Chest);
+    Chest->AddOwnedComponent(Investigation);
+    for (const char* Spot : {"A", "B", "A"})
+    {
+        FInvestigationPointData Point;
+        Point.PointName = FName(Spot);
+        Investigation->InvestigationPoints.push_back(Point);
+    }
+    auto* Node = MakeNode<UQuestNodeInspectObject>();
+    Node->bIsCancellable = false;
+    Node->AddInputPin(FName("Enable Cancel"));
+    Node->AddOutputPin(FName("A"));
+    Node->AddOutputPin(FName("B"));
+    auto* Group = NewObject<UStageTestActorsReference>(World());
+    Group->Actors = {Chest};
+    Node->ObjectToInspectRef.ReferenceType = Group;
+    EXPECT_TRUE(Node->LocksSaving());
+
+    EXPECT_THAT(Activate(Node, 0), ElementsAre(0, -1)) << "Out, waiting";
+    EXPECT_THAT(Investigation->Asked, ElementsAre("start"));
+    Investigation->RaiseStarted();
+    Investigation->OnSpotInspected.Broadcast(FName("B"));
+    Investigation->OnSpotInspected.Broadcast(FName("A"));
+    Investigation->OnSpotInspected.Broadcast(FName("C"));
+    EXPECT_THAT(Quests()->WakeUps, ElementsAre(-100, -4, -3)) << "the unique names A (-3) and B (-4) only";
+    EXPECT_EQ(DeliverWakeUps(Node), (VV{{3, -1}, {5, -1}, {4, -1}})) << "Started, then B and A, each keeping the node";
+
+    EXPECT_THAT(Activate(Node, 2), ElementsAre(-1)) << "Enable Cancel fires nothing";
+    EXPECT_THAT(Investigation->Asked, ElementsAre("start", "allow leaving", "cancellable changed"));
+    UQuestHelperInterface* Helper = GameInstance()->GetSubsystem<UQuestHelperInterface>();
+    ASSERT_NE(Helper, nullptr);
+    EXPECT_TRUE(Helper->IsInspectionCancellable(Node->GetNodeKey())) << "kept for the save";
+
+    EXPECT_THAT(Activate(Node, 1), ElementsAre(-1)) << "End Inspection waits for the component";
+    Investigation->RaiseCompleted();
+    EXPECT_EQ(DeliverWakeUps(Node), (VV{{1}})) << "Finished";
+    Investigation->RaiseStarted();
+    EXPECT_TRUE(Quests()->WakeUps.empty()) << "unbound once it ended";
+
+    // Started again after a load, the saved permission makes the inspection cancellable.
+    Quests()->WaitControllers.clear();
+    Investigation->Asked.clear();
+    Activate(Node, 0);
+    EXPECT_THAT(Investigation->Asked, ElementsAre("start cancellable"));
+
+    auto* Nothing = MakeNode<UQuestNodeInspectObject>();
+    EXPECT_THAT(Activate(Nothing, 0), ElementsAre(0)) << "no component: Out ends the node";
+    EXPECT_THAT(Activate(Nothing, 5), ElementsAre(2147483647));
+}
+
+TEST_F(QuestShowingNodeTest, AReadableWaitsForItsCloseUnlessItWasReadAndWaitsForKindThreeBlocks)
+{
+    auto* Letter = NewObject<UReadableDataAsset>(World(), nullptr, FName("RD_QuestLetter"));
+    Letter->ReadableID = FName("RD_QuestLetter");
+    auto* Node = MakeNode<UQuestNodeShowReadable>();
+    Node->ReadableDataAsset = TSoftObjectPtr<UReadableDataAsset>(Letter);
+    UGlossarySubsystem* Glossary = GameInstance()->GetSubsystem<UGlossarySubsystem>();
+    ASSERT_NE(Glossary, nullptr);
+    EXPECT_TRUE(Node->LocksSaving());
+
+    Blocks()->Blocked = {3};
+    EXPECT_THAT(Activate(Node, 0), ElementsAre(0, -1));
+    ASSERT_EQ(Blocks()->Waiters.size(), 1u);
+    EXPECT_EQ(Blocks()->Waiters[0].Kind, 3);
+    EXPECT_EQ(Blocks()->Waiters[0].Key, QuestNodeFullPathKey(Node, 0));
+    Loop.TickFrames(2);
+    EXPECT_EQ(Glossary->GetShowedReadable(), nullptr) << "held back";
+    Blocks()->LiftAll();
+    EXPECT_EQ(DeliverWakeUps(Node), (VV{{-1}}));
+    Loop.TickFrames(2);
+    EXPECT_EQ(Glossary->GetShowedReadable(), Letter);
+    auto* Other = NewObject<UReadableDataAsset>(World(), nullptr, FName("RD_Other"));
+    Other->ReadableID = FName("RD_Other");
+    Glossary->OnReadableClosed.Broadcast(Other->GetPrimaryAssetId());
+    EXPECT_TRUE(Quests()->WakeUps.empty()) << "another readable's close";
+    Glossary->OnCloseReadable(Letter);
+    EXPECT_EQ(DeliverWakeUps(Node), (VV{{1}})) << "Closed";
+
+    Glossary->RegisterReadableIDAsViewed(Letter->ReadableID);
+    auto* Again = MakeNode<UQuestNodeShowReadable>();
+    Again->ReadableDataAsset = Node->ReadableDataAsset;
+    EXPECT_THAT(Activate(Again, 0), ElementsAre(0, 1)) << "read before: Out and Closed together";
+    Again->bSkipIfRead = false;
+    EXPECT_THAT(Activate(Again, 0), ElementsAre(0, -1));
+}
+
+TEST_F(QuestShowingNodeTest, ATitleCardFinishesWhenTheCardHasFadedOutAndWithoutACardAtOnce)
+{
+    auto* Card = CreateWidget<UTitleCardWidget>(World()->GetFirstPlayerController());
+    Card->AddToViewport(0);
+    Frontend->TitleCard = Card;
+    auto* Node = MakeNode<UQuestNodeShowTitleCard>();
+    Node->TitleText = FText::FromString("Chapter One");
+    Node->FadeInDuration = 0.0f;
+    Node->HoldDuration = 0.5f;
+    Node->FadeOutDuration = 0.5f;
+    EXPECT_TRUE(Node->LocksSaving());
+    EXPECT_THAT(Activate(Node, 0), ElementsAre(0, -1));
+    EXPECT_TRUE(Card->IsShowingTitle());
+    Seconds(0.8);
+    EXPECT_TRUE(Quests()->WakeUps.empty());
+    Seconds(0.4);
+    EXPECT_EQ(DeliverWakeUps(Node), (VV{{1}})) << "Finished";
+
+    Frontend->TitleCard = nullptr;
+    EXPECT_THAT(Activate(Node, 0), ElementsAre(0, 1)) << "no card to wait for";
+}
+
+// --- the interpolated clock, time skipping, open-world mappins, data layers and population areas ---
+
+TEST_F(QuestShowingNodeTest, AnInterpolatedSpanWaitsForTheClocksFinishAndAChangeMadeAtOnceEndsTheNode)
+{
+    auto* Clock = GameInstance()->GetSubsystem<UTimeSystemInterface>();
+    ASSERT_NE(Clock, nullptr);
+    auto* Add = MakeNode<UQuestNodeAddGameTimeWithInterpolation>();
+    // Its set twin adds its time as a span too.
+    auto* Set = MakeNode<UQuestNodeSetGameTimeWithInterpolation>();
+    for (UQuestNodeAddGameTimeWithInterpolation* Node : {Add, static_cast<UQuestNodeAddGameTimeWithInterpolation*>(Set)})
+    {
+        SCOPED_TRACE(Node->GetClass()->GetName());
+        Node->DayTime = FDayTime{1, 0, 0};
+        Node->Speed = 3600.0f;
+        const int64 Before = Clock->GetCurrentTime();
+        EXPECT_THAT(Activate(Node, 0), ElementsAre(0, -1)) << "Out, waiting for the interpolation";
+        // The clock keeps to whole time segments: it jumps by the span's nearest.
+        EXPECT_GT(Clock->GetCurrentTime(), Before) << "the clock jumps at once";
+        Loop.TickFrames(1);
+        EXPECT_TRUE(Quests()->WakeUps.empty()) << "the shown time still runs";
+        Seconds(3.0);
+        EXPECT_EQ(DeliverWakeUps(Node), (VV{{1}})) << "Finished";
+        // The runtime stops an ended node's controller.
+        FQuestRunContext Context{World(), GameInstance()};
+        Node->FindWaitController(Node)->Stop(Context);
+        EXPECT_THAT(Activate(Node, 0, EQuestActivationMode::Restore), ElementsAre(1));
+    }
+    Add->Speed = 0.0f;
+    EXPECT_THAT(Activate(Add, 0), ElementsAre(0, 1)) << "made at once: Out and Finished together";
+}
+
+TEST_F(QuestShowingNodeTest, TimeSkipShowsOrHidesEveryTimeSkipPointUnderItsKey)
+{
+    auto* Journal = Cast<UShowingTestJournal>(GameInstance()->GetSubsystem<UOpenWorldJournalInterface>());
+    ASSERT_NE(Journal, nullptr);
+    auto* Clock = GameInstance()->GetSubsystem<UTimeSystemInterface>();
+    auto* Node = MakeNode<UQuestNodeEnableTimeSkip>();
+    Node->bEnableTimeSkip = true;
+    EXPECT_THAT(Activate(Node, 0), ElementsAre(0));
+    EXPECT_TRUE(Clock->IsTimeSkipEnabled());
+    Node->bEnableTimeSkip = false;
+    Activate(Node, 0);
+    EXPECT_FALSE(Clock->IsTimeSkipEnabled());
+    EXPECT_THAT(Journal->Asked, ElementsAre("all TimeSkip Regular 'TimeSkipKey'", "all TimeSkip Invisible 'TimeSkipKey'"));
+}
+
+TEST_F(QuestShowingNodeTest, OpenWorldMappinNodesChangeTheirContentsRecordsAndReportWhatTheContentLacks)
+{
+    auto* Journal = Cast<UShowingTestJournal>(GameInstance()->GetSubsystem<UOpenWorldJournalInterface>());
+    ASSERT_NE(Journal, nullptr);
+    auto Record = [](const char* Name, uint32 Id, const char* Type) {
+        FOpenWorldContentMappin Made;
+        Made.Id = FGuid(Id, 0, 0, 0);
+        Made.Name = Name;
+        Made.MappinType = FName(Type);
+        return Made;
+    };
+    auto* Content = NewObject<UOpenWorldContent>(World());
+    Content->Groups = {{FGuid(100, 0, 0, 0), "Camps", {Record("Camp", 1, "TimeSkip"), Record("Ruin", 2, "TimeSkip")}},
+                       {FGuid(200, 0, 0, 0), "Wells", {Record("Well", 3, "TimeSkip"), Record("Inn", 4, "Village")}}};
+    auto* Elsewhere = NewObject<UOpenWorldContent>(World());
+    Elsewhere->Groups = {{FGuid(300, 0, 0, 0), "Far", {Record("Tower", 5, "TimeSkip")}}};
+    Journal->Content = Content;
+
+    // From Invisible to Regular for time-skip points: the locked one and the village stay.
+    Journal->States = {{FGuid(1, 0, 0, 0), EMappinState::Invisible}, {FGuid(2, 0, 0, 0), EMappinState::Locked},
+                       {FGuid(3, 0, 0, 0), EMappinState::Invisible}, {FGuid(4, 0, 0, 0), EMappinState::Invisible}};
+    auto* OfType = MakeNode<UQuestNodeChangeOpenWorldMappinsOfTypeStateFromTo>();
+    OfType->MappinType = EMappinType::TimeSkip;
+    OfType->OldState = EMappinState::Invisible;
+    OfType->NewState = EMappinState::Regular;
+    EXPECT_THAT(Activate(OfType, 0), ElementsAre(0));
+    EXPECT_THAT(Journal->Asked, ElementsAre("Camp Regular 'None'", "Well Regular 'None'")) << "with no source";
+
+    struct FCase
+    {
+        const char* Name;
+        std::function<UQuestNode*()> Make;
+        const char* Report;
+        std::vector<FString> Asked;
+    };
+    const FCase Cases[] = {
+        {"content", [&] {
+             auto* Node = MakeNode<UQuestNodeChangeOpenWorldMappinState>();
+             Node->OpenWorldContent = Content;
+             Node->NewState = EMappinState::Completed;
+             return Node;
+         }, nullptr, {"Camp Completed 'None'", "Ruin Completed 'None'", "Well Completed 'None'", "Inn Completed 'None'"}},
+        {"no content", [&] { return MakeNode<UQuestNodeChangeOpenWorldMappinState>(); }, "Missing Open World Content asset.", {}},
+        {"group", [&] {
+             auto* Node = MakeNode<UQuestNodeChangeGroupOpenWorldMappinState>();
+             Node->GroupRow.OpenWorldContent = Content;
+             Node->GroupRow.GroupGuid = FGuid(200, 0, 0, 0);
+             return Node;
+         }, nullptr, {"Well Regular 'None'", "Inn Regular 'None'"}},
+        {"group of another asset", [&] {
+             auto* Node = MakeNode<UQuestNodeChangeGroupOpenWorldMappinState>();
+             Node->GroupRow.OpenWorldContent = Content;
+             Node->GroupRow.GroupGuid = FGuid(300, 0, 0, 0);
+             return Node;
+         }, "Invalid group.", {}},
+        {"no group guid", [&] {
+             auto* Node = MakeNode<UQuestNodeChangeGroupOpenWorldMappinState>();
+             Node->GroupRow.OpenWorldContent = Content;
+             return Node;
+         }, "Invalid group guid.", {}},
+        {"single", [&] {
+             auto* Node = MakeNode<UQuestNodeChangeSingleOpenWorldMappinState>();
+             Node->MappinRow.OpenWorldContent = Content;
+             Node->MappinRow.MappinGuid = FGuid(2, 0, 0, 0);
+             Node->NewState = EMappinState::Unknown;
+             return Node;
+         }, nullptr, {"Ruin Unknown 'None'"}},
+        {"single of another asset", [&] {
+             auto* Node = MakeNode<UQuestNodeChangeSingleOpenWorldMappinState>();
+             Node->MappinRow.OpenWorldContent = Content;
+             Node->MappinRow.MappinGuid = FGuid(5, 0, 0, 0);
+             return Node;
+         }, "Invalid mappin.", {}},
+    };
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        Journal->Asked.clear();
+        FLogCapture Log;
+        EXPECT_THAT(Activate(Case.Make(), 0), ElementsAre(0));
+        EXPECT_EQ(Journal->Asked, Case.Asked);
+        if (Case.Report)
+        {
+            EXPECT_TRUE(Log.Contains(Case.Report));
+        }
+    }
+}
+
+TEST_F(QuestShowingNodeTest, ManagingLayersFiresBothOutputsAndAnEmptyPopulationAreaIsReported)
+{
+    auto* Layers = MakeNode<UQuestNodeManageLayer>();
+    Layers->Layers = {FActorDataLayer{FName("DL_Fair")}};
+    Layers->NewState = EDataLayerRuntimeState::Activated;
+    EXPECT_THAT(Activate(Layers, 0), ElementsAre(0, 1)) << "Out and Finished in one activation";
+
+    auto* Areas = MakeNode<UQuestNodeManagePopulationArea>();
+    Areas->PopulationAreas.resize(1);
+    FLogCapture Log;
+    EXPECT_THAT(Activate(Areas, 0), ElementsAre(0));
+    EXPECT_TRUE(Log.Contains("SoftObjectPtr not set"));
+}
+
+// --- music, sound-engine records, experience and the HUD's progress bar ---
+
+TEST_F(QuestShowingNodeTest, MusicNodesChangeTheStacksAndBranchOnExactlyTheirTag)
+{
+    auto& Tags = UGameplayTagsManager::Get();
+    const FGameplayTag Calm = Tags.AddTag("Test.Music.Calm", "", EGameplayTagSourceType::DataTable, FName("ShowingTests"));
+    const FGameplayTag CalmNight = Tags.AddTag("Test.Music.Calm.Night", "", EGameplayTagSourceType::DataTable, FName("ShowingTests"));
+    const FGameplayTag Chase = Tags.AddTag("Test.Music.Chase", "", EGameplayTagSourceType::DataTable, FName("ShowingTests"));
+    auto* Music = GameInstance()->GetSubsystem<UAudioMusicSubsystem>();
+    ASSERT_NE(Music, nullptr);
+    Music->ClearExplicitStack();
+
+    auto* Pop = MakeNode<UQuestNodeAudioPopMusicState>();
+    EXPECT_THAT(Activate(Pop, 0), ElementsAre(0)) << "an empty stack is the service's to handle";
+    auto* Push = MakeNode<UQuestNodeAudioPushMusicState>();
+    Push->MusicTag = CalmNight;
+    EXPECT_THAT(Activate(Push, 0), ElementsAre(0));
+    Push->MusicTag = Chase;
+    Activate(Push, 0);
+    auto* Replace = MakeNode<UQuestNodeAudioReplaceExplicitMusicState>();
+    Replace->MusicTag = Calm;
+    EXPECT_THAT(Activate(Replace, 0), ElementsAre(0));
+    EXPECT_EQ(Music->GetExplicitStack(), (std::vector<FGameplayTag>{CalmNight, Calm}));
+
+    auto* Peek = MakeNode<UQuestNodeAudioBranchComparePeekExplicitMusicState>();
+    auto* Contains = MakeNode<UQuestNodeAudioBranchContainsExplicitState>();
+    auto* Macro = MakeNode<UQuestNodeAudioBranchCompareMusicMacroState>();
+    Music->SetMacroMusicState(Chase);
+    const FGameplayTag MacroNow = Music->GetMacroMusicState();
+    struct FCase
+    {
+        UQuestNode* Node;
+        FGameplayTag* Tag;
+        FGameplayTag Asked;
+        int32 Output;
+    };
+    const FCase Cases[] = {
+        {Peek, &Peek->MusicTag, Calm, 0},         {Peek, &Peek->MusicTag, CalmNight, 1},
+        {Contains, &Contains->MusicTag, CalmNight, 0}, {Contains, &Contains->MusicTag, Chase, 1},
+        {Contains, &Contains->MusicTag, FGameplayTag::RequestGameplayTag("Test.Music", false), 1},
+        {Macro, &Macro->MusicTag, MacroNow, 0},   {Macro, &Macro->MusicTag, CalmNight, 1},
+    };
+    for (const FCase& Case : Cases)
+    {
+        *Case.Tag = Case.Asked;
+        EXPECT_THAT(Activate(Case.Node, 0), ElementsAre(Case.Output)) << Case.Node->GetClass()->GetName() << " " << Case.Asked.ToString();
+    }
+}
+
+TEST_F(QuestShowingNodeWithoutMusicTest, WithoutAMusicServiceTheBranchesFireNothingAndTheActionsGoOn)
+{
+    ASSERT_EQ(GameInstance()->GetSubsystem<UAudioMusicSubsystem>(), nullptr);
+    for (UQuestNode* Branch : std::initializer_list<UQuestNode*>{MakeNode<UQuestNodeAudioBranchCompareMusicMacroState>(),
+                                                                 MakeNode<UQuestNodeAudioBranchComparePeekExplicitMusicState>(),
+                                                                 MakeNode<UQuestNodeAudioBranchContainsExplicitState>()})
+    {
+        EXPECT_THAT(Activate(Branch, 0), ElementsAre(-1)) << Branch->GetClass()->GetName();
+    }
+    EXPECT_THAT(Activate(MakeNode<UQuestNodeAudioPopMusicState>(), 0), ElementsAre(0));
+    EXPECT_THAT(Activate(MakeNode<UQuestNodeAudioPushMusicState>(), 0), ElementsAre(0));
+}
+
+TEST_F(QuestShowingNodeTest, SoundEngineRecordsPostSetAndRememberWhatTheyNameAndForgetWhatTheyReplace)
+{
+    FAkAudioDevice* Device = FAkAudioDevice::Get();
+    ASSERT_NE(Device, nullptr);
+    Device->ResetForTests();
+    auto* Persistency = World()->GetSubsystem<UOstraAudioPersistencySubsystem>();
+    ASSERT_NE(Persistency, nullptr);
+
+    // Events: the replaced persistent one is forgotten first; without a reference the post is global.
+    auto* Old = NewObject<UAkAudioEvent>(World(), nullptr, FName("Play_OldHum"));
+    auto* Bell = NewObject<UAkAudioEvent>(World(), nullptr, FName("Play_QuestBell"));
+    Persistency->AddPersistentEvent(Old, 7);
+    ASSERT_EQ(Persistency->GetPersistentEvents().size(), 1u);
+    auto* Post = MakeNode<UQuestNodePostAkEvents>();
+    FPostEventData Record;
+    Record.AkEvent = TSoftObjectPtr<UAkAudioEvent>(Bell);
+    Record.RemovesOtherPersistent = true;
+    Record.OtherPersistent = TSoftObjectPtr<UAkAudioEvent>(Old);
+    Post->EventData = {Record, FPostEventData()};
+    EXPECT_THAT(Activate(Post, 0), ElementsAre(0)) << "a record whose event does not load is skipped";
+    EXPECT_TRUE(Persistency->GetPersistentEvents().empty());
+    ASSERT_EQ(Device->GetPosts().size(), 1u);
+    EXPECT_EQ(Device->GetPosts()[0].Event, Bell);
+    EXPECT_EQ(Device->GetPosts()[0].Component.Get(), nullptr) << "global";
+
+    // States: both replaced persistent states are forgotten before the new one is set and remembered.
+    auto State = [this](const char* Name, const char* Value) {
+        auto* Made = NewObject<UAkStateValue>(World(), nullptr, FName(Name));
+        Made->GroupName = FName("QuestMood");
+        Made->ValueName = FName(Value);
+        return Made;
+    };
+    UAkStateValue* Calm = State("Calm", "Calm");
+    UAkStateValue* Tense = State("Tense", "Tense");
+    UAkStateValue* Grim = State("Grim", "Grim");
+    Persistency->AddPersistentState(Calm);
+    Persistency->AddPersistentState(Tense);
+    auto* SetState = MakeNode<UQuestNodeSetAkState>();
+    FSetStateData StateRecord;
+    StateRecord.StateValue = TSoftObjectPtr<UAkStateValue>(Grim);
+    StateRecord.IsPersistent = true;
+    StateRecord.RemovesOtherPersistent = true;
+    StateRecord.OtherPersistent = {TSoftObjectPtr<UAkStateValue>(Calm), TSoftObjectPtr<UAkStateValue>(Tense)};
+    SetState->StateData = {StateRecord, FSetStateData()};
+    EXPECT_THAT(Activate(SetState, 0), ElementsAre(0));
+    EXPECT_EQ(Device->GetState(FName("QuestMood")), FName("Grim"));
+    ASSERT_EQ(Persistency->GetPersistentStates().size(), 1u);
+    EXPECT_EQ(Persistency->GetPersistentStates()[0].Second, FAkAudioDevice::GetIDFromString("Grim"));
+
+    // Switches and game parameters: a reference that resolves to nothing sets them globally; an actor without a
+    // sound object of its own gets an emitter that takes them.
+    auto* Surface = NewObject<UAkSwitchValue>(World(), nullptr, FName("Surface_Mud"));
+    Surface->GroupName = FName("Surface");
+    Surface->ValueName = FName("Mud");
+    auto* Nobody = NewObject<UStageTestActorsReference>(World());
+    AActor* Cart = World()->SpawnActor<AActor>();
+    Cart->SetRootComponent(NewObject<USceneComponent>(Cart));
+    auto* CartOnly = NewObject<UStageTestActorsReference>(World());
+    CartOnly->Actors = {Cart};
+    auto* Switches = MakeNode<UQuestNodeSetAkSwitches>();
+    FSetSwitchData Global;
+    Global.SwitchValue = TSoftObjectPtr<UAkSwitchValue>(Surface);
+    Global.Actor.ReferenceType = Nobody;
+    FSetSwitchData OnCart;
+    OnCart.Actor.ReferenceType = CartOnly;
+    OnCart.SwitchGroup = FName("Wheel");
+    OnCart.SwitchState = FName("Squeak");
+    Switches->SwitchData = {Global, OnCart};
+    EXPECT_THAT(Activate(Switches, 0), ElementsAre(0));
+    EXPECT_EQ(Device->GetSwitch(FAkAudioDevice::GetIDFromString("Surface"), AK_INVALID_GAME_OBJECT), FAkAudioDevice::GetIDFromString("Mud"));
+    const UAkComponent* CartEmitter = Cart->FindComponentByClass<UAkComponent>();
+    ASSERT_NE(CartEmitter, nullptr);
+    EXPECT_EQ(CartEmitter->GetSwitch(FName("Wheel")), FName("Squeak")) << "by group and state without a value object";
+
+    auto* Tension = NewObject<UAkRtpc>(World(), nullptr, FName("QuestTension"));
+    auto* Parameters = MakeNode<UQuestNodeSetAkRTPCValues>();
+    FSetRTPCValueData Everywhere;
+    Everywhere.RTPCValue = TSoftObjectPtr<UAkRtpc>(Tension);
+    Everywhere.Value = 0.75f;
+    FSetRTPCValueData Cartwise;
+    Cartwise.Actor.ReferenceType = CartOnly;
+    Cartwise.RTPC = FName("CartSpeed");
+    Cartwise.Value = 3.0f;
+    Parameters->RTCPValueData = {Everywhere, Cartwise};
+    EXPECT_THAT(Activate(Parameters, 0), ElementsAre(0));
+    EXPECT_FLOAT_EQ(Device->GetRTPCValue(FName("QuestTension")), 0.75f);
+    EXPECT_FLOAT_EQ(Device->GetRTPCValue(FName("CartSpeed"), CartEmitter), 3.0f) << "on the cart's emitter";
+}
+
+TEST_F(QuestShowingNodeTest, BlockingExperienceKeepsTheLastBlockersIdAndTheProgressBarNodeRaisesItsEvents)
+{
+    UFactsDB* Facts = Quests()->GetFactsDB();
+    auto* First = MakeNode<UQuestNodeBlockXp>();
+    auto* Second = MakeNode<UQuestNodeBlockXp>();
+    First->GUID = 0x1234567800000011LL;
+    Second->GUID = 0x7654321000000022LL;
+    EXPECT_THAT(Activate(First, 0), ElementsAre(0));
+    EXPECT_THAT(Activate(Second, 0), ElementsAre(0));
+    EXPECT_EQ(Facts->FactGetInt(TAG_Gamestate_Player_ExperienceBlocked), 1);
+    EXPECT_EQ(Facts->FactGetInt(TAG_Gamestate_Player_ExperienceBlockedSource), 0x22) << "the low half of the last node's id";
+    First->Option = EBlockXpOption::Unblock;
+    Activate(First, 0);
+    EXPECT_EQ(Facts->FactGetInt(TAG_Gamestate_Player_ExperienceBlocked), 0);
+
+    auto* Listener = NewObject<UShowingTestBarListener>(World());
+    UCombatSubsystem* Combat = World()->GetSubsystem<UCombatSubsystem>();
+    ASSERT_NE(Combat, nullptr);
+    Combat->OnHUDProgressBarToggled.Add(TScriptDelegate<void(bool)>::Create(Listener, FName("Toggled"), &UShowingTestBarListener::Toggled));
+    Combat->OnHUDProgressBarTextSet.Add(TScriptDelegate<void(const FText&)>::Create(Listener, FName("Text"), &UShowingTestBarListener::Text));
+    Combat->OnHUDProgressBarPercentageSet.Add(TScriptDelegate<void(float)>::Create(Listener, FName("Set"), &UShowingTestBarListener::Set));
+    Combat->OnHUDProgressBarPercentageSubtracted.Add(TScriptDelegate<void(float)>::Create(Listener, FName("Subtract"), &UShowingTestBarListener::Subtract));
+    auto* Bar = MakeNode<UQuestNodeHUDProgressBarManager>();
+    Bar->bChangeText = true;
+    Bar->Text = FText::FromString("Candles lit");
+    Bar->bSubtractPercentage = true;
+    Bar->PercentageToSubtract = 25;
+    EXPECT_THAT(Activate(Bar, 0), ElementsAre(0));
+    Bar->bEnable = false;
+    Bar->bChangeText = false;
+    Bar->bChangePercentage = true;
+    Bar->Percentage = 40;
+    Activate(Bar, 0);
+    EXPECT_THAT(Listener->Heard, ElementsAre("shown", "text Candles lit", "minus 25", "hidden", "set 40")) << "a set wins over a subtraction";
+}
+
+// --- panel conditions ---
+
+TEST_F(QuestShowingNodeTest, AReadableViewedBeforeTheWaitHoldsAtOnceAndALaterViewWakesTheNode)
+{
+    auto* Letter = NewObject<UReadableDataAsset>(World(), nullptr, FName("RD_WaitLetter"));
+    Letter->ReadableID = FName("RD_WaitLetter");
+    auto* Node = MakeNode<UQuestNodeShowReadable>();
+    auto* Condition = NewObject<UQuestConditionReadableType>(Node);
+    Condition->ReadableAsset = TSoftObjectPtr<UReadableDataAsset>(Letter);
+    UGlossarySubsystem* Glossary = GameInstance()->GetSubsystem<UGlossarySubsystem>();
+    EXPECT_FALSE(Condition->EvaluateCondition());
+    auto* Controller = NewObject<UQuestConditionReadableType_Controller>(World());
+    Controller->Owner = Condition;
+    Controller->Node = Node;
+    FQuestRunContext Context{World(), GameInstance()};
+    Controller->Start(Context);
+    Glossary->RegisterReadableIDAsViewed(FName("RD_Other"));
+    EXPECT_TRUE(Quests()->WakeUps.empty()) << "another readable";
+    Glossary->RegisterReadableIDAsViewed(Letter->ReadableID);
+    EXPECT_THAT(Quests()->WakeUps, ElementsAre(-1));
+    Controller->Stop(Context);
+    Glossary->RegisterReadableIDAsViewed(Letter->ReadableID);
+    EXPECT_EQ(Quests()->WakeUps.size(), 1u) << "stopped";
+
+    auto* Later = NewObject<UQuestConditionReadableType>(Node);
+    Later->ReadableAsset = Condition->ReadableAsset;
+    EXPECT_TRUE(Later->EvaluateCondition()) << "viewed before the wait";
+}
+
+TEST_F(QuestShowingNodeTest, AHubConditionReadsTheHubsStateAndTabAndWakesOnATabChange)
+{
+    UHUBManagerSubystem* Hub = GameInstance()->GetSubsystem<UHUBManagerSubystem>();
+    ASSERT_NE(Hub, nullptr);
+    const FGameplayTag Map = UGameplayTagsManager::Get().AddTag("Test.Hub.Map", "", EGameplayTagSourceType::DataTable, FName("ShowingTests"));
+    auto* Node = MakeNode<UQuestNodeShowReadable>();
+    auto Make = [&](EHubPanelConditionType Until, bool bAnyTab) {
+        auto* Condition = NewObject<UQuestConditionGameHUBType>(Node);
+        Condition->PauseUntil = Until;
+        Condition->bAnyTab = bAnyTab;
+        Condition->TabTag = Map;
+        return Condition;
+    };
+    ASSERT_EQ(Hub->GetHubState(), EHubState::Hidden);
+    EXPECT_TRUE(Make(EHubPanelConditionType::Closed, true)->EvaluateCondition());
+    EXPECT_TRUE(Make(EHubPanelConditionType::Closed, false)->EvaluateCondition()) << "its tab is not active in a closed hub";
+    EXPECT_FALSE(Make(EHubPanelConditionType::Opened, true)->EvaluateCondition());
+    EXPECT_FALSE(Make(EHubPanelConditionType::Opened, false)->EvaluateCondition());
+
+    UQuestConditionGameHUBType* Closed = Make(EHubPanelConditionType::Closed, false);
+    auto* Controller = NewObject<UQuestConditionGameHUBType_Controller>(World());
+    Controller->Owner = Closed;
+    Controller->Node = Node;
+    FQuestRunContext Context{World(), GameInstance()};
+    Controller->Start(Context);
+    Hub->NotifyTabActivated(Map);
+    EXPECT_THAT(Quests()->WakeUps, ElementsAre(-1));
+    Controller->Stop(Context);
+    Hub->NotifyTabActivated(Map);
+    EXPECT_EQ(Quests()->WakeUps.size(), 1u);
+}
+
+TEST_F(QuestShowingNodeTest, HubAndPanelManagersLockAndEnableTheListedOrAllButTheListed)
+{
+    UHUBManagerSubystem* Hub = GameInstance()->GetSubsystem<UHUBManagerSubystem>();
+    ASSERT_NE(Hub, nullptr);
+    const FGameplayTag Map = FGameplayTag::RequestGameplayTag("Test.Hub.Map");
+    const FGameplayTag Journal = FGameplayTag::RequestGameplayTag("Test.Hub.Journal");
+    const FGameplayTag Skills = FGameplayTag::RequestGameplayTag("Test.Hub.Skills");
+    auto* Node = MakeNode<UQuestNodeHUBManager>();
+    Node->OperationType = EHubOperationType::LockAllTabsExcept;
+    Node->TabTags.AddTag(Journal);
+    EXPECT_THAT(Activate(Node, 0), ElementsAre(0));
+    EXPECT_TRUE(Hub->BP_IsTabLocked(Map));
+    EXPECT_TRUE(Hub->BP_IsTabLocked(Skills));
+    EXPECT_FALSE(Hub->BP_IsTabLocked(Journal)) << "only the listed tab is left enabled";
+    EXPECT_TRUE(Hub->GetBlockedTabs().empty()) << "visibility works on the locked list";
+
+    Node->OperationType = EHubOperationType::LockTabs;
+    Node->bModifyVisibility = false;
+    Activate(Node, 0);
+    EXPECT_THAT(Hub->GetBlockedTabs(), ElementsAre(Journal)) << "without visibility the blocked list";
+    Node->OperationType = EHubOperationType::EnableAllTabsExcept;
+    Node->bModifyVisibility = true;
+    Activate(Node, 0);
+    EXPECT_THAT(Hub->GetLockedTabs(), ElementsAre(Journal));
+
+    auto* Panel = World()->GetSubsystem<UActiveAbilitiesUISubsystem>();
+    ASSERT_NE(Panel, nullptr);
+    auto* Abilities = MakeNode<UQuestNodeActiveAbilitiesPanelManager>();
+    Abilities->OperationType = EActiveAbilitiesPanelOperationType::EnableAllFunctionalitiesExcept;
+    Abilities->ActiveAbilitiesFunctionalityTypes = {EActiveAbilitiesFunctionalityType::QuickSlotAssignmentBinding};
+    EXPECT_THAT(Activate(Abilities, 0), ElementsAre(0));
+    EXPECT_THAT(Panel->GetLockedFunctionalities(), ElementsAre(EActiveAbilitiesFunctionalityType::QuickSlotAssignmentBinding));
+    Abilities->OperationType = EActiveAbilitiesPanelOperationType(9);
+    EXPECT_THAT(Activate(Abilities, 0), ElementsAre(0)) << "an unknown operation changes nothing";
+    EXPECT_EQ(Panel->GetLockedFunctionalities().size(), 1u);
+
+    auto* Notifications = World()->GetSubsystem<UNotificationSubsystem>();
+    ASSERT_NE(Notifications, nullptr);
+    auto* Regions = MakeNode<UQuestNodeSetRegionEnteredNotificationsBlocked>();
+    EXPECT_THAT(Activate(Regions, 0), ElementsAre(0));
+    EXPECT_TRUE(Notifications->bRegionEnteredNotificationsBlocked);
+}
+
+TEST_F(QuestShowingNodeTest, EnablingAnObjectivesMappinCanHideItsOtherMappinsAndTheQuestStartFollowsItsSwitch)
+{
+    auto* Mappins = GameInstance()->GetSubsystem<UMappinSystemInterface>();
+    ASSERT_NE(Mappins, nullptr);
+    auto* Quest = NewObject<UQuest>(World(), nullptr, FName("Q_ShowingErrand"));
+    FObjective Objective;
+    Objective.Id = FGuid(7, 7, 7, 7);
+    Objective.Mappins.resize(3);
+    Quest->Objectives = {Objective};
+    const FGuid Shown = Objective.Mappins[1].Id;
+    auto* Node = MakeNode<UQuestNodeEnableMappin>();
+    Node->ObjectiveAndMappin.Quest = Quest;
+    Node->ObjectiveAndMappin.ObjectiveGuid = Objective.Id;
+    Node->ObjectiveAndMappin.MappinGuid = Shown;
+    Node->bDisableOtherMappinsFromObjective = true;
+    EXPECT_THAT(Activate(Node, 0), ElementsAre(0));
+    EXPECT_EQ(Mappins->FindQuestMappinEnabled(Shown), std::optional<bool>(true));
+    EXPECT_EQ(Mappins->FindQuestMappinEnabled(Objective.Mappins[0].Id), std::optional<bool>(false));
+    EXPECT_EQ(Mappins->FindQuestMappinEnabled(Objective.Mappins[2].Id), std::optional<bool>(false));
+
+    Node->bEnable = false;
+    Node->ObjectiveAndMappin.MappinGuid = Objective.Mappins[0].Id;
+    Mappins->SetQuestMappinEnabled(Objective.Id, Objective.Mappins[2].Id, true);
+    Activate(Node, 0);
+    EXPECT_EQ(Mappins->FindQuestMappinEnabled(Objective.Mappins[2].Id), std::optional<bool>(true)) << "hiding one leaves the others";
+
+    auto* Start = MakeNode<UQuestNodeEnableQuestStartMappin>();
+    Start->Quest = Quest;
+    Start->bEnable = false;
+    EXPECT_THAT(Activate(Start, 0), ElementsAre(0));
+    EXPECT_EQ(Mappins->FindQuestStartMappinState(Quest->GetId()), std::optional<uint8>(2));
+}
+
+namespace
+{
+class UShowingTestBlockShadowstep : public UGameplayEffect
+{
+    QS_CLASS(UShowingTestBlockShadowstep, UGameplayEffect)
+public:
+    UShowingTestBlockShadowstep() { DurationPolicy = EGameplayEffectDurationType::Infinite; }
+};
+} // namespace
+QS_IMPLEMENT_CLASS(UShowingTestBlockShadowstep, "QuillstoneTests")
+
+TEST_F(QuestShowingNodeTest, VampirePowersFollowTheirGuardsThroughBlockingEffectsAndTheMagicTag)
+{
+    auto* Pawn = World()->SpawnActor<AStageTestPlayerPawn>();
+    World()->GetFirstPlayerController()->Possess(Pawn);
+    auto* Development = GameInstance()->GetSubsystem<UCharacterDevelopmentSubsystem>();
+    ASSERT_NE(Development, nullptr);
+    Development->SetPlayerAbilitySystemComponent(Pawn->Abilities);
+    ChangeDefaults<UVantrelCharacterDevelopmentSettings>()->ShadowstepDisabledEffectClass =
+        TSoftClassPtr<UGameplayEffect>(UShowingTestBlockShadowstep::StaticClass());
+    auto Blocked = [&] { return Pawn->Abilities->GetGameplayEffectCount(UShowingTestBlockShadowstep::StaticClass(), nullptr); };
+
+    auto* Node = MakeNode<UQuestNodeVampireAbilitiesManager>();
+    Node->bIsShadowstepUnlocked = false;
+    EXPECT_THAT(Activate(Node, 0), ElementsAre(0));
+    EXPECT_EQ(Blocked(), 0) << "without its guard nothing changes";
+    Node->bModifyIsShadowstepUnlocked = true;
+    Activate(Node, 0);
+    EXPECT_EQ(Blocked(), 1) << "locked: the blocking effect is on";
+    Node->bIsShadowstepUnlocked = true;
+    Activate(Node, 0);
+    EXPECT_EQ(Blocked(), 0) << "unlocked: the effect is gone";
+
+    Node->bModifyIsMagicUnlocked = true;
+    Activate(Node, 0);
+    EXPECT_EQ(Pawn->Abilities->GetTagCount(TAG_Effect_AllowMagicInVampireForm), 0) << "a lock without the tag changes nothing";
+    Node->bIsMagicUnlocked = true;
+    Activate(Node, 0);
+    Activate(Node, 0);
+    EXPECT_EQ(Pawn->Abilities->GetTagCount(TAG_Effect_AllowMagicInVampireForm), 2) << "one count per grant";
+    Node->bIsMagicUnlocked = false;
+    Activate(Node, 0);
+    EXPECT_EQ(Pawn->Abilities->GetTagCount(TAG_Effect_AllowMagicInVampireForm), 1);
 }

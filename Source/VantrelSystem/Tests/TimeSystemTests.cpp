@@ -303,11 +303,13 @@ TEST_F(TimeSystemTest, AnInterpolatedChangeJumpsTheClockAndRunsTheDisplayedTime)
 {
     std::vector<ETimeInterpolationAction> Actions;
     Clock->AddOnTimeInterpolation(TDelegate<void(ETimeInterpolationAction)>::CreateLambda([&Actions](ETimeInterpolationAction A) { Actions.push_back(A); }));
-    Clock->AddTimeInterpolated(int64(3 * MsPerHour), 50.0f);
+    EXPECT_FALSE(Clock->AddTimeInterpolated(int64(0), 0.0f)) << "a speed that is not positive changes at once";
+    EXPECT_TRUE(Actions.empty());
+    EXPECT_TRUE(Clock->AddTimeInterpolated(int64(3 * MsPerHour), 50.0f)) << "started";
     EXPECT_EQ(Clock->GetCurrentTime(), At(0, 11));
     EXPECT_EQ(Clock->GetDisplayedTime(), At(0, 8));
     EXPECT_EQ(Clock->GetTimeInterpolationDebugString(), "0%, 0.0/216.0s");
-    Clock->AddTimeInterpolated(1, 30, 0, 50.0f);
+    EXPECT_TRUE(Clock->AddTimeInterpolated(1, 30, 0, 50.0f)) << "queued";
     EXPECT_EQ(Clock->NumQueuedInterpolations(), 1);
     EXPECT_EQ(Clock->GetCurrentTime(), At(0, 12, 30));
 

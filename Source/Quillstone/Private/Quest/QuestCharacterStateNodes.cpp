@@ -28,7 +28,32 @@
 #include "OstraAIStub.h"
 #include "OstraAISubsystem.h"
 #include "OstraAITags.h"
+#include "FactsDB.h"
+#include "QuestNodeServices.h"
+#include "Quest/QuestNodeActiveAbilitiesPanelManager.h"
+#include "Quest/QuestNodeBlockXp.h"
+#include "Quest/QuestNodeFocusManager.h"
+#include "Abilities/GameplayEffect.h"
+#include "Framework/Pawn.h"
+#include "FocusAbilitiesSubsystem.h"
+#include "Quest/QuestNodeModifyMinimumHealthAfterAA.h"
+#include "Quest/QuestNodeVampireAbilitiesManager.h"
+#include "VantrelCharacterDevelopmentSettings.h"
+#include "VantrelEffectTags.h"
+#include "Quest/QuestNodeHUBManager.h"
+#include "Quest/QuestNodeSetRegionEnteredNotificationsBlocked.h"
+#include "CombatFocusComponent.h"
+#include "UISystem/Notifications/NotificationSubsystem.h"
+#include "UISystem/HUBManagerSubystem.h"
+#include "Quest/QuestNodeChangePlayerFormSelectionPolicy.h"
 #include "Quest/QuestNodeCombatStyleManager.h"
+#include "Quest/QuestNodeHUDProgressBarManager.h"
+#include "Quest/QuestNodeSetCharDevDayPhaseChangedRewardsLocked.h"
+#include "Quest/QuestNodeSetFocusAbilitiesLocked.h"
+#include "Subsystems/CharacterDevelopmentSubsystem.h"
+#include "Subsystems/CombatSubsystem.h"
+#include "UISystem/HUD/HUDManagerSubsystem.h"
+#include "VantrelWorldTags.h"
 #include "Quest/QuestNodePutPlayerInCombatStance.h"
 #include "Quest/QuestNodeControlCharacterHealth.h"
 #include "Quest/QuestNodeControlCharacterStamina.h"
@@ -112,6 +137,50 @@ QS_IMPLEMENT_CLASS(UQuestNodeCombatStyleManager, "Quillstone", [](auto& C) {
 QS_IMPLEMENT_CLASS(UQuestNodeLockPlayerOnSelectedTarget, "Quillstone", [](auto& C) {
     QS_PROPERTY(C, bHardLock);
     QS_PROPERTY(C, LockOnThisNPC);
+})
+QS_IMPLEMENT_CLASS(UQuestNodeBlockXp, "Quillstone", [](auto& C) { QS_PROPERTY(C, Option); })
+QS_IMPLEMENT_CLASS(UQuestNodeHUDProgressBarManager, "Quillstone", [](auto& C) {
+    QS_PROPERTY(C, bEnable);
+    QS_PROPERTY(C, bChangeText);
+    QS_PROPERTY(C, Text);
+    QS_PROPERTY(C, bChangePercentage);
+    QS_PROPERTY(C, Percentage);
+    QS_PROPERTY(C, bSubtractPercentage);
+    QS_PROPERTY(C, PercentageToSubtract);
+})
+QS_IMPLEMENT_CLASS(UQuestNodeSetFocusAbilitiesLocked, "Quillstone", [](auto& C) { QS_PROPERTY(C, bIsFocusAbilitiesMenuLocked); })
+QS_IMPLEMENT_CLASS(UQuestNodeSetCharDevDayPhaseChangedRewardsLocked, "Quillstone", [](auto& C) { QS_PROPERTY(C, bDayPhaseChangeRewardsLocked); })
+QS_IMPLEMENT_CLASS(UQuestNodeChangePlayerFormSelectionPolicy, "Quillstone", [](auto& C) { QS_PROPERTY(C, NewPolicy); })
+QS_IMPLEMENT_CLASS(UQuestNodeModifyMinimumHealthAfterAA, "Quillstone", [](auto& C) {
+    QS_PROPERTY(C, bSetNewValue);
+    QS_PROPERTY(C, MinimumHealthPercentageAfterAACast);
+})
+QS_IMPLEMENT_CLASS(UQuestNodeVampireAbilitiesManager, "Quillstone", [](auto& C) {
+    QS_PROPERTY(C, bModifyIsAntigravUnlocked);
+    QS_PROPERTY(C, bModifyIsShadowstepUnlocked);
+    QS_PROPERTY(C, bModifyIsClawRideUnlocked);
+    QS_PROPERTY(C, bModifyIsFogFormUnlocked);
+    QS_PROPERTY(C, bModifyIsMagicUnlocked);
+    QS_PROPERTY(C, bIsAntigravUnlocked);
+    QS_PROPERTY(C, bIsShadowstepUnlocked);
+    QS_PROPERTY(C, bIsClawRideUnlocked);
+    QS_PROPERTY(C, bIsFogFormUnlocked);
+    QS_PROPERTY(C, bIsMagicUnlocked);
+})
+QS_IMPLEMENT_CLASS(UQuestNodeFocusManager, "Quillstone", [](auto& C) {
+    QS_PROPERTY(C, bModifySlotsChargedOverride);
+    QS_PROPERTY(C, bResetSlotsChargedOverride);
+    QS_PROPERTY(C, SlotsChargedOverride);
+})
+QS_IMPLEMENT_CLASS(UQuestNodeSetRegionEnteredNotificationsBlocked, "Quillstone", [](auto& C) { QS_PROPERTY(C, Blocked); })
+QS_IMPLEMENT_CLASS(UQuestNodeHUBManager, "Quillstone", [](auto& C) {
+    QS_PROPERTY(C, OperationType);
+    QS_PROPERTY(C, TabTags);
+    QS_PROPERTY(C, bModifyVisibility);
+})
+QS_IMPLEMENT_CLASS(UQuestNodeActiveAbilitiesPanelManager, "Quillstone", [](auto& C) {
+    QS_PROPERTY(C, OperationType);
+    QS_PROPERTY(C, ActiveAbilitiesFunctionalityTypes);
 })
 
 namespace
@@ -604,4 +673,223 @@ void UQuestNodeSetNpcLevel::Activate(FQuestRunContext& Context, FGraphInstance*,
         }
         return 0;
     });
+}
+
+// --- the player's progression and what the HUD offers ---
+
+namespace
+{
+void CharacterStateInOutPins(UQuestNode& Node)
+{
+    Node.AddInputPin(FName("In"));
+    Node.AddOutputPin(CharacterStateOutPin);
+}
+
+} // namespace
+
+UQuestNodeHUBManager::UQuestNodeHUBManager() { CharacterStateInOutPins(*this); }
+
+void UQuestNodeHUBManager::Activate(FQuestRunContext& Context, FGraphInstance*, FQuestNodeActivation& Activation)
+{
+    UWorld* World = NodeWorld(Context, *this);
+    UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
+    if (UHUBManagerSubystem* Hub = GameInstance ? GameInstance->GetSubsystem<UHUBManagerSubystem>() : nullptr)
+    {
+        std::vector<FGameplayTag> Every;
+        Hub->GetAllTabTags(Every);
+        QuestNodeApplyLockOperation(uint8(OperationType), Every, TabTags.GetGameplayTagArray(),
+                                 [Hub, this](const FGameplayTag& Tab, bool bEnabled) { Hub->BP_SetTabLocked(Tab, bEnabled, bModifyVisibility); });
+    }
+    Activation.TriggerOutputByName(CharacterStateOutPin);
+}
+
+UQuestNodeActiveAbilitiesPanelManager::UQuestNodeActiveAbilitiesPanelManager() { CharacterStateInOutPins(*this); }
+
+void UQuestNodeActiveAbilitiesPanelManager::Activate(FQuestRunContext& Context, FGraphInstance*, FQuestNodeActivation& Activation)
+{
+    UWorld* World = NodeWorld(Context, *this);
+    if (UActiveAbilitiesUISubsystem* Panel = World ? World->GetSubsystem<UActiveAbilitiesUISubsystem>() : nullptr)
+    {
+        std::vector<EActiveAbilitiesFunctionalityType> Every;
+        for (uint8 Value = 0; Value <= uint8(EActiveAbilitiesFunctionalityType::QuickSlotAssignmentBinding); ++Value)
+        {
+            Every.push_back(EActiveAbilitiesFunctionalityType(Value));
+        }
+        QuestNodeApplyLockOperation(uint8(OperationType), Every, ActiveAbilitiesFunctionalityTypes,
+                                 [Panel](EActiveAbilitiesFunctionalityType Function, bool bEnabled) { Panel->SetFunctionalityEnabled(Function, bEnabled); });
+    }
+    Activation.TriggerOutputByName(CharacterStateOutPin);
+}
+
+UQuestNodeBlockXp::UQuestNodeBlockXp() { CharacterStateInOutPins(*this); }
+
+void UQuestNodeBlockXp::Activate(FQuestRunContext&, FGraphInstance*, FQuestNodeActivation& Activation)
+{
+    if (UFactsDB* Facts = GetFactsDB())
+    {
+        const bool bBlock = Option == EBlockXpOption::Block;
+        Facts->FactSetInt(TAG_Gamestate_Player_ExperienceBlocked, bBlock ? 1 : 0);
+        if (bBlock)
+        {
+            // The low half of the node's id names the block's maker.
+            Facts->FactSetInt(TAG_Gamestate_Player_ExperienceBlockedSource, int32(uint32(uint64(GUID) & 0xFFFFFFFFu)));
+        }
+    }
+    Activation.TriggerOutputByName(CharacterStateOutPin);
+}
+
+UQuestNodeHUDProgressBarManager::UQuestNodeHUDProgressBarManager() { CharacterStateInOutPins(*this); }
+
+void UQuestNodeHUDProgressBarManager::Activate(FQuestRunContext& Context, FGraphInstance*, FQuestNodeActivation& Activation)
+{
+    UWorld* World = NodeWorld(Context, *this);
+    if (UCombatSubsystem* Combat = World ? World->GetSubsystem<UCombatSubsystem>() : nullptr)
+    {
+        Combat->OnHUDProgressBarToggled.Broadcast(bEnable);
+        if (bChangeText)
+        {
+            Combat->OnHUDProgressBarTextSet.Broadcast(Text);
+        }
+        if (bChangePercentage)
+        {
+            Combat->OnHUDProgressBarPercentageSet.Broadcast(float(Percentage));
+        }
+        else if (bSubtractPercentage)
+        {
+            Combat->OnHUDProgressBarPercentageSubtracted.Broadcast(float(PercentageToSubtract));
+        }
+    }
+    Activation.TriggerOutputByName(CharacterStateOutPin);
+}
+
+UQuestNodeSetFocusAbilitiesLocked::UQuestNodeSetFocusAbilitiesLocked() { CharacterStateInOutPins(*this); }
+
+void UQuestNodeSetFocusAbilitiesLocked::Activate(FQuestRunContext& Context, FGraphInstance*, FQuestNodeActivation& Activation)
+{
+    UWorld* World = NodeWorld(Context, *this);
+    if (UHUDManagerSubsystem* Hud = World ? World->GetSubsystem<UHUDManagerSubsystem>() : nullptr)
+    {
+        Hud->SetAreFocusAbilitiesAvailable(!bIsFocusAbilitiesMenuLocked);
+    }
+    Activation.TriggerOutputByName(CharacterStateOutPin);
+}
+
+UQuestNodeSetCharDevDayPhaseChangedRewardsLocked::UQuestNodeSetCharDevDayPhaseChangedRewardsLocked() { CharacterStateInOutPins(*this); }
+
+void UQuestNodeSetCharDevDayPhaseChangedRewardsLocked::Activate(FQuestRunContext& Context, FGraphInstance*, FQuestNodeActivation& Activation)
+{
+    UWorld* World = NodeWorld(Context, *this);
+    UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
+    if (UCharacterDevelopmentSubsystem* Development = GameInstance ? GameInstance->GetSubsystem<UCharacterDevelopmentSubsystem>() : nullptr)
+    {
+        Development->SetPhaseChangeRewardsEnabled(!bDayPhaseChangeRewardsLocked);
+    }
+    Activation.TriggerOutputByName(CharacterStateOutPin);
+}
+
+UQuestNodeChangePlayerFormSelectionPolicy::UQuestNodeChangePlayerFormSelectionPolicy() { CharacterStateInOutPins(*this); }
+
+void UQuestNodeChangePlayerFormSelectionPolicy::Activate(FQuestRunContext& Context, FGraphInstance*, FQuestNodeActivation& Activation)
+{
+    if (Activation.GetInputName() == FName("In"))
+    {
+        if (AQuillstonePlayerCharacter* Player = FindPlayer(Context, *this))
+        {
+            Player->SetFormSelectionPolicy(NewPolicy);
+        }
+        else
+        {
+            ReportError(FText::FromString("No Player found"));
+        }
+    }
+    Activation.TriggerOutputByName(CharacterStateOutPin);
+}
+
+UQuestNodeFocusManager::UQuestNodeFocusManager() { CharacterStateInOutPins(*this); }
+
+void UQuestNodeFocusManager::Activate(FQuestRunContext& Context, FGraphInstance*, FQuestNodeActivation& Activation)
+{
+    AQuillstonePlayerCharacter* Player = Activation.GetInputName() == FName("In") && bModifySlotsChargedOverride ? FindPlayer(Context, *this) : nullptr;
+    if (UCombatFocusComponent* Focus = Player ? Player->FindComponentByClass<UCombatFocusComponent>() : nullptr)
+    {
+        if (bResetSlotsChargedOverride)
+        {
+            Focus->ResetSlotsChargedOverride();
+        }
+        else
+        {
+            Focus->SetSlotsChargedOverride(SlotsChargedOverride);
+        }
+    }
+    Activation.TriggerOutputByName(CharacterStateOutPin);
+}
+
+void UQuestNodeSetRegionEnteredNotificationsBlocked::Activate(FQuestRunContext& Context, FGraphInstance*, FQuestNodeActivation& Activation)
+{
+    UWorld* World = NodeWorld(Context, *this);
+    if (UNotificationSubsystem* Notifications = World ? World->GetSubsystem<UNotificationSubsystem>() : nullptr)
+    {
+        Notifications->bRegionEnteredNotificationsBlocked = Blocked;
+    }
+    Activation.TriggerOutputByName(CharacterStateOutPin);
+}
+
+UQuestNodeVampireAbilitiesManager::UQuestNodeVampireAbilitiesManager() { CharacterStateInOutPins(*this); }
+
+void UQuestNodeVampireAbilitiesManager::Activate(FQuestRunContext& Context, FGraphInstance*, FQuestNodeActivation& Activation)
+{
+    if (Activation.GetInputName() != FName("In"))
+    {
+        Activation.TriggerOutputByName(CharacterStateOutPin);
+        return;
+    }
+    UWorld* World = NodeWorld(Context, *this);
+    UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
+    UCharacterDevelopmentSubsystem* Development = GameInstance ? GameInstance->GetSubsystem<UCharacterDevelopmentSubsystem>() : nullptr;
+    const UVantrelCharacterDevelopmentSettings* Settings = GetDefault<UVantrelCharacterDevelopmentSettings>();
+    // A power that is not unlocked carries its blocking effect.
+    const struct
+    {
+        bool bModify;
+        bool bUnlocked;
+        const TSoftClassPtr<UGameplayEffect>& Blocker;
+    } Powers[] = {
+        {bModifyIsAntigravUnlocked, bIsAntigravUnlocked, Settings->AntiGravDisabledEffectClass},
+        {bModifyIsShadowstepUnlocked, bIsShadowstepUnlocked, Settings->ShadowstepDisabledEffectClass},
+        {bModifyIsClawRideUnlocked, bIsClawRideUnlocked, Settings->ClawRideDisabledEffectClass},
+    };
+    for (const auto& Power : Powers)
+    {
+        if (UClass* Blocker = Development && Power.bModify ? Power.Blocker.LoadSynchronous() : nullptr)
+        {
+            Development->SetGameplayEffectActive(TSubclassOf<UGameplayEffect>(Blocker), !Power.bUnlocked);
+        }
+    }
+    if (bModifyIsMagicUnlocked)
+    {
+        const APawn* Pawn = UGameplayStatics::GetPlayerPawn(World, 0);
+        const auto* Interface = Pawn ? Cast<IAbilitySystemInterface>(Pawn) : nullptr;
+        if (UAbilitySystemComponent* Abilities = Interface ? Interface->GetAbilitySystemComponent() : nullptr)
+        {
+            if (bIsMagicUnlocked)
+            {
+                Abilities->AddLooseGameplayTag(TAG_Effect_AllowMagicInVampireForm);
+            }
+            else if (Abilities->GetTagCount(TAG_Effect_AllowMagicInVampireForm) > 0)
+            {
+                Abilities->RemoveLooseGameplayTag(TAG_Effect_AllowMagicInVampireForm);
+            }
+        }
+    }
+    Activation.TriggerOutputByName(CharacterStateOutPin);
+}
+
+void UQuestNodeModifyMinimumHealthAfterAA::Activate(FQuestRunContext& Context, FGraphInstance*, FQuestNodeActivation& Activation)
+{
+    UWorld* World = Activation.GetInputName() == FName("In") ? NodeWorld(Context, *this) : nullptr;
+    if (UFocusAbilitiesSubsystem* Focus = World ? World->GetSubsystem<UFocusAbilitiesSubsystem>() : nullptr)
+    {
+        Focus->ApplyMinimumHealthAfterCastEffect(!bSetNewValue, MinimumHealthPercentageAfterAACast * 0.01f);
+    }
+    Activation.TriggerOutputByName(CharacterStateOutPin);
 }

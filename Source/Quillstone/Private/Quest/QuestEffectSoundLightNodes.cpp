@@ -17,7 +17,26 @@
 #include "GameSystem/SlowMotionSubsystem.h"
 #include "GameSystem/WorldStateSystemInterface.h"
 #include "Object/ClassRegistration.h"
+#include "AudioMusicSubsystem.h"
+#include "Characters/QuillstoneCharacterBase.h"
+#include "Components/OVAudioComponent.h"
+#include "OVVoiceManager.h"
+#include "PersistentIDProvider.h"
 #include "Quest/QuestNodeApplyEffect.h"
+#include "Quest/QuestNodeAudioBranchCompareMusicMacroState.h"
+#include "Quest/QuestNodeAudioBranchComparePeekExplicitMusicState.h"
+#include "Quest/QuestNodeAudioBranchContainsExplicitState.h"
+#include "Quest/QuestNodeAudioPopMusicState.h"
+#include "Quest/QuestNodeAudioPushMusicState.h"
+#include "Quest/QuestNodeAudioReplaceExplicitMusicState.h"
+#include "Quest/QuestNodeAudioSetMusicMacroState.h"
+#include "Quest/QuestNodePlaySound.h"
+#include "Quest/QuestNodePostAkEvents.h"
+#include "Quest/QuestNodeSetAkRTPCValues.h"
+#include "Quest/QuestNodeSetAkState.h"
+#include "Quest/QuestNodeSetAkSwitches.h"
+#include "Audio/SoundBase.h"
+#include "Subsystem/OstraAudioPersistencySubsystem.h"
 #include "Quest/QuestNodeManageFocusableSoundClue.h"
 #include "Quest/QuestNodeManageLight.h"
 #include "Quest/QuestNodePostProcess.h"
@@ -53,6 +72,52 @@ QS_IMPLEMENT_CLASS(UQuestNodeApplyEffect, "Quillstone", [](auto& C) {
     QS_PROPERTY(C, Remove);
 })
 QS_IMPLEMENT_CLASS(UQuestNodePostProcess, "Quillstone", [](auto& C) { QS_PROPERTY(C, EffectTag); })
+QS_IMPLEMENT_CLASS(UQuestNodeAudioPushMusicState, "Quillstone", [](auto& C) { QS_PROPERTY(C, MusicTag); })
+QS_IMPLEMENT_CLASS(UQuestNodeAudioPopMusicState, "Quillstone")
+QS_IMPLEMENT_CLASS(UQuestNodeAudioReplaceExplicitMusicState, "Quillstone", [](auto& C) { QS_PROPERTY(C, MusicTag); })
+QS_IMPLEMENT_CLASS(UQuestNodeAudioSetMusicMacroState, "Quillstone", [](auto& C) { QS_PROPERTY(C, MusicTag); })
+QS_IMPLEMENT_CLASS(UQuestNodeAudioBranchCompareMusicMacroState, "Quillstone", [](auto& C) { QS_PROPERTY(C, MusicTag); })
+QS_IMPLEMENT_CLASS(UQuestNodeAudioBranchComparePeekExplicitMusicState, "Quillstone", [](auto& C) { QS_PROPERTY(C, MusicTag); })
+QS_IMPLEMENT_CLASS(UQuestNodeAudioBranchContainsExplicitState, "Quillstone", [](auto& C) { QS_PROPERTY(C, MusicTag); })
+QS_IMPLEMENT_STRUCT(FPostEventData, "Quillstone", [](auto& S) {
+    QS_PROPERTY(S, AkEvent);
+    QS_PROPERTY(S, Actor);
+    QS_PROPERTY(S, bStopWhenAttachedToDestroyed);
+    QS_PROPERTY(S, EventName);
+    QS_PROPERTY(S, IsPersistent);
+    QS_PROPERTY(S, RemovesOtherPersistent);
+    QS_PROPERTY(S, OtherPersistent);
+})
+QS_IMPLEMENT_STRUCT(FSetSwitchData, "Quillstone", [](auto& S) {
+    QS_PROPERTY(S, SwitchValue);
+    QS_PROPERTY(S, Actor);
+    QS_PROPERTY(S, SwitchGroup);
+    QS_PROPERTY(S, SwitchState);
+})
+QS_IMPLEMENT_STRUCT(FSetRTPCValueData, "Quillstone", [](auto& S) {
+    QS_PROPERTY(S, RTPCValue);
+    QS_PROPERTY(S, Value);
+    QS_PROPERTY(S, InterpolationTimeMs);
+    QS_PROPERTY(S, Actor);
+    QS_PROPERTY(S, RTPC);
+})
+QS_IMPLEMENT_STRUCT(FSetStateData, "Quillstone", [](auto& S) {
+    QS_PROPERTY(S, StateValue);
+    QS_PROPERTY(S, StateGroup);
+    QS_PROPERTY(S, State);
+    QS_PROPERTY(S, IsPersistent);
+    QS_PROPERTY(S, RemovesOtherPersistent);
+    QS_PROPERTY(S, OtherPersistent);
+})
+QS_IMPLEMENT_CLASS(UQuestNodePostAkEvents, "Quillstone", [](auto& C) { QS_PROPERTY(C, EventData); })
+QS_IMPLEMENT_CLASS(UQuestNodeSetAkSwitches, "Quillstone", [](auto& C) { QS_PROPERTY(C, SwitchData); })
+QS_IMPLEMENT_CLASS(UQuestNodeSetAkRTPCValues, "Quillstone", [](auto& C) { QS_PROPERTY(C, RTCPValueData); })
+QS_IMPLEMENT_CLASS(UQuestNodeSetAkState, "Quillstone", [](auto& C) { QS_PROPERTY(C, StateData); })
+QS_IMPLEMENT_CLASS(UQuestNodePlaySound, "Quillstone", [](auto& C) {
+    QS_PROPERTY(C, Sound);
+    QS_PROPERTY(C, VolumeMultiplier);
+    QS_PROPERTY(C, AudioType);
+})
 QS_IMPLEMENT_CLASS(UQuestNodeManageLight, "Quillstone", [](auto& C) {
     QS_PROPERTY(C, Lights);
     QS_PROPERTY(C, bShow);
@@ -675,4 +740,327 @@ void UQuestNodeSetSlowdown::Activate(FQuestRunContext& Context, FGraphInstance*,
         SlowMotion->RemoveSlowdown(this);
     }
     Activation.TriggerOutputByName(StageOutPin);
+}
+
+// --- music ---
+
+namespace
+{
+const FName StageTruePin("True");
+const FName StageFalsePin("False");
+
+void StageInOutPins(UQuestNode& Node)
+{
+    Node.AddInputPin(StageInPin);
+    Node.AddOutputPin(StageOutPin);
+}
+
+UAudioMusicSubsystem* StageMusic(const UQuestNode& Node) { return QuestNodeGameService<UAudioMusicSubsystem>(Node); }
+
+void StageBranchPins(UQuestNode& Node)
+{
+    Node.AddInputPin(StageInPin);
+    Node.AddOutputPin(StageTruePin);
+    Node.AddOutputPin(StageFalsePin);
+}
+
+// "True" or "False" by the test on the music service; nothing without one, so the node waits.
+void StageMusicBranch(const UQuestNode& Node, FQuestNodeActivation& Activation, const std::function<bool(const UAudioMusicSubsystem&)>& Test)
+{
+    if (const UAudioMusicSubsystem* Music = StageMusic(Node))
+    {
+        Activation.TriggerOutputByName(Test(*Music) ? StageTruePin : StageFalsePin);
+    }
+}
+} // namespace
+
+UQuestNodeAudioPushMusicState::UQuestNodeAudioPushMusicState() { StageInOutPins(*this); }
+
+void UQuestNodeAudioPushMusicState::Activate(FQuestRunContext&, FGraphInstance*, FQuestNodeActivation& Activation)
+{
+    if (UAudioMusicSubsystem* Music = StageMusic(*this))
+    {
+        Music->PushExplicitMusicState(MusicTag);
+    }
+    Activation.TriggerOutputByName(StageOutPin);
+}
+
+UQuestNodeAudioPopMusicState::UQuestNodeAudioPopMusicState() { StageInOutPins(*this); }
+
+void UQuestNodeAudioPopMusicState::Activate(FQuestRunContext&, FGraphInstance*, FQuestNodeActivation& Activation)
+{
+    if (UAudioMusicSubsystem* Music = StageMusic(*this))
+    {
+        Music->PopExplicitMusicState();
+    }
+    Activation.TriggerOutputByName(StageOutPin);
+}
+
+UQuestNodeAudioReplaceExplicitMusicState::UQuestNodeAudioReplaceExplicitMusicState() { StageInOutPins(*this); }
+
+void UQuestNodeAudioReplaceExplicitMusicState::Activate(FQuestRunContext&, FGraphInstance*, FQuestNodeActivation& Activation)
+{
+    if (UAudioMusicSubsystem* Music = StageMusic(*this))
+    {
+        Music->ReplaceExplicitMusicState(MusicTag);
+    }
+    Activation.TriggerOutputByName(StageOutPin);
+}
+
+UQuestNodeAudioSetMusicMacroState::UQuestNodeAudioSetMusicMacroState() { StageInOutPins(*this); }
+
+void UQuestNodeAudioSetMusicMacroState::Activate(FQuestRunContext&, FGraphInstance*, FQuestNodeActivation& Activation)
+{
+    if (UAudioMusicSubsystem* Music = StageMusic(*this))
+    {
+        Music->SetMacroMusicState(MusicTag);
+    }
+    Activation.TriggerOutputByName(StageOutPin);
+}
+
+UQuestNodeAudioBranchCompareMusicMacroState::UQuestNodeAudioBranchCompareMusicMacroState() { StageBranchPins(*this); }
+
+void UQuestNodeAudioBranchCompareMusicMacroState::Activate(FQuestRunContext&, FGraphInstance*, FQuestNodeActivation& Activation)
+{
+    StageMusicBranch(*this, Activation, [this](const UAudioMusicSubsystem& Music) { return Music.GetMacroMusicState() == MusicTag; });
+}
+
+UQuestNodeAudioBranchComparePeekExplicitMusicState::UQuestNodeAudioBranchComparePeekExplicitMusicState() { StageBranchPins(*this); }
+
+void UQuestNodeAudioBranchComparePeekExplicitMusicState::Activate(FQuestRunContext&, FGraphInstance*, FQuestNodeActivation& Activation)
+{
+    StageMusicBranch(*this, Activation, [this](const UAudioMusicSubsystem& Music) { return Music.PeekExplicitMusicState() == MusicTag; });
+}
+
+UQuestNodeAudioBranchContainsExplicitState::UQuestNodeAudioBranchContainsExplicitState() { StageBranchPins(*this); }
+
+void UQuestNodeAudioBranchContainsExplicitState::Activate(FQuestRunContext&, FGraphInstance*, FQuestNodeActivation& Activation)
+{
+    StageMusicBranch(*this, Activation, [this](const UAudioMusicSubsystem& Music) { return Music.ContainsExplicitState(MusicTag); });
+}
+
+// --- sound-engine records ---
+
+namespace
+{
+UOstraAudioPersistencySubsystem* StageAudioPersistency(const FQuestRunContext& Context, const UQuestNode& Node)
+{
+    UWorld* World = StageNodeWorld(Context, Node);
+    return World ? World->GetSubsystem<UOstraAudioPersistencySubsystem>() : nullptr;
+}
+
+// The actors the reference resolves to, in its order.
+std::vector<AActor*> StageResolvedActors(UWorld* World, const FActorReference& Reference)
+{
+    std::vector<AActor*> Actors;
+    if (World && Reference.ReferenceType)
+    {
+        FActorReferenceResolveContext(World, Reference).ResolveActors([&Actors](AActor* Actor) -> uint8 {
+            if (Actor)
+            {
+                Actors.push_back(Actor);
+            }
+            return 0;
+        });
+    }
+    return Actors;
+}
+
+// The game audio component that speaks for the actor: a game character's own, else one the actor holds.
+UOVAudioComponent* StageAudioComponentOf(AActor& Actor)
+{
+    if (const auto* Character = Cast<AQuillstoneCharacterBase>(&Actor))
+    {
+        return Character->GetVoiceoverAudioComponent();
+    }
+    return Actor.FindComponentByClass<UOVAudioComponent>();
+}
+
+// A character's audio component, or for another actor its game audio component or plain emitter; null when the
+// statics must address the actor itself.
+UAkComponent* StageSoundObjectOf(AActor& Actor)
+{
+    if (Cast<AQuillstoneCharacterBase>(&Actor))
+    {
+        return StageAudioComponentOf(Actor);
+    }
+    if (UOVAudioComponent* Audio = Actor.FindComponentByClass<UOVAudioComponent>())
+    {
+        return Audio;
+    }
+    return Actor.FindComponentByClass<UAkComponent>();
+}
+
+int32 StagePersistentIdOf(const AActor& Actor)
+{
+    const auto* Provider = Cast<IPersistentIDProvider>(const_cast<AActor*>(&Actor));
+    return Provider ? Provider->GetPersistentID() : 0;
+}
+} // namespace
+
+UQuestNodePostAkEvents::UQuestNodePostAkEvents() { StageInOutPins(*this); }
+
+void UQuestNodePostAkEvents::Activate(FQuestRunContext& Context, FGraphInstance*, FQuestNodeActivation& Activation)
+{
+    UOstraAudioPersistencySubsystem* Persistency = StageAudioPersistency(Context, *this);
+    for (const FPostEventData& Record : EventData)
+    {
+        const UAkAudioEvent* Event = Record.AkEvent.LoadSynchronous();
+        if (Record.RemovesOtherPersistent && !Record.OtherPersistent.IsNull())
+        {
+            if (const UAkAudioEvent* Other = Record.OtherPersistent.LoadSynchronous(); Other && Persistency)
+            {
+                Persistency->RemovePersistentEvent(Other);
+            }
+        }
+        if (!Event)
+        {
+            continue;
+        }
+        if (!Record.Actor.ReferenceType)
+        {
+            UAkGameplayStatics::PostEvent(Event, nullptr);
+            continue;
+        }
+        for (AActor* Actor : StageResolvedActors(StageNodeWorld(Context, *this), Record.Actor))
+        {
+            if (UOVAudioComponent* Audio = StageAudioComponentOf(*Actor))
+            {
+                PostAudioEventOnComponent(Audio, Event);
+            }
+            else
+            {
+                PostAudioEventOnActor(Event, Actor);
+            }
+            if (const int32 Id = StagePersistentIdOf(*Actor); Record.IsPersistent && Id != 0 && Persistency)
+            {
+                Persistency->AddPersistentEvent(Event, Id);
+            }
+        }
+    }
+    Activation.TriggerOutputByName(StageOutPin);
+}
+
+UQuestNodeSetAkSwitches::UQuestNodeSetAkSwitches() { StageInOutPins(*this); }
+
+void UQuestNodeSetAkSwitches::Activate(FQuestRunContext& Context, FGraphInstance*, FQuestNodeActivation& Activation)
+{
+    for (const FSetSwitchData& Record : SwitchData)
+    {
+        const UAkSwitchValue* Value = Record.SwitchValue.LoadSynchronous();
+        const std::vector<AActor*> Actors = StageResolvedActors(StageNodeWorld(Context, *this), Record.Actor);
+        if (Actors.empty())
+        {
+            UAkGameplayStatics::SetSwitch(Value, nullptr, Record.SwitchGroup, Record.SwitchState);
+            continue;
+        }
+        for (AActor* Actor : Actors)
+        {
+            UAkComponent* Target = StageSoundObjectOf(*Actor);
+            if (auto* Audio = Cast<UOVAudioComponent>(Target); Audio && Value)
+            {
+                SetSwitchOnComponent(Audio, Value);
+            }
+            else if (Target && Value)
+            {
+                Target->SetSwitch(Value->GroupName, Value->ValueName);
+            }
+            else
+            {
+                UAkGameplayStatics::SetSwitch(Value, Actor, Record.SwitchGroup, Record.SwitchState);
+            }
+        }
+    }
+    Activation.TriggerOutputByName(StageOutPin);
+}
+
+UQuestNodeSetAkRTPCValues::UQuestNodeSetAkRTPCValues() { StageInOutPins(*this); }
+
+void UQuestNodeSetAkRTPCValues::Activate(FQuestRunContext& Context, FGraphInstance*, FQuestNodeActivation& Activation)
+{
+    for (const FSetRTPCValueData& Record : RTCPValueData)
+    {
+        UAkRtpc* Parameter = Record.RTPCValue.LoadSynchronous();
+        // A parameter asset is addressed by its own name, else by the record's.
+        const FName Name = Parameter ? Parameter->GetParameterName() : Record.RTPC;
+        const std::vector<AActor*> Actors = StageResolvedActors(StageNodeWorld(Context, *this), Record.Actor);
+        if (Actors.empty())
+        {
+            UAkGameplayStatics::SetRTPCValue(Name, Record.Value, Record.InterpolationTimeMs, nullptr);
+            continue;
+        }
+        for (AActor* Actor : Actors)
+        {
+            UAkComponent* Target = StageSoundObjectOf(*Actor);
+            if (auto* Audio = Cast<UOVAudioComponent>(Target); Audio && Parameter)
+            {
+                SetRtpcOnComponent(Audio, Parameter, Record.Value, Record.InterpolationTimeMs);
+            }
+            else if (FAkAudioDevice* Device = Target ? FAkAudioDevice::Get() : nullptr)
+            {
+                Device->SetRTPCValue(Name, Record.Value, Record.InterpolationTimeMs, Target);
+            }
+            else
+            {
+                UAkGameplayStatics::SetRTPCValue(Name, Record.Value, Record.InterpolationTimeMs, Actor);
+            }
+        }
+    }
+    Activation.TriggerOutputByName(StageOutPin);
+}
+
+UQuestNodeSetAkState::UQuestNodeSetAkState() { StageInOutPins(*this); }
+
+void UQuestNodeSetAkState::Activate(FQuestRunContext& Context, FGraphInstance*, FQuestNodeActivation& Activation)
+{
+    UOstraAudioPersistencySubsystem* Persistency = StageAudioPersistency(Context, *this);
+    for (const FSetStateData& Record : StateData)
+    {
+        if (Record.RemovesOtherPersistent && Persistency)
+        {
+            for (const TSoftObjectPtr<UAkStateValue>& Other : Record.OtherPersistent)
+            {
+                if (const UAkStateValue* Forgotten = Other.LoadSynchronous())
+                {
+                    Persistency->RemovePersistentState(FAkAudioDevice::GetIDFromString(Forgotten->GroupName.ToString()),
+                                                       FAkAudioDevice::GetIDFromString(Forgotten->ValueName.ToString()));
+                }
+            }
+        }
+        const UAkStateValue* Value = Record.StateValue.LoadSynchronous();
+        if (!Value)
+        {
+            continue;
+        }
+        UAkGameplayStatics::SetState(Value);
+        if (Record.IsPersistent && Persistency)
+        {
+            Persistency->AddPersistentState(Value);
+        }
+    }
+    Activation.TriggerOutputByName(StageOutPin);
+}
+
+UQuestNodePlaySound::UQuestNodePlaySound() { StageInOutPins(*this); }
+
+void UQuestNodePlaySound::Activate(FQuestRunContext& Context, FGraphInstance*, FQuestNodeActivation& Activation)
+{
+    Activation.TriggerOutputByName(StageOutPin);
+    TWeakObjectPtr<UWorld> World(StageNodeWorld(Context, *this));
+    const EAudioType Type = AudioType;
+    const float Volume = VolumeMultiplier;
+    auto Play = [World, Type, Volume](USoundBase* Loaded) {
+        UWorld* Alive = World.Get();
+        if (UAudioSystemInterface* Audio = Alive ? Alive->GetSubsystem<UAudioSystemInterface>() : nullptr)
+        {
+            Audio->PlaySound(Type, Loaded, Volume);
+        }
+    };
+    if (!Sound.IsNull() && !Sound.Get())
+    {
+        const TSoftObjectPtr<USoundBase> Pending = Sound;
+        UAssetManager::GetStreamableManager().RequestAsyncLoad(Pending.ToSoftObjectPath(), std::function<void()>([Pending, Play] { Play(Pending.Get()); }));
+        return;
+    }
+    Play(Sound.Get());
 }

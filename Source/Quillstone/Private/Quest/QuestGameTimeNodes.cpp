@@ -1,5 +1,6 @@
 // The quest nodes that move and steer the game clock, wait a span of real time, change the weather and the snow
-// line, keep the world streamed in around a place, and lock the world to a region.
+// line, show and change mappins, switch data layers and population areas, keep the world streamed in around a place,
+// and lock the world to a region.
 #include "Framework/GameInstance.h"
 #include "GameSystem/WorldStateSystemInterface.h"
 #include "Object/ClassRegistration.h"
@@ -12,6 +13,19 @@
 #include "Quest/QuestNodeAddDaysToMainGoal.h"
 #include "Quest/QuestNodeAddGameTime.h"
 #include "Quest/QuestNodeAddGameTimeByType.h"
+#include "Quest/QuestNodeAddGameTimeWithInterpolation.h"
+#include "Quest/QuestNodeEnableTimeSkip.h"
+#include "Quest/QuestNodeSetGameTimeWithInterpolation.h"
+#include "OpenWorld/OpenWorldJournalInterface.h"
+#include "MappinSystemInterface.h"
+#include "PersistencySystemInterface.h"
+#include "Quest.h"
+#include "Quest/QuestNodeChangeOpenWorldMappinState.h"
+#include "Quest/QuestNodeEnableMappin.h"
+#include "Quest/QuestNodeEnableQuestStartMappin.h"
+#include "Quest/QuestNodeManageLayer.h"
+#include "Quest/QuestNodeManagePopulationArea.h"
+#include "Quest/QuestNodeWaitForStreaming.h"
 #include "Quest/QuestNodeChangeSnowMinLevel.h"
 #include "Quest/QuestNodeChangeWeather.h"
 #include "Quest/QuestNodeEnableDayProgression.h"
@@ -30,6 +44,49 @@ QS_IMPLEMENT_CLASS(UQuestNodeAddGameTime, "Quillstone")
 QS_IMPLEMENT_CLASS(UQuestNodeSetGameTime, "Quillstone", [](auto& C) { QS_PROPERTY(C, TriggerHUDInfoUpdate); })
 QS_IMPLEMENT_CLASS(UQuestNodeAddGameTimeByType, "Quillstone", [](auto& C) { QS_PROPERTY(C, QuestTimeProgressionType); })
 QS_IMPLEMENT_CLASS(UQuestNodeAddGameTimeByType_Controller, "Quillstone")
+QS_IMPLEMENT_CLASS(UQuestNodeAddGameTimeWithInterpolation, "Quillstone", [](auto& C) {
+    QS_PROPERTY(C, DayTime);
+    QS_PROPERTY(C, Speed);
+})
+QS_IMPLEMENT_CLASS(UQuestNodeSetGameTimeWithInterpolation, "Quillstone")
+QS_IMPLEMENT_CLASS(UQuestNodeAddGameTimeWithInterpolation_Controller, "Quillstone")
+QS_IMPLEMENT_CLASS(UQuestNodeEnableTimeSkip, "Quillstone", [](auto& C) { QS_PROPERTY(C, bEnableTimeSkip); })
+QS_IMPLEMENT_CLASS(UQuestNodeEnableMappin, "Quillstone", [](auto& C) {
+    QS_PROPERTY(C, bEnable);
+    QS_PROPERTY(C, bDisableOtherMappinsFromObjective);
+})
+QS_IMPLEMENT_CLASS(UQuestNodeEnableQuestStartMappin, "Quillstone", [](auto& C) {
+    QS_PROPERTY(C, Quest);
+    QS_PROPERTY(C, bEnable);
+})
+QS_IMPLEMENT_CLASS(UQuestNodeChangeOpenWorldMappinState, "Quillstone", [](auto& C) {
+    QS_PROPERTY(C, NewState);
+    QS_PROPERTY(C, OpenWorldContent);
+})
+QS_IMPLEMENT_CLASS(UQuestNodeChangeGroupOpenWorldMappinState, "Quillstone", [](auto& C) {
+    QS_PROPERTY(C, NewState);
+    QS_PROPERTY(C, GroupRow);
+})
+QS_IMPLEMENT_CLASS(UQuestNodeChangeSingleOpenWorldMappinState, "Quillstone", [](auto& C) {
+    QS_PROPERTY(C, NewState);
+    QS_PROPERTY(C, MappinRow);
+})
+QS_IMPLEMENT_CLASS(UQuestNodeChangeOpenWorldMappinsOfTypeStateFromTo, "Quillstone", [](auto& C) {
+    QS_PROPERTY(C, MappinType);
+    QS_PROPERTY(C, OldState);
+    QS_PROPERTY(C, NewState);
+})
+QS_IMPLEMENT_CLASS(UQuestNodeRevealOpenWorldMappins, "Quillstone", [](auto& C) { QS_PROPERTY(C, RegionTag); })
+QS_IMPLEMENT_STRUCT(FActorDataLayer, "Quillstone", [](auto& S) { QS_PROPERTY(S, Name); })
+QS_IMPLEMENT_CLASS(UQuestNodeManageLayer, "Quillstone", [](auto& C) {
+    QS_PROPERTY(C, Layers);
+    QS_PROPERTY(C, NewState);
+})
+QS_IMPLEMENT_CLASS(UQuestNodeManagePopulationArea, "Quillstone", [](auto& C) {
+    QS_PROPERTY(C, PopulationAreas);
+    QS_PROPERTY(C, bEnable);
+})
+QS_IMPLEMENT_CLASS(UQuestNodeWaitForStreaming, "Quillstone")
 QS_IMPLEMENT_CLASS(UQuestNodeEnableDayProgression, "Quillstone", [](auto& C) {
     QS_PROPERTY(C, bEnableDayProgression);
     QS_PROPERTY(C, bRestoreTimeWhenDayProgressionWasDisabled);
@@ -170,6 +227,47 @@ void UQuestNodeAddGameTimeByType_Controller::Stop(FQuestRunContext&)
     InterpolationHandle.Reset();
 }
 
+// --- the interpolated span ---
+
+UQuestNodeAddGameTimeWithInterpolation::UQuestNodeAddGameTimeWithInterpolation()
+{
+    ClockInOutPins(*this);
+    AddOutputPin(ClockFinishedPin);
+}
+
+UClass* UQuestNodeAddGameTimeWithInterpolation::GetControllerClass() const { return UQuestNodeAddGameTimeWithInterpolation_Controller::StaticClass(); }
+
+void UQuestNodeAddGameTimeWithInterpolation::Activate(FQuestRunContext& Context, FGraphInstance* GraphInstance, FQuestNodeActivation& Activation)
+{
+    if (Context.Mode == EQuestActivationMode::Restore)
+    {
+        Activation.TriggerOutputByName(ClockFinishedPin);
+        return;
+    }
+    UTimeSystemInterface* Clock = ClockOf(*this);
+    if (!Clock || !Clock->AddTimeInterpolated(DayTime.Hour, DayTime.Minute, DayTime.Second, Speed))
+    {
+        Activation.TriggerOutputs({ClockOutPin, ClockFinishedPin});
+        return;
+    }
+    if (!FindWaitController(this))
+    {
+        if (UQuestNodeController* Controller = CreateWaitController(Context, Cast<UQuestGraphInstance>(GraphInstance)))
+        {
+            Controller->Start(Context);
+        }
+    }
+    Activation.TriggerOutputByName(ClockOutPin, true);
+}
+
+void UQuestNodeAddGameTimeWithInterpolation::OnWakeUp(FQuestRunContext&, FGraphInstance*, FQuestNodeActivation& Activation)
+{
+    if (Activation.InputIndex == WakeFinished)
+    {
+        Activation.TriggerOutputByName(ClockFinishedPin);
+    }
+}
+
 // --- the main goal's deadline, the HUD's clock ---
 
 void UQuestNodeAddDaysToMainGoal::Activate(FQuestRunContext& Context, FGraphInstance*, FQuestNodeActivation& Activation)
@@ -203,6 +301,21 @@ void UQuestNodeEnableDayProgression::Activate(FQuestRunContext&, FGraphInstance*
     if (UTimeSystemInterface* Clock = ClockOf(*this))
     {
         Clock->EnableDayProgression(bEnableDayProgression, bRestoreTimeWhenDayProgressionWasDisabled);
+    }
+    Activation.TriggerOutputByName(ClockOutPin);
+}
+
+UQuestNodeEnableTimeSkip::UQuestNodeEnableTimeSkip() { ClockInOutPins(*this); }
+
+void UQuestNodeEnableTimeSkip::Activate(FQuestRunContext&, FGraphInstance*, FQuestNodeActivation& Activation)
+{
+    if (UTimeSystemInterface* Clock = ClockOf(*this))
+    {
+        Clock->SetTimeSkipEnabled(bEnableTimeSkip);
+    }
+    if (UOpenWorldJournalInterface* Journal = QuestNodeGameService<UOpenWorldJournalInterface>(*this))
+    {
+        Journal->SetMappinStateForAllOfType(EMappinType::TimeSkip, bEnableTimeSkip ? EMappinState::Regular : EMappinState::Invisible, FName("TimeSkipKey"));
     }
     Activation.TriggerOutputByName(ClockOutPin);
 }
@@ -466,6 +579,230 @@ void UQuestNodeDestroyStreamingSources::Activate(FQuestRunContext& Context, FGra
         {
             ReportError(FText::FromString(ClockNodePathReport(*this, "No Streaming Actor found at given location")));
         }
+    }
+    Activation.TriggerOutputByName(ClockOutPin);
+}
+
+// --- mappins ---
+
+void UQuestNodeEnableMappin::Activate(FQuestRunContext&, FGraphInstance*, FQuestNodeActivation& Activation)
+{
+    const FSingleObjectiveMappinRow& Row = ObjectiveAndMappin;
+    UMappinSystemInterface* Mappins = QuestNodeGameService<UMappinSystemInterface>(*this);
+    if (Mappins && Row.MappinGuid.IsValid())
+    {
+        if (bEnable && bDisableOtherMappinsFromObjective && Row.Quest)
+        {
+            for (const FMappin& Other : Row.Quest->GetObjectiveBy(Row.ObjectiveGuid).Mappins)
+            {
+                if (Other.Id != Row.MappinGuid)
+                {
+                    Mappins->SetQuestMappinEnabled(Row.ObjectiveGuid, Other.Id, false);
+                }
+            }
+        }
+        Mappins->SetQuestMappinEnabled(Row.ObjectiveGuid, Row.MappinGuid, bEnable);
+    }
+    Activation.TriggerOutputByName(ClockOutPin);
+}
+
+void UQuestNodeEnableQuestStartMappin::Activate(FQuestRunContext&, FGraphInstance*, FQuestNodeActivation& Activation)
+{
+    if (UMappinSystemInterface* Mappins = IsValid(Quest) ? QuestNodeGameService<UMappinSystemInterface>(*this) : nullptr)
+    {
+        Mappins->SetQuestStartEnabled(Quest->GetId(), bEnable);
+    }
+    Activation.TriggerOutputByName(ClockOutPin);
+}
+
+namespace
+{
+void ClockReport(const UQuestNode& Node, const char* Text) { const_cast<UQuestNode&>(Node).ReportError(FText::FromString(Text)); }
+
+// The content asset's group of that id, or null.
+const FOpenWorldContentGroup* ClockFindGroup(const UOpenWorldContent& Content, const FGuid& GroupId)
+{
+    for (const FOpenWorldContentGroup& Group : Content.Groups)
+    {
+        if (Group.Id == GroupId)
+        {
+            return &Group;
+        }
+    }
+    return nullptr;
+}
+} // namespace
+
+UQuestNodeChangeOpenWorldMappinState::UQuestNodeChangeOpenWorldMappinState() { ClockInOutPins(*this); }
+
+void UQuestNodeChangeOpenWorldMappinState::Activate(FQuestRunContext&, FGraphInstance*, FQuestNodeActivation& Activation)
+{
+    if (UOpenWorldJournalInterface* Journal = QuestNodeGameService<UOpenWorldJournalInterface>(*this))
+    {
+        if (!OpenWorldContent)
+        {
+            ClockReport(*this, "Missing Open World Content asset.");
+        }
+        else
+        {
+            for (const FOpenWorldContentGroup& Group : OpenWorldContent->Groups)
+            {
+                for (const FOpenWorldContentMappin& Mappin : Group.Mappins)
+                {
+                    Journal->SetMappinInstanceState(Mappin, NewState, NAME_None);
+                }
+            }
+        }
+    }
+    Activation.TriggerOutputByName(ClockOutPin);
+}
+
+UQuestNodeChangeGroupOpenWorldMappinState::UQuestNodeChangeGroupOpenWorldMappinState() { ClockInOutPins(*this); }
+
+void UQuestNodeChangeGroupOpenWorldMappinState::Activate(FQuestRunContext&, FGraphInstance*, FQuestNodeActivation& Activation)
+{
+    if (UOpenWorldJournalInterface* Journal = QuestNodeGameService<UOpenWorldJournalInterface>(*this))
+    {
+        const FOpenWorldContentGroup* Group = GroupRow.OpenWorldContent ? ClockFindGroup(*GroupRow.OpenWorldContent, GroupRow.GroupGuid) : nullptr;
+        if (!GroupRow.OpenWorldContent)
+        {
+            ClockReport(*this, "Missing Open World Content asset.");
+        }
+        else if (!GroupRow.GroupGuid.IsValid())
+        {
+            ClockReport(*this, "Invalid group guid.");
+        }
+        else if (!Group)
+        {
+            ClockReport(*this, "Invalid group.");
+        }
+        else
+        {
+            for (const FOpenWorldContentMappin& Mappin : Group->Mappins)
+            {
+                Journal->SetMappinInstanceState(Mappin, NewState, NAME_None);
+            }
+        }
+    }
+    Activation.TriggerOutputByName(ClockOutPin);
+}
+
+UQuestNodeChangeSingleOpenWorldMappinState::UQuestNodeChangeSingleOpenWorldMappinState() { ClockInOutPins(*this); }
+
+void UQuestNodeChangeSingleOpenWorldMappinState::Activate(FQuestRunContext&, FGraphInstance*, FQuestNodeActivation& Activation)
+{
+    if (UOpenWorldJournalInterface* Journal = QuestNodeGameService<UOpenWorldJournalInterface>(*this))
+    {
+        const FOpenWorldContentMappin* Mappin = MappinRow.OpenWorldContent ? MappinRow.OpenWorldContent->FindMappin(MappinRow.MappinGuid) : nullptr;
+        if (!MappinRow.OpenWorldContent)
+        {
+            ClockReport(*this, "Missing Open World Content asset.");
+        }
+        else if (!MappinRow.MappinGuid.IsValid())
+        {
+            ClockReport(*this, "Invalid mappin guid.");
+        }
+        else if (!Mappin)
+        {
+            ClockReport(*this, "Invalid mappin.");
+        }
+        else
+        {
+            Journal->SetMappinInstanceState(*Mappin, NewState, NAME_None);
+        }
+    }
+    Activation.TriggerOutputByName(ClockOutPin);
+}
+
+UQuestNodeChangeOpenWorldMappinsOfTypeStateFromTo::UQuestNodeChangeOpenWorldMappinsOfTypeStateFromTo() { ClockInOutPins(*this); }
+
+void UQuestNodeChangeOpenWorldMappinsOfTypeStateFromTo::Activate(FQuestRunContext&, FGraphInstance*, FQuestNodeActivation& Activation)
+{
+    if (UOpenWorldJournalInterface* Journal = QuestNodeGameService<UOpenWorldJournalInterface>(*this))
+    {
+        // Chosen first, changed after: a change must not move the records being walked.
+        std::vector<const FOpenWorldContentMappin*> Chosen;
+        Journal->ForEachContentMappin([&](const FOpenWorldContentMappin& Record) {
+            if (MappinTypeFromName(Record.MappinType.ToString()) == MappinType && Journal->GetMappinInstanceState(Record.Id) == OldState)
+            {
+                Chosen.push_back(&Record);
+            }
+        });
+        for (const FOpenWorldContentMappin* Record : Chosen)
+        {
+            Journal->SetMappinInstanceState(*Record, NewState, NAME_None);
+        }
+    }
+    Activation.TriggerOutputByName(ClockOutPin);
+}
+
+UQuestNodeRevealOpenWorldMappins::UQuestNodeRevealOpenWorldMappins() { ClockInOutPins(*this); }
+
+void UQuestNodeRevealOpenWorldMappins::Activate(FQuestRunContext&, FGraphInstance*, FQuestNodeActivation& Activation)
+{
+    if (UOpenWorldJournalInterface* Journal = QuestNodeGameService<UOpenWorldJournalInterface>(*this))
+    {
+        Journal->RevealMappinsInRegion(RegionTag);
+    }
+    Activation.TriggerOutputByName(ClockOutPin);
+}
+
+// --- data layers, population areas, streaming ---
+
+UQuestNodeManageLayer::UQuestNodeManageLayer()
+{
+    ClockInOutPins(*this);
+    AddOutputPin(ClockFinishedPin);
+}
+
+void UQuestNodeManageLayer::Activate(FQuestRunContext&, FGraphInstance*, FQuestNodeActivation& Activation)
+{
+    if (Activation.GetInputName() == ClockInPin)
+    {
+        if (UWorldStateSystemInterface* WorldState = QuestNodeGameService<UWorldStateSystemInterface>(*this))
+        {
+            for (const FActorDataLayer& Layer : Layers)
+            {
+                WorldState->SetDataLayerState(Layer.Name.ToString(), uint8(NewState));
+            }
+        }
+    }
+    Activation.TriggerOutputs({ClockOutPin, ClockFinishedPin});
+}
+
+UQuestNodeManagePopulationArea::UQuestNodeManagePopulationArea() { ClockInOutPins(*this); }
+
+void UQuestNodeManagePopulationArea::Activate(FQuestRunContext& Context, FGraphInstance*, FQuestNodeActivation& Activation)
+{
+    if (Activation.GetInputName() == ClockInPin)
+    {
+        UWorldStateSystemInterface* WorldState = QuestNodeGameService<UWorldStateSystemInterface>(*this);
+        UWorld* World = Context.World ? Context.World : QuestNodeWorld(*this);
+        const UPersistencySystemInterface* Persistency = World ? World->GetSubsystem<UPersistencySystemInterface>() : nullptr;
+        for (const TSoftObjectPtr<AActor>& Area : PopulationAreas)
+        {
+            if (Area.IsNull())
+            {
+                ClockReport(*this, "SoftObjectPtr not set");
+                continue;
+            }
+            const FGuid Id = Persistency ? Persistency->GetGuidForSoftActor(Area) : FGuid();
+            if (WorldState && Id.IsValid())
+            {
+                WorldState->SetPopulationAreaEnabled(Id, bEnable);
+            }
+        }
+    }
+    Activation.TriggerOutputByName(ClockOutPin);
+}
+
+UQuestNodeWaitForStreaming::UQuestNodeWaitForStreaming() { ClockInOutPins(*this); }
+
+void UQuestNodeWaitForStreaming::Activate(FQuestRunContext& Context, FGraphInstance*, FQuestNodeActivation& Activation)
+{
+    if (UWorld* World = Context.World ? Context.World : QuestNodeWorld(*this))
+    {
+        World->BlockTillLevelStreamingCompleted();
     }
     Activation.TriggerOutputByName(ClockOutPin);
 }

@@ -205,20 +205,11 @@ void UQuestNodeInventoryPanelManager::Activate(FQuestRunContext&, FGraphInstance
 {
     if (UInventorySubsystem* Inventories = QuestNodeGameService<UInventorySubsystem>(*this))
     {
-        const bool bListedEnabled = OperationType == EInventoryPanelOperationType::EnableFunctionalities ||
-                                    OperationType == EInventoryPanelOperationType::LockAllFunctionalitiesExcept;
-        // The "all except" kinds first set every function the other way, then the listed ones.
-        if (OperationType == EInventoryPanelOperationType::EnableAllFunctionalitiesExcept || OperationType == EInventoryPanelOperationType::LockAllFunctionalitiesExcept)
-        {
-            for (const EInventoryFunctionalityType Function : {EInventoryFunctionalityType::Drop, EInventoryFunctionalityType::Use, EInventoryFunctionalityType::EquipUnequip})
-            {
-                Inventories->SetFunctionalityEnabled(Function, !bListedEnabled);
-            }
-        }
-        for (const EInventoryFunctionalityType Function : InventoryFunctionalityTypes)
-        {
-            Inventories->SetFunctionalityEnabled(Function, bListedEnabled);
-        }
+        QuestNodeApplyLockOperation(uint8(OperationType),
+                                    std::vector<EInventoryFunctionalityType>{EInventoryFunctionalityType::Drop, EInventoryFunctionalityType::Use,
+                                                                             EInventoryFunctionalityType::EquipUnequip},
+                                    InventoryFunctionalityTypes,
+                                    [Inventories](EInventoryFunctionalityType Function, bool bEnabled) { Inventories->SetFunctionalityEnabled(Function, bEnabled); });
     }
     Activation.TriggerOutput("Out");
 }

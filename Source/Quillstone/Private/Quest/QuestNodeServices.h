@@ -9,6 +9,7 @@
 #include "_New/QuestGraphInstance.h"
 
 #include <array>
+#include <vector>
 
 inline UGameInstance* QuestNodeGameInstance(const UQuestNode& Node)
 {
@@ -97,5 +98,29 @@ inline void QuestNodeReleasePreloadedAsset(const FSoftObjectPath& Path)
     if (!Path.IsNull())
     {
         UAssetManager::GetStreamableManager().Unload(Path);
+    }
+}
+
+// The enable and lock operations of the panel-managing nodes on a set of switches: 0 enables the listed ones, 1 locks
+// them, 2 enables every one and then locks the listed, 3 locks every one and then enables the listed. An unknown
+// operation changes nothing.
+template <typename T, typename FSet>
+void QuestNodeApplyLockOperation(uint8 Operation, const std::vector<T>& Every, const std::vector<T>& Listed, FSet&& SetEnabled)
+{
+    if (Operation > 3)
+    {
+        return;
+    }
+    const bool bListedEnabled = Operation == 0 || Operation == 3;
+    if (Operation >= 2)
+    {
+        for (const T& Entry : Every)
+        {
+            SetEnabled(Entry, !bListedEnabled);
+        }
+    }
+    for (const T& Entry : Listed)
+    {
+        SetEnabled(Entry, bListedEnabled);
     }
 }

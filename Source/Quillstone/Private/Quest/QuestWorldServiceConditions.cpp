@@ -1,6 +1,13 @@
 // The conditions on world services: community members reaching their action points, community entries spawned or
-// despawned, door states, pins on the compass, fast travel and the end of loading.
+// despawned, door states, pins on the compass, fast travel, the end of loading, the menu hub's tabs and the readables
+// viewed.
 #include "ActorStub.h"
+#include "Glossary/GlossarySubsystem.h"
+#include "Glossary/ReadableDataAsset.h"
+#include "Quest/QuestNodeShowReadable.h"
+#include "Quest/Conditions/QuestConditionGameHUBType.h"
+#include "Quest/Conditions/QuestConditionReadableType.h"
+#include "UISystem/HUBManagerSubystem.h"
 #include "Actors/ActionPoint.h"
 #include "CommunityController.h"
 #include "CommunitySystemInterface.h"
@@ -45,6 +52,14 @@ QS_IMPLEMENT_CLASS(UQuestConditionFastTravelledType, "Quillstone")
 QS_IMPLEMENT_CLASS(UQuestConditionFastTravelledType_Controller, "Quillstone")
 QS_IMPLEMENT_CLASS(UQuestConditionLoadingType, "Quillstone", [](auto& C) { QS_PROPERTY(C, PauseUntil); })
 QS_IMPLEMENT_CLASS(UQuestConditionLoadingType_Controller, "Quillstone")
+QS_IMPLEMENT_CLASS(UQuestConditionGameHUBType, "Quillstone", [](auto& C) {
+    QS_PROPERTY(C, PauseUntil);
+    QS_PROPERTY(C, bAnyTab);
+    QS_PROPERTY(C, TabTag);
+})
+QS_IMPLEMENT_CLASS(UQuestConditionGameHUBType_Controller, "Quillstone")
+QS_IMPLEMENT_CLASS(UQuestConditionReadableType, "Quillstone", [](auto& C) { QS_PROPERTY(C, ReadableAsset); })
+QS_IMPLEMENT_CLASS(UQuestConditionReadableType_Controller, "Quillstone")
 
 QS_QUEST_CONDITION_CONTROLLER_LATCH(UQuestConditionFastTravelledType)
 
@@ -483,4 +498,102 @@ void UQuestConditionLoadingType_Controller::OnStreamingCheck()
         return;
     }
     WakeOwnerWhenConditionHolds(*this);
+}
+
+// --- the menu hub and the readables ---
+
+namespace
+{
+template <typename TService>
+TService* PanelConditionService(const UQuestConditionType& Condition)
+{
+    UGameInstance* GameInstance = QuestConditionGameInstance(Condition);
+    return GameInstance ? GameInstance->GetSubsystem<TService>() : nullptr;
+}
+
+// The condition's node goes on once the condition holds.
+void PanelConditionWakeWhenHolds(const UQuestConditionType& Condition)
+{
+    if (Condition.EvaluateCondition())
+    {
+        WakeUpQuestNode(FindQuestNodeAboveConditions(&Condition), -1);
+    }
+}
+} // namespace
+
+bool UQuestConditionGameHUBType::EvaluateCondition() const
+{
+    const UHUBManagerSubystem* Hub = PanelConditionService<UHUBManagerSubystem>(*this);
+    if (!Hub)
+    {
+        return false;
+    }
+    const bool bOpen = Hub->GetHubState() == EHubState::Shown;
+    if (PauseUntil == EHubPanelConditionType::Opened)
+    {
+        return bAnyTab ? bOpen : bOpen && Hub->GetActiveTab() == TabTag;
+    }
+    return bAnyTab ? !bOpen : !Hub->IsTabActive(TabTag);
+}
+
+UClass* UQuestConditionGameHUBType::GetControllerClass() const { return UQuestConditionGameHUBType_Controller::StaticClass(); }
+
+void UQuestConditionGameHUBType::OnTabActiveChanged() { PanelConditionWakeWhenHolds(*this); }
+
+void UQuestConditionGameHUBType_Controller::Start(FQuestRunContext&)
+{
+    auto* Condition = Cast<UQuestConditionGameHUBType>(GetOwner());
+    UHUBManagerSubystem* Found = Condition ? PanelConditionService<UHUBManagerSubystem>(*Condition) : nullptr;
+    if (!Found || Handle.IsValid())
+    {
+        return;
+    }
+    Hub = Found;
+    Handle = Found->OnActiveTabChanged.AddUObject(Condition, &UQuestConditionGameHUBType::OnTabActiveChanged);
+}
+
+void UQuestConditionGameHUBType_Controller::Stop(FQuestRunContext&)
+{
+    if (UHUBManagerSubystem* Found = Hub.Get(); Found && Handle.IsValid())
+    {
+        Found->OnActiveTabChanged.Remove(Handle);
+    }
+    Handle.Reset();
+    Hub.Reset();
+}
+
+bool UQuestConditionReadableType::EvaluateCondition() const
+{
+    const UGlossarySubsystem* Glossary = PanelConditionService<UGlossarySubsystem>(*this);
+    if (!Glossary || ReadableAsset.IsNull())
+    {
+        return false;
+    }
+    const FPrimaryAssetId Id = UQuestNodeShowReadable::GetReadableIdOf(ReadableAsset);
+    return Id.IsValid() && Glossary->HasReadableBeenViewed(Id.PrimaryAssetName);
+}
+
+UClass* UQuestConditionReadableType::GetControllerClass() const { return UQuestConditionReadableType_Controller::StaticClass(); }
+
+void UQuestConditionReadableType::OnViewedReadablesUpdated() { PanelConditionWakeWhenHolds(*this); }
+
+void UQuestConditionReadableType_Controller::Start(FQuestRunContext&)
+{
+    auto* Condition = Cast<UQuestConditionReadableType>(GetOwner());
+    UGlossarySubsystem* Found = Condition ? PanelConditionService<UGlossarySubsystem>(*Condition) : nullptr;
+    if (!Found)
+    {
+        return;
+    }
+    Glossary = Found;
+    Found->OnViewedReadablesUpdated.AddUnique(TScriptDelegate<void()>::Create(Condition, FName("OnViewedReadablesUpdated"), &UQuestConditionReadableType::OnViewedReadablesUpdated));
+}
+
+void UQuestConditionReadableType_Controller::Stop(FQuestRunContext&)
+{
+    if (UGlossarySubsystem* Found = Glossary.Get())
+    {
+        Found->OnViewedReadablesUpdated.Remove(GetOwner(), FName("OnViewedReadablesUpdated"));
+    }
+    Glossary.Reset();
 }

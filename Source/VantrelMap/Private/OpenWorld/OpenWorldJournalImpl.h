@@ -45,7 +45,7 @@ public:
     // sub-path's ":" read as ".", so that a soft path and the actor's own path name give one key.
     static FString MakeMappinNameKey(const FString& ActorPath);
     // Every record of every loaded content asset: asset by asset, group by group, in array order.
-    void ForEachContentMappin(const std::function<void(const FOpenWorldContentMappin&)>& Visit) const;
+    void ForEachContentMappin(const std::function<void(const FOpenWorldContentMappin&)>& Visit) const override;
     // A region was entered; only a newly discovered one changes states.
     void OnRegionStatusUpdated(const FRegionData& RegionData, bool bIsNewlyDiscovered, bool bEnteredRegion);
     const std::vector<UOpenWorldContent*>& GetLoadedAssets() const { return LoadedAssets; }

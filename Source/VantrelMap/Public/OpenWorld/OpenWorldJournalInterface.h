@@ -13,6 +13,8 @@
 #include "MappinTypes.h"
 #include "Tags/GameplayTagContainer.h"
 
+#include <functional>
+
 struct FOpenWorldContentMappin;
 
 class UOpenWorldJournalInterface : public UGameInstanceSubsystem
@@ -37,6 +39,8 @@ public:
     virtual void SetMappinInstanceState(const FOpenWorldContentMappin& Record, EMappinState State, FName Key) {}
     // The record form for every record of the kind, authored ones first.
     virtual void SetMappinStateForAllOfType(EMappinType Type, EMappinState State, FName Key) {}
+    // Every record of the world's content assets, asset by asset, group by group, in array order.
+    virtual void ForEachContentMappin(const std::function<void(const FOpenWorldContentMappin&)>& Visit) const {}
     // Every loaded fast-travel point becomes Completed (unlocked).
     virtual void DebugUnlockAllFastTravelDestinations() {}
     // A quest start at the place: spawns the map settings' quest-start actor there and makes the quest's record

@@ -245,12 +245,12 @@ void UTimeSystemImpl::AddTimeInternal(int64 Change, bool bInterpolating, bool bF
     OnDayPhaseChangedDynamicDelegate.Broadcast(GetCurrentDayPhase());
 }
 
-void UTimeSystemImpl::AddTimeInterpolated(uint8 Hours, uint8 Minutes, uint8 Seconds, float Speed)
+bool UTimeSystemImpl::AddTimeInterpolated(uint8 Hours, uint8 Minutes, uint8 Seconds, float Speed)
 {
-    AddTimeInterpolated(ToMilliseconds(Hours, Minutes, Seconds), Speed);
+    return AddTimeInterpolated(ToMilliseconds(Hours, Minutes, Seconds), Speed);
 }
 
-void UTimeSystemImpl::AddTimeInterpolated(int64 Change, float Speed)
+bool UTimeSystemImpl::AddTimeInterpolated(int64 Change, float Speed)
 {
     const int64 Delta = Snap(CurrentTime + Change) - CurrentTime;
     bool bInterpolating = false;
@@ -268,6 +268,7 @@ void UTimeSystemImpl::AddTimeInterpolated(int64 Change, float Speed)
         bInterpolating = true;
     }
     AddTimeInternal(Delta, bInterpolating, false);
+    return bInterpolating;
 }
 
 void UTimeSystemImpl::StartInterpolation(int64 StartTime, int64 Delta, float Speed)

@@ -43,8 +43,8 @@ public:
     void SetTime(uint8 Hour, uint8 Minute, uint8 Second, bool bAbsoluteTime) override;
     void AddTime(uint8 Hours, uint8 Minutes, uint8 Seconds) override;
     void AddTime(int64 Change) override;
-    void AddTimeInterpolated(uint8 Hours, uint8 Minutes, uint8 Seconds, float Speed) override;
-    void AddTimeInterpolated(int64 Change, float Speed) override;
+    bool AddTimeInterpolated(uint8 Hours, uint8 Minutes, uint8 Seconds, float Speed) override;
+    bool AddTimeInterpolated(int64 Change, float Speed) override;
     void SetTimeInterpolated(uint8 Hour, uint8 Minute, uint8 Second, float Speed) override;
     void ProgressTime(EQuestTimeProgressionType Type) override;
     bool CanProgressTime(EQuestTimeProgressionType Type) const override;

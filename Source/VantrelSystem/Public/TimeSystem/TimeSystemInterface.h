@@ -37,9 +37,11 @@ public:
     virtual void AddTime(int64 Change) {}
     // Passes Amount of game time (scaled by the clock's own factor).
     virtual void PassGameTime(float Amount) {}
-    // The clock jumps at once; the displayed time runs to it at Speed game seconds per real second.
-    virtual void AddTimeInterpolated(uint8 Hours, uint8 Minutes, uint8 Seconds, float Speed) {}
-    virtual void AddTimeInterpolated(int64 Change, float Speed) {}
+    // The clock jumps at once; the displayed time runs to it at Speed game seconds per real second. True when an
+    // interpolation was started or queued behind the running one (its Finished follows); false when the change was
+    // made without one.
+    virtual bool AddTimeInterpolated(uint8 Hours, uint8 Minutes, uint8 Seconds, float Speed) { return false; }
+    virtual bool AddTimeInterpolated(int64 Change, float Speed) { return false; }
     virtual void SetTimeInterpolated(uint8 Hour, uint8 Minute, uint8 Second, float Speed) {}
     virtual void ProgressTime(EQuestTimeProgressionType Type) {}
     virtual bool CanProgressTime(EQuestTimeProgressionType Type) const { return false; }
