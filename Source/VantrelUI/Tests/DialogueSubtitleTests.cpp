@@ -82,3 +82,47 @@ TEST_F(DialogueSubtitles, WithADelayTheLineStaysThatLongAndAChoiceKeepsItUnderne
     EXPECT_EQ(Log.back(), "hide") << "forgotten with the dialogue";
 }
 } // namespace
+
+#include "UISystem/Dialogue/GameplayDialogueWidget.h"
+#include "UI/CanvasPanel.h"
+#include "UI/CanvasPanelSlot.h"
+#include "UI/Spacer.h"
+
+namespace
+{
+TEST_F(DialogueSubtitles, OverheadSubtitlesAtOneHeightStackUpByThePaddingAndTheirHeight)
+{
+    const UVantrelUISettings* Settings = GetDefault<UVantrelUISettings>();
+    auto* Screen = NewObject<UGameplayDialogueWidget>(World());
+    auto* Canvas = NewObject<UCanvasPanel>(Screen);
+    const auto Place = [&](FVector2D Position, FVector2D Size) {
+        auto* Subtitle = NewObject<USpacer>(Canvas);
+        UCanvasPanelSlot* CanvasSlot = Canvas->AddChildToCanvas(Subtitle);
+        CanvasSlot->SetPosition(Position);
+        CanvasSlot->SetSize(Size);
+        return Subtitle;
+    };
+    USpacer* First = Place({100.0, 300.0}, {200.0, 40.0});
+    USpacer* Second = Place({120.0, 300.0}, {200.0, 40.0});
+    USpacer* Third = Place({130.0, 310.0}, {200.0, 30.0});
+    USpacer* Aside = Place({800.0, 300.0}, {200.0, 40.0});
+    USpacer* Brushing = Place({300.0 - Settings->OverheadDialogueHorizontalOverlap + 1.0, 300.0}, {200.0, 40.0});
+    for (USpacer* Subtitle : {First, Second, Third, Aside, Brushing})
+    {
+        Screen->SetOverheadSubtitle(NewObject<UCinematicDialogue>(World()), Subtitle);
+    }
+    Screen->CalculateAdditionalSubtitleOffsets();
+    const float Padding = Settings->OverheadDialoguePadding;
+    EXPECT_FLOAT_EQ(Screen->AdditionalOffsets[First], 0.0f);
+    EXPECT_FLOAT_EQ(Screen->AdditionalOffsets[Second], -(Padding + 40.0f));
+    // Over the first, then over the moved second twice: up three times by the padding and its own height.
+    EXPECT_FLOAT_EQ(Screen->AdditionalOffsets[Third], -3.0f * (Padding + 30.0f));
+    EXPECT_FLOAT_EQ(Screen->AdditionalOffsets[Aside], 0.0f);
+    EXPECT_FLOAT_EQ(Screen->AdditionalOffsets[Brushing], 0.0f) << "an overlap within the allowance stays";
+
+    Screen->OverheadSubtitleByDialogue.erase(Screen->OverheadSubtitleByDialogue.begin());
+    Screen->CalculateAdditionalSubtitleOffsets();
+    EXPECT_FALSE(Screen->AdditionalOffsets.contains(First));
+    EXPECT_FLOAT_EQ(Screen->AdditionalOffsets[Second], 0.0f);
+}
+} // namespace
