@@ -77,6 +77,7 @@ TEST_F(UrgeChoiceScreen, AnUrgeReplacingThePreviousLineTakesItsButtonInTurnAndAP
     Screen->ShowChoices(Node);
     EXPECT_NEAR(Block->BlockTimeRemaining - Before, UCinematicDialogueChoiceWidget::RevealInputDelaySeconds, 1e-5);
     EXPECT_EQ(Shown(), (std::vector<uint32>{1, 2, 3}));
+    EXPECT_EQ(Screen->ChoiceWidgetPool.size(), 5u) << "the pool grows by eight";
     ASSERT_EQ(Screen->GetReplacements().size(), 1u);
     EXPECT_EQ(Screen->GetReplacements()[0].ChoiceToReplace, 1);
 
@@ -97,9 +98,11 @@ TEST_F(UrgeChoiceScreen, AnUrgeReplacingThePreviousLineTakesItsButtonInTurnAndAP
     EXPECT_EQ(Restored, std::vector<uint32>{2});
     EXPECT_EQ(Picked, (std::vector<uint32>{90, 2})) << "a taken button picks the replacing line";
 
-    // A selection stops the swapping.
+    // A selection stops the swapping; nine lines then take the eight pooled buttons and eight more.
     Screen->OnChoiceSelected(UrgeScreenGuid(2), 1, false);
-    Screen->TickReplacements(0.01f);
+    Screen->ShowChoices(MakeNode({1, 2, 3, 4, 5, 6, 7, 8, 9}));
+    EXPECT_EQ(Screen->DisplayedChoiceWidgets.size(), 9u);
+    EXPECT_EQ(Screen->ChoiceWidgetPool.size(), 7u);
 }
 
 TEST_F(UrgeChoiceScreen, AnUrgeWithNoButtonToTakeGetsItsOwnAndTwoUrgesNeverHoldOneButton)
