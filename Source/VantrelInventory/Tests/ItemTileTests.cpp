@@ -8,10 +8,21 @@
 #include "Framework/GameInstance.h"
 #include "Framework/InputCoreTypes.h"
 #include "UI/NavigationConfig.h"
+#include "Object/ClassRegistration.h"
 
 #include <gmock/gmock.h>
 
 #include <cmath>
+#include <limits>
+
+// The quick-slot screen's stick handling, for the test to call.
+class UQuickslotStickTestScreen : public UQuickslotBindingWidget
+{
+    QS_CLASS(UQuickslotStickTestScreen, UQuickslotBindingWidget)
+public:
+    bool Consumes(float Value) { return NativeOnAnalogValueChanged(FGeometry(), FAnalogInputEvent(EKeys::Gamepad_LeftX, FModifierKeysState(), 0, false, 0, 0, Value)).IsEventHandled(); }
+};
+QS_IMPLEMENT_CLASS(UQuickslotStickTestScreen, "VantrelInventoryTests")
 
 namespace
 {
@@ -88,5 +99,11 @@ TEST_F(ItemTile, TheQuickslotScreenPushesItsOwnRulesWhileActiveAndPopsExactlyThe
     Screen->DeactivateWidget();
     EXPECT_EQ(Navigation->GetStack().size(), Before + 1);
     Navigation->PopNavigationConfig(Other);
+
+    // A stick value that is not a number is swallowed; a real one goes on as usual.
+    auto* Stick = NewObject<UQuickslotStickTestScreen>(World());
+    EXPECT_TRUE(Stick->Consumes(std::numeric_limits<float>::quiet_NaN()));
+    EXPECT_TRUE(Stick->Consumes(std::numeric_limits<float>::infinity()));
+    EXPECT_FALSE(Stick->Consumes(0.5f));
 }
 } // namespace
