@@ -67,15 +67,31 @@ void UListView::RemoveItem(UObject* Item)
 
 void UListView::SetListItems(const std::vector<UObject*>& InItems)
 {
-    std::vector<UObject*> Kept;
-    for (UObject* Item : InItems)
+    // The same list again (a refresh that changed nothing) needs no check; a list without nulls or repeats, the
+    // usual case, is taken as it stands into the list's own storage.
+    if (InItems == Items)
     {
-        if (Item && std::find(Kept.begin(), Kept.end(), Item) == Kept.end())
-        {
-            Kept.push_back(Item);
-        }
+        RequestRefresh();
+        return;
     }
-    Items = std::move(Kept);
+    SortedScratch.assign(InItems.begin(), InItems.end());
+    std::sort(SortedScratch.begin(), SortedScratch.end(), std::less<UObject*>());
+    if (SortedScratch.empty() || (SortedScratch.front() && std::adjacent_find(SortedScratch.begin(), SortedScratch.end()) == SortedScratch.end()))
+    {
+        Items.assign(InItems.begin(), InItems.end());
+    }
+    else
+    {
+        std::vector<UObject*> Kept;
+        for (UObject* Item : InItems)
+        {
+            if (Item && std::find(Kept.begin(), Kept.end(), Item) == Kept.end())
+            {
+                Kept.push_back(Item);
+            }
+        }
+        Items = std::move(Kept);
+    }
     if (SelectedItem && GetIndexForItem(SelectedItem) == INDEX_NONE)
     {
         ClearSelection();

@@ -27,7 +27,7 @@ public:
     // ("Cannot add duplicate item into ListView.").
     void AddItem(UObject* Item);
     void RemoveItem(UObject* Item);
-    // Nulls are left out and a repeated item keeps its first place.
+    // Nulls are left out and a repeated item keeps its first place. Allocates nothing when the list has the capacity.
     void SetListItems(const std::vector<UObject*>& InItems);
     void ClearListItems();
     const std::vector<UObject*>& GetListItems() const { return Items; }
@@ -92,6 +92,8 @@ private:
     void ForEachPlacedEntry(FVector2D AllottedSize, TFunctionRef<void(const FEntry&, const FSlotPlacement&)> Visit) const;
 
     std::vector<UObject*> Items;
+    // SetListItems's check for repeats, kept for its capacity.
+    std::vector<UObject*> SortedScratch;
     std::vector<FEntry> Entries;
     std::vector<UUserWidget*> ReleasedEntries;
     UObject* SelectedItem = nullptr;

@@ -7,8 +7,12 @@
 #include "SaveSystemDouble.h"
 #include "ServiceDoubles.h"
 #include "TestGameplayTags.h"
+#include "InputBlockProcessor.h"
+#include "OstraInputModule.h"
 #include "UI/CanvasPanel.h"
+#include "UI/SlateWindowElementList.h"
 #include "UI/WidgetTree.h"
+#include "UISystem/Court/CourtWidgetBase.h"
 #include "UISystem/Court/CourtLayoutDrawBase.h"
 #include "UISystem/Court/CourtTileWidget.h"
 #include "UISystem/Court/InfamyNotificationWidget.h"
@@ -36,6 +40,15 @@ public:
     float LastProgress = -1.0f;
 };
 QS_IMPLEMENT_CLASS(URecordingInfamyWidget, "VantrelUITests")
+
+// The board's paint, for the test to call with a geometry of its own.
+class UCourtBoardTestLayout : public UCourtLayoutDrawBase
+{
+    QS_CLASS(UCourtBoardTestLayout, UCourtLayoutDrawBase)
+public:
+    void PaintBoard(FSlateWindowElementList& OutElements, const FGeometry& Geometry, int32 LayerId) const { OnPaint(OutElements, Geometry, LayerId); }
+};
+QS_IMPLEMENT_CLASS(UCourtBoardTestLayout, "VantrelUITests")
 
 namespace
 {
@@ -159,7 +172,144 @@ TEST_F(CourtWidgetTest, TheLayoutLinksTilesBreadthFirstAndSkipsEntriesWithoutATi
     const FCourtLayoutConnection& First = Layout->GetConnections().front();
     EXPECT_EQ(First.ParentAnchor, FVector2D(5.0, 5.0)) << "the parent's minimum anchor";
     EXPECT_EQ(First.ChildAnchor, FVector2D(4.5, 4.5)) << "the child's maximum anchor";
-    EXPECT_EQ(First.ParentState, Tiles["Board.Root"]->GetTileState());
+    EXPECT_EQ(First.BrushIndex, uint8(Tiles["Board.Root"]->GetTileState())) << "built in the parent's state";
+}
+
+TEST_F(CourtWidgetTest, AConstructedBoardDrawsEachLineInItsChildsStateAndWalksACyclicTreeOnce)
+{
+    auto* Layout = MakeWidget<UCourtBoardTestLayout>();
+    auto* Canvas = NewObject<UCanvasPanel>(Layout);
+    Layout->WidgetTree = NewObject<UWidgetTree>(Layout);
+    Layout->WidgetTree->RootWidget = Canvas;
+    for (int32 State = 0; State < 4; ++State)
+    {
+        FSlateBrush Brush;
+        Brush.ResourceObject = NewObject<UWidgetTree>(Layout);
+        Layout->ConnectionBrushes.push_back(Brush);
+    }
+    std::map<FString, UCourtTileWidget*> Tiles;
+    double Index = 0.0;
+    for (UCourtEntry* Entry : Entries)
+    {
+        Tiles[Entry->GetEntryTag().ToString()] = AddTile(*Canvas, Entry, 0.1 * Index++);
+    }
+    // A mis-authored court: the officer lists the root under it, and the camp also sits under the root.
+    Officer->Children.push_back(Root);
+    Root->Children.push_back(Entries[4]);
+    Tiles["Board.Root"]->SetOverrideState(true, ECourtEntryPowerState::Full);
+    Tiles["Board.Activities"]->SetOverrideState(true, ECourtEntryPowerState::Full);
+    Tiles["Board.Officer"]->SetOverrideState(true, ECourtEntryPowerState::Mid);
+    Tiles["Board.Ambush"]->SetOverrideState(true, ECourtEntryPowerState::Low);
+    Tiles["Board.Camp"]->SetOverrideState(true, ECourtEntryPowerState::Depleted);
+    Layout->AddToViewport();
+    Officer->Children.pop_back();
+    Root->Children.pop_back();
+
+    std::vector<std::tuple<FString, FString, uint8>> Links;
+    for (const FCourtLayoutConnection& Connection : Layout->GetConnections())
+    {
+        Links.emplace_back(Connection.ParentTile->TargetEntry->GetEntryTag().ToString(), Connection.ChildTile->TargetEntry->GetEntryTag().ToString(),
+                           Connection.BrushIndex);
+    }
+    using FLink = std::tuple<FString, FString, uint8>;
+    EXPECT_THAT(Links, testing::ElementsAre(FLink{"Board.Root", "Board.Officer", 1}, FLink{"Board.Root", "Board.Ambush", 2},
+                                            FLink{"Board.Root", "Board.Camp", 3}, FLink{"Board.Officer", "Board.Activities", 0},
+                                            FLink{"Board.Officer", "Board.Camp", 3}, FLink{"Board.Officer", "Board.Root", 0}));
+
+    // The widget at (10, 20), 100 by 50 layout units shown at twice the size.
+    FSlateWindowElementList Elements;
+    Layout->PaintBoard(Elements, FGeometry{FVector2D(10.0, 20.0), FVector2D(100.0, 50.0), 2.0f}, 3);
+    const std::vector<FSlateDrawElement>& Quads = Elements.GetElements();
+    ASSERT_EQ(Quads.size(), Links.size());
+    const float Offsets[5] = {0.71f, 0.15f, 0.34f, 0.05f, 1.0f};
+    for (size_t K = 0; K < Quads.size(); ++K)
+    {
+        const FSlateDrawElement& Quad = Quads[K];
+        SCOPED_TRACE(K);
+        EXPECT_EQ(Quad.Type, ESlateDrawElementType::CustomVerts);
+        EXPECT_EQ(Quad.LayerId, 3);
+        EXPECT_EQ(Quad.Resource, Layout->ConnectionBrushes[std::get<2>(Links[K])].ResourceObject);
+        EXPECT_THAT(Quad.Indices, testing::ElementsAre(0u, 1u, 2u, 2u, 3u, 0u));
+        ASSERT_EQ(Quad.Vertices.size(), 4u);
+        const float V0 = float(K) * Offsets[K % 5];
+        const float Expected[4][2] = {{0.0f, V0}, {1.0f, V0}, {1.0f, V0 + 1.0f}, {0.0f, V0 + 1.0f}};
+        for (size_t Corner = 0; Corner < 4; ++Corner)
+        {
+            EXPECT_FLOAT_EQ(Quad.Vertices[Corner].TexCoords[0], Expected[Corner][0]);
+            EXPECT_FLOAT_EQ(Quad.Vertices[Corner].TexCoords[1], Expected[Corner][1]);
+        }
+    }
+    // Root (min 0, 0) to Officer (max 0.6, 0.6): from (10, 20) to (10 + 0.6 * 200, 20 + 0.6 * 100), 140 wide.
+    const FVector2D P0(10.0, 20.0), P1(130.0, 80.0);
+    const FVector2D Normal = FVector2D((P1 - P0).Y, -(P1 - P0).X) * (1.0 / (P1 - P0).Size());
+    const std::vector<FSlateVertex>& First = Quads[0].Vertices;
+    EXPECT_NEAR((First[0].Position - (P0 - Normal * 140.0)).Size(), 0.0, 1e-6);
+    EXPECT_NEAR((First[2].Position - (P1 + Normal * 140.0)).Size(), 0.0, 1e-6);
+    EXPECT_EQ(First[0].PixelSize[0], 140);
+}
+
+TEST_F(CourtWidgetTest, TwoTilesAtOneAnchorDrawADegenerateQuadAndABoardWithoutItsRootDrawsNothing)
+{
+    auto* Layout = MakeWidget<UCourtBoardTestLayout>();
+    auto* Canvas = NewObject<UCanvasPanel>(Layout);
+    Layout->WidgetTree = NewObject<UWidgetTree>(Layout);
+    Layout->WidgetTree->RootWidget = Canvas;
+    UCourtTileWidget* RootTile = AddTile(*Canvas, Root, 0.25);
+    auto* Ambush = MakeWidget<UCourtTileWidget>();
+    Ambush->TargetEntry = Entries[2];
+    Canvas->AddChildToCanvas(Ambush)->SetAnchors({{0.0, 0.0}, {0.25, 0.25}});
+    Layout->AddToViewport();
+    ASSERT_EQ(Layout->GetConnections().size(), 1u);
+    FSlateWindowElementList Elements;
+    Layout->PaintBoard(Elements, FGeometry{FVector2D(0.0, 0.0), FVector2D(100.0, 100.0), 1.0f}, 0);
+    ASSERT_EQ(Elements.GetElements().size(), 1u);
+    for (const FSlateVertex& Vertex : Elements.GetElements()[0].Vertices)
+    {
+        EXPECT_EQ(Vertex.Position, FVector2D(25.0, 25.0));
+    }
+
+    Layout->WidgetEntryMap.erase(RootTile->TargetEntry->GetEntryTag());
+    FSlateWindowElementList None;
+    Layout->PaintBoard(None, FGeometry{FVector2D(0.0, 0.0), FVector2D(100.0, 100.0), 1.0f}, 0);
+    EXPECT_TRUE(None.GetElements().empty());
+}
+
+TEST_F(CourtWidgetTest, TheTileTellsItsKindAndSideAndAnUnknownEntryShowsFull)
+{
+    struct FCase
+    {
+        UCourtEntry* Entry;
+        ECourtTileType Type;
+    };
+    const FCase Cases[] = {{Root, ECourtTileType::Boss}, {Officer, ECourtTileType::MiniBoss}, {Entries[2], ECourtTileType::Activity},
+                           {Activities, ECourtTileType::Activity}, {nullptr, ECourtTileType::None}};
+    for (const FCase& Case : Cases)
+    {
+        auto* Tile = MakeWidget<UCourtTileWidget>();
+        Tile->TargetEntry = Case.Entry;
+        EXPECT_EQ(Tile->GetTileType(), Case.Type) << (Case.Entry ? Case.Entry->GetName() : FString("no entry"));
+        EXPECT_FALSE(Tile->IsAllied());
+    }
+    auto* Unknown = MakeWidget<UCourtTileWidget>();
+    Unknown->SetTargetEntry(CourtTag("Board.Bar"));
+    EXPECT_EQ(Unknown->TargetEntry, nullptr);
+    EXPECT_EQ(Unknown->GetTileState(), ECourtEntryPowerState::Full);
+}
+
+TEST_F(CourtWidgetTest, AnEdictsAnimationHoldsInputBackForItsLengthAndHalfASecond)
+{
+    FInputBlockProcessor* Block = FOstraInputModule::Get() ? FOstraInputModule::Get()->GetInputBlockProcessor() : nullptr;
+    ASSERT_NE(Block, nullptr);
+    auto* Page = MakeWidget<UCourtWidgetBase>();
+    auto* Fade = NewObject<UWidgetAnimation>(Page);
+    Fade->StartTime = 1.0f;
+    Fade->EndTime = 3.0f;
+    for (const auto& [Animation, Added] : std::vector<std::pair<UWidgetAnimation*, float>>{{Fade, 2.5f}, {nullptr, 0.5f}})
+    {
+        const float Before = Block->BlockTimeRemaining;
+        Page->DisableInputDuringDovorAnimation(Animation);
+        EXPECT_NEAR(Block->BlockTimeRemaining - Before, Added, 1e-5);
+    }
 }
 
 TEST_F(CourtWidgetTest, TheInfamyNotificationIsAngryOnlyForAFullyAngeredOfficer)

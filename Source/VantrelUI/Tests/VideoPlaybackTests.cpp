@@ -16,9 +16,23 @@
 #include "UI/MediaPlayer.h"
 #include "UI/Overlay.h"
 #include "UI/WidgetTree.h"
+#include "Object/ClassRegistration.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+// A designer's video player that plays on a Bink player.
+class UBinkTestVideoPlayer : public UActivatableVideoPlayer
+{
+    QS_CLASS(UBinkTestVideoPlayer, UActivatableVideoPlayer)
+protected:
+    void NativeOnInitialized() override
+    {
+        BinkMediaPlayer = NewObject<UMediaPlayer>(this);
+        Super::NativeOnInitialized();
+    }
+};
+QS_IMPLEMENT_CLASS(UBinkTestVideoPlayer, "VantrelUITests")
 
 namespace
 {
@@ -154,4 +168,31 @@ TEST_F(VideoPlayback, RefusedAndUnplayableRequestsEndWithoutBreakingTheQueue)
     EXPECT_FALSE(Frontend->PlayVideo(Request(Source("Movies/Intro.mp4", 1.0), "intro")));
     EXPECT_FALSE(Frontend->bIsPlayingVideo);
     EXPECT_TRUE(Log.empty());
+}
+
+TEST_F(VideoPlayback, TheBinkPlayerOpensEachFileAsBinkAndAPathlessRequestFailsItsOpen)
+{
+    for (const auto& [Given, Opened] : std::vector<std::pair<FString, FString>>{
+             {"Movies/Intro.MP4", "Movies/Intro.bk2"}, {"a.mp4.Mp4", "a.bk2.bk2"}, {"Movies/Raw", "Movies/Raw"}, {"", ""}})
+    {
+        EXPECT_EQ(UActivatableVideoPlayer::ToBinkPath(Given), Opened) << Given;
+    }
+    ChangeDefaults<UVantrelUISettings>()->DefaultVideoPlayerWidget = TSoftClassPtr<UQSActivatableWidget>(UBinkTestVideoPlayer::StaticClass());
+    ASSERT_TRUE(Frontend->PlayVideo(Request(Source("Movies/Intro.MP4", 1.0), "intro")));
+    UActivatableVideoPlayer* Playing = Player();
+    ASSERT_NE(Playing, nullptr);
+    ASSERT_NE(Playing->BinkMediaPlayer, nullptr);
+    Seconds(1.2f);
+    EXPECT_THAT(Playing->BinkMediaPlayer->GetRequestedPaths(), ElementsAre("Movies/Intro.bk2"));
+    EXPECT_TRUE(Playing->MediaPlayer->GetRequestedPaths().empty());
+    EXPECT_THAT(Log, ElementsAre("intro started 1.0", "queue started", "intro ended", "queue finished"));
+
+    // A request that names no file fails its open: the player ends and what was queued ends unplayed.
+    Log.clear();
+    ASSERT_TRUE(Frontend->PlayVideo(Request(Source("Movies/Long.mp4", 1.0), "long")));
+    ASSERT_TRUE(Frontend->PlayVideo(Request(Source("", 1.0), "nameless")));
+    ASSERT_TRUE(Frontend->PlayVideo(Request(Source("Movies/After.mp4", 1.0), "after")));
+    Seconds(1.2f);
+    EXPECT_THAT(Log, ElementsAre("long started 1.0", "queue started", "long ended", "nameless cut", "after cut", "queue finished"));
+    EXPECT_FALSE(Frontend->bIsPlayingVideo);
 }

@@ -1,6 +1,8 @@
 #include "SpecialChoices/VampireUrgeSpecialDialogueChoice.h"
 #include "Object/ClassRegistration.h"
 #include "SpecialChoices/SpecialChoiceContext.h"
+#include "VampireHungerSubsystem.h"
+#include "VampireUrgeEffectDataAsset.h"
 #include "VantrelDialogueSubsystem.h"
 
 QS_IMPLEMENT_CLASS(UVampireUrgeSpecialDialogueChoice, "VantrelDialogue", [](auto& C) {
@@ -31,4 +33,22 @@ EChoiceAvailability UVampireUrgeSpecialDialogueChoice::GetAvailability(UObject* 
 bool UVampireUrgeSpecialDialogueChoice::ShouldForceSelection(UObject* WorldContextObject) const
 {
     return DisplayMode == EVampireUrgeDisplayMode::FullFunctionality && SpecialChoiceContext::PlayerHunger(WorldContextObject) == EVampireHunger::High;
+}
+
+bool UVampireUrgeSpecialDialogueChoice::GetReplacementSpans(UObject* WorldContextObject, FVector2D& OutNormalSpan, FVector2D& OutReplacedSpan) const
+{
+    const UVampireHungerSubsystem* Hunger = UVampireHungerSubsystem::Get(WorldContextObject);
+    if (!Hunger)
+    {
+        return false;
+    }
+    const FVampireHungerRow Row = Hunger->GetVampireHungerRow(bForceHungerLevel ? ForcedHungerLevel : Hunger->GetVampireHungerLevel());
+    const UVampireUrgeEffectDataAsset* Effect = Row.VampireUrgeEffect;
+    if (!Effect)
+    {
+        return false;
+    }
+    OutNormalSpan = Effect->ReplaceInRange;
+    OutReplacedSpan = Effect->ReplaceDurationRange;
+    return true;
 }

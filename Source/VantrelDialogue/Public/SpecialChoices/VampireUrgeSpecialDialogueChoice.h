@@ -26,4 +26,7 @@ public:
     // Both: FullFunctionality at High hunger.
     bool ShouldForceSelection(UObject* WorldContextObject) const override;
     bool ShouldPresentBeforeForcing(UObject* WorldContextObject) const override { return ShouldForceSelection(WorldContextObject); }
+    // From the urge effect of the forced hunger level, else of the player's: the span until it takes a button and the
+    // span it holds it. False without a hunger service or an effect.
+    bool GetReplacementSpans(UObject* WorldContextObject, FVector2D& OutNormalSpan, FVector2D& OutReplacedSpan) const override;
 };

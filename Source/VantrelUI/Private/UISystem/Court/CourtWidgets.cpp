@@ -1,8 +1,18 @@
 #include "Court/CourtSubsystem.h"
+#include "OstraInputFunctionLibrary.h"
+#include "Framework/World.h"
+#include "Input/CommonInputSubsystem.h"
+#include "UI/CommonUI/CommonUIActionRouterBase.h"
+#include "UI/ScrollBox.h"
+#include "UI/SlateApplication.h"
+#include "UI/WidgetAnimation.h"
+#include "UISystem/Court/CourtTooltipBase.h"
+#include "UISystem/Court/CourtWidgetBase.h"
 #include "Framework/GameInstance.h"
 #include "Framework/PlayerController.h"
 #include "Object/ClassRegistration.h"
 #include "UI/CanvasPanel.h"
+#include "UI/SlateWindowElementList.h"
 #include "UI/WidgetTree.h"
 #include "UISystem/Court/CourtLayoutDrawBase.h"
 #include "UISystem/Court/CourtTileWidget.h"
@@ -13,6 +23,7 @@
 #include "UISystem/Notifications/NotificationWidget.h"
 #include "UISystem/Widgets/QSButtonBase.h"
 
+#include <algorithm>
 #include <cmath>
 #include <deque>
 #include <set>
@@ -34,8 +45,13 @@ QS_IMPLEMENT_CLASS(UCourtTileWidget, "VantrelUI", [](auto& C) {
 })
 QS_IMPLEMENT_CLASS(UCourtLayoutDrawBase, "VantrelUI", [](auto& C) {
     QS_PROPERTY(C, DrawWidth);
+    QS_PROPERTY(C, ActiveLineBrush);
+    QS_PROPERTY(C, InactiveLineBrush);
+    QS_PROPERTY(C, ConnectionBrushes);
     QS_PROPERTY(C, RootEntryTag);
 })
+QS_IMPLEMENT_CLASS(UCourtTooltipBase, "VantrelUI", [](auto& C) { QS_BIND_WIDGET(C, ScrollBox); })
+QS_IMPLEMENT_CLASS(UCourtWidgetBase, "VantrelUI", [](auto& C) { QS_BIND_WIDGET(C, Tooltip); })
 QS_IMPLEMENT_STRUCT(FCourtTileColorPalette, "VantrelUI", [](auto& S) {
     QS_PROPERTY(S, MainColor);
     QS_PROPERTY(S, SecondaryColor);
@@ -80,6 +96,35 @@ ECourtEntryPowerState UCourtTileWidget::GetTileState() const
         return OverrideState;
     }
     return TargetEntry ? TargetEntry->GetCourtEntryPowerState(this) : ECourtEntryPowerState::Full;
+}
+
+ECourtTileType UCourtTileWidget::GetTileType() const
+{
+    if (!TargetEntry)
+    {
+        return ECourtTileType::None;
+    }
+    const UCourtSubsystem* Court = GetCourt();
+    const UCourtEntry* Root = Court ? Court->GetRootEntry() : nullptr;
+    if (Root && Root->GetEntryTag() == TargetEntry->GetEntryTag())
+    {
+        return ECourtTileType::Boss;
+    }
+    return Cast<UCompoundCourtEntry>(TargetEntry) ? ECourtTileType::MiniBoss : ECourtTileType::Activity;
+}
+
+bool UCourtTileWidget::IsAllied() const { return TargetEntry && TargetEntry->IsAllied(this); }
+
+void UCourtTileWidget::NativeOnHovered()
+{
+    Super::NativeOnHovered();
+    UVantrelUIAudio::PlayUISound(GetParentPageType(), WidgetType, EUIAudioWidgetAction::Hover, this, this);
+}
+
+void UCourtTileWidget::NativeOnClicked()
+{
+    Super::NativeOnClicked();
+    UVantrelUIAudio::PlayUISound(GetParentPageType(), WidgetType, EUIAudioWidgetAction::Select, this, this);
 }
 
 // --- layout ---
@@ -130,7 +175,7 @@ void UCourtLayoutDrawBase::BuildConnections()
                 continue;
             }
             UCourtTileWidget* ChildTile = Found->second;
-            Connections.push_back({Parent, ChildTile, AnchorsOf(*Parent).Minimum, AnchorsOf(*ChildTile).Maximum, Parent->GetTileState()});
+            Connections.push_back({Parent, ChildTile, AnchorsOf(*Parent).Minimum, AnchorsOf(*ChildTile).Maximum, uint8(Parent->GetTileState())});
             if (Visited.insert(ChildTile).second)
             {
                 Queue.push_back(ChildTile);
@@ -311,3 +356,115 @@ void FInfamyProgressAnimation::Tick(UInfamyNotificationWidget& Widget, float Del
 void FInfamyProgressAnimation::Finish(UInfamyNotificationWidget& Widget) { Widget.UpdateProgressBar(To); }
 
 void FInfamyDovorAnimation::Start(UInfamyNotificationWidget& Widget) { Widget.TriggerDovorAnimation(DovorIndex); }
+
+void UCourtLayoutDrawBase::NativeConstruct()
+{
+    BuildConnections();
+    RefreshConnectionBrushes();
+}
+
+void UCourtLayoutDrawBase::RefreshConnectionBrushes()
+{
+    BrushResources.clear();
+    for (const FSlateBrush& Brush : ConnectionBrushes)
+    {
+        BrushResources.push_back(Brush.ResourceObject);
+    }
+    for (FCourtLayoutConnection& Connection : Connections)
+    {
+        Connection.BrushIndex = uint8(Connection.ChildTile->GetTileState());
+    }
+}
+
+namespace
+{
+uint8 CourtLineChannel(float Value) { return uint8(std::lround(std::clamp(std::isfinite(Value) ? Value : 0.0f, 0.0f, 1.0f) * 255.0f)); }
+uint16 CourtLinePixels(double Value) { return uint16(std::clamp(std::isfinite(Value) ? Value : 0.0, 0.0, 65535.0)); }
+} // namespace
+
+void UCourtLayoutDrawBase::OnPaint(FSlateWindowElementList& OutElements, const FGeometry& Geometry, int32 LayerId) const
+{
+    if (!WidgetEntryMap.contains(RootEntryTag))
+    {
+        return;
+    }
+    const FVector2D Origin = Geometry.GetAbsolutePosition();
+    const FVector2D Size = Geometry.GetAbsoluteSize();
+    const double LocalLength = Geometry.GetLocalSize().Size();
+    const double Scale = LocalLength > 0.0 ? Size.Size() / LocalLength : 0.0;
+    const double HalfWidth = Scale * double(DrawWidth);
+    const FColor Color{CourtLineChannel(ColorAndOpacity.R), CourtLineChannel(ColorAndOpacity.G), CourtLineChannel(ColorAndOpacity.B),
+                       CourtLineChannel(ColorAndOpacity.A * GetRenderOpacity())};
+    for (size_t Index = 0; Index < Connections.size(); ++Index)
+    {
+        const FCourtLayoutConnection& Connection = Connections[Index];
+        const FVector2D P0 = Origin + FVector2D(Connection.ParentAnchor.X * Size.X, Connection.ParentAnchor.Y * Size.Y);
+        const FVector2D P1 = Origin + FVector2D(Connection.ChildAnchor.X * Size.X, Connection.ChildAnchor.Y * Size.Y);
+        const FVector2D Delta = P1 - P0;
+        const double Length = Delta.Size();
+        // Two tiles at one anchor give a line of no direction: a degenerate quad.
+        const FVector2D Direction = Delta.SizeSquared() > 1e-8 ? Delta * (1.0 / Length) : FVector2D(0.0, 0.0);
+        const FVector2D Half = FVector2D(Direction.Y, -Direction.X) * HalfWidth;
+        const float V0 = float(Index) * ConnectionTextureOffsets[Index % 5];
+        const struct
+        {
+            FVector2D Position;
+            float U, V;
+        } Corners[4] = {{P0 - Half, 0.0f, V0}, {P0 + Half, 1.0f, V0}, {P1 + Half, 1.0f, V0 + 1.0f}, {P1 - Half, 0.0f, V0 + 1.0f}};
+        std::vector<FSlateVertex> Vertices(4);
+        for (size_t Corner = 0; Corner < 4; ++Corner)
+        {
+            FSlateVertex& Vertex = Vertices[Corner];
+            Vertex.Position = Corners[Corner].Position;
+            Vertex.TexCoords[0] = Corners[Corner].U;
+            Vertex.TexCoords[1] = Corners[Corner].V;
+            Vertex.MaterialTexCoords = FVector2D(Corners[Corner].U, Corners[Corner].V);
+            Vertex.Color = Color;
+            Vertex.PixelSize[0] = CourtLinePixels(HalfWidth);
+            Vertex.PixelSize[1] = CourtLinePixels(Scale * Length);
+        }
+        const UObject* Resource = Connection.BrushIndex < BrushResources.size() ? BrushResources[Connection.BrushIndex] : nullptr;
+        FSlateDrawElement::MakeCustomVerts(OutElements, LayerId, this, Resource, std::move(Vertices), {0, 1, 2, 2, 3, 0});
+    }
+}
+
+// --- page ---
+
+void UCourtWidgetBase::NativeConstruct()
+{
+    Super::NativeConstruct();
+    if (UCommonUIActionRouterBase* Router = UCommonUIActionRouterBase::Get(*this))
+    {
+        Router->RegisterScrollRecipientExternal(this);
+    }
+}
+
+void UCourtWidgetBase::NativeDestruct()
+{
+    if (UCommonUIActionRouterBase* Router = UCommonUIActionRouterBase::Get(*this))
+    {
+        Router->UnregisterScrollRecipientExternal(this);
+    }
+    Super::NativeDestruct();
+}
+
+FReply UCourtWidgetBase::NativeOnAnalogValueChanged(const FGeometry& InGeometry, const FAnalogInputEvent& InAnalogEvent)
+{
+    UScrollBox* Scroll = Tooltip ? Tooltip->ScrollBox : nullptr;
+    if (InAnalogEvent.GetKey() == EKeys::Gamepad_RightY && Scroll && Scroll->IsLive() && Scroll->IsVisible() && FSlateApplication::IsInitialized())
+    {
+        const UWorld* World = GetWorld();
+        const float Delta = UCommonInputSubsystem::ConvertAnalogToWheelDelta(InAnalogEvent.GetAnalogValue(), World ? World->GetDeltaSeconds() : 0.0f);
+        if (Delta != 0.0f)
+        {
+            FSlateApplication::Get().SendMouseWheelToWidget(*Scroll, Delta);
+        }
+    }
+    return Super::NativeOnAnalogValueChanged(InGeometry, InAnalogEvent);
+}
+
+void UCourtWidgetBase::DisableInputDuringDovorAnimation(const UWidgetAnimation* InDovorFadeAnimation)
+{
+    const float Length = InDovorFadeAnimation ? InDovorFadeAnimation->GetLength() : 0.0f;
+    UOstraInputFunctionLibrary::DisableInputForDuration(Length + DovorInputDelayPaddingSeconds);
+}

@@ -2,6 +2,7 @@
 #include "UISystem/Dialogue/CinematicDialogueChoiceLineWidget.h"
 #include "UISystem/Dialogue/CinematicDialogueWidget.h"
 #include "UISystem/VantrelUISettings.h"
+#include "OstraInputFunctionLibrary.h"
 #include "Core/Log.h"
 #include "Core/Random.h"
 #include "Input/InputAction.h"
@@ -21,6 +22,7 @@ QS_IMPLEMENT_CLASS(UCinematicDialogueChoiceWidget, "VantrelUI", [](auto& C) { QS
 UCinematicDialogueChoiceWidget::~UCinematicDialogueChoiceWidget()
 {
     ClearPendingTicker();
+    ClearReplacementTicker();
 }
 
 std::optional<EReplacementMode> UCinematicDialogueChoiceWidget::GetUrgeReplacementMode(const USpecialDialogueChoice* Choice)
@@ -61,14 +63,45 @@ UCinematicDialogueChoiceLineWidget* UCinematicDialogueChoiceWidget::TakeWidgetFr
     return Widget;
 }
 
+UCinematicDialogueChoiceLineWidget* UCinematicDialogueChoiceWidget::AddLineWidget(UCinematicNode_Choice& Node, const FCinematicChoiceLine& Line, bool bRegular)
+{
+    UCinematicDialogueChoiceLineWidget* Widget = TakeWidgetFromPool();
+    if (!Widget)
+    {
+        return nullptr;
+    }
+    DisplayedChoiceWidgets.push_back(Widget);
+    DisplayedGuids.push_back(Line.Guid);
+    ChoiceContainer->AddChild(Widget);
+    Widget->SetupChoice(&Node, Line);
+    if (bRegular)
+    {
+        RegularChoiceWidgets.push_back(Widget);
+    }
+    ChoiceWidgetMap[Line.Guid] = Widget;
+    return Widget;
+}
+
+namespace
+{
+float ChoiceReplacementSpan(const FVector2D& Span)
+{
+    const double Least = std::min(Span.X, Span.Y), Most = std::max(Span.X, Span.Y);
+    return float(Least + (Most - Least) * double(FMath::Rand()) / double(FMath::RandMax));
+}
+} // namespace
+
 void UCinematicDialogueChoiceWidget::ShowChoices(UCinematicNode_Choice* InChoiceNode)
 {
     ClearPendingTicker();
+    ClearReplacementTicker();
     DisplayedChoice = InChoiceNode;
     RegularChoiceWidgets.clear();
     ChoiceWidgetMap.clear();
     ChoiceLines.clear();
     HeldBackChoices.clear();
+    Replacements.clear();
+    DisplayedGuids.clear();
     ChoiceWidgetPool.insert(ChoiceWidgetPool.end(), DisplayedChoiceWidgets.begin(), DisplayedChoiceWidgets.end());
     DisplayedChoiceWidgets.clear();
     if (!ChoiceContainer)
@@ -80,39 +113,147 @@ void UCinematicDialogueChoiceWidget::ShowChoices(UCinematicNode_Choice* InChoice
     {
         return;
     }
+    const auto IsShown = [InChoiceNode](const FCinematicChoiceLine& Line) {
+        const bool bHiddenDefault = Line.TimedChoiceData.bIsTimedChoiceDefault && Line.TimedChoiceData.bIsHidden;
+        return !bHiddenDefault && InChoiceNode->GetAvailability(Line.Guid) != EChoiceAvailability::Hidden;
+    };
+    // A random urge needs an ordinary line to take; without one it is a line of its own.
+    const bool bAnyOrdinaryLine = std::any_of(InChoiceNode->Choices.begin(), InChoiceNode->Choices.end(), [&](const FCinematicChoiceLine& Line) {
+        return IsShown(Line) && !GetUrgeReplacementMode(Line.SpecialChoice);
+    });
     for (int32 Index = 0; Index < int32(InChoiceNode->Choices.size()); ++Index)
     {
         const FCinematicChoiceLine& Line = InChoiceNode->Choices[size_t(Index)];
         ChoiceLines[Line.Guid] = Line;
-        const bool bHiddenDefault = Line.TimedChoiceData.bIsTimedChoiceDefault && Line.TimedChoiceData.bIsHidden;
-        if (bHiddenDefault || InChoiceNode->GetAvailability(Line.Guid) == EChoiceAvailability::Hidden)
+        if (!IsShown(Line))
         {
             continue;
         }
         const std::optional<EReplacementMode> UrgeMode = GetUrgeReplacementMode(Line.SpecialChoice);
-        if (UrgeMode && *UrgeMode != EReplacementMode::AlwaysVisible)
+        if (UrgeMode == EReplacementMode::ReplaceRandom && bAnyOrdinaryLine)
         {
-            HeldBackChoices.push_back({Line.Guid, Index, *UrgeMode});
+            FChoiceReplacementData& Record = Replacements.emplace_back();
+            Record.ReplacementMode = EReplacementMode::ReplaceRandom;
+            Record.NewChoiceGuid = Line.Guid;
             continue;
         }
-        UCinematicDialogueChoiceLineWidget* Widget = TakeWidgetFromPool();
-        if (!Widget)
+        if (UrgeMode == EReplacementMode::ReplacePrevious && Index > 0)
         {
-            continue;
+            // The previous line's button, when it has an ordinary one; a later urge on the same button wins.
+            const auto Previous = ChoiceWidgetMap.find(InChoiceNode->Choices[size_t(Index - 1)].Guid);
+            const auto Target = Previous != ChoiceWidgetMap.end() ? std::find(RegularChoiceWidgets.begin(), RegularChoiceWidgets.end(), Previous->second)
+                                                                  : RegularChoiceWidgets.end();
+            if (Target != RegularChoiceWidgets.end())
+            {
+                const int32 Button = int32(std::find(DisplayedChoiceWidgets.begin(), DisplayedChoiceWidgets.end(), *Target) - DisplayedChoiceWidgets.begin());
+                std::erase_if(Replacements, [Button](const FChoiceReplacementData& Record) { return Record.ChoiceToReplace == Button; });
+                FChoiceReplacementData& Record = Replacements.emplace_back();
+                Record.ReplacementMode = EReplacementMode::ReplacePrevious;
+                Record.NewChoiceGuid = Line.Guid;
+                Record.ChoiceToReplace = Button;
+                Record.OriginalChoiceGuid = Previous->first;
+                continue;
+            }
         }
-        DisplayedChoiceWidgets.push_back(Widget);
-        ChoiceContainer->AddChild(Widget);
-        Widget->SetupChoice(InChoiceNode, Line);
-        if (!UrgeMode)
+        AddLineWidget(*InChoiceNode, Line, !UrgeMode);
+    }
+    for (FChoiceReplacementData& Record : Replacements)
+    {
+        const FCinematicChoiceLine& Urge = ChoiceLines[Record.NewChoiceGuid];
+        if (Urge.SpecialChoice)
         {
-            RegularChoiceWidgets.push_back(Widget);
+            Urge.SpecialChoice->GetReplacementSpans(this, Record.NormalSpan, Record.ReplacedSpan);
         }
-        ChoiceWidgetMap[Line.Guid] = Widget;
+        Record.TimeLeftUntilReplacementToggle = ChoiceReplacementSpan(Record.NormalSpan);
+        const int32 LineIndex = int32(std::find_if(InChoiceNode->Choices.begin(), InChoiceNode->Choices.end(),
+                                                   [&](const FCinematicChoiceLine& Each) { return Each.Guid == Record.NewChoiceGuid; }) -
+                                      InChoiceNode->Choices.begin());
+        HeldBackChoices.push_back({Record.NewChoiceGuid, LineIndex, Record.ReplacementMode});
+    }
+    if (!Replacements.empty())
+    {
+        ReplacementTicker = FTSTicker::GetCoreTicker().AddTicker(FTickerDelegate::CreateWeakLambda(this, [this](float DeltaTime) {
+            if (!UGameplayStatics::IsGamePaused(this))
+            {
+                TickReplacements(DeltaTime);
+            }
+            return true;
+        }));
     }
     SetVisibility(ESlateVisibility::SelfHitTestInvisible);
     for (size_t Index = 0; Index < DisplayedChoiceWidgets.size(); ++Index)
     {
         DisplayedChoiceWidgets[Index]->SetTriggeringEnhancedInputAction(Index < ChoiceInputActions.size() ? ChoiceInputActions[Index] : nullptr);
+    }
+    UOstraInputFunctionLibrary::DisableInputForDuration(RevealInputDelaySeconds);
+}
+
+bool UCinematicDialogueChoiceWidget::IsButtonTaken(int32 DisplayIndex, const FChoiceReplacementData* Except) const
+{
+    return std::any_of(Replacements.begin(), Replacements.end(), [&](const FChoiceReplacementData& Record) {
+        return &Record != Except && Record.bIsCurrentlyReplaced && Record.ChoiceToReplace == DisplayIndex;
+    });
+}
+
+void UCinematicDialogueChoiceWidget::TickReplacements(float DeltaTime)
+{
+    for (FChoiceReplacementData& Record : Replacements)
+    {
+        Record.TimeLeftUntilReplacementToggle -= DeltaTime;
+        if (Record.TimeLeftUntilReplacementToggle <= 0.0f)
+        {
+            ToggleReplacement(Record);
+        }
+    }
+}
+
+void UCinematicDialogueChoiceWidget::ToggleReplacement(FChoiceReplacementData& Record)
+{
+    if (!Record.bIsCurrentlyReplaced && Record.ReplacementMode == EReplacementMode::ReplaceRandom)
+    {
+        // An ordinary button no other urge holds now; with none free the urge waits another span.
+        std::vector<int32> Free;
+        for (UCinematicDialogueChoiceLineWidget* Regular : RegularChoiceWidgets)
+        {
+            const int32 Button = int32(std::find(DisplayedChoiceWidgets.begin(), DisplayedChoiceWidgets.end(), Regular) - DisplayedChoiceWidgets.begin());
+            if (Button < int32(DisplayedChoiceWidgets.size()) && !IsButtonTaken(Button, &Record))
+            {
+                Free.push_back(Button);
+            }
+        }
+        if (Free.empty())
+        {
+            Record.TimeLeftUntilReplacementToggle = ChoiceReplacementSpan(Record.NormalSpan);
+            return;
+        }
+        Record.ChoiceToReplace = Free[size_t(FMath::RandRange(0, int32(Free.size()) - 1))];
+        Record.OriginalChoiceGuid = DisplayedGuids[size_t(Record.ChoiceToReplace)];
+    }
+    if (Record.ChoiceToReplace < 0 || Record.ChoiceToReplace >= int32(DisplayedChoiceWidgets.size()))
+    {
+        return;
+    }
+    UCinematicDialogueChoiceLineWidget* Widget = DisplayedChoiceWidgets[size_t(Record.ChoiceToReplace)];
+    Record.bIsCurrentlyReplaced = !Record.bIsCurrentlyReplaced;
+    Record.TimeLeftUntilReplacementToggle = ChoiceReplacementSpan(Record.bIsCurrentlyReplaced ? Record.ReplacedSpan : Record.NormalSpan);
+    const FGuid& Shown = Record.bIsCurrentlyReplaced ? Record.NewChoiceGuid : Record.OriginalChoiceGuid;
+    DisplayedGuids[size_t(Record.ChoiceToReplace)] = Shown;
+    if (Record.bIsCurrentlyReplaced)
+    {
+        Widget->OnChoiceReplaced.Broadcast(Record, ChoiceLines[Shown]);
+    }
+    else
+    {
+        Widget->OnChoiceRestored.Broadcast(Record, ChoiceLines[Shown]);
+    }
+}
+
+void UCinematicDialogueChoiceWidget::ClearReplacementTicker()
+{
+    if (ReplacementTicker.IsValid())
+    {
+        FTSTicker::RemoveTicker(ReplacementTicker);
+        ReplacementTicker.Reset();
     }
 }
 
@@ -124,6 +265,7 @@ void UCinematicDialogueChoiceWidget::OnChoiceSelected(const FGuid& ChoiceGuid, i
     }
     SetVisibility(ESlateVisibility::HitTestInvisible);
     ClearPendingTicker();
+    ClearReplacementTicker();
     if (bWasForced)
     {
         const auto Line = ChoiceLines.find(ChoiceGuid);
@@ -166,6 +308,7 @@ void UCinematicDialogueChoiceWidget::RevealHeldBackChoice(const FHeldBackChoice&
         Position = size_t(FMath::RandRange(0, int32(DisplayedChoiceWidgets.size())));
     }
     DisplayedChoiceWidgets.insert(DisplayedChoiceWidgets.begin() + std::ptrdiff_t(Position), Widget);
+    DisplayedGuids.insert(DisplayedGuids.begin() + std::ptrdiff_t(Position), HeldBack.LineGuid);
     Widget->SetupChoice(DisplayedChoice, ChoiceLines[HeldBack.LineGuid]);
     ChoiceWidgetMap[HeldBack.LineGuid] = Widget;
     ChoiceContainer->ClearChildren();
@@ -177,6 +320,15 @@ void UCinematicDialogueChoiceWidget::RevealHeldBackChoice(const FHeldBackChoice&
 
 void UCinematicDialogueChoiceWidget::PresentForcedChoice(const FGuid& ChoiceGuid, int32 ChoiceIndex)
 {
+    // An urge that holds a button now is presented on it.
+    for (const FChoiceReplacementData& Record : Replacements)
+    {
+        if (Record.NewChoiceGuid == ChoiceGuid && Record.bIsCurrentlyReplaced && Record.ChoiceToReplace >= 0 &&
+            Record.ChoiceToReplace < int32(DisplayedChoiceWidgets.size()))
+        {
+            ChoiceWidgetMap[ChoiceGuid] = DisplayedChoiceWidgets[size_t(Record.ChoiceToReplace)];
+        }
+    }
     const auto HeldBack = std::find_if(HeldBackChoices.begin(), HeldBackChoices.end(),
                                        [&](const FHeldBackChoice& Entry) { return Entry.LineGuid == ChoiceGuid; });
     if (HeldBack != HeldBackChoices.end() && HeldBack->ReplacementMode != EReplacementMode::AlwaysVisible &&
@@ -197,6 +349,12 @@ bool UCinematicDialogueChoiceWidget::FadeNextRegularChoice(float DeltaTime)
     {
         return true;
     }
+    const auto Urge = ChoiceWidgetMap.find(ForcedChoiceGuid);
+    const UCinematicDialogueChoiceLineWidget* UrgeWidget = Urge != ChoiceWidgetMap.end() ? Urge->second : nullptr;
+    while (NextRegularWidgetToFade < RegularChoiceWidgets.size() && RegularChoiceWidgets[NextRegularWidgetToFade] == UrgeWidget)
+    {
+        ++NextRegularWidgetToFade;
+    }
     if (NextRegularWidgetToFade < RegularChoiceWidgets.size())
     {
         UCinematicDialogueChoiceLineWidget* Widget = RegularChoiceWidgets[NextRegularWidgetToFade++];
@@ -204,7 +362,6 @@ bool UCinematicDialogueChoiceWidget::FadeNextRegularChoice(float DeltaTime)
         return true;
     }
     float AnimationLength = 0.0f;
-    const auto Urge = ChoiceWidgetMap.find(ForcedChoiceGuid);
     if (Urge != ChoiceWidgetMap.end())
     {
         UWidgetAnimation* Animation = Urge->second->ForceSelectUrgeAnim;
@@ -250,23 +407,26 @@ void UCinematicDialogueChoiceWidget::ClearPendingTicker()
 void UCinematicDialogueChoiceWidget::CloseScreen()
 {
     ClearPendingTicker();
+    ClearReplacementTicker();
     DisplayedChoice = nullptr;
     SetVisibility(ESlateVisibility::Collapsed);
 }
 
 void UCinematicDialogueChoiceWidget::OnChoiceButtonClicked(UCinematicDialogueChoiceLineWidget* Button)
 {
-    if (!Button || !DisplayedChoice || std::find(DisplayedChoiceWidgets.begin(), DisplayedChoiceWidgets.end(), Button) == DisplayedChoiceWidgets.end())
+    const auto Place = std::find(DisplayedChoiceWidgets.begin(), DisplayedChoiceWidgets.end(), Button);
+    if (!Button || !DisplayedChoice || Place == DisplayedChoiceWidgets.end())
     {
         return;
     }
-    const FCinematicChoiceLine& Line = Button->Line;
-    if (DisplayedChoice->GetAvailability(Line.Guid) == EChoiceAvailability::Locked)
+    // The line the button stands for now: the urge's while it holds the button.
+    const FGuid Shown = DisplayedGuids[size_t(Place - DisplayedChoiceWidgets.begin())];
+    if (DisplayedChoice->GetAvailability(Shown) == EChoiceAvailability::Locked)
     {
-        QS_LOG(LogDialogueScreen, Display, "Choice \"%s\" is locked: not taken", Line.SpokenText.ToString().c_str());
+        QS_LOG(LogDialogueScreen, Display, "Choice \"%s\" is locked: not taken", ChoiceLines[Shown].SpokenText.ToString().c_str());
         return;
     }
-    OnChoiceClickedNative.Broadcast(Line.Guid);
+    OnChoiceClickedNative.Broadcast(Shown);
 }
 
 bool UCinematicDialogueChoiceWidget::PressInputAction(const UInputAction* Action)

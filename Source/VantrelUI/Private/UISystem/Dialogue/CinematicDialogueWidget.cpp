@@ -6,6 +6,7 @@
 #include "Input/EnhancedInputComponent.h"
 #include "Input/InputAction.h"
 #include "Object/ClassRegistration.h"
+#include "UISystem/VantrelUISettings.h"
 #include "UISystem/Dialogue/CinematicDialogueChoiceWidget.h"
 
 QS_IMPLEMENT_CLASS(UCinematicDialogueWidget, "VantrelUI", [](auto& C) { QS_PROPERTY(C, ChoiceWidgetClass); })
@@ -36,6 +37,8 @@ void UCinematicDialogueWidget::InitializeWithDialogue(UCinematicDialogue* Dialog
         return;
     }
     ChoiceNodeHandle = Dialogue->OnChoiceNodeStarted.AddUObject(this, &UCinematicDialogueWidget::OnChoicesRevealed);
+    VoiceStartedHandle = Dialogue->OnVoicePlaybackStarted.AddUObject(this, &UCinematicDialogueWidget::OnVoicePlaybackStarted);
+    VoiceFinishedHandle = Dialogue->OnVoicePlaybackFinished.AddUObject(this, &UCinematicDialogueWidget::OnVoicePlaybackFinished);
     if (System)
     {
         ChoiceSelectedHandle = System->OnChoiceSelected.AddUObject(this, &UCinematicDialogueWidget::OnChoiceSelected);
@@ -48,10 +51,14 @@ void UCinematicDialogueWidget::InitializeWithDialogue(UCinematicDialogue* Dialog
 
 void UCinematicDialogueWidget::UnbindDialogue()
 {
-    if (DisplayedDialogue && ChoiceNodeHandle.IsValid())
+    if (DisplayedDialogue)
     {
         DisplayedDialogue->OnChoiceNodeStarted.Remove(ChoiceNodeHandle);
+        DisplayedDialogue->OnVoicePlaybackStarted.Remove(VoiceStartedHandle);
+        DisplayedDialogue->OnVoicePlaybackFinished.Remove(VoiceFinishedHandle);
     }
+    VoiceStartedHandle.Reset();
+    VoiceFinishedHandle.Reset();
     if (UCinematicSubsystem* System = CinematicSystem.Get(); System && ChoiceSelectedHandle.IsValid())
     {
         System->OnChoiceSelected.Remove(ChoiceSelectedHandle);
@@ -68,6 +75,10 @@ void UCinematicDialogueWidget::UnbindDialogue()
 void UCinematicDialogueWidget::CleanupOnDialogueEnd()
 {
     UnbindDialogue();
+    ClearHideLineTimer();
+    LastSpeakerName = FText();
+    LastLineText = FText();
+    CurrentLineGuid = FGuid();
     if (ChoiceWidget)
     {
         ChoiceWidget->CloseScreen();
@@ -85,6 +96,12 @@ void UCinematicDialogueWidget::OnChoicesRevealed(UCinematicNode_Choice* ChoiceNo
         return;
     }
     DisplayedChoice = ChoiceNode;
+    // The line that asked the question stays under the choices.
+    ClearHideLineTimer();
+    if (!CurrentLineGuid.IsValid() && !LastLineText.IsEmpty())
+    {
+        ShowLine.Broadcast(LastSpeakerName, LastLineText);
+    }
     Choices->ShowChoices(ChoiceNode);
     if (!ChoiceClickedHandle.IsValid())
     {
@@ -112,6 +129,78 @@ void UCinematicDialogueWidget::OnChoiceSelected(const FGuid& ChoiceGuid, int32 C
         ChoiceWidget->OnChoiceSelected(ChoiceGuid, ChoiceIndex, bWasForced);
     }
     DisplayedChoice = nullptr;
+    HideCurrentLine();
+    ClearHideLineTimer();
+}
+
+void UCinematicDialogueWidget::OnVoicePlaybackStarted(UCinematicDialogue* Dialogue, const FCinematicLine& ResponseLine, const FText& LocalizedText)
+{
+    ClearHideLineTimer();
+    CurrentLineGuid = ResponseLine.Guid;
+    LastSpeakerName = FText();
+    if (Dialogue)
+    {
+        if (const auto Name = Dialogue->SpeakerNamesByTag.find(ResponseLine.SpeakerTag); Name != Dialogue->SpeakerNamesByTag.end())
+        {
+            LastSpeakerName = Name->second;
+        }
+    }
+    LastLineText = LocalizedText;
+    ShowLine.Broadcast(LastSpeakerName, LastLineText);
+}
+
+void UCinematicDialogueWidget::OnVoicePlaybackFinished(UCinematicDialogue* Dialogue, const FCinematicLine& ResponseLine, const FText& LocalizedText)
+{
+    if (ResponseLine.Guid != CurrentLineGuid)
+    {
+        return;
+    }
+    const float Delay = GetDefault<UVantrelUISettings>()->SubtitlesHideDelay;
+    if (!(Delay > 0.0f))
+    {
+        HideCurrentLine();
+        return;
+    }
+    ClearHideLineTimer();
+    HideLineTicker = FTSTicker::GetCoreTicker().AddTicker(FTickerDelegate::CreateWeakLambda(this, [this](float) {
+                                                              HideLineTicker.Reset();
+                                                              HideCurrentLine();
+                                                              return false;
+                                                          }),
+                                                          Delay);
+}
+
+void UCinematicDialogueWidget::HideCurrentLine()
+{
+    HideLine.Broadcast();
+    CurrentLineGuid = FGuid();
+}
+
+void UCinematicDialogueWidget::ReShowLastLine()
+{
+    // The remembered line is the current one whenever a line is current.
+    if (DisplayedChoice || LastLineText.IsEmpty())
+    {
+        return;
+    }
+    ShowLine.Broadcast(LastSpeakerName, LastLineText);
+}
+
+void UCinematicDialogueWidget::HandleSkipActionNative()
+{
+    if (DisplayedDialogue && !DisplayedChoice)
+    {
+        DisplayedDialogue->TrySkip();
+    }
+}
+
+void UCinematicDialogueWidget::ClearHideLineTimer()
+{
+    if (HideLineTicker.IsValid())
+    {
+        FTSTicker::RemoveTicker(HideLineTicker);
+        HideLineTicker.Reset();
+    }
 }
 
 void UCinematicDialogueWidget::HandleChoiceInput(const UInputAction* Action)

@@ -3,6 +3,7 @@
 #include "GameplayVisibilitySubsystem.h"
 #include "Content/MediaSource.h"
 #include "Core/Log.h"
+#include "Core/StringUtils.h"
 #include "Framework/GameInstance.h"
 #include "Framework/World.h"
 #include "Object/ClassRegistration.h"
@@ -12,6 +13,7 @@
 
 QS_IMPLEMENT_CLASS(UActivatableVideoPlayer, "VantrelUI", [](auto& C) {
     QS_PROPERTY(C, MediaPlayer);
+    QS_PROPERTY(C, BinkMediaPlayer);
     QS_BIND_WIDGET_OPTIONAL(C, VideoLayer);
     QS_BIND_WIDGET_OPTIONAL(C, ScaleBox);
     QS_BIND_WIDGET_OPTIONAL(C, SkipButton);
@@ -64,15 +66,41 @@ void UActivatableVideoPlayer::Skip()
     }
 }
 
+FString UActivatableVideoPlayer::ToBinkPath(const FString& FilePath)
+{
+    static constexpr std::string_view Mp4 = ".mp4";
+    FString Path = FilePath;
+    for (size_t At = QS::FindIgnoreCase(Path, Mp4); At != FString::npos; At = QS::FindIgnoreCase(Path, Mp4, At + 4))
+    {
+        Path.replace(At, Mp4.size(), ".bk2");
+    }
+    return Path;
+}
+
+UMediaSource* UActivatableVideoPlayer::MakeBinkSource(const UMediaSource* Source)
+{
+    if (!Source)
+    {
+        return nullptr;
+    }
+    // The Bink player opens files by path: the source's path with its video in the Bink format; an empty path names
+    // no file.
+    auto* File = NewObject<UMediaSource>(this);
+    File->FilePath = ToBinkPath(Source->FilePath);
+    File->DurationSeconds = Source->DurationSeconds;
+    File->bFailToOpen = Source->bFailToOpen || Source->FilePath.empty();
+    return File;
+}
+
 void UActivatableVideoPlayer::DeactivateWidgetIfVideoQueueEmpty()
 {
     if (Queue.empty())
     {
         DeactivateWidget();
     }
-    else if (MediaPlayer)
+    else if (PlayerInUse())
     {
-        MediaPlayer->Close();
+        PlayerInUse()->Close();
     }
 }
 
@@ -105,14 +133,14 @@ bool UActivatableVideoPlayer::PlayRequest(const FVideoPlaybackOptions& Request)
     {
         SkipButton->SetBlocked(bDisableSkipButton);
     }
-    if (MediaPlayer)
+    if (PlayerInUse())
     {
         UnbindMediaPlayer();
-        MediaPlayer->Close();
-        MediaPlayer->PlayOnOpen = false;
-        OpenedHandle = MediaPlayer->OnMediaOpened.AddUObject(this, &UActivatableVideoPlayer::HandleMediaOpened);
-        StateHandle = MediaPlayer->OnPlaybackStateChanged.AddLambda([this](EMediaPlayerState State, bool bAtEnd) { OnPlaybackStateChanged.Broadcast(State, bAtEnd); });
-        if (MediaPlayer->OpenSource(Request.MediaSource))
+        PlayerInUse()->Close();
+        PlayerInUse()->PlayOnOpen = false;
+        OpenedHandle = PlayerInUse()->OnMediaOpened.AddUObject(this, &UActivatableVideoPlayer::HandleMediaOpened);
+        StateHandle = PlayerInUse()->OnPlaybackStateChanged.AddLambda([this](EMediaPlayerState State, bool bAtEnd) { OnPlaybackStateChanged.Broadcast(State, bAtEnd); });
+        if (PlayerInUse()->OpenSource(BinkMediaPlayer ? MakeBinkSource(Request.MediaSource) : Request.MediaSource))
         {
             return true;
         }
@@ -131,13 +159,13 @@ void UActivatableVideoPlayer::HandleMediaOpened(const FString&)
 {
     if (CurrentStarted)
     {
-        CurrentStarted(float(MediaPlayer->GetDurationSeconds()));
+        CurrentStarted(float(PlayerInUse()->GetDurationSeconds()));
     }
-    ResumedHandle = MediaPlayer->OnPlaybackResumed.AddUObject(this, &UActivatableVideoPlayer::HandlePlaybackResumed);
-    EndHandle = MediaPlayer->OnEndReached.AddUObject(this, &UActivatableVideoPlayer::HandleEndReached);
-    ClosedHandle = MediaPlayer->OnMediaClosed.AddUObject(this, &UActivatableVideoPlayer::HandleClosed);
+    ResumedHandle = PlayerInUse()->OnPlaybackResumed.AddUObject(this, &UActivatableVideoPlayer::HandlePlaybackResumed);
+    EndHandle = PlayerInUse()->OnEndReached.AddUObject(this, &UActivatableVideoPlayer::HandleEndReached);
+    ClosedHandle = PlayerInUse()->OnMediaClosed.AddUObject(this, &UActivatableVideoPlayer::HandleClosed);
     bShown = false;
-    MediaPlayer->Play();
+    PlayerInUse()->Play();
 }
 
 void UActivatableVideoPlayer::HandlePlaybackResumed() { ShowVideo(); }
@@ -191,15 +219,15 @@ void UActivatableVideoPlayer::SetVisibilityReason(bool bHold)
 
 void UActivatableVideoPlayer::UnbindMediaPlayer()
 {
-    if (!MediaPlayer)
+    if (!PlayerInUse())
     {
         return;
     }
-    MediaPlayer->OnMediaOpened.Remove(OpenedHandle);
-    MediaPlayer->OnPlaybackResumed.Remove(ResumedHandle);
-    MediaPlayer->OnEndReached.Remove(EndHandle);
-    MediaPlayer->OnMediaClosed.Remove(ClosedHandle);
-    MediaPlayer->OnPlaybackStateChanged.Remove(StateHandle);
+    PlayerInUse()->OnMediaOpened.Remove(OpenedHandle);
+    PlayerInUse()->OnPlaybackResumed.Remove(ResumedHandle);
+    PlayerInUse()->OnEndReached.Remove(EndHandle);
+    PlayerInUse()->OnMediaClosed.Remove(ClosedHandle);
+    PlayerInUse()->OnPlaybackStateChanged.Remove(StateHandle);
     OpenedHandle.Reset();
     ResumedHandle.Reset();
     EndHandle.Reset();
@@ -209,14 +237,14 @@ void UActivatableVideoPlayer::UnbindMediaPlayer()
 
 void UActivatableVideoPlayer::StopVideo(bool bReachedEnd, bool bPlayNext)
 {
-    if (MediaPlayer)
+    if (PlayerInUse())
     {
         // The handlers go first so that closing does not come back here; the state change still reaches the front end.
-        MediaPlayer->OnMediaOpened.Remove(OpenedHandle);
-        MediaPlayer->OnPlaybackResumed.Remove(ResumedHandle);
-        MediaPlayer->OnEndReached.Remove(EndHandle);
-        MediaPlayer->OnMediaClosed.Remove(ClosedHandle);
-        MediaPlayer->Close();
+        PlayerInUse()->OnMediaOpened.Remove(OpenedHandle);
+        PlayerInUse()->OnPlaybackResumed.Remove(ResumedHandle);
+        PlayerInUse()->OnEndReached.Remove(EndHandle);
+        PlayerInUse()->OnMediaClosed.Remove(ClosedHandle);
+        PlayerInUse()->Close();
         UnbindMediaPlayer();
     }
     bStarting = false;

@@ -1,6 +1,7 @@
 #pragma once
 // A tile of the court board: a button showing one court entry, in the state its entry's power gives unless the board
-// overrides it. It reaches the court through its owning player's game instance.
+// overrides it. Hovering and clicking play the board's UI sounds. It reaches the court through its owning player's
+// game instance.
 #include "Court/CourtEntry.h"
 #include "UISystem/Widgets/QSButtonBase.h"
 
@@ -28,8 +29,18 @@ public:
     ECourtEntryPowerState GetTileState() const;
     // The court of the owning player's game; null without one.
     UCourtSubsystem* GetCourt() const;
+    // What the tile stands for: Boss for the court's root, MiniBoss for another officer (an entry with entries of its
+    // own), Activity for any other entry, None without an entry.
+    ECourtTileType GetTileType() const;
+    // Whether the entry is on the player's side; false without an entry.
+    bool IsAllied() const;
 
     UCourtEntry* TargetEntry = nullptr;
+protected:
+    void NativeOnHovered() override;
+    void NativeOnClicked() override;
+
+public:
     FCourtTileUISetup TileSetup;
     bool bHasOverrideState = false;
     ECourtEntryPowerState OverrideState = ECourtEntryPowerState::Full;

@@ -2,6 +2,7 @@
 // One line of the dialogue's choice screen: a button showing a choice line. Its looks are the designer's.
 #include "Cinematic/Nodes/CinematicNode_Choice.h"
 #include "UI/CommonButtonBase.h"
+#include "UISystem/Dialogue/DialogueChoiceTypes.h"
 
 class UCinematicDialogueChoiceLineWidget : public UCommonButtonBase
 {
@@ -16,4 +17,8 @@ public:
 
     // Binds the button to a line of the node: stores the line.
     virtual void SetupChoice(UCinematicNode_Choice* ChoiceNode, const FCinematicChoiceLine& InLine) { Line = InLine; }
+    // The designer's look of an urge taking the button (with the replacing line) and of the button's own line coming
+    // back; a press of the button meanwhile picks the line it shows.
+    TMulticastDelegate<void(const FChoiceReplacementData& InData, const FCinematicChoiceLine& ReplacingLine)> OnChoiceReplaced;
+    TMulticastDelegate<void(const FChoiceReplacementData& InData, const FCinematicChoiceLine& OriginalLine)> OnChoiceRestored;
 };

@@ -1,6 +1,9 @@
 #pragma once
 // The dialogue's choice screen: the lines of the active choice node, one button each, and what the screen does when
-// the node announces a selection. A picked line closes the screen. A forced vampire urge is presented first: its
+// the node announces a selection. A picked line closes the screen. An urge line that replaces another takes that
+// line's button for random spans of its effect (the previous line's button, or a random ordinary one each time);
+// with no button to take (the first line, a line before it without a button, no ordinary line at all) it gets a
+// button of its own, and of two urges naming one button the later takes it. A forced vampire urge is presented first: its
 // line is shown (inserted when it was held back), the other lines fade out one per fade interval, the urge line plays
 // its selection animation, and only then is the node told to go on (it waits for that).
 //
@@ -38,10 +41,11 @@ public:
     // The input action of the displayed line at each index; lines beyond it are pressed by pointer and focus only.
     std::vector<UInputAction*> ChoiceInputActions;
 
-    // One widget per line of the node in order, leaving out hidden lines and hidden timer defaults. An urge line that
-    // replaces another is held back (the timed swapping of lines waits until the dialogue screens exist); one that is
-    // always visible gets its widget beside the others.
+    // One widget per line of the node in order, leaving out hidden lines and hidden timer defaults, and urge lines that
+    // take another's button; an urge line that is always visible gets its widget beside the others. The player's
+    // input is held back 0.15 s, so that the press that ended the last line does not pick one.
     virtual void ShowChoices(UCinematicNode_Choice* InChoiceNode);
+    static constexpr float RevealInputDelaySeconds = 0.15f;
     // The node announced a selection (the dialogue widget hands it on).
     virtual void OnChoiceSelected(const FGuid& ChoiceGuid, int32 ChoiceIndex, bool bWasForced);
     // Forgets the node and hides the screen.
@@ -58,6 +62,12 @@ public:
 
     // The replacement mode of an urge choice, none for any other special choice or none.
     static std::optional<EReplacementMode> GetUrgeReplacementMode(const USpecialDialogueChoice* Choice);
+    // The line displayed button Index stands for now (the replacing line while an urge holds it); none out of range.
+    FGuid GetDisplayedGuid(int32 Index) const { return Index >= 0 && Index < int32(DisplayedGuids.size()) ? DisplayedGuids[size_t(Index)] : FGuid(); }
+    const std::vector<FChoiceReplacementData>& GetReplacements() const { return Replacements; }
+    // Moves the urges' clocks on by DeltaTime (the screen's per-frame ticker calls it; nothing while the game is
+    // paused) and swaps each whose span ran out.
+    void TickReplacements(float DeltaTime);
     bool IsPresentingForcedChoice() const { return PendingTicker.IsValid(); }
 
 private:
@@ -69,6 +79,11 @@ private:
     };
 
     UCinematicDialogueChoiceLineWidget* TakeWidgetFromPool();
+    // A button for the line at the end of the displayed ones.
+    UCinematicDialogueChoiceLineWidget* AddLineWidget(UCinematicNode_Choice& Node, const FCinematicChoiceLine& Line, bool bRegular);
+    void ToggleReplacement(FChoiceReplacementData& Record);
+    bool IsButtonTaken(int32 DisplayIndex, const FChoiceReplacementData* Except) const;
+    void ClearReplacementTicker();
     void PresentForcedChoice(const FGuid& ChoiceGuid, int32 ChoiceIndex);
     void RevealHeldBackChoice(const FHeldBackChoice& HeldBack);
     bool FadeNextRegularChoice(float DeltaTime);
@@ -77,6 +92,10 @@ private:
     void ClearPendingTicker();
 
     std::vector<FHeldBackChoice> HeldBackChoices;
+    std::vector<FChoiceReplacementData> Replacements;
+    // One per displayed widget: the line it stands for now.
+    std::vector<FGuid> DisplayedGuids;
+    FTSTicker::FDelegateHandle ReplacementTicker;
     FTSTicker::FDelegateHandle PendingTicker;
     FGuid ForcedChoiceGuid;
     int32 ForcedChoiceIndex = -1;

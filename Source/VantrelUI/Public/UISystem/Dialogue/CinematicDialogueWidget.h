@@ -1,12 +1,16 @@
 #pragma once
-// The screen shown while a dialogue runs: here its choices. It follows one running dialogue: each choice node the
-// dialogue reaches is shown through the choice screen, a pressed line goes to the node, and the node's selection
-// (pressed, timed or forced) closes the choices again. The subtitles and the skip input wait until the dialogue
-// screens exist.
+// The screen shown while a dialogue runs: its subtitles and its choices. It follows one running dialogue: each spoken
+// line shows as a subtitle (ShowLine) until its voice ends and the UI settings' SubtitlesHideDelay has passed
+// (HideLine; at once with a delay of 0), each choice node the dialogue reaches is shown through the choice screen
+// with the last line kept under it, a pressed line goes to the node, and the node's selection (pressed, timed or
+// forced) closes the choices again. The skip input skips the dialogue's current node.
 //
 // While active, the screen's input component sits on the owning player's input stack with one binding per input action
 // of the choice screen; a pressed action presses the displayed line that carries it (the common UI's action routing
 // does that in the real toolkit). Every binding is weak: a screen that goes is dropped by what it listened to.
+#include "Cinematic/Nodes/CinematicNode.h"
+#include "Core/Guid.h"
+#include "Framework/Ticker.h"
 #include "Object/SubclassOf.h"
 #include "Object/WeakObjectPtr.h"
 #include "UISystem/Dialogue/CinematicDialogueChoiceWidget.h"
@@ -46,6 +50,21 @@ public:
     // The input action was pressed while the screen is active: the choice screen presses its line.
     void HandleChoiceInput(const UInputAction* Action);
 
+    // The dialogue's voice of a line started or ended.
+    void OnVoicePlaybackStarted(UCinematicDialogue* Dialogue, const FCinematicLine& ResponseLine, const FText& LocalizedText);
+    void OnVoicePlaybackFinished(UCinematicDialogue* Dialogue, const FCinematicLine& ResponseLine, const FText& LocalizedText);
+    // HideLine, and no line is current.
+    void HideCurrentLine();
+    // Shows the remembered line again while no choice is displayed.
+    void ReShowLastLine();
+    // The skip input: the dialogue skips what it plays now.
+    void HandleSkipActionNative();
+    const FGuid& GetCurrentLineGuid() const { return CurrentLineGuid; }
+
+    // The designer's subtitle: show a line with its speaker's name, hide it.
+    TMulticastDelegate<void(const FText& SpeakerName, const FText& LineText)> ShowLine;
+    TMulticastDelegate<void()> HideLine;
+
 protected:
     void NativeOnActivated() override;
     void NativeOnDeactivated() override;
@@ -53,10 +72,18 @@ protected:
 private:
     UCinematicDialogueChoiceWidget* FindOrMakeChoiceWidget();
     void UnbindDialogue();
+    void ClearHideLineTimer();
 
     UEnhancedInputComponent* ChoiceInput = nullptr;
     TWeakObjectPtr<APlayerController> InputOwner;
     FDelegateHandle ChoiceNodeHandle;
     FDelegateHandle ChoiceSelectedHandle;
     FDelegateHandle ChoiceClickedHandle;
+    FDelegateHandle VoiceStartedHandle;
+    FDelegateHandle VoiceFinishedHandle;
+    FTSTicker::FDelegateHandle HideLineTicker;
+    // The line now shown (none between lines) and the last one shown, kept for showing it again under a choice.
+    FGuid CurrentLineGuid;
+    FText LastSpeakerName;
+    FText LastLineText;
 };

@@ -25,6 +25,9 @@ public:
 
     // The player the videos play on; one is made at initialisation when the designer set none.
     UMediaPlayer* MediaPlayer = nullptr;
+    // Preferred when set: the Bink player, which opens each request's file by path, every ".mp4" in it (in any letter
+    // case) read as ".bk2"; a request without a file path fails its open.
+    UMediaPlayer* BinkMediaPlayer = nullptr;
     // The picture of the video and the box that stretches it (each optional).
     UImage* VideoLayer = nullptr;
     UScaleBox* ScaleBox = nullptr;
@@ -50,6 +53,9 @@ public:
     // Plays the next request; with none the screen deactivates and false is answered.
     bool PlayNextVideo();
 
+    // The path the Bink player opens for a file: every ".mp4", in any letter case, becomes ".bk2".
+    static FString ToBinkPath(const FString& FilePath);
+
     bool IsQueuePlaying() const { return bQueuePlaying; }
     bool IsQueueRunning() const { return bQueueRunning; }
     int32 GetQueuedCount() const { return int32(Queue.size()); }
@@ -61,6 +67,8 @@ protected:
     void NativeOnDeactivated() override;
 
 private:
+    UMediaPlayer* PlayerInUse() const { return BinkMediaPlayer ? BinkMediaPlayer : MediaPlayer; }
+    UMediaSource* MakeBinkSource(const UMediaSource* Source);
     bool PlayRequest(const FVideoPlaybackOptions& Request);
     void HandleMediaOpened(const FString& Url);
     void HandlePlaybackResumed();

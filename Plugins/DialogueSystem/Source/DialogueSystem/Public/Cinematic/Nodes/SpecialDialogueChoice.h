@@ -2,6 +2,7 @@
 // A special choice that a choice line may carry: it changes how the line is shown, decides whether it is shown and
 // selectable, and acts when the line is picked. Its presentation comes from the game's special-choice kinds.
 #include "Content/DataTable.h"
+#include "Core/Math.h"
 #include "Core/Text.h"
 #include "Object/Object.h"
 #include "Object/SoftObjectPtr.h"
@@ -55,6 +56,9 @@ public:
     // presenting.
     virtual bool ShouldPresentBeforeForcing(UObject* WorldContextObject) const { return false; }
     virtual bool ShouldDisplayAsNormalChoice(UObject* WorldContextObject) const { return false; }
+    // For a kind whose line takes another line's button on the choice screen: the spans, least and most seconds, it
+    // stays off that button and stays on it. False for a kind that takes no button.
+    virtual bool GetReplacementSpans(UObject* WorldContextObject, FVector2D& OutNormalSpan, FVector2D& OutReplacedSpan) const { return false; }
     // The line's text, or the row's default text for a line without one.
     virtual FText GetText(const FText& InText) const;
     virtual TSoftObjectPtr<UTexture2D> GetIcon() const;
