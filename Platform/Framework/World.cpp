@@ -7,6 +7,7 @@
 #include "Framework/GameInstance.h"
 #include "Framework/GameModeBase.h"
 #include "Framework/GameStateBase.h"
+#include "Framework/LocalPlayer.h"
 #include "Framework/MaterialParameterCollection.h"
 #include "Framework/PlayerController.h"
 #include "Framework/PostProcessVolume.h"
@@ -285,6 +286,23 @@ AActor* UWorld::SpawnActor(UClass* Class, const FTransform& Transform, const FAc
     return Actor;
 }
 
+// A local player keeps a plain pointer to its controller and reads it every frame for the view: a destroyed
+// controller is let go of at once, so no player reads it after its memory is freed. The game instance's list is
+// asked, not the controller, whose own pointer to its player may be stale by now.
+namespace
+{
+void ReleaseLocalPlayersOfController(const UGameInstance* Instance, const AActor* Controller)
+{
+    for (ULocalPlayer* Player : Instance ? Instance->GetLocalPlayers() : std::vector<ULocalPlayer*>())
+    {
+        if (Player && Player->PlayerController == Controller)
+        {
+            Player->PlayerController = nullptr;
+        }
+    }
+}
+} // namespace
+
 bool UWorld::DestroyActor(AActor* Actor)
 {
     if (!Actor || Actor->GetWorld() != this)
@@ -297,6 +315,10 @@ bool UWorld::DestroyActor(AActor* Actor)
     }
     Actor->bActorIsBeingDestroyed = true;
     Actor->RouteEndPlay(EEndPlayReason::Destroyed);
+    if (Actor->IsA(APlayerController::StaticClass()))
+    {
+        ReleaseLocalPlayersOfController(GetGameInstance(), Actor);
+    }
     Actor->UninitializeComponents();
     for (UActorComponent* Component : std::vector<UActorComponent*>(Actor->GetComponents()))
     {

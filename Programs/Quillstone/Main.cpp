@@ -79,6 +79,7 @@
 #include "SaveSlots.h"
 #include "InputLog.h"
 #include "LoadingLog.h"
+#include "MapLog.h"
 #include "NotificationLog.h"
 #include "DialogLog.h"
 #include "SettingsLog.h"
@@ -538,6 +539,8 @@ int main(int Argc, char** Argv)
     Engine->OnPostLoadMap.AddLambda(&QuillstoneDoorLog::Watch);
     QuillstoneTransportLog::Watch(World);
     Engine->OnPostLoadMap.AddLambda(&QuillstoneTransportLog::Watch);
+    QuillstoneMapLog::Watch(World);
+    Engine->OnPostLoadMap.AddLambda(&QuillstoneMapLog::Watch);
     QuillstonePickupLog::Watch(World);
     Engine->OnPostLoadMap.AddLambda(&QuillstonePickupLog::Watch);
     QuillstonePoliceLog::Watch(World);

@@ -3,6 +3,7 @@
 #include "Core/Hash.h"
 #include "Core/InlineArray.h"
 #include "Core/Math.h"
+#include "Core/Memory.h"
 #include "Core/Name.h"
 #include "Core/PlatformApplicationMisc.h"
 #include "Core/StringUtils.h"
@@ -318,4 +319,16 @@ TEST(Hash64, AGuidsHashIsTheLowHalfOfTheCityHashOfItsBytes)
     EXPECT_EQ(GetTypeHash(FGuid(0x01234567u, 0x89ABCDEFu, 0xFEDCBA98u, 0x76543210u)), 0x01534d1fu);
     EXPECT_EQ(GetTypeHash(FGuid()), 0xcfed5815u);
     EXPECT_NE(GetTypeHash(FGuid(1, 0, 0, 0)), GetTypeHash(FGuid(0, 1, 0, 0)));
+}
+
+TEST(MemoryTrim, RaisesTheTrimEventBeforeEachTrimAndCountsIt)
+{
+    const int32 Before = FMemory::GetTrimCount();
+    std::vector<int32> SeenAtCount;
+    const FDelegateHandle Handle = FMemory::OnTrim().AddLambda([&] { SeenAtCount.push_back(FMemory::GetTrimCount()); });
+    FMemory::Trim(true);
+    FMemory::Trim(false);
+    FMemory::OnTrim().Remove(Handle);
+    EXPECT_EQ(SeenAtCount, (std::vector<int32>{Before, Before + 1}));
+    EXPECT_EQ(FMemory::GetTrimCount(), Before + 2);
 }

@@ -7,6 +7,7 @@
 #include "Framework/GameInstance.h"
 #include "Framework/LocalPlayer.h"
 #include "Framework/MaterialParameterCollection.h"
+#include "Framework/PlayerController.h"
 #include "Framework/SceneView.h"
 #include "Framework/World.h"
 #include "Object/WeakObjectPtr.h"
@@ -82,6 +83,21 @@ TEST_F(FrameworkTest, PlayerViewsAskTheWorldForPostProcessSettings)
     EXPECT_FLOAT_EQ(View->FinalPostProcessSettings.FilmGrainIntensity, 0.8f);
     ASSERT_EQ(Locations.size(), 1u);
     EXPECT_EQ(Locations[0], Location);
+}
+
+TEST_F(FrameworkTest, ADestroyedPlayerControllerLeavesItsPlayerWithoutAViewInsteadOfAFreedPointer)
+{
+    LoadTestMap();
+    ULocalPlayer* Player = Loop.GetEngine()->GameInstance->GetFirstGamePlayer();
+    ASSERT_NE(Player->PlayerController, nullptr);
+    ASSERT_TRUE(Player->PlayerController->Destroy());
+    EXPECT_EQ(Player->PlayerController, nullptr);
+    CollectGarbage(); // the controller's memory is gone now
+    FSceneViewFamily Family;
+    FVector Location;
+    FRotator Rotation;
+    EXPECT_EQ(Player->CalcSceneView(&Family, Location, Rotation, nullptr), nullptr);
+    Loop.TickFrames(2); // the engine draws its viewports without the controller
 }
 
 TEST_F(FrameworkTest, AWorldAnnouncesItsTearDownOnceBeforeItsActorsEndPlay)

@@ -39,6 +39,7 @@
 #include "World/ChatAreaUser.h"
 #include "World/ChatParticipantFilter.h"
 #include "World/CityAreaVolume.h"
+#include "CityAreaNotification.h"
 #include "World/ConstrainingArea.h"
 #include "World/WorldBorderVolume.h"
 
@@ -212,6 +213,20 @@ TEST_F(WorldVolumeTest, AnOpenTownKeepsItsRangesWhileASaveIsRestoredAndTheLoadsE
     Near->Destroy();
     EXPECT_TRUE(FWorldPartitionStreaming::ListLoadingRanges().empty());
     EXPECT_EQ(GetCityAreaVolumeRegistry().List(), std::vector<ACityAreaVolume*>{Far});
+}
+
+TEST_F(WorldVolumeTest, TheCityAreaNotificationAppliesTheTownsAtTheArrivalPlaceLeavingBeforeEntering)
+{
+    SpawnBox<ACityAreaVolume>(FVector::ZeroVector());
+    SpawnBox<ACityAreaVolume>(FVector(5000.0, 0.0, 0.0));
+    // A fast travel announces where the player will stand, in this world: the near town holds there.
+    GetCityAreaNotification().Broadcast(World(), FVector(100.0, 0.0, 0.0));
+    EXPECT_THAT(FWorldPartitionStreaming::ListLoadingRanges(), ElementsAre(Pair(FName("CloseRange"), 6600), Pair(FName("VeryCloseRange"), 3400)));
+    // Another world's arrival changes nothing here; an arrival outside every town leaves them.
+    GetCityAreaNotification().Broadcast(nullptr, Outside);
+    EXPECT_EQ(Named("CloseRange"), 6600);
+    GetCityAreaNotification().Broadcast(World(), Outside);
+    EXPECT_TRUE(FWorldPartitionStreaming::ListLoadingRanges().empty());
 }
 
 TEST_F(WorldVolumeTest, OfTwoWorldBordersTheFirstGivesTheDefinitionWhichLeavingTheLastClears)

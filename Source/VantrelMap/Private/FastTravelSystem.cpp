@@ -1,8 +1,10 @@
 #include "FastTravelSystem.h"
+#include "CityAreaNotification.h"
 #include "MappinSystemInterface.h"
 #include "PopulationSystemInterface.h"
 #include "GameSystem/WorldStateSystemInterface.h"
 #include "Core/Log.h"
+#include "Core/Memory.h"
 #include "Framework/BoxComponent.h"
 #include "Framework/CapsuleComponent.h"
 #include "Framework/Character.h"
@@ -277,6 +279,9 @@ void UFastTravelSystem::CheckPhase()
             {
                 Engine->ForceGarbageCollection(true);
             }
+            FMemory::Trim(true);
+            // The towns apply what holds at the destination before its area streams in.
+            GetCityAreaNotification().Broadcast(World, DestinationLocation);
             if (UWorldStateSystemInterface* WorldState = FastTravelWorldState(World))
             {
                 DestinationStreamingSourceHandle = WorldState->CreateStreamingSource(DestinationLocation);

@@ -126,7 +126,7 @@ void UMappinSystemImpl::Deinitialize()
     OnMappinRemovedMulticastDelegate.Clear();
     DestroyRegistries();
     Instances.clear();
-    InstanceIndex.clear();
+    InstanceIndex.Clear();
     for (FMappinIdSet& Set : TargetSets)
     {
         Set.clear();
@@ -185,8 +185,8 @@ void UMappinSystemImpl::DestroyRegistries()
 
 FMappinInstance* UMappinSystemImpl::Find(FMappinInstanceId Id) const
 {
-    const auto Found = InstanceIndex.find(Id);
-    return Found == InstanceIndex.end() ? nullptr : Found->second.Record;
+    const FMappinInstanceIndex::FSlot* Found = InstanceIndex.Find(Id);
+    return Found ? Found->Record : nullptr;
 }
 
 FMappinInstanceId UMappinSystemImpl::Store(std::shared_ptr<FMappinInstance> Instance, const FGuid& Guid, int32 Index)
@@ -200,7 +200,7 @@ FMappinInstanceId UMappinSystemImpl::Store(std::shared_ptr<FMappinInstance> Inst
         // Listeners see one live pin per identifier: the record replaced is announced as removed first.
         RemoveMappin(Id);
     }
-    InstanceIndex.emplace(Id, FInstanceSlot{uint32(Instances.size()), Instance.get()});
+    InstanceIndex.Set(Id, {uint32(Instances.size()), Instance.get()});
     Instances.push_back(std::move(Instance));
     const FMappinInstance& Added = *Instances.back();
     OnMappinAddedMulticastDelegate.Broadcast(Id, Added.Type, GetMappinInstanceState(Id), Added.bEnabled, Added.GetWorldLocation());
@@ -281,17 +281,17 @@ bool UMappinSystemImpl::RemoveMappin(FMappinInstanceId Id)
     }
     OnMappinRemovedFromCompassMulticastDelegate.Broadcast(Id);
     OnMappinRemovedMulticastDelegate.Broadcast(Id);
-    const auto Found = InstanceIndex.find(Id);
-    if (Found == InstanceIndex.end())
+    const FMappinInstanceIndex::FSlot* Found = InstanceIndex.Find(Id);
+    if (!Found)
     {
         return false;
     }
-    const uint32 Slot = Found->second.Slot;
-    InstanceIndex.erase(Found);
+    const uint32 Slot = Found->Slot;
+    InstanceIndex.Erase(Id);
     if (Slot + 1 != Instances.size())
     {
         Instances[Slot] = std::move(Instances.back());
-        InstanceIndex[Instances[Slot]->Id].Slot = Slot;
+        InstanceIndex.Find(Instances[Slot]->Id)->Slot = Slot;
     }
     Instances.pop_back();
     return true;

@@ -1,6 +1,7 @@
 #pragma once
 // The one implementation of the map-pin service. Pins live in a dense array with an identifier index, so the tick
 // is one pass over contiguous records; a removal moves the last record into the gap.
+#include "MappinInstanceIndex.h"
 #include "MappinSystemInterface.h"
 #include "MappinSystemSaveRecord.h"
 #include "SaveGameInterface.h"
@@ -12,7 +13,6 @@
 #include <map>
 #include <memory>
 #include <set>
-#include <unordered_map>
 
 class FObjectiveMappinRegistry;
 struct FNavigationPath;
@@ -202,13 +202,8 @@ private:
     void CollectTrackedReferenceGuids();
 
     std::vector<std::shared_ptr<FMappinInstance>> Instances;
-    // Where each pin is in Instances and its record, so a look-up is one hash probe (records do not move).
-    struct FInstanceSlot
-    {
-        uint32 Slot = 0;
-        FMappinInstance* Record = nullptr;
-    };
-    std::unordered_map<FMappinInstanceId, FInstanceSlot> InstanceIndex;
+    // Where each pin is in Instances and its record, so a look-up is one probe (records do not move).
+    FMappinInstanceIndex InstanceIndex;
     FMappinIdSet TargetSets[size_t(EMappinTarget::Count)];
     std::vector<FGuid> TrackedReferenceGuids;
 

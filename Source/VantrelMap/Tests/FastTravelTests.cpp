@@ -1,8 +1,10 @@
 // Fast travel: refusals, the safety platform, the phases on their checks, the teleport onto the floor, the end of a
 // travel and of an abandoned one.
 #include "FastTravelSystem.h"
+#include "CityAreaNotification.h"
 #include "PopulationDoubles.h"
 #include "GameSystem/WorldStateSystemInterface.h"
+#include "Core/Memory.h"
 #include "EngineTestFixture.h"
 #include "Framework/BoxComponent.h"
 #include "Framework/CapsuleComponent.h"
@@ -61,6 +63,15 @@ protected:
         {
             Loop.Tick();
         }
+    }
+    // Ticks until the travel reaches the phase (a second at most); answers whether it did.
+    bool TickUntilPhase(EFastTravelPhase Wanted)
+    {
+        for (int32 Frame = 0; Frame < 60 && FastTravel->GetPhase() != Wanted; ++Frame)
+        {
+            Loop.Tick();
+        }
+        return FastTravel->GetPhase() == Wanted;
     }
     int32 CountPlatforms() const
     {
@@ -140,12 +151,23 @@ TEST_F(FastTravelTest, AnAcceptedTravelStandsTheCharacterOnAPlatformAndWaitsForE
     }
     EXPECT_EQ(FastTravel->GetPhase(), EFastTravelPhase::WaitingForOldAreaUnload);
 
+    // Once the old area is out, memory is trimmed and the towns hear of the destination, before it streams in.
+    const int32 TrimsBefore = FMemory::GetTrimCount();
+    std::vector<std::pair<FVector, EFastTravelPhase>> Arrivals;
+    const FDelegateHandle ArrivalHandle = GetCityAreaNotification().AddLambda(
+        [&](const UWorld* InWorld, const FVector& Location) {
+            EXPECT_EQ(InWorld, World());
+            Arrivals.emplace_back(Location, FastTravel->GetPhase());
+        });
     // The platform goes before the character moves.
     std::optional<FVector> WherePlatformWent;
     Platform->OnEndPlay.AddLambda([&](AActor*, EEndPlayReason) { WherePlatformWent = Character->GetActorLocation(); });
     FWorldPartitionStreaming::HoldStreamingForTesting(World(), false);
     RunTravel();
+    GetCityAreaNotification().Remove(ArrivalHandle);
     ASSERT_FALSE(FastTravel->IsFastTravelling());
+    EXPECT_EQ(Arrivals, (std::vector<std::pair<FVector, EFastTravelPhase>>{{FVector(5000, 0, 0), EFastTravelPhase::WaitingForOldAreaUnload}}));
+    EXPECT_EQ(FMemory::GetTrimCount(), TrimsBefore + 1);
     ASSERT_TRUE(WherePlatformWent);
     EXPECT_EQ(*WherePlatformWent, FVector(0, 0, 200));
     EXPECT_EQ(CountPlatforms(), 0);
@@ -161,6 +183,47 @@ TEST_F(FastTravelTest, AnAcceptedTravelStandsTheCharacterOnAPlatformAndWaitsForE
     EXPECT_FALSE(FastTravel->GetDestinationStreamingSource().IsValid());
 }
 
+TEST_F(FastTravelTest, AFloorAtTheDestinationIsFoundByTheFloorSearchAndTheCapsuleRestsJustAboveIt)
+{
+    ASSERT_NE(World()->GetCollisionScene(), nullptr);
+    ACharacter* Character = PossessCharacter(FVector(0, 0, 200));
+    const float HalfHeight = Character->GetCapsuleComponent()->GetScaledCapsuleHalfHeight();
+    // Ground spawned while the game runs, its top at 0.
+    AActor* Ground = World()->SpawnActor(AActor::StaticClass(), FTransform(FVector(5000, 0, -50)));
+    auto* Box = NewObject<UBoxComponent>(Ground, UBoxComponent::StaticClass(), FName("Ground"));
+    Ground->AddOwnedComponent(Box);
+    Ground->SetRootComponent(Box);
+    Box->SetWorldLocation(FVector(5000, 0, -50));
+    Box->SetBoxExtent(FVector(1000, 1000, 50));
+    Box->SetCollisionEnabled(ECollisionEnabled::QueryAndPhysics);
+    Box->SetCollisionResponseToAllChannels(ECollisionResponse::ECR_Block);
+    Box->RegisterComponent();
+
+    // The destination lies 20 above the ground's top, within the floor search's reach below the capsule.
+    ASSERT_EQ(FastTravel->FastTravelToLocation(FVector(5000, 0, HalfHeight + 20.0), FRotator()), EFastTravelResult::FastTravel);
+    RunTravel();
+    ASSERT_FALSE(FastTravel->IsFastTravelling());
+    EXPECT_NEAR(Character->GetActorLocation().Z, HalfHeight + 2.15, 1e-3);
+}
+
+TEST_F(FastTravelTest, AnAbandonedTravelGivesBackMovementAndStreamingToACharacterThatSurvives)
+{
+    ACharacter* Character = PossessCharacter(FVector(0, 0, 200));
+    ASSERT_EQ(FastTravel->FastTravelToLocation(FVector(5000, 0, 0), FRotator()), EFastTravelResult::FastTravel);
+    ASSERT_TRUE(TickUntilPhase(EFastTravelPhase::WaitingForDestinationLoad));
+    // The controller goes, the character stays: the teleport cannot be made.
+    Controller->Destroy();
+    RunTravel();
+    EXPECT_FALSE(FastTravel->IsFastTravelling());
+    EXPECT_TRUE(std::none_of(Events.begin(), Events.end(), [](const FString& E) { return E.rfind("travelled", 0) == 0; }));
+    EXPECT_FALSE(Character->IsActorBeingDestroyed());
+    EXPECT_EQ(Character->GetActorLocation(), FVector(0, 0, 200)) << "not moved";
+    EXPECT_EQ(Character->GetCharacterMovement()->MovementMode, EMovementMode::MOVE_Walking);
+    EXPECT_TRUE(Character->FindComponentByClass<UWorldPartitionStreamingSourceComponent>()->IsStreamingSourceEnabled());
+    EXPECT_EQ(DoubleCalls().back(), "Population.HoldLocation 0");
+    EXPECT_EQ(CountPlatforms(), 0);
+}
+
 // With a floor found the capsule rests 2.15 above it; without one its bottom is at the point.
 TEST_F(FastTravelTest, TheArrivalPlaceIsOnTheFloorOrTheCapsulesBottomAtThePoint)
 {
@@ -174,11 +237,7 @@ TEST_F(FastTravelTest, ATravelWhoseCharacterIsGoneIsAbandonedWithoutItsEventsAnd
     ACharacter* Character = PossessCharacter(FVector(0, 0, 200));
     ASSERT_EQ(FastTravel->FastTravelToLocation(FVector(5000, 0, 0), FRotator()), EFastTravelResult::FastTravel);
     // The character goes while the destination loads: the teleport cannot be made.
-    for (int32 Frame = 0; Frame < 60 && FastTravel->GetPhase() != EFastTravelPhase::WaitingForDestinationLoad; ++Frame)
-    {
-        Loop.Tick();
-    }
-    ASSERT_EQ(FastTravel->GetPhase(), EFastTravelPhase::WaitingForDestinationLoad);
+    ASSERT_TRUE(TickUntilPhase(EFastTravelPhase::WaitingForDestinationLoad));
     Character->Destroy();
     RunTravel();
     EXPECT_FALSE(FastTravel->IsFastTravelling());

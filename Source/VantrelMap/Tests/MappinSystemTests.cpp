@@ -545,3 +545,46 @@ TEST_F(MappinDifficultyTest, TheActivityMarkerSettingsDecideInTheirOrderFromThei
     EXPECT_TRUE(UMappinSystemImpl::IsMappinVisibleForDifficultySettings(MappinRowOf(EMappinType::Pillory), EMappinState::Regular));
 }
 } // namespace
+
+// The pin index against an ordered map as the oracle, over adds, replacements and removals of identifiers that share
+// their low bits (long probe runs that wrap round the table), and the identifier 0.
+TEST(MappinInstanceIndex, FindsWhatWasSetAndNothingErasedThroughCollidingRunsAndGrowth)
+{
+    FMappinInstanceIndex Index;
+    std::map<uint64, uint32> Oracle;
+    std::vector<FMappinInstance> Records(400);
+    uint32 Seed = 12345;
+    auto Next = [&Seed] { return Seed = Seed * 1664525u + 1013904223u; };
+    auto KeyOf = [](uint32 N) { return N % 7 == 0 ? uint64(0) : (uint64(N) << 32) | 0x3Fu; }; // one home for all but 0
+    for (int32 Step = 0; Step < 4000; ++Step)
+    {
+        const uint32 N = Next() % 400;
+        const uint64 Key = KeyOf(N);
+        if (Next() % 3 == 0)
+        {
+            EXPECT_EQ(Index.Erase(FMappinInstanceId{Key}), Oracle.erase(Key) == 1) << "step " << Step;
+        }
+        else
+        {
+            Index.Set(FMappinInstanceId{Key}, {uint32(Step), &Records[N]});
+            Oracle[Key] = uint32(Step);
+        }
+        if (Step % 97 == 0 || Step > 3900)
+        {
+            ASSERT_EQ(Index.Num(), Oracle.size()) << "step " << Step;
+            for (uint32 Each = 0; Each < 400; ++Each)
+            {
+                const auto Expected = Oracle.find(KeyOf(Each));
+                const FMappinInstanceIndex::FSlot* Found = Index.Find(FMappinInstanceId{KeyOf(Each)});
+                ASSERT_EQ(Found != nullptr, Expected != Oracle.end()) << "step " << Step << ", pin " << Each;
+                if (Found)
+                {
+                    EXPECT_EQ(Found->Slot, Expected->second);
+                }
+            }
+        }
+    }
+    Index.Clear();
+    EXPECT_EQ(Index.Num(), 0u);
+    EXPECT_EQ(Index.Find(FMappinInstanceId{KeyOf(1)}), nullptr);
+}

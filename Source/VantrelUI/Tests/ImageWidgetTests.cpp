@@ -367,3 +367,56 @@ TEST(OverlayBlendImage, PaintsItsPlaceAsOneQuadWithItsBrushsResourceAndNothingWi
     }
     Outer->MarkAsGarbage();
 }
+
+// A 1000-pixel square viewport, a grid of 10 by 10 cells of 100 pixels whose corner lies right of the viewport.
+TEST(WorldMapTileStreaming, ATileCountsAsInsideWithinTwentyPercentOfTheHeightAndOnceInsideUpToTwentyFour)
+{
+    FMapTileGridView View;
+    View.ViewportSize = FVector2D(1000.0, 1000.0);
+    View.GridCorner = FVector2D(1020.0, 0.0);
+    View.GridSize = FVector2D(1000.0, 1000.0);
+    View.Columns = View.Rows = 10;
+    struct FCase
+    {
+        int32 Column;
+        bool bWasInside, bInside;
+    } Cases[] = {
+        {0, false, true}, {1, false, true}, // 12 % out
+        {2, false, false}, {2, true, true}, // 22 % out: only a tile already inside keeps counting
+        {3, true, false},                   // 32 % out
+    };
+    for (const FCase& Case : Cases)
+    {
+        EXPECT_EQ(UQSWorldMapTile::IsInStreamingRect(View, FIntPoint{Case.Column, 4}, 0.2f, Case.bWasInside), Case.bInside)
+            << "column " << Case.Column << (Case.bWasInside ? ", was inside" : "");
+    }
+    View.GridSize = FVector2D();
+    EXPECT_FALSE(UQSWorldMapTile::IsInStreamingRect(View, FIntPoint{0, 0}, 0.2f, true)) << "an unmeasured grid";
+}
+
+TEST(WorldMapTileStreaming, InsideATileLeavesOutTheMipsAboveItsOnScreenSizeAndOutsideTheBaseLevels)
+{
+    struct FCase
+    {
+        bool bInside;
+        int32 Width;
+        double CellWidth;
+        float Scale;
+        int32 Bias, NumMips, Expected;
+    } Cases[] = {
+        {true, 4096, 512.0, 1.0f, 0, 13, 3},   // log2 8
+        {true, 4096, 512.0, 2.0f, 0, 13, 4},   // log2 16
+        {true, 4096, 500.0, 1.0f, 1, 13, 4},   // log2 8.19, truncated, plus the bias
+        {true, 256, 512.0, 1.0f, 0, 9, 0},     // larger on screen than the texture
+        {false, 4096, 512.0, 1.0f, 0, 13, 5},  // the base level
+        {false, 4096, 512.0, 1.0f, 0, 4, 3},   // held to the chain
+        {true, 4096, 512.0, 1.0f, 0, 1, 0},    // one mip
+        {true, 4096, 512.0, 1.0f, 0, 0, 0},    // none: the first stays
+        {true, 4096, 0.0, 1.0f, 0, 13, 0},     // no measured cell
+    };
+    for (const FCase& Case : Cases)
+    {
+        EXPECT_EQ(UQSWorldMapTile::GetWantedMipDrop(Case.bInside, Case.Width, Case.CellWidth, Case.Scale, Case.Bias, 5, Case.NumMips), Case.Expected)
+            << Case.Width << " px at " << Case.CellWidth << ", " << Case.NumMips << " mips";
+    }
+}

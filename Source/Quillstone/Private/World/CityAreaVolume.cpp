@@ -10,6 +10,7 @@
 #include "Framework/WorldPartitionStreaming.h"
 #include "MappinSystemInterface.h"
 #include "Object/ClassRegistration.h"
+#include "CityAreaNotification.h"
 #include "QuestSystemInterface.h"
 #include "QuillstoneSharedHelpers.h"
 #include "SaveSystemInterface.h"
@@ -162,6 +163,9 @@ void ACityAreaVolume::OnGameLoaded()
 
 void FCityAreaVolumeRegistry::Add(ACityAreaVolume& Volume)
 {
+    // A fast travel tells where the player arrives: the towns apply there as a whole, leaving before entering.
+    [[maybe_unused]] static const FDelegateHandle NotificationHandle =
+        GetCityAreaNotification().AddLambda([this](const UWorld* World, const FVector& Location) { ApplyAt(World, Location); });
     if (std::none_of(Volumes.begin(), Volumes.end(), [&Volume](const auto& Listed) { return Listed.Get() == &Volume; }))
     {
         Volumes.emplace_back(&Volume);

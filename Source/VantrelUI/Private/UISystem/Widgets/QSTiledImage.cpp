@@ -15,7 +15,6 @@
 #include <charconv>
 #include <cmath>
 
-QS_IMPLEMENT_CLASS(UQSWorldMapTile, "VantrelUI")
 QS_IMPLEMENT_CLASS(UQSTiledImage, "VantrelUI", [](auto& C) {
     QS_PROPERTY(C, Tiles);
     QS_PROPERTY(C, OriginalSize);

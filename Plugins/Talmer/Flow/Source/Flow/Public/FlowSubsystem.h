@@ -21,6 +21,7 @@
 class AActor;
 class UFlowAsset;
 class UFlowComponent;
+class UFlowNode;
 class UFlowNode_SubGraph;
 class UFlowSaveGame;
 struct FFlowAssetSaveData;

@@ -1,0 +1,7 @@
+#include "CityAreaNotification.h"
+
+FOnCityAreaNotification& GetCityAreaNotification()
+{
+    static auto* Notification = new FOnCityAreaNotification;
+    return *Notification;
+}
