@@ -6,6 +6,7 @@
 #include "OstraGameUserSettings.h"
 #include "OstraInputMappingSubsystem.h"
 #include "OstraInputModule.h"
+#include "OstraInputDisplaySystem.h"
 #include "OstraBlueprintFunctionLibrary.h"
 #include "OstraSettingsSubsystem.h"
 #include "OstraSettingsUIDeveloperSettings.h"
@@ -339,6 +340,11 @@ TEST_F(SettingsEntries, APageListsItsLinesAndOneLinePerRebindableInput)
     Tab->SetupPanelFromTable(Table);
     EXPECT_EQ(Tab->Made, (std::vector<FString>{"Volume", "-- Input", "-- None", " [Jump]", " [Attack]", " [Block]", " [Dodge]"}));
     ASSERT_EQ(Tab->GetGeneratedEntries().size(), 5u);
+    // A group's separator takes its name from the input display's settings where they give one.
+    ChangeDefaults<UOstraInputDisplaySettings>()->InputDisplayGroupNames[EOstraInputDisplayGroup::None] = FText::FromString("Controls");
+    Tab->Made.clear();
+    Tab->SetupPanelFromTable(Table);
+    EXPECT_EQ(Tab->Made, (std::vector<FString>{"Volume", "-- Input", "-- Controls", " [Jump]", " [Attack]", " [Block]", " [Dodge]"}));
     const FOstraSettingEntry& Jump = Tab->GetGeneratedEntries()[0];
     EXPECT_EQ(Jump.PlatformMask, uint8(EOstraSettingPlatformGroup::Desktop));
     ASSERT_NE(Jump.ControlType.GetPtr<FKeybindControl>(), nullptr);

@@ -9,6 +9,7 @@
 #include "UISystem/VantrelUISettings.h"
 #include "UISystem/Widgets/UIFrontend.h"
 #include "OstraGameUserSettings.h"
+#include "OstraInputDisplaySystem.h"
 #include "OstraInputFunctionLibrary.h"
 #include "OstraInputMappingSubsystem.h"
 #include "OstraSettingsSubsystem.h"
@@ -346,7 +347,9 @@ void USettingTabWidget::ExpandKeybindings(const FOstraSettingEntry& Placeholder)
     {
         FOstraSettingEntry& Separator = GeneratedEntries.emplace_back();
         Separator.Type = EOstraSettingEntryType::Separator;
-        Separator.DisplayName = FText::FromName(StaticEnum<EOstraInputDisplayGroup>()->GetNameByValue(int64(Group)));
+        const auto& GroupNames = UOstraInputDisplaySettings::Get()->InputDisplayGroupNames;
+        const auto Named = GroupNames.find(Group);
+        Separator.DisplayName = Named != GroupNames.end() ? Named->second : FText::FromName(StaticEnum<EOstraInputDisplayGroup>()->GetNameByValue(int64(Group)));
         CreateSettingWidget(Separator);
         for (const FOstraSettingEntry* Entry : Entries)
         {
