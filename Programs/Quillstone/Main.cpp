@@ -81,6 +81,7 @@
 #include "LoadingLog.h"
 #include "NotificationLog.h"
 #include "DialogLog.h"
+#include "KeyBindingLog.h"
 #include "SettingsLog.h"
 #include "DoorLog.h"
 #include "TransportLog.h"
@@ -564,6 +565,8 @@ int main(int Argc, char** Argv)
     Engine->OnPostLoadMap.AddLambda(&QuillstoneNotificationLog::Watch);
     QuillstoneDialogLog::Watch(World);
     Engine->OnPostLoadMap.AddLambda(&QuillstoneDialogLog::Watch);
+    QuillstoneKeyBindingLog::Watch(World);
+    Engine->OnPostLoadMap.AddLambda(&QuillstoneKeyBindingLog::Watch);
 
     QuillstoneFogLog::Watch(Engine);
     QuillstoneScriptedInput::Watch(Loop);
