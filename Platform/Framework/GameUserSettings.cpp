@@ -79,4 +79,15 @@ void UGameUserSettings::SetScreenResolution(FIntPoint Resolution)
     ResolutionSizeY = Resolution.Y;
 }
 
+void UGameUserSettings::RunHardwareBenchmark(int32, float CPUMultiplier, float GPUMultiplier)
+{
+    FRenderRecords::FHardwareBenchmark& Benchmark = FRenderRecords::HardwareBenchmark();
+    const FRenderRecords::FHardwareBenchmarkScore Score =
+        Benchmark.Scores.empty() ? FRenderRecords::FHardwareBenchmarkScore{}
+                                 : Benchmark.Scores[std::min(size_t(Benchmark.NumRuns), Benchmark.Scores.size() - 1)];
+    ++Benchmark.NumRuns;
+    LastCPUBenchmarkResult = Score.CPU * CPUMultiplier;
+    LastGPUBenchmarkResult = Score.GPU * GPUMultiplier;
+}
+
 FIntPoint UGameUserSettings::GetDesktopResolution() { return FRenderRecords::DesktopDisplay().Resolution; }

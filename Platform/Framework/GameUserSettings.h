@@ -46,6 +46,12 @@ public:
     // The level held for the group, else the group's current one; none for a name that is no group.
     std::optional<int32> GetScalabilityGroupLevel(std::string_view GroupVariable) const;
 
+    // Measures the machine (FRenderRecords::HardwareBenchmark): the scores, times the multipliers, become the last
+    // results. The work scale is accepted; the stand-in's scores do not depend on it.
+    void RunHardwareBenchmark(int32 WorkScale = 10, float CPUMultiplier = 1.0f, float GPUMultiplier = 1.0f);
+    float GetLastCPUBenchmarkResult() const { return LastCPUBenchmarkResult; }
+    float GetLastGPUBenchmarkResult() const { return LastGPUBenchmarkResult; }
+
     int32 GetNumResolutionApplies() const { return NumResolutionApplies; }
     int32 GetNumNonResolutionApplies() const { return NumNonResolutionApplies; }
 
@@ -69,6 +75,8 @@ public:
 private:
     // Group variable to level, held until applied.
     std::map<FString, int32> ScalabilityQuality;
+    float LastCPUBenchmarkResult = -1.0f;
+    float LastGPUBenchmarkResult = -1.0f;
     int32 NumResolutionApplies = 0;
     int32 NumNonResolutionApplies = 0;
 };

@@ -60,6 +60,12 @@ bool FRenderRecords::SwitchViewportFrameGeneration(uint8 RendererCode)
     return true;
 }
 
+FRenderRecords::FHardwareBenchmark& FRenderRecords::HardwareBenchmark()
+{
+    static FHardwareBenchmark Benchmark;
+    return Benchmark;
+}
+
 FRenderRecords::FStreamingCommands& FRenderRecords::StreamingCommands()
 {
     static FStreamingCommands Commands;
@@ -71,6 +77,18 @@ namespace
 // What the renderer declares of the variables the game sets, with the renderer's defaults.
 TAutoConsoleVariable<float> CVarScreenPercentage("r.ScreenPercentage", 100.0f, FConsoleVariableRange{10.0, 400.0},
                                                  "Percentage of the output resolution the scene is rendered at, 10 to 400.");
+TAutoConsoleVariable<float> CVarDynamicResMinScreenPercentage("r.DynamicRes.MinScreenPercentage", 50.0f, FConsoleVariableRange{0.0, 100.0},
+                                                               "Lowest screen percentage the dynamic resolution may choose.");
+TAutoConsoleVariable<float> CVarDynamicResFrameTimeBudget("r.DynamicRes.FrameTimeBudget", 33.3f, FConsoleVariableRange{0.0, 1000.0},
+                                                          "Frame time, in milliseconds, the dynamic resolution holds the GPU to.");
+TAutoConsoleVariable<float> CVarDynamicResHeadRoom("r.DynamicRes.TargetedGPUHeadRoomPercentage", 10.0f, FConsoleVariableRange{0.0, 100.0},
+                                                   "Share of the frame time budget the dynamic resolution keeps free on the GPU, in percent.");
+TAutoConsoleVariable<int32> CVarLumenScreenProbeDownsample("r.Lumen.ScreenProbeGather.DownsampleFactor", 16,
+                                                           "Pixels between the screen probes of the global illumination.");
+TAutoConsoleVariable<float> CVarLumenMaxRoughnessToTrace("r.Lumen.Reflections.MaxRoughnessToTrace", 0.4f, FConsoleVariableRange{0.0, 100.0},
+                                                         "Roughness above which reflections are not traced.");
+TAutoConsoleVariable<float> CVarLumenMaxRoughnessToTraceClamp("r.Lumen.Reflections.MaxRoughnessToTraceClamp", 1.0f, FConsoleVariableRange{0.0, 100.0},
+                                                              "Upper bound of the traced-reflections roughness that the post-process settings may ask for.");
 TAutoConsoleVariable<int32> CVarAntiAliasingMethod("r.AntiAliasingMethod", 4, "Anti-aliasing method: 0 none, 1 FXAA, 2 temporal, 3 MSAA, 4 temporal super-resolution.");
 TAutoConsoleVariable<int32> CVarTemporalUpsampling("r.TemporalAA.Upsampling", 1, "Whether the temporal anti-aliasing pass also upsamples to the output resolution.");
 TAutoConsoleVariable<int32> CVarTemporalUpscaler("r.TemporalAA.Upscaler", 1, "Whether a third-party temporal upscaler may replace the built-in one.");

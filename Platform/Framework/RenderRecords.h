@@ -53,6 +53,20 @@ FDisplayMode& DesktopDisplay();
 // The resolutions the display offers in full screen, as the window code lists them; empty unless a test sets them
 // (the desktop's own resolution is then all there is).
 std::vector<FIntPoint>& FullscreenResolutions();
+// The hardware benchmark's scores (100 is the reference machine): each run takes the next pair of the list, and the
+// last pair again once the list is used up; an empty list plays the reference machine. Tests set them to play a
+// machine; the runs so far are counted.
+struct FHardwareBenchmarkScore
+{
+    float CPU = 100.0f;
+    float GPU = 100.0f;
+};
+struct FHardwareBenchmark
+{
+    std::vector<FHardwareBenchmarkScore> Scores;
+    int32 NumRuns = 0;
+};
+FHardwareBenchmark& HardwareBenchmark();
 void PrefetchNaniteResource(const UStaticMesh* Mesh, int32 NumFramesUntilRender);
 
 // The user-interface renderer's colour-vision filter: it simulates a deficiency, or corrects for it.

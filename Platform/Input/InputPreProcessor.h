@@ -12,6 +12,9 @@ public:
 
     // Every frame, before the frame's widgets tick; seconds of the platform clock.
     virtual void Tick(float DeltaTime) {}
+    // Before any pre-processor handles a key going down or up, and before the key is held: one that reads keys by
+    // another keyboard layout's positions puts the key it stands for in the event.
+    virtual void RewriteKeyEvent(FKeyEvent& InOutKeyEvent) {}
     virtual bool HandleKeyDownEvent(const FKeyEvent& InKeyEvent) { return false; }
     virtual bool HandleKeyUpEvent(const FKeyEvent& InKeyEvent) { return false; }
     virtual bool HandleAnalogInputEvent(const FAnalogInputEvent& InAnalogInputEvent) { return false; }

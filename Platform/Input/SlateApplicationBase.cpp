@@ -138,3 +138,13 @@ void FSlateApplicationBase::TickPreProcessors(float DeltaTime)
         }
     }
 }
+
+FKeyEvent FSlateApplicationBase::RewriteKeyEvent(const FKeyEvent& InKeyEvent)
+{
+    FKeyEvent Event = InKeyEvent;
+    RunPreProcessors([&](IInputProcessor& Processor) {
+        Processor.RewriteKeyEvent(Event);
+        return false;
+    });
+    return Event;
+}

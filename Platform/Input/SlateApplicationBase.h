@@ -65,6 +65,8 @@ protected:
         return false;
     }
     void TickPreProcessors(float DeltaTime);
+    // The event as every pre-processor's RewriteKeyEvent leaves it, in their order.
+    FKeyEvent RewriteKeyEvent(const FKeyEvent& InKeyEvent);
 
 private:
     struct FEntry

@@ -147,8 +147,9 @@ void FSlateApplication::SetModifierKey(const FKey& Key, bool bDown)
 
 // --- keys ---
 
-bool FSlateApplication::ProcessKeyDownEvent(const FKeyEvent& InKeyEvent)
+bool FSlateApplication::ProcessKeyDownEvent(const FKeyEvent& InOriginalEvent)
 {
+    const FKeyEvent InKeyEvent = RewriteKeyEvent(InOriginalEvent);
     const FKey& Key = InKeyEvent.GetKey();
     if (!Key.IsValid())
     {
@@ -195,8 +196,9 @@ bool FSlateApplication::RouteKeyDownToUI(UCommonUIActionRouterBase* Router, cons
     return false;
 }
 
-bool FSlateApplication::ProcessKeyUpEvent(const FKeyEvent& InKeyEvent)
+bool FSlateApplication::ProcessKeyUpEvent(const FKeyEvent& InOriginalEvent)
 {
+    const FKeyEvent InKeyEvent = RewriteKeyEvent(InOriginalEvent);
     const FKey& Key = InKeyEvent.GetKey();
     if (!Key.IsValid())
     {

@@ -2,6 +2,7 @@
 #include "Object/ClassRegistration.h"
 
 #include <algorithm>
+#include <cmath>
 
 QS_IMPLEMENT_CLASS(USlider, "UMG", [](auto& C) {
     QS_PROPERTY(C, Value);
@@ -31,4 +32,16 @@ void USlider::SetMaxValue(float InMaxValue)
 {
     MaxValue = InMaxValue;
     SetValue(Value);
+}
+
+FReply USlider::NativeOnAnalogValueChanged(const FGeometry&, const FAnalogInputEvent& InAnalogEvent)
+{
+    const FKey& Key = InAnalogEvent.GetKey();
+    const float Push = InAnalogEvent.GetAnalogValue();
+    if ((Key != EKeys::Gamepad_LeftX && Key != EKeys::Gamepad_RightX) || std::fabs(Push) <= 0.5f)
+    {
+        return FReply::Unhandled();
+    }
+    SetValue(Value + (Push > 0.0f ? StepSize : -StepSize));
+    return FReply::Handled();
 }

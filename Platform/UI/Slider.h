@@ -23,6 +23,10 @@ public:
 
     TMulticastDelegate<void(float Value)> OnValueChanged;
 
+    // A horizontal stick (Gamepad_LeftX, Gamepad_RightX) pushed past half its travel moves the value one step that way;
+    // other analog input is not the slider's.
+    FReply NativeOnAnalogValueChanged(const FGeometry& InGeometry, const FAnalogInputEvent& InAnalogEvent) override;
+
 protected:
     // A bar of the usual slider size.
     FVector2D ComputeDesiredSize() const override { return FVector2D(200.0, 32.0); }

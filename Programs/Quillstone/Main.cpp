@@ -82,6 +82,7 @@
 #include "MapLog.h"
 #include "NotificationLog.h"
 #include "DialogLog.h"
+#include "KeyBindingLog.h"
 #include "SettingsLog.h"
 #include "DoorLog.h"
 #include "TransportLog.h"
@@ -567,6 +568,8 @@ int main(int Argc, char** Argv)
     Engine->OnPostLoadMap.AddLambda(&QuillstoneNotificationLog::Watch);
     QuillstoneDialogLog::Watch(World);
     Engine->OnPostLoadMap.AddLambda(&QuillstoneDialogLog::Watch);
+    QuillstoneKeyBindingLog::Watch(World);
+    Engine->OnPostLoadMap.AddLambda(&QuillstoneKeyBindingLog::Watch);
 
     QuillstoneFogLog::Watch(Engine);
     QuillstoneScriptedInput::Watch(Loop);

@@ -18,18 +18,23 @@
 #include <map>
 #include <set>
 
+// The real key icons with one set of the test's icons in place of every set the platform loads.
 class UTestInputDisplay : public UOstraInputDisplaySystem
 {
     QS_CLASS(UTestInputDisplay, UOstraInputDisplaySystem)
     QS_SERVICE_DOUBLE()
 public:
-    bool HasIcon(const FKey& Key, uint8 DirectionMask, bool bCheckAllAvailableSets) const override { return !GetIcon(Key, DirectionMask, bCheckAllAvailableSets).IsEmpty(); }
-    FSlateBrush GetIcon(const FKey& Key, uint8 DirectionMask, bool) const override
+    void Initialize(FSubsystemCollectionBase& Collection) override
     {
-        auto It = Icons.find({Key.GetFName(), DirectionMask});
-        return It != Icons.end() ? It->second : FSlateBrush();
+        UOstraInputDisplaySystem::Initialize(Collection);
+        Icons = NewObject<UOstraInputDisplayConfig>(this);
+        for (auto& [Set, Config] : LoadedIconSets)
+        {
+            Config = Icons;
+        }
     }
-    std::map<std::pair<FName, uint8>, FSlateBrush> Icons;
+    void SetIcon(const FKey& Key, uint8 DirectionMask, const FSlateBrush& Brush) { Icons->InputBrushMap[{Key, DirectionMask}] = Brush; }
+    UOstraInputDisplayConfig* Icons = nullptr;
 };
 
 class UTestAudioSystem : public UAudioSystemInterface

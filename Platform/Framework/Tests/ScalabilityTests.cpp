@@ -5,6 +5,7 @@
 #include "Framework/Engine.h"
 #include "Framework/GameUserSettings.h"
 #include "Framework/PostProcessVolume.h"
+#include "Framework/RenderRecords.h"
 #include "Framework/Scalability.h"
 #include "Framework/World.h"
 
@@ -83,4 +84,27 @@ TEST_F(FrameworkTest, APostProcessVolumeBlendsInFromItsComponentsStartToItsEndOf
     EXPECT_EQ(Volume->GetProperties().Settings, &Volume->Settings);
     Volume->Destroy();
     EXPECT_EQ(World()->GetPostProcessVolumes().size(), Before);
+}
+
+TEST_F(ScalabilityTest, TheHardwareBenchmarkGivesTheMachinesScoresRunByRun)
+{
+    FRenderRecords::FHardwareBenchmark& Machine = FRenderRecords::HardwareBenchmark();
+    const FRenderRecords::FHardwareBenchmark Saved = Machine;
+    auto* Settings = NewObject<UGameUserSettings>();
+    EXPECT_LT(Settings->GetLastCPUBenchmarkResult(), 0.0f) << "nothing measured yet";
+    Machine = {};
+    Settings->RunHardwareBenchmark();
+    EXPECT_FLOAT_EQ(Settings->GetLastCPUBenchmarkResult(), 100.0f) << "the reference machine";
+    Machine = {{{190.0f, 400.0f}, {180.0f, 300.0f}}, 0};
+    Settings->RunHardwareBenchmark(10, 1.0f, 0.5f);
+    EXPECT_FLOAT_EQ(Settings->GetLastCPUBenchmarkResult(), 190.0f);
+    EXPECT_FLOAT_EQ(Settings->GetLastGPUBenchmarkResult(), 200.0f);
+    for (int32 Run = 0; Run < 2; ++Run)
+    {
+        Settings->RunHardwareBenchmark();
+        EXPECT_FLOAT_EQ(Settings->GetLastCPUBenchmarkResult(), 180.0f) << "the last pair once the list is used up";
+        EXPECT_FLOAT_EQ(Settings->GetLastGPUBenchmarkResult(), 300.0f);
+    }
+    EXPECT_EQ(Machine.NumRuns, 3);
+    Machine = Saved;
 }

@@ -7,6 +7,7 @@
 #include "Framework/PlayerController.h"
 #include "UI/CanvasPanel.h"
 #include "UI/NamedSlot.h"
+#include "UI/Slider.h"
 #include "UI/SlateWidget.h"
 #include "UI/VerticalBox.h"
 #include "UI/WidgetLayout.h"
@@ -320,4 +321,25 @@ TEST_F(UserWidgetTest, OnlyConstructedWidgetsThatShowTickParentsFirst)
     EXPECT_EQ(TakeJournal(), "Outer.Tick Shown.Tick Under.Tick Outer.Tick Shown.Tick Under.Tick");
     EXPECT_FLOAT_EQ(Under->TickedSeconds, 0.0f) << "a negative or non-finite delta counts as 0";
     EXPECT_FLOAT_EQ(Shown->TickedSeconds, 1.0f);
+}
+
+TEST(Slider, AHorizontalStickPushedPastHalfMovesTheValueOneStep)
+{
+    auto* Slider = NewObject<USlider>();
+    Slider->SetMaxValue(10.0f);
+    Slider->SetStepSize(1.0f);
+    Slider->SetValue(5.0f);
+    auto Push = [&](const FKey& Key, float Amount) {
+        return Slider->NativeOnAnalogValueChanged(FGeometry(), FAnalogInputEvent(Key, FModifierKeysState(), 0, false, 0, 0, Amount)).IsEventHandled();
+    };
+    EXPECT_TRUE(Push(EKeys::Gamepad_LeftX, 0.8f));
+    EXPECT_FLOAT_EQ(Slider->GetValue(), 6.0f);
+    EXPECT_TRUE(Push(EKeys::Gamepad_RightX, -0.9f));
+    EXPECT_FLOAT_EQ(Slider->GetValue(), 5.0f);
+    EXPECT_FALSE(Push(EKeys::Gamepad_LeftX, 0.4f)) << "within half its travel";
+    EXPECT_FALSE(Push(EKeys::Gamepad_LeftY, 1.0f)) << "not a horizontal stick";
+    EXPECT_FLOAT_EQ(Slider->GetValue(), 5.0f);
+    Slider->SetValue(10.0f);
+    EXPECT_TRUE(Push(EKeys::Gamepad_LeftX, 1.0f));
+    EXPECT_FLOAT_EQ(Slider->GetValue(), 10.0f) << "held to the range";
 }

@@ -123,9 +123,9 @@ FSlateBrush UQSBlueprintFunctionLibrary::GetInputActionIcon(const UObject* InWor
     }
     for (const FEnhancedActionKeyMapping& Mapping : PlayerInput->GetEnhancedActionMappings())
     {
-        if (Mapping.Action == InputAction && Display->HasIcon(Mapping.Key, DirectionMask, bCheckAllAvailableSets))
+        if (Mapping.Action == InputAction && Display->HasBrushForKey(Mapping.Key, DirectionMask, bCheckAllAvailableSets))
         {
-            return Display->GetIcon(Mapping.Key, DirectionMask, bCheckAllAvailableSets);
+            return Display->GetBrushForKey(Mapping.Key, DirectionMask, bCheckAllAvailableSets);
         }
     }
     return FSlateBrush();
@@ -135,7 +135,7 @@ FSlateBrush UQSBlueprintFunctionLibrary::GetKeyIcon(const UObject* InWorldContex
 {
     ULocalPlayer* Player = FirstLocalPlayer(InWorldContext);
     const auto* Display = Player ? Player->GetSubsystem<UOstraInputDisplaySystem>() : nullptr;
-    return Display ? Display->GetIcon(Key, DirectionMask, bCheckAllAvailableSets) : FSlateBrush();
+    return Display ? Display->GetBrushForKey(Key, DirectionMask, bCheckAllAvailableSets) : FSlateBrush();
 }
 
 FString UQSBlueprintFunctionLibrary::GetVoiceOverLanguage() { return GetDefault<UCinematicSettings>()->GetGameVoiceLanguage().ToString(); }

@@ -66,11 +66,11 @@ TEST_F(PresentationLibraryTest, AnActionsIconIsThatOfItsFirstMappedKeyWithAnIcon
     }
     ASSERT_TRUE(Player()->GetSubsystem<UEnhancedInputLocalPlayerSubsystem>()->AddMappingContext(Context, 0));
     EXPECT_TRUE(UQSBlueprintFunctionLibrary::GetInputActionIcon(World(), Jump, 0, false).IsEmpty());
-    Display->Icons[{EKeys::Enter.GetFName(), 0}] = Brush("Icon_Enter");
+    Display->SetIcon(EKeys::Enter, 0, Brush("Icon_Enter"));
     EXPECT_EQ(UQSBlueprintFunctionLibrary::GetInputActionIcon(World(), Jump, 0, false), Brush("Icon_Enter"));
-    Display->Icons[{EKeys::SpaceBar.GetFName(), 0}] = Brush("Icon_Space");
+    Display->SetIcon(EKeys::SpaceBar, 0, Brush("Icon_Space"));
     EXPECT_EQ(UQSBlueprintFunctionLibrary::GetInputActionIcon(World(), Jump, 0, false), Brush("Icon_Space"));
-    EXPECT_TRUE(UQSBlueprintFunctionLibrary::GetInputActionIcon(World(), Jump, 1, false).IsEmpty()); // another direction
+    EXPECT_EQ(UQSBlueprintFunctionLibrary::GetInputActionIcon(World(), Jump, 1, false), Brush("Icon_Space")) << "a direction without its own icon: the plain one";
     EXPECT_EQ(UQSBlueprintFunctionLibrary::GetKeyIcon(World(), EKeys::Enter, 0, true), Brush("Icon_Enter"));
     EXPECT_TRUE(UQSBlueprintFunctionLibrary::GetKeyIcon(nullptr, EKeys::Enter, 0, true).IsEmpty());
 }

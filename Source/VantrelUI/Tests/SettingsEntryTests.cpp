@@ -6,6 +6,11 @@
 #include "OstraGameUserSettings.h"
 #include "OstraInputMappingSubsystem.h"
 #include "OstraInputModule.h"
+#include "OstraInputDisplaySystem.h"
+#include "OstraBlueprintFunctionLibrary.h"
+#include "OstraSettingsSubsystem.h"
+#include "OstraSettingsUIDeveloperSettings.h"
+#include "Core/StringUtils.h"
 #include "PresentationDoubles.h"
 #include "ServiceDoubles.h"
 #include "UISystem/Settings/ClearShaderCacheCustomHandler.h"
@@ -335,6 +340,11 @@ TEST_F(SettingsEntries, APageListsItsLinesAndOneLinePerRebindableInput)
     Tab->SetupPanelFromTable(Table);
     EXPECT_EQ(Tab->Made, (std::vector<FString>{"Volume", "-- Input", "-- None", " [Jump]", " [Attack]", " [Block]", " [Dodge]"}));
     ASSERT_EQ(Tab->GetGeneratedEntries().size(), 5u);
+    // A group's separator takes its name from the input display's settings where they give one.
+    ChangeDefaults<UOstraInputDisplaySettings>()->InputDisplayGroupNames[EOstraInputDisplayGroup::None] = FText::FromString("Controls");
+    Tab->Made.clear();
+    Tab->SetupPanelFromTable(Table);
+    EXPECT_EQ(Tab->Made, (std::vector<FString>{"Volume", "-- Input", "-- Controls", " [Jump]", " [Attack]", " [Block]", " [Dodge]"}));
     const FOstraSettingEntry& Jump = Tab->GetGeneratedEntries()[0];
     EXPECT_EQ(Jump.PlatformMask, uint8(EOstraSettingPlatformGroup::Desktop));
     ASSERT_NE(Jump.ControlType.GetPtr<FKeybindControl>(), nullptr);
@@ -419,4 +429,122 @@ TEST_F(SettingsEntries, LinesAnswerThroughTheirTrackingHandlerElseTheSettingsMod
     Handled.CustomHandler = FInstancedStruct::Make(Handler);
     EXPECT_FALSE(USettingsFunctionLibrary::HasUnappliedChanges(World(), Handled));
     EXPECT_TRUE(USettingsFunctionLibrary::IsSetToDefault(World(), Handled));
+}
+
+QS_DEFINE_NATIVE_TAG(TAG_SettingsTestPageAudio, "Test.Settings.Page.Audio");
+QS_DEFINE_NATIVE_TAG(TAG_SettingsTestPageVideo, "Test.Settings.Page.Video");
+QS_DEFINE_NATIVE_TAG(TAG_SettingsTestPageEmpty, "Test.Settings.Page.Empty");
+QS_DEFINE_NATIVE_TAG(TAG_SettingsTestPageBroken, "Test.Settings.Page.Broken");
+
+TEST_F(SettingsEntries, TheDashboardListsThePagesWithAVisibleSettingLine)
+{
+    auto MakeTable = [&](std::initializer_list<FOstraSettingEntry> Rows, const UScriptStruct* Struct = FOstraSettingEntry::StaticStruct()) {
+        auto* Table = NewObject<UDataTable>(World());
+        Table->SetRowStruct(Struct);
+        int32 Index = 0;
+        for (const FOstraSettingEntry& Row : Rows)
+        {
+            Table->AddRow(FName(QS::Printf("Row%d", Index++)), Row);
+        }
+        return Table;
+    };
+    FOstraSettingEntry Visible;
+    Visible.UnderlyingSettings = {EOstraSetting::Audio_Volume_Master};
+    FOstraSettingEntry Hidden = Visible;
+    Hidden.bHideInShipping = true;
+    FOstraSettingEntry Separator;
+    Separator.Type = EOstraSettingEntryType::Separator;
+    FOstraSettingEntry Invalid;
+    Invalid.UnderlyingSettings = {EOstraSetting::MAX};
+    auto Page = [](const FGameplayTag& Tag, const char* Name, UDataTable* Table) {
+        FSettingCategory Category;
+        Category.SettingTabTag = Tag;
+        Category.CategoryName = FText::FromString(Name);
+        Category.SettingsTable = TSoftObjectPtr<UDataTable>(Table);
+        return Category;
+    };
+    UDataTable* Audio = MakeTable({Separator, Visible});
+    UDataTable* LaterAudio = MakeTable({Visible, Visible});
+    FSettingCategory Video = Page(TAG_SettingsTestPageVideo, "Video", MakeTable({Visible}));
+    Video.PlatformNameOverrides[UOstraBlueprintFunctionLibrary::GetCurrentPlatformType()] = FText::FromString("Graphics");
+
+    auto* UISettings = GetMutableDefault<UOstraSettingsUIDeveloperSettings>();
+    const std::vector<FSettingCategory> Saved = UISettings->Settings;
+    UISettings->Settings = {Page(TAG_SettingsTestPageAudio, "Audio", Audio),
+                            Page(FGameplayTag(), "No tag", MakeTable({Visible})),
+                            Video,
+                            Page(TAG_SettingsTestPageEmpty, "Empty", MakeTable({Separator, Hidden})),
+                            Page(TAG_SettingsTestPageBroken, "Broken", MakeTable({Invalid, Invalid})),
+                            Page(TAG_SettingsTestPageAudio, "Audio again", LaterAudio)};
+    auto* Pages = GameInstance()->GetSubsystem<UOstraSettingsSubsystem>();
+    ASSERT_NE(Pages, nullptr);
+    Pages->LoadSettingsPages();
+    UISettings->Settings = Saved;
+
+    // The later page of a tag takes the earlier one's place; a page without a tag is not reachable.
+    EXPECT_EQ(Pages->GetSettingTabTable(TAG_SettingsTestPageAudio), LaterAudio);
+    EXPECT_EQ(Pages->GetSettingTabTable(FGameplayTag()), nullptr);
+    EXPECT_EQ(Pages->GetSettingTabTable(TAG_SettingsTestPresetFirst), nullptr);
+
+    auto Listed = [&](const FGameplayTagContainer& Skip) {
+        std::vector<FString> Names;
+        UDataTable* Dashboard = USettingsFunctionLibrary::ConstructDashboardDataTable(World(), Skip, UTestSettingTab::StaticClass());
+        Dashboard->ForeachRow<FDashboardRow>("test", [&](FName RowName, const FDashboardRow& Row) {
+            EXPECT_EQ(RowName, Row.TabTag.GetTagName());
+            EXPECT_EQ(Row.WidgetClass.Get(), UTestSettingTab::StaticClass());
+            Names.push_back(Row.DisplayName.ToString());
+        });
+        return Names;
+    };
+    EXPECT_EQ(Listed({}), (std::vector<FString>{"Audio again", "Graphics"}));
+    FGameplayTagContainer Skip;
+    Skip.AddTag(TAG_SettingsTestPageAudio);
+    EXPECT_EQ(Listed(Skip), (std::vector<FString>{"Graphics"}));
+    Pages->LoadSettingsPages();
+}
+
+TEST_F(SettingsEntries, AKeyBindingLineAnswersFromTheInputMappings)
+{
+    auto Line = [](const char* Name) {
+        FOstraSettingEntry Entry;
+        Entry.CustomHandler.InitializeAs<FKeybindCustomHandler>().MappingName = FName(Name);
+        return Entry;
+    };
+    const FOstraSettingEntry Jump = Line("Jump");
+    const FKeybindCustomHandler& Handler = Jump.CustomHandler.Get<FKeybindCustomHandler>();
+    int32 PendingEvents = 0;
+    Mapping()->BPOnPendingKeysUpdated.AddLambda([&] { ++PendingEvents; });
+
+    EXPECT_FALSE(USettingsFunctionLibrary::HasUnappliedChanges(World(), Jump));
+    EXPECT_TRUE(USettingsFunctionLibrary::IsSetToDefault(World(), Jump));
+    EXPECT_FALSE(USettingsFunctionLibrary::ResetToApplied(World(), Jump));
+    EXPECT_FALSE(Handler.RevertToApplied(World())) << "nothing pending";
+    EXPECT_EQ(PendingEvents, 0);
+
+    ASSERT_TRUE(Mapping()->RemapActionKey(FName("Jump"), EKeys::K, true));
+    PendingEvents = 0;
+    EXPECT_TRUE(USettingsFunctionLibrary::HasUnappliedChanges(World(), Jump));
+    EXPECT_FALSE(USettingsFunctionLibrary::IsSetToDefault(World(), Jump));
+    EXPECT_TRUE(USettingsFunctionLibrary::ResetToApplied(World(), Jump));
+    EXPECT_EQ(PendingEvents, 1);
+    EXPECT_EQ(PendingKey("Jump"), EKeys::SpaceBar);
+
+    // A reset to default writes the key at once, and still answers false.
+    ASSERT_TRUE(Mapping()->RemapActionKey(FName("Jump"), EKeys::K, true));
+    ASSERT_TRUE(Mapping()->ApplyPendingKeyboardMappings());
+    EXPECT_FALSE(USettingsFunctionLibrary::ResetToDefault(World(), Jump));
+    EXPECT_EQ(Mapping()->GetInputForMapping(FName("Jump"), false).KeyboardKey, EKeys::SpaceBar);
+    EXPECT_TRUE(USettingsFunctionLibrary::IsSetToDefault(World(), Jump));
+
+    // Jump (mandatory) and Attack lose their keys; only the mandatory one is missing, a pending key or not.
+    EXPECT_FALSE(USettingsFunctionLibrary::HasMissingKeyboardBindings(World(), Jump));
+    ASSERT_TRUE(Mapping()->RemapActionKey(FName("Dodge"), EKeys::SpaceBar, true));
+    ASSERT_TRUE(Mapping()->RemapActionKey(FName("Block"), EKeys::Q, true));
+    ASSERT_TRUE(Mapping()->ApplyPendingKeyboardMappings());
+    EXPECT_TRUE(USettingsFunctionLibrary::HasMissingKeyboardBindings(World(), Jump));
+    EXPECT_FALSE(USettingsFunctionLibrary::HasMissingKeyboardBindings(World(), Line("Attack")));
+    ASSERT_TRUE(Mapping()->RemapActionKey(FName("Jump"), EKeys::K, true));
+    EXPECT_TRUE(USettingsFunctionLibrary::HasMissingKeyboardBindings(World(), Jump));
+    EXPECT_FALSE(USettingsFunctionLibrary::HasMissingKeyboardBindings(World(), FOstraSettingEntry())) << "not a key line";
+    EXPECT_FALSE(USettingsFunctionLibrary::HasMissingKeyboardBindings(World(), Line("NoSuchInput")));
 }

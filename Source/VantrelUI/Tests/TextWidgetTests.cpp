@@ -180,8 +180,8 @@ TEST_F(TextWidgets, InputTagsBecomeIconsThatFollowTheInputType)
     ASSERT_NE(Display, nullptr);
     auto* Keyboard = NewObject<UTexture2D>(World(), nullptr, FName("KeyE"));
     auto* Pad = NewObject<UTexture2D>(World(), nullptr, FName("PadA"));
-    Display->Icons[{FName("E"), 0}] = FSlateBrush{Keyboard, NAME_None, {64.0, 32.0}};
-    Display->Icons[{FName("Gamepad_FaceButton_Bottom"), 0}] = FSlateBrush{Pad, NAME_None, {32.0, 32.0}};
+    Display->SetIcon(FKey("E"), 0, FSlateBrush{Keyboard, NAME_None, {64.0, 32.0}});
+    Display->SetIcon(FKey("Gamepad_FaceButton_Bottom"), 0, FSlateBrush{Pad, NAME_None, {32.0, 32.0}});
 
     auto* Action = NewObject<UInputAction>(World(), nullptr, FName("IA_Interact"));
     auto* Context = NewObject<UInputMappingContext>(World());

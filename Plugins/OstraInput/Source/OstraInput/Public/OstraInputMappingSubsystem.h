@@ -43,6 +43,9 @@ public:
     // table does not have.
     bool RemapActionKey(FName MappingName, const FKey& Key, bool bNotify);
     void ResolveKeyboardConflicts(FName MappingName);
+    bool HasPendingMapping(FName MappingName) const { return PendingMappings.contains(MappingName); }
+    // Drops the mapping's pending key; false when it had none.
+    bool RemovePendingMapping(FName MappingName) { return PendingMappings.erase(MappingName) > 0; }
     void ResetMappingToDefault(FName MappingName);
     bool IsMappingAtDefault(FName MappingName) const;
     // Index held to the loaded presets.

@@ -8,6 +8,7 @@
 #include "UI/UserWidget.h"
 
 #include <algorithm>
+#include <optional>
 
 QS_IMPLEMENT_STRUCT(FPickerSetting, "OstraSettings", [](auto& S) {
     QS_PROPERTY(S, SettingIndex);
@@ -55,6 +56,9 @@ QS_IMPLEMENT_STRUCT(FRemapValueDisplay, "OstraSettings", [](auto& S) {
 QS_IMPLEMENT_STRUCT(FFPSValueDisplay, "OstraSettings")
 QS_IMPLEMENT_STRUCT(FOstraSettingCustomHandler, "OstraSettings")
 QS_IMPLEMENT_STRUCT(FClickCustomHandler, "OstraSettings")
+QS_IMPLEMENT_STRUCT(FQualityPresetCustomHandler, "OstraSettings")
+QS_IMPLEMENT_STRUCT(FConsoleQualityPresetCustomHandler, "OstraSettings")
+QS_IMPLEMENT_STRUCT(FDifficultyPresetCustomHandler, "OstraSettings")
 QS_IMPLEMENT_STRUCT(FOstraSettingEntry, "OstraSettings", [](auto& S) {
     QS_PROPERTY(S, Type);
     QS_PROPERTY(S, bHideInShipping);
@@ -271,4 +275,86 @@ FText FRemapValueDisplay::FormatValue(float Value, const FSliderControl& Slider)
 FText FFPSValueDisplay::FormatValue(float Value, const FSliderControl& Slider) const
 {
     return UOstraSettingsUIBlueprintFunctionLibrary::FormatNumericValue(Value, Slider.GetNumericType());
+}
+
+// --- the preset lines ---
+
+namespace
+{
+constexpr float CustomVideoPresetChoice = 4.0f;
+constexpr float CustomDifficultyPresetChoice = 5.0f;
+
+// The video preset the values form, with or without unconfirmed changes; none without settings or for custom values.
+std::optional<EOstraQuality> RecognisedVideoPreset(bool bAcceptUnconfirmed)
+{
+    const UOstraGameUserSettings* Settings = UOstraSettingsUIBlueprintFunctionLibrary::GetSettings();
+    EOstraQuality Quality = EOstraQuality::MAX;
+    return Settings && Settings->GetCurrentVideoPreset(Quality, bAcceptUnconfirmed) ? std::optional(Quality) : std::nullopt;
+}
+} // namespace
+
+float FQualityPresetCustomHandler::GetHandlerValue() const
+{
+    float Value = CustomVideoPresetChoice;
+    const std::optional<EOstraQuality> Preset = RecognisedVideoPreset(true);
+    return Preset && UOstraGameUserSettings::ConvertQualityToFloat(*Preset, Value) ? Value : CustomVideoPresetChoice;
+}
+
+bool FQualityPresetCustomHandler::SetHandlerValue(float Value) const
+{
+    UOstraGameUserSettings* Settings = UOstraSettingsUIBlueprintFunctionLibrary::GetSettings();
+    EOstraQuality Quality = EOstraQuality::MAX;
+    return Settings && UOstraGameUserSettings::ConvertFloatToQuality(Value, Quality) && Settings->PreviewVideoPreset(Quality);
+}
+
+bool FQualityPresetCustomHandler::RevertToDefault(const UObject*) const
+{
+    UOstraGameUserSettings* Settings = UOstraSettingsUIBlueprintFunctionLibrary::GetSettings();
+    if (!Settings)
+    {
+        return false;
+    }
+    Settings->RequestApplyDefaultVideoPreset();
+    return true;
+}
+
+bool FConsoleQualityPresetCustomHandler::HasUnappliedValue(const UObject*) const
+{
+    const std::optional<EOstraQuality> Shown = RecognisedVideoPreset(true);
+    const std::optional<EOstraQuality> Confirmed = RecognisedVideoPreset(false);
+    return Shown && Confirmed && *Shown != *Confirmed;
+}
+
+bool FConsoleQualityPresetCustomHandler::RevertToApplied(const UObject*) const
+{
+    UOstraGameUserSettings* Settings = UOstraSettingsUIBlueprintFunctionLibrary::GetSettings();
+    const std::optional<EOstraQuality> Confirmed = RecognisedVideoPreset(false);
+    return Settings && Confirmed && Settings->ApplyVideoPreset(*Confirmed);
+}
+
+bool FConsoleQualityPresetCustomHandler::IsAtDefault(const UObject*) const
+{
+    const std::optional<EOstraQuality> Shown = RecognisedVideoPreset(true);
+    return !Shown || *Shown == EOstraQuality::Low;
+}
+
+bool FConsoleQualityPresetCustomHandler::RevertToDefault(const UObject*) const
+{
+    UOstraGameUserSettings* Settings = UOstraSettingsUIBlueprintFunctionLibrary::GetSettings();
+    return Settings && Settings->ApplyVideoPreset(EOstraQuality::Low);
+}
+
+float FDifficultyPresetCustomHandler::GetHandlerValue() const
+{
+    const UOstraGameUserSettings* Settings = UOstraSettingsUIBlueprintFunctionLibrary::GetSettings();
+    EOstraGameDifficulty Difficulty = EOstraGameDifficulty::MAX;
+    return Settings && Settings->GetCurrentDifficultyPreset(Difficulty, true) ? float(Difficulty) : CustomDifficultyPresetChoice;
+}
+
+bool FDifficultyPresetCustomHandler::SetHandlerValue(float Value) const
+{
+    UOstraGameUserSettings* Settings = UOstraSettingsUIBlueprintFunctionLibrary::GetSettings();
+    // The preset lookup would read any value past Immersive as Nightmare: the custom choice must not write it.
+    const int32 Ordinal = FMath::TruncToInt32(Value);
+    return Settings && Ordinal >= 0 && Ordinal < int32(EOstraGameDifficulty::MAX) && Settings->PreviewDifficultyPreset(EOstraGameDifficulty(Ordinal));
 }

@@ -1,4 +1,5 @@
 #include "OstraSettingsUIBlueprintFunctionLibrary.h"
+#include "UI/Slider.h"
 #include "Content/DataTable.h"
 #include "Framework/Engine.h"
 #include "Object/ClassRegistration.h"
@@ -269,4 +270,10 @@ std::vector<FName> UOstraSettingsUIBlueprintFunctionLibrary::CollectValidEntryNa
         Names.pop_back();
     }
     return Names;
+}
+
+FReply UOstraSettingsUIBlueprintFunctionLibrary::BP_UpdateAnalogSliderValue(USlider* SliderWidget, const FGeometry& MyGeometry,
+                                                                            const FAnalogInputEvent& InAnalogInputEvent)
+{
+    return IsValid(SliderWidget) ? SliderWidget->NativeOnAnalogValueChanged(MyGeometry, InAnalogInputEvent) : FReply::Unhandled();
 }

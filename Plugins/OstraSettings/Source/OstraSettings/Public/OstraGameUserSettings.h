@@ -342,12 +342,23 @@ public:
     bool PreviewDifficultyPreset(EOstraGameDifficulty InDifficulty);
     // The first preset, Story to Nightmare, that the values form; false (OutDifficulty MAX) for custom values.
     bool GetCurrentDifficultyPreset(EOstraGameDifficulty& OutDifficulty, bool bInAcceptUnconfirmed) const;
-    // Writes a video preset's values and confirms them: nothing until video presets exist.
+    // Writes the video preset's values as unconfirmed changes; false for a quality without a preset.
+    bool PreviewVideoPreset(EOstraQuality InQuality);
+    // Writes the preset's values, applies them to the engine, confirms the quality group and saves.
     bool ApplyVideoPreset(EOstraQuality InQuality);
+    // The first preset, Low to Epic, that the values form (within 1e-8); false for custom values.
+    bool GetCurrentVideoPreset(EOstraQuality& OutQuality, bool bInAcceptUnconfirmed) const;
     // Asks the next tick for the default video preset (through DefaultVideoPresetHook when bound).
     void RequestApplyDefaultVideoPreset();
-    // Chooses the video preset by a hardware benchmark: nothing until video presets exist.
+    // Two hardware benchmark runs choose the video preset and the upscaler and its mode, applied at once; raises
+    // OnVideoBenchmarkComplete.
     virtual bool RunVideoBenchmark();
+    // The benchmark's choices: the quality of the CPU and GPU scores, the upscaler mode of the desktop's size.
+    static EOstraQuality ChooseBenchmarkQuality(float CPUScore, float GPUScore);
+    static EOstraUpscalerMode ChooseBenchmarkUpscalerMode(FIntPoint DesktopResolution);
+    // A console video preset's frame rate and performance console variables (GameOverride); nothing on the smallest
+    // console model.
+    virtual void ApplyConsolePerformanceProfile(EOstraQuality InProfile);
     // A menu shows itself before the default video preset's benchmark runs; it ends the wait with
     // RequestApplyDefaultVideoPreset.
     TDelegate<void()> DefaultVideoPresetHook;
@@ -416,6 +427,8 @@ public:
     TScriptMulticastDelegate<void(FIntPoint, EWindowMode)> OnConfirmVideoMode;
     TMulticastDelegate<void(FIntPoint, EWindowMode)> OnRevertVideoModeNative;
     TScriptMulticastDelegate<void(FIntPoint, EWindowMode)> OnRevertVideoMode;
+    TMulticastDelegate<void(EOstraQuality)> OnVideoBenchmarkCompleteNative;
+    TScriptMulticastDelegate<void(EOstraQuality)> OnVideoBenchmarkComplete;
     // After the settings save was written to its slot (the slot's name), for whoever shows that it was.
     TMulticastDelegate<void(const FString&)> OnSettingsSavedNative;
 

@@ -272,6 +272,40 @@ struct FClickCustomHandler : public FOstraSettingCustomHandler
     virtual FReply OnRowClicked(UObject* Context) { return FReply::Unhandled(); }
 };
 
+// The video preset line: the preset the values form (unconfirmed ones included), Low 0 .. Epic 3, or 4, the custom
+// choice; a choice previews its preset. It is never at its default: the default is the machine's, which only the
+// benchmark tells (a reset asks for it).
+struct FQualityPresetCustomHandler : public FOstraSettingCustomHandler
+{
+    QS_DERIVED_STRUCT(FQualityPresetCustomHandler, FOstraSettingCustomHandler)
+    float GetHandlerValue() const override;
+    bool SetHandlerValue(float Value) const override;
+    bool TracksDefaultState(const UObject* WorldContext) const override { return true; }
+    bool IsAtDefault(const UObject* WorldContext) const override { return false; }
+    bool RevertToDefault(const UObject* WorldContext) const override;
+};
+
+// The console preset line (Quality, Balanced, Performance): unapplied while the shown preset differs from the
+// confirmed one; reverting applies the confirmed preset, the default is Quality (Low).
+struct FConsoleQualityPresetCustomHandler : public FQualityPresetCustomHandler
+{
+    QS_DERIVED_STRUCT(FConsoleQualityPresetCustomHandler, FQualityPresetCustomHandler)
+    bool TracksAppliedState(const UObject* WorldContext) const override { return true; }
+    bool HasUnappliedValue(const UObject* WorldContext) const override;
+    bool RevertToApplied(const UObject* WorldContext) const override;
+    bool IsAtDefault(const UObject* WorldContext) const override;
+    bool RevertToDefault(const UObject* WorldContext) const override;
+};
+
+// The difficulty preset line: the preset's ordinal, Story 0 .. Nightmare 4, or 5, the custom choice; a choice
+// previews its preset, and the custom choice (or any other value) writes nothing.
+struct FDifficultyPresetCustomHandler : public FOstraSettingCustomHandler
+{
+    QS_DERIVED_STRUCT(FDifficultyPresetCustomHandler, FOstraSettingCustomHandler)
+    float GetHandlerValue() const override;
+    bool SetHandlerValue(float Value) const override;
+};
+
 struct FOstraSettingEntry : public FTableRowBase
 {
     QS_DERIVED_STRUCT(FOstraSettingEntry, FTableRowBase)

@@ -2,11 +2,14 @@
 // What the settings screens ask of a settings line (name, description, visibility, editability, slider range and
 // label, picker choices and the current choice) and how they write a new value. Stateless: every call reads the
 // engine's settings object afresh.
+#include "Input/InputEvents.h"
 #include "Object/BlueprintFunctionLibrary.h"
 #include "OstraSettingEntry.h"
+#include "UI/WidgetTypes.h"
 
 class UDataTable;
 class UOstraGameUserSettings;
+class USlider;
 
 class UOstraSettingsUIBlueprintFunctionLibrary : public UBlueprintFunctionLibrary
 {
@@ -31,6 +34,8 @@ public:
     static float GetSliderMaximumValue(const FInstancedStruct& InSlider);
     static ENumericValueType GetSliderType(const FInstancedStruct& InSlider);
     static float GetSliderValue(const FOstraSettingEntry& Entry);
+    // A slider row's analog input, handed to its slider; unhandled without one.
+    static FReply BP_UpdateAnalogSliderValue(USlider* SliderWidget, const FGeometry& MyGeometry, const FAnalogInputEvent& InAnalogInputEvent);
     // "[INV]" for a line that is no slider.
     static FText GetNumericControlLabelForEntry(float Value, const FOstraSettingEntry& InEntry);
     // Through the handler, else every underlying setting; false, changing nothing, when the line cannot be edited.

@@ -5,8 +5,10 @@
 #include "Core/PlatformTime.h"
 #include "Framework/InputCoreTypes.h"
 #include "Input/InputEvents.h"
+#include "OstraSettingsUIBlueprintFunctionLibrary.h"
 #include "UI/NavigationConfig.h"
 #include "UI/SlateApplication.h"
+#include "UI/Slider.h"
 
 #include <gtest/gtest.h>
 
@@ -165,4 +167,15 @@ TEST_F(SettingEntryWidget, AShortAcceptOrLeftClickClicksALineWithAClickHandler)
     Row->KeyDown(EKeys::A);
     EXPECT_FALSE(Row->KeyUp(EKeys::A).IsEventHandled());
     EXPECT_EQ(FEntryTestClick::Clicks(), 0);
+}
+
+TEST_F(SettingEntryWidget, ASliderLinesAnalogInputGoesToItsSlider)
+{
+    const FAnalogInputEvent Push(EKeys::Gamepad_LeftX, FModifierKeysState(), 0, false, 0, 0, 1.0f);
+    EXPECT_FALSE(UOstraSettingsUIBlueprintFunctionLibrary::BP_UpdateAnalogSliderValue(nullptr, FGeometry(), Push).IsEventHandled());
+    auto* Slider = NewObject<USlider>(World());
+    Slider->SetMaxValue(100.0f);
+    Slider->SetStepSize(10.0f);
+    EXPECT_TRUE(UOstraSettingsUIBlueprintFunctionLibrary::BP_UpdateAnalogSliderValue(Slider, FGeometry(), Push).IsEventHandled());
+    EXPECT_FLOAT_EQ(Slider->GetValue(), 10.0f);
 }

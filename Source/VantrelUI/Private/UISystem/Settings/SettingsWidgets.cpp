@@ -9,9 +9,13 @@
 #include "UISystem/VantrelUISettings.h"
 #include "UISystem/Widgets/UIFrontend.h"
 #include "OstraGameUserSettings.h"
+#include "OstraInputDisplaySystem.h"
 #include "OstraInputFunctionLibrary.h"
 #include "OstraInputMappingSubsystem.h"
+#include "OstraSettingsSubsystem.h"
 #include "OstraSettingsUIBlueprintFunctionLibrary.h"
+#include "OstraBlueprintFunctionLibrary.h"
+#include "Framework/GameInstance.h"
 #include "VantrelWorldTags.h"
 #include "Content/Texture2D.h"
 #include "Core/ConfigCache.h"
@@ -199,6 +203,44 @@ FReply FKeybindCustomHandler::OnRowClicked(UObject* Context)
     });
 }
 
+bool FKeybindCustomHandler::HasUnappliedValue(const UObject* WorldContext) const
+{
+    const auto* Mapping = UOstraInputMappingSubsystem::GetInputMappingSubsystemForContext(WorldContext);
+    return Mapping && Mapping->HasPendingMapping(MappingName);
+}
+
+bool FKeybindCustomHandler::RevertToApplied(const UObject* WorldContext) const
+{
+    auto* Mapping = UOstraInputMappingSubsystem::GetInputMappingSubsystemForContext(WorldContext);
+    if (!Mapping)
+    {
+        return true;
+    }
+    if (!Mapping->RemovePendingMapping(MappingName))
+    {
+        return false;
+    }
+    Mapping->ResolveKeyboardConflicts(MappingName);
+    Mapping->BPOnPendingKeysUpdated.Broadcast();
+    return true;
+}
+
+bool FKeybindCustomHandler::IsAtDefault(const UObject* WorldContext) const
+{
+    const auto* Mapping = UOstraInputMappingSubsystem::GetInputMappingSubsystemForContext(WorldContext);
+    return !Mapping || Mapping->IsMappingAtDefault(MappingName);
+}
+
+bool FKeybindCustomHandler::RevertToDefault(const UObject* WorldContext) const
+{
+    auto* Mapping = UOstraInputMappingSubsystem::GetInputMappingSubsystemForContext(WorldContext);
+    if (Mapping && !Mapping->IsMappingAtDefault(MappingName))
+    {
+        Mapping->ResetMappingToDefault(MappingName);
+    }
+    return false;
+}
+
 FReply FClearShaderCacheCustomHandler::OnRowClicked(UObject* Context)
 {
     UUIFrontend* Frontend = UUIFrontend::GetFrontend(Context);
@@ -305,7 +347,9 @@ void USettingTabWidget::ExpandKeybindings(const FOstraSettingEntry& Placeholder)
     {
         FOstraSettingEntry& Separator = GeneratedEntries.emplace_back();
         Separator.Type = EOstraSettingEntryType::Separator;
-        Separator.DisplayName = FText::FromName(StaticEnum<EOstraInputDisplayGroup>()->GetNameByValue(int64(Group)));
+        const auto& GroupNames = UOstraInputDisplaySettings::Get()->InputDisplayGroupNames;
+        const auto Named = GroupNames.find(Group);
+        Separator.DisplayName = Named != GroupNames.end() ? Named->second : FText::FromName(StaticEnum<EOstraInputDisplayGroup>()->GetNameByValue(int64(Group)));
         CreateSettingWidget(Separator);
         for (const FOstraSettingEntry* Entry : Entries)
         {
@@ -314,15 +358,54 @@ void USettingTabWidget::ExpandKeybindings(const FOstraSettingEntry& Placeholder)
     }
 }
 
-// Until the settings and input exist, the settings subsystem that holds the pages is not there to ask.
-UDataTable* USettingsFunctionLibrary::ConstructDashboardDataTable(const UObject*, const FGameplayTagContainer&, TSubclassOf<USettingTabWidget>)
+UDataTable* USettingsFunctionLibrary::ConstructDashboardDataTable(const UObject* WorldContextObject, const FGameplayTagContainer& TabsToSkip,
+                                                                 TSubclassOf<USettingTabWidget> WidgetClass)
 {
     auto* Table = NewObject<UDataTable>(GetTransientPackage());
     Table->SetRowStruct(FDashboardRow::StaticStruct());
+    const UWorld* World = GEngine ? GEngine->GetWorldFromContextObject(WorldContextObject) : nullptr;
+    const UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
+    const auto* Settings = GameInstance ? GameInstance->GetSubsystem<UOstraSettingsSubsystem>() : nullptr;
+    if (!Settings)
+    {
+        return Table;
+    }
+    const EOstraPlatformType Platform = UOstraBlueprintFunctionLibrary::GetCurrentPlatformType();
+    for (const FSettingCategory& Page : Settings->GetSettingCategories())
+    {
+        const UDataTable* PageTable = Settings->GetSettingTabTable(Page.SettingTabTag);
+        if (TabsToSkip.HasTagExact(Page.SettingTabTag) || !PageTable || PageTable->GetRowStruct() != FOstraSettingEntry::StaticStruct())
+        {
+            continue;
+        }
+        bool bHasVisibleSetting = false;
+        PageTable->ForeachRow<FOstraSettingEntry>("ConstructDashboardDataTable", [&](FName, const FOstraSettingEntry& Entry) {
+            bHasVisibleSetting = bHasVisibleSetting || (Entry.Type == EOstraSettingEntryType::Setting &&
+                                                        UOstraSettingsUIBlueprintFunctionLibrary::IsSettingVisible(Entry) &&
+                                                        std::ranges::all_of(Entry.UnderlyingSettings, &UOstraGameUserSettings::IsSettingValid));
+        });
+        if (!bHasVisibleSetting)
+        {
+            continue;
+        }
+        FDashboardRow Row;
+        Row.TabTag = Page.SettingTabTag;
+        const auto Override = Page.PlatformNameOverrides.find(Platform);
+        Row.DisplayName = Override != Page.PlatformNameOverrides.end() ? Override->second : Page.CategoryName;
+        Row.WidgetClass = WidgetClass;
+        Table->AddRow(Page.SettingTabTag.GetTagName(), Row);
+    }
     return Table;
 }
 
-bool USettingsFunctionLibrary::HasMissingKeyboardBindings(const UObject*, const FOstraSettingEntry&) { return false; }
+bool USettingsFunctionLibrary::HasMissingKeyboardBindings(const UObject* InWorldContextObject, const FOstraSettingEntry& Entry)
+{
+    const auto* Handler = Entry.CustomHandler.GetPtr<FKeybindCustomHandler>();
+    const auto* Mapping = Handler ? UOstraInputMappingSubsystem::GetInputMappingSubsystemForContext(InWorldContextObject) : nullptr;
+    // A pending key does not count: until it is applied the input still has no key.
+    return Mapping && Mapping->GetMappingInfo(Handler->MappingName).bIsMandatory &&
+           Mapping->GetInputForMapping(Handler->MappingName, false).KeyboardKey.GetFName().IsNone();
+}
 
 namespace
 {

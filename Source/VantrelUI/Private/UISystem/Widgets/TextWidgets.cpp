@@ -244,7 +244,7 @@ public:
         const auto Icon = [Owner](const FKey& Key) {
             const ULocalPlayer* Player = Owner.IsValid() ? PlayerOf(*Owner.Get()) : nullptr;
             const auto* Display = Player ? Player->GetSubsystem<UOstraInputDisplaySystem>() : nullptr;
-            return Display ? Display->GetIcon(Key, 0, true) : FSlateBrush();
+            return Display ? Display->GetBrushForKey(Key, 0, true) : FSlateBrush();
         };
         URichInlineInputImage::FKeyResolver Resolve;
         switch (ClassifyInputImageTag(Run))

@@ -1,7 +1,7 @@
 #pragma once
 // Questions the settings screens ask about their pages and lines: a line's handler answers when it says it tracks the
-// state asked about, else the settings model answers for the line's settings. The pages belong to the settings
-// subsystem: until the settings and input exist, the dashboard has no pages and no line misses a key.
+// state asked about, else the settings model answers for the line's settings. The pages are the settings subsystem's
+// (of the context's game instance): the dashboard lists those with a visible setting line.
 #include "OstraSettingEntry.h"
 #include "Content/DataTable.h"
 #include "Object/BlueprintFunctionLibrary.h"
@@ -26,9 +26,11 @@ class USettingsFunctionLibrary : public UBlueprintFunctionLibrary
 {
     QS_CLASS(USettingsFunctionLibrary, UBlueprintFunctionLibrary)
 public:
-    // A new table of FDashboardRow, one row per page not skipped, each showing WidgetClass.
+    // A new table of FDashboardRow, one row per page not skipped that has a visible setting line, each showing
+    // WidgetClass, in the pages' order and named by their tags.
     static UDataTable* ConstructDashboardDataTable(const UObject* WorldContextObject, const FGameplayTagContainer& TabsToSkip,
                                                    TSubclassOf<USettingTabWidget> WidgetClass);
+    // A mandatory input's line whose applied keyboard key is empty.
     static bool HasMissingKeyboardBindings(const UObject* InWorldContextObject, const FOstraSettingEntry& Entry);
     static bool HasUnappliedChanges(const UObject* InWorldContextObject, const FOstraSettingEntry& Entry);
     static bool IsSetToDefault(const UObject* InWorldContextObject, const FOstraSettingEntry& Entry);

@@ -1,4 +1,0 @@
-#include "OstraInputDisplaySystem.h"
-#include "Object/ClassRegistration.h"
-
-QS_IMPLEMENT_ABSTRACT_CLASS(UOstraInputDisplaySystem, "OstraSettings")
