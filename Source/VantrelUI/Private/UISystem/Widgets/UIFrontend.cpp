@@ -11,10 +11,13 @@
 #include "UISystem/Widgets/QSActivatableWidget.h"
 #include "ToastSubsystem.h"
 #include "ToastWidgetBase.h"
+#include "OstraGameUserSettings.h"
+#include "UI/CanvasPanel.h"
 #include "Content/AssetManager.h"
 #include "Content/StreamableManager.h"
 #include "Core/Log.h"
 #include "Core/Tasks.h"
+#include "Framework/Engine.h"
 #include "Framework/LocalPlayer.h"
 #include "Framework/PlayerController.h"
 #include "Framework/World.h"
@@ -31,7 +34,10 @@ QS_IMPLEMENT_CLASS(UUIFrontend, "VantrelUI", [](auto& C) {
     QS_BIND_WIDGET_OPTIONAL(C, RootOverlay);
     QS_BIND_WIDGET_OPTIONAL(C, TitleCard);
     QS_BIND_WIDGET_OPTIONAL(C, ToastWidget);
+    QS_BIND_WIDGET_OPTIONAL(C, _WMC);
     QS_PROPERTY(C, LayerTagsByWidget);
+    QS_PROPERTY(C, DebugFrontendToggleHandle);
+    QS_PROPERTY(C, DebugScreenshotHandle);
 })
 QS_DECLARE_LOG_CATEGORY(LogUIFrontend);
 QS_DEFINE_LOG_CATEGORY(LogUIFrontend, Log);
@@ -351,6 +357,38 @@ void UUIFrontend::NativeOnInitialized()
         {
             Toasts->RegisterToastWidget(ToastWidget);
         }
+    }
+}
+
+namespace
+{
+UOstraGameUserSettings* FrontendGameUserSettings() { return GEngine ? Cast<UOstraGameUserSettings>(GEngine->GetGameUserSettings()) : nullptr; }
+} // namespace
+
+void UUIFrontend::NativeConstruct()
+{
+    UCommonUserWidget::NativeConstruct();
+    if (UOstraGameUserSettings* Settings = FrontendGameUserSettings())
+    {
+        Settings->DefaultVideoPresetHook.BindUObject(this, &UUIFrontend::HandleBenchmarkRequest);
+    }
+}
+
+void UUIFrontend::NativeDestruct()
+{
+    UOstraGameUserSettings* Settings = FrontendGameUserSettings();
+    if (Settings && Settings->DefaultVideoPresetHook.IsBoundToObject(this))
+    {
+        Settings->DefaultVideoPresetHook.Unbind();
+    }
+    UCommonUserWidget::NativeDestruct();
+}
+
+void UUIFrontend::PushBenchmarkWidget()
+{
+    if (UOstraGameUserSettings* Settings = FrontendGameUserSettings())
+    {
+        Settings->RequestApplyDefaultVideoPreset();
     }
 }
 
