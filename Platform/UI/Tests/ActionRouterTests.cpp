@@ -347,3 +347,23 @@ TEST_F(ActionRouterTest, AScreenAskedFromAnotherScreensAnswerHasItsBindingsRoute
     EXPECT_FALSE(First->IsActivated()) << "a closed screen never comes back";
     EXPECT_EQ(Router()->GetActiveInputMode(), ECommonInputMode::All);
 }
+
+// A screen's own widgets bind as it is pushed, before any frame has laid its tree out: they belong to it all the same.
+TEST_F(ActionRouterTest, TheBindingsOfAScreensInnerWidgetsAreRoutedFromThePushOnBeforeAnyLayout)
+{
+    UCommonActivatableWidgetStack* Modal = AddLayer(10, "ModalLayer");
+    Push(*Modal, "Other", ECommonInputMode::Menu);
+    Frame();
+    UConfigScreen* Asking = Push(*Modal, "Asking", ECommonInputMode::Menu, [this](UConfigScreen& Screen) {
+        Screen.WidgetTree = NewObject<UWidgetTree>(&Screen);
+        auto* Inner = NewObject<UCommonUserWidget>(Screen.WidgetTree, nullptr, FName("Inner"));
+        Screen.WidgetTree->RootWidget = Inner;
+        Bind(*Inner, "Confirm", "Inner.Answered");
+    });
+    ASSERT_NE(Asking, nullptr);
+    TakeJournal();
+    EXPECT_EQ(Router()->DescribeRoutedBindings(), std::vector<FString>{"Inner Confirm Enter,Gamepad_FaceButton_Bottom press"});
+    Frame();
+    Tap(EKeys::Enter);
+    EXPECT_EQ(TakeJournal(), "Inner.Answered");
+}
