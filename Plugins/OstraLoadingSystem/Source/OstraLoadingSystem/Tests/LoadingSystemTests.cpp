@@ -492,6 +492,8 @@ TEST_F(LoadingSystemWidgetTest, TheWidgetFadesInAndOutAndHoldsTheScreenUntilItsE
     const auto& Contents = Engine()->GameViewport->GetViewportWidgetContents();
     ASSERT_FALSE(Contents.empty());
     EXPECT_EQ(Contents.back().ZOrder, UOstraLoadingSystem::ViewportZOrder);
+    EXPECT_TRUE(Screen->IsInViewport());
+    EXPECT_TRUE(Screen->IsConstructed()) << "a widget that is not live never ticks its fades";
     // No fade of its own: the state waits for the widget.
     Frame(105.0);
     EXPECT_EQ(Loading->GetLoadingScreenState(), ELoadingScreenState::Requested);
