@@ -250,8 +250,22 @@ void UUIFrontend::ShowMultiChoiceDialog(UMultiChoiceDialogDescriptor* Descriptor
 
 void UUIFrontend::ShowPauseMenu()
 {
+    // One request at a time: a second press while the menu's class loads opens no second menu.
+    if (bPauseMenuPushPending)
+    {
+        return;
+    }
     const TSoftClassPtr<UCommonActivatableWidget> PauseMenu(GetDefault<UVantrelUISettings>()->PauseMenuWidgetClass.ToSoftObjectPath());
-    PushWidgetClassAsync(TAG_UI_Layer_Menu, true, PauseMenu, {});
+    TWeakObjectPtr<UUIFrontend> WeakThis(this);
+    const auto Ended = [WeakThis](EWidgetPushStage Stage, UCommonActivatableWidget*) {
+        if (UUIFrontend* Frontend = WeakThis.Get(); Frontend && Stage != EWidgetPushStage::Created)
+        {
+            Frontend->bPauseMenuPushPending = false;
+        }
+    };
+    // A loading screen that came up while the class loaded keeps the menu away.
+    const auto LoadingNotBusy = [WeakThis]() { return !UUIManagerSubsystem::IsLoadingScreenBusy(WeakThis.Get()); };
+    bPauseMenuPushPending = PushWidgetClassAsync(TAG_UI_Layer_Menu, true, PauseMenu, Ended, LoadingNotBusy) != nullptr;
 }
 
 UCommonActivatableWidget* UUIFrontend::PushWidgetClass(const FGameplayTag& LayerTag, UClass* WidgetClass, const std::function<void(UCommonActivatableWidget&)>& Init)

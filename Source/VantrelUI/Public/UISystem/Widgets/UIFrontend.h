@@ -119,7 +119,8 @@ public:
     // the chosen index, or -1 at once when none can be shown. One already open on the modal layer is set up again.
     void ShowMultiChoiceDialog(UMultiChoiceDialogDescriptor* Descriptor, TDelegate<void(int32)> OnResult);
 
-    // Opens the pause menu: pushes the settings' PauseMenuWidgetClass onto "UI.Layer.Menu", input held while it loads.
+    // Opens the pause menu: pushes the settings' PauseMenuWidgetClass onto "UI.Layer.Menu", input held while it loads,
+    // unless a loading screen is busy once it has loaded. A request while one is loading is ignored.
     virtual void ShowPauseMenu();
 
     // Shows (render opacity 1) or hides (0) the whole front end; layout, hit-testing and input stay as they are.
@@ -206,6 +207,7 @@ private:
     std::map<FGameplayTag, FRegisteredLayer> Layers;
     std::vector<FName> SuspendInputTokens;
     std::vector<FName> HideSources;
+    bool bPauseMenuPushPending = false;
     bool bFrontendVisible = true;
     bool bGameLayersVisible = true;
 };
