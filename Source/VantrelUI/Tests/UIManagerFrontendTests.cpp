@@ -12,6 +12,7 @@
 #include "Framework/Engine.h"
 #include "Framework/LocalPlayer.h"
 #include "Framework/PlayerController.h"
+#include "Framework/World.h"
 #include "GameSystem/QSLocalPlayer.h"
 #include "NavigationConfigSubsystem.h"
 #include "OstraGameUserSettings.h"
@@ -157,6 +158,17 @@ TEST_F(UIManagerFrontend, AnUnusableFrontEndClassLeavesThePlayerWithoutOneAndOne
         Manager()->OnWindowFocusChanged(false);
         EXPECT_TRUE(Manager()->ShouldShowGameplayWidgets());
     }
+}
+
+TEST_F(UIManagerFrontend, AWorldWithoutAPlayerControllerHasNoFrontEnd)
+{
+    UseFrontendClass(BundledFrontend);
+    Receive();
+    ASSERT_NE(UUIFrontend::GetFrontend(World()), nullptr);
+    auto* Empty = NewObject<UWorld>();
+    EXPECT_EQ(UUIFrontend::GetFrontend(Empty), nullptr);
+    EXPECT_EQ(UUIFrontend::GetFrontend(nullptr), nullptr);
+    Empty->MarkAsGarbage();
 }
 
 TEST_F(UIManagerFrontend, AFrontEndDocumentNamingNoContainerForATagIsReported)
