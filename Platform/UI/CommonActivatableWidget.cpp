@@ -30,6 +30,10 @@ void UCommonActivatableWidget::DeactivateWidget()
 {
     if (!bIsActive)
     {
+        if (CanRaiseEvents())
+        {
+            DeactivateRequestedWhileInactiveEvent.Broadcast();
+        }
         return;
     }
     UCommonUIActionRouterBase::FDeferredRefresh Refresh;

@@ -23,6 +23,9 @@ public:
     bool IsDeactivatingToDestruct() const { return bDeactivatingToDestruct; }
     TMulticastDelegate<void()>& OnActivated() const { return OnActivatedEvent; }
     TMulticastDelegate<void()>& OnDeactivated() const { return OnDeactivatedEvent; }
+    // Asked to deactivate while inactive (covered in its container, say): the widget is done all the same, so the
+    // container that holds it lets it go rather than show it again later.
+    TMulticastDelegate<void()>& OnDeactivateRequestedWhileInactive() const { return DeactivateRequestedWhileInactiveEvent; }
 
     // The widget that takes the focus when this one activates: NativeGetDesiredFocusTarget's, null for none.
     UWidget* GetDesiredFocusTarget() const { return NativeGetDesiredFocusTarget(); }
@@ -54,4 +57,5 @@ private:
     bool bDeactivatingToDestruct = false;
     mutable TMulticastDelegate<void()> OnActivatedEvent;
     mutable TMulticastDelegate<void()> OnDeactivatedEvent;
+    mutable TMulticastDelegate<void()> DeactivateRequestedWhileInactiveEvent;
 };

@@ -45,6 +45,13 @@ UCommonActivatableWidget* UCommonActivatableWidgetContainerBase::AddWidget(UClas
     }
     Widgets.push_back(Widget);
     Widget->OnDeactivated().AddWeakLambda(this, [this, Widget] { HandleWidgetDeactivated(Widget); });
+    // A covered widget that closes itself leaves too: it must not be shown again when the ones above it go.
+    Widget->OnDeactivateRequestedWhileInactive().AddWeakLambda(this, [this, Widget] {
+        if (Widget != DisplayedWidget)
+        {
+            RemoveWidget(*Widget);
+        }
+    });
     AdoptLayoutChild(*Widget);
     SetDisplayedWidget(ChooseAfterAdd(*Widget));
     return Widget;
@@ -60,6 +67,7 @@ void UCommonActivatableWidgetContainerBase::RemoveWidget(UCommonActivatableWidge
     UCommonUIActionRouterBase::FDeferredRefresh Refresh;
     Widgets.erase(Found);
     Widget.OnDeactivated().RemoveAll(this);
+    Widget.OnDeactivateRequestedWhileInactive().RemoveAll(this);
     if (DisplayedWidget == &Widget)
     {
         if (Widget.IsActivated())

@@ -2,7 +2,8 @@
 // A container of activatable widgets that shows one of them at a time, the displayed one, which it keeps active while
 // it shows it (the others it holds are inactive). Showing another deactivates the one shown before, then activates
 // the new one. A shown widget that deactivates itself (its back action, say) leaves the container, which then shows
-// the next. Everything happens at once, on the game thread, in the order stated by the subclass.
+// the next; a hidden one asked to deactivate (closing while covered) leaves quietly. Everything happens at once, on
+// the game thread, in the order stated by the subclass.
 //
 // AddWidget makes a widget of the class (for the container's player), runs the init callback on it, adds it and, as
 // the container's kind says, shows and activates it; a class that is no activatable-widget class makes nothing and

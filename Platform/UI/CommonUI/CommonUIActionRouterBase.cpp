@@ -18,6 +18,7 @@
 #include "UI/SlateWidget.h"
 #include "UI/UILog.h"
 #include "UI/WidgetLayout.h"
+#include "UI/WidgetTree.h"
 
 #include <algorithm>
 #include <tuple>
@@ -73,9 +74,22 @@ FText EnhancedActionDisplayName(const UInputAction* Action)
     return Action->ActionDescription;
 }
 
+// The widget this one lies in: the one it is laid out in, or, for the root of a user widget's tree that has not been
+// laid out yet (a screen just pushed), that user widget.
+const UWidget* FindRouterEnclosingWidget(const UWidget& Widget)
+{
+    if (const UWidget* Parent = Widget.GetLayoutParentWidget())
+    {
+        return Parent;
+    }
+    const auto* Tree = Cast<UWidgetTree>(Widget.GetOuter());
+    const auto* Owner = Tree ? Cast<UUserWidget>(Tree->GetOuter()) : nullptr;
+    return Owner && Owner->GetRootWidget() == &Widget ? Owner : nullptr;
+}
+
 const UCommonActivatableWidget* FindEnclosingActivatable(const UWidget* Widget)
 {
-    for (; Widget; Widget = Widget->GetLayoutParentWidget())
+    for (; Widget; Widget = FindRouterEnclosingWidget(*Widget))
     {
         if (const auto* Activatable = Cast<UCommonActivatableWidget>(Widget))
         {
@@ -164,7 +178,7 @@ void UCommonUIActionRouterBase::Deinitialize()
 UCommonUIActionRouterBase* UCommonUIActionRouterBase::Get(const UWidget& Widget)
 {
     ULocalPlayer* Player = nullptr;
-    for (const UWidget* Each = &Widget; Each && !Player; Each = Each->GetLayoutParentWidget())
+    for (const UWidget* Each = &Widget; Each && !Player; Each = FindRouterEnclosingWidget(*Each))
     {
         if (const auto* User = Cast<UUserWidget>(Each))
         {

@@ -314,3 +314,56 @@ TEST_F(ActionRouterTest, TheInputTypeAndTheMostRecentDeviceChangeOnlyOnARealChan
     EXPECT_EQ(Devices->GetMostRecentlyUsedHardwareDevice(Player()->GetPlatformUserId()), FHardwareDeviceIdentifier::DefaultKeyboardAndMouse);
     EXPECT_EQ(Devices->GetInputDeviceHardwareIdentifier(FInputDeviceId::CreateFromInternalId(1)), FHardwareDeviceIdentifier::DefaultGamepad);
 }
+
+// A screen that answers by asking the next one and then closing itself, as a dialog whose answer opens another does.
+TEST_F(ActionRouterTest, AScreenAskedFromAnotherScreensAnswerHasItsBindingsRoutedAndTheClosedOneStaysClosed)
+{
+    UCommonActivatableWidgetStack* Modal = AddLayer(10, "ModalLayer");
+    UConfigScreen* First = nullptr;
+    UConfigScreen* Second = nullptr;
+    First = Push(*Modal, "First", ECommonInputMode::Menu, [&](UConfigScreen& Screen) {
+        FBindUIActionArgs Answer(Row("Confirm"), TDelegate<void()>::CreateLambda([&, Screen = &Screen] {
+            UIJournal().push_back("First.Answered");
+            Second = Push(*Modal, "Second", ECommonInputMode::Menu, [this](UConfigScreen& Next) { Bind(Next, "Confirm", "Second.Answered"); });
+            Screen->DeactivateWidget();
+        }));
+        Screen.RegisterUIActionBinding(Answer);
+    });
+    Frame();
+    TakeJournal();
+
+    Tap(EKeys::Enter);
+    EXPECT_THAT(TakeJournal(), testing::StartsWith("First.Answered")) << "the press answers the first screen once";
+    ASSERT_NE(Second, nullptr);
+    EXPECT_EQ(Modal->GetActiveWidget(), Second);
+    EXPECT_EQ(Modal->GetNumWidgets(), 1) << "the first screen closed itself while covered: it left the stack";
+    EXPECT_EQ(Router()->GetTopmostActiveWidget(), Second);
+    Frame();
+    Tap(EKeys::Enter);
+    EXPECT_THAT(TakeJournal(), testing::StartsWith("Second.Answered")) << "the second screen's binding is routed";
+
+    Second->DeactivateWidget();
+    EXPECT_EQ(Modal->GetNumWidgets(), 0);
+    EXPECT_FALSE(First->IsActivated()) << "a closed screen never comes back";
+    EXPECT_EQ(Router()->GetActiveInputMode(), ECommonInputMode::All);
+}
+
+// A screen's own widgets bind as it is pushed, before any frame has laid its tree out: they belong to it all the same.
+TEST_F(ActionRouterTest, TheBindingsOfAScreensInnerWidgetsAreRoutedFromThePushOnBeforeAnyLayout)
+{
+    UCommonActivatableWidgetStack* Modal = AddLayer(10, "ModalLayer");
+    Push(*Modal, "Other", ECommonInputMode::Menu);
+    Frame();
+    UConfigScreen* Asking = Push(*Modal, "Asking", ECommonInputMode::Menu, [this](UConfigScreen& Screen) {
+        Screen.WidgetTree = NewObject<UWidgetTree>(&Screen);
+        auto* Inner = NewObject<UCommonUserWidget>(Screen.WidgetTree, nullptr, FName("Inner"));
+        Screen.WidgetTree->RootWidget = Inner;
+        Bind(*Inner, "Confirm", "Inner.Answered");
+    });
+    ASSERT_NE(Asking, nullptr);
+    TakeJournal();
+    EXPECT_EQ(Router()->DescribeRoutedBindings(), std::vector<FString>{"Inner Confirm Enter,Gamepad_FaceButton_Bottom press"});
+    Frame();
+    Tap(EKeys::Enter);
+    EXPECT_EQ(TakeJournal(), "Inner.Answered");
+}

@@ -1,4 +1,9 @@
 #include "EngineTestFixture.h"
+#include "Content/AssetRegistry.h"
+#include "Content/Texture2D.h"
+#include "Core/Paths.h"
+#include "UI/UserWidget.h"
+#include "UISystem/Widgets/FullscreenBackground.h"
 #include "OstraLoadingSystem.h"
 #include "UISystem/Widgets/ImageCycler.h"
 #include "UISystem/Widgets/QSLoadingScreenWidget.h"
@@ -44,6 +49,7 @@ protected:
     {
         FShaderPipelineCache::SetNumPrecompilesRemaining(0);
         FPlatformTime::ClearOverride();
+        FAssetRegistry::Get().ClearContentRoot();
         FEngineTest::TearDown();
     }
     UStringTable* MakeTable(const char* Json)
@@ -223,4 +229,28 @@ TEST_F(LoadingScreenWidget, ThreeVideosPlayInTurnAndTheScreenMayGoOnlyAfterTheLa
     Screen->ActivateWidget();
     Screen->DeactivateWidget();
     EXPECT_FALSE(Player->IsPlaying()) << "closed with the screen";
+}
+
+TEST_F(LoadingScreenWidget, TheBundledScreenShowsItsThreeFlavorTextsOverOneOfItsBackgroundsAndAVideoShowsNone)
+{
+    FAssetRegistry::Get().SetContentRoot(FPaths::SourceRoot() + "/Content");
+    UClass* Class = TSoftClassPtr<UQSLoadingScreenWidget>(FSoftObjectPath("/Game/UI/Loading/WBP_LoadingScreen.WBP_LoadingScreen_C")).LoadSynchronous();
+    ASSERT_NE(Class, nullptr);
+    auto* Screen = CreateWidget<UQSLoadingScreenWidget>(GameInstance(), Class);
+    ASSERT_NE(Screen, nullptr);
+    EXPECT_EQ(Screen->GetFlavorTexts().size(), 3u);
+    ASSERT_NE(Screen->BackgroundImages, nullptr);
+    ASSERT_NE(Screen->BackgroundImages->Background, nullptr);
+    const std::vector<TSoftObjectPtr<UTexture2D>> Backgrounds = Screen->BackgroundImages->Textures;
+    ASSERT_EQ(Backgrounds.size(), 2u);
+
+    Screen->FadeInLoadingScreen(FLoadingScreenParams(), TDelegate<void()>());
+    const TSoftObjectPtr<UTexture2D> Shown = Screen->BackgroundImages->Background->BackgroundTexture;
+    EXPECT_TRUE(Shown == Backgrounds[0] || Shown == Backgrounds[1]) << Shown.ToString();
+    EXPECT_EQ(Screen->GetNumQueuedSteps(), 4u) << "the first flavour text is on its way";
+
+    FLoadingScreenParams Video;
+    Video.bPlayVideo = true;
+    Screen->FadeInLoadingScreen(Video, TDelegate<void()>());
+    EXPECT_TRUE(Screen->BackgroundImages->Background->BackgroundTexture.IsNull());
 }

@@ -12,8 +12,10 @@
 #include "Framework/Engine.h"
 #include "Framework/LocalPlayer.h"
 #include "Framework/PlayerController.h"
+#include "Framework/World.h"
 #include "GameSystem/QSLocalPlayer.h"
 #include "NavigationConfigSubsystem.h"
+#include "OstraGameUserSettings.h"
 #include "Object/ClassRegistration.h"
 #include "UI/CommonActivatableWidget.h"
 #include "UI/CommonUI/CommonActivatableWidgetStack.h"
@@ -158,6 +160,17 @@ TEST_F(UIManagerFrontend, AnUnusableFrontEndClassLeavesThePlayerWithoutOneAndOne
     }
 }
 
+TEST_F(UIManagerFrontend, AWorldWithoutAPlayerControllerHasNoFrontEnd)
+{
+    UseFrontendClass(BundledFrontend);
+    Receive();
+    ASSERT_NE(UUIFrontend::GetFrontend(World()), nullptr);
+    auto* Empty = NewObject<UWorld>();
+    EXPECT_EQ(UUIFrontend::GetFrontend(Empty), nullptr);
+    EXPECT_EQ(UUIFrontend::GetFrontend(nullptr), nullptr);
+    Empty->MarkAsGarbage();
+}
+
 TEST_F(UIManagerFrontend, AFrontEndDocumentNamingNoContainerForATagIsReported)
 {
     auto* Frontend = NewObject<UUIFrontend>(Controller());
@@ -208,4 +221,44 @@ TEST_F(UIManagerFrontend, AFrameOfTheFrontEndWithAFadeRunningAndScreensStackedAl
     }
     EXPECT_EQ(Allocations.ThisThread(), 0u);
     EXPECT_EQ(Frontend->FadeOverlay->GetCurrentFadeState(), EFadeState::IsFading);
+}
+
+namespace
+{
+class UIManagerFrontendWithGameSettings : public UIManagerFrontend
+{
+protected:
+    std::map<FString, FString> GetConfig() const override
+    {
+        return {{"Engine", "[/Script/Engine.Engine]\nLocalPlayerClassName=/Script/VantrelSystem.QSLocalPlayer\n"
+                           "GameUserSettingsClassName=/Script/OstraSettings.OstraGameUserSettings\n"}};
+    }
+    UOstraGameUserSettings* Settings() const { return Cast<UOstraGameUserSettings>(Engine()->GetGameUserSettings()); }
+    bool PresetRequestOpen() const
+    {
+        const auto State = Settings()->GetInitializationState();
+        return State.Has(EOstraSettingsInitState::DefaultVideoPresetRequested) || State.Has(EOstraSettingsInitState::BenchmarkRunning);
+    }
+};
+} // namespace
+
+TEST_F(UIManagerFrontendWithGameSettings, TheLiveFrontEndTakesTheDefaultVideoPresetRequestAndWithoutABenchmarkScreenEndsItsWaitAtOnce)
+{
+    ASSERT_NE(Settings(), nullptr);
+    UseFrontendClass(BundledFrontend);
+    Receive();
+    UUIFrontend* First = Manager()->ActiveFrontendWidget.Get();
+    ASSERT_NE(First, nullptr);
+    EXPECT_TRUE(Settings()->DefaultVideoPresetHook.IsBoundToObject(First));
+    Settings()->RequestApplyDefaultVideoPreset();
+    Settings()->Tick(1.0f / 60.0f);
+    EXPECT_FALSE(PresetRequestOpen()) << "the settings were left waiting for a screen";
+
+    Receive();
+    UUIFrontend* Second = Manager()->ActiveFrontendWidget.Get();
+    ASSERT_NE(Second, nullptr);
+    EXPECT_FALSE(Settings()->DefaultVideoPresetHook.IsBoundToObject(First));
+    EXPECT_TRUE(Settings()->DefaultVideoPresetHook.IsBoundToObject(Second));
+    Player()->OnPlayerControllerEndPlay.Broadcast(Player(), Controller());
+    EXPECT_FALSE(Settings()->DefaultVideoPresetHook.IsBound()) << "a removed front end keeps no hold on the settings";
 }

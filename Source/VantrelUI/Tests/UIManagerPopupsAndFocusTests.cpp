@@ -3,6 +3,7 @@
 #include "EngineTestFixture.h"
 #include "LoadingScreenWaiter.h"
 #include "OstraLoadingSystem.h"
+#include "GameplayVisibilitySubsystem.h"
 #include "SaveSystemDouble.h"
 #include "SaveSystemInterface.h"
 #include "UISystem/UIConsoleVariables.h"
@@ -41,7 +42,12 @@ class UManagerTestPauseMenu : public UQSActivatableWidget
 {
     QS_CLASS(UManagerTestPauseMenu, UQSActivatableWidget)
 };
+class UManagerTestPopupKind : public UManagerTestPopup
+{
+    QS_CLASS(UManagerTestPopupKind, UManagerTestPopup)
+};
 QS_IMPLEMENT_CLASS(UManagerTestPopup, "VantrelUITests")
+QS_IMPLEMENT_CLASS(UManagerTestPopupKind, "VantrelUITests")
 QS_IMPLEMENT_CLASS(UManagerTestPauseMenu, "VantrelUITests")
 
 namespace
@@ -159,6 +165,75 @@ TEST_F(UIManagerRules, LosingTheWindowsFocusOpensThePauseMenuWhenTheVariableAllo
     App.SetApplicationActive(true);
 }
 
+TEST_F(UIManagerRules, ThePauseMenuMayOpenOnlyInAGameBeingPlayedWithNoLoadingScreenBusy)
+{
+    ASSERT_TRUE(Manager->CanShowPauseMenu());
+    const FString Map = World()->MapName;
+    for (const char* Name : {"MainMenu", "UEDPIE_0_mainmenu_Day", "MAINMENU"})
+    {
+        World()->MapName = Name;
+        EXPECT_FALSE(Manager->CanShowPauseMenu()) << Name;
+    }
+    World()->MapName = Map;
+    World()->SetPaused(true);
+    EXPECT_FALSE(Manager->CanShowPauseMenu()) << "paused";
+    World()->SetPaused(false);
+
+    auto* Visibility = GameInstance()->GetSubsystem<UGameplayVisibilitySubsystem>();
+    ASSERT_NE(Visibility, nullptr);
+    for (const char* Reason : {"LoadingScreen", "DelayedLoadingScreen", "Credits", "Fade"})
+    {
+        Visibility->PushVisibilityBlocker(FName(Reason));
+        EXPECT_EQ(Manager->CanShowPauseMenu(), FString(Reason) == "Fade") << Reason;
+        Visibility->PopVisibilityBlocker(FName(Reason));
+    }
+
+    // Through a requested screen: never while it is requested, up or held, again once it fades out.
+    UOstraLoadingSystem* Loading = GameInstance()->GetSubsystem<UOstraLoadingSystem>();
+    ASSERT_NE(Loading, nullptr);
+    std::vector<std::pair<ELoadingScreenState, bool>> Seen;
+    Loading->LoadingScreenStateChanged.AddLambda([&](ELoadingScreenState State) { Seen.emplace_back(State, Manager->CanShowPauseMenu()); });
+    Loading->RequestLoadingScreen(FLoadingScreenParams(), TDelegate<void()>());
+    ASSERT_TRUE(WaitOutLoadingScreen(Loop));
+    const std::vector<std::pair<ELoadingScreenState, bool>> Expected = {{ELoadingScreenState::Requested, false}, {ELoadingScreenState::Loading, false},
+                                                                        {ELoadingScreenState::Hold, false},      {ELoadingScreenState::PostLoad, true},
+                                                                        {ELoadingScreenState::Idle, true}};
+    EXPECT_EQ(Seen, Expected);
+}
+
+TEST_F(UIManagerRules, APauseMenuThatFindsALoadingScreenOnceLoadedStaysAwayAndASecondPressOpensNoSecond)
+{
+    ChangeDefaults<UVantrelUISettings>()->PauseMenuWidgetClass = TSoftClassPtr<UQSActivatableWidget>(UManagerTestPauseMenu::StaticClass());
+    UOstraLoadingSystem* Loading = GameInstance()->GetSubsystem<UOstraLoadingSystem>();
+    ASSERT_NE(Loading, nullptr);
+    Frontend->ShowPauseMenu();
+    Loading->RequestLoadingScreen(FLoadingScreenParams(), TDelegate<void()>());
+    Loop.TickFrames(2);
+    EXPECT_EQ(Menu->GetNumWidgets(), 0) << "the loading screen came while the menu loaded";
+    ASSERT_TRUE(WaitOutLoadingScreen(Loop));
+
+    Frontend->ShowPauseMenu();
+    Frontend->ShowPauseMenu();
+    Loop.TickFrames(2);
+    EXPECT_EQ(Menu->GetNumWidgets(), 1);
+    EXPECT_NE(Cast<UManagerTestPauseMenu>(Menu->GetActiveWidget()), nullptr);
+    Menu->ClearWidgets();
+    Frontend->ShowPauseMenu();
+    Loop.TickFrames(2);
+    EXPECT_EQ(Menu->GetNumWidgets(), 1) << "the next request after the push is served";
+}
+
+TEST_F(UIManagerRules, TheActivePopupOfAClassIsOneOfExactlyThatClass)
+{
+    auto* Kind = Frontend->PushWidgetClass<UManagerTestPopupKind>(TAG_UI_Layer_Modal, UManagerTestPopupKind::StaticClass());
+    ASSERT_NE(Kind, nullptr);
+    EXPECT_EQ(Manager->GetActivePopup(TSoftClassPtr<UQSActivatableWidget>(UManagerTestPopupKind::StaticClass())), Kind);
+    EXPECT_EQ(Manager->GetActivePopup(TSoftClassPtr<UQSActivatableWidget>(UManagerTestPopup::StaticClass())), nullptr) << "a parent class";
+    EXPECT_EQ(Manager->GetActivePopup(TSoftClassPtr<UQSActivatableWidget>()), nullptr);
+    Kind->DeactivateWidget();
+    EXPECT_EQ(Manager->GetActivePopup(TSoftClassPtr<UQSActivatableWidget>(UManagerTestPopupKind::StaticClass())), nullptr);
+}
+
 namespace
 {
 class UIManagerIndicators : public FEngineTest
@@ -195,4 +270,6 @@ TEST_F(UIManagerIndicators, ASaveLightsTheSavingIndicatorUntilItEndsAndLeavesLoa
     EXPECT_FALSE(Manager->IsSystemIndicatorActive(ESystemIndicatorFlag::Saving));
     EXPECT_TRUE(Manager->IsSystemIndicatorActive(ESystemIndicatorFlag::Loading));
     EXPECT_EQ(Changes, 3) << "every call tells once";
+    Manager->SetSystemIndicatorActive(ESystemIndicatorFlag::Loading, true);
+    EXPECT_EQ(Changes, 4) << "also one that changes nothing";
 }

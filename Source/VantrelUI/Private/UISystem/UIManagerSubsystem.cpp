@@ -168,6 +168,24 @@ std::vector<UQSActivatableWidget*> UUIManagerSubsystem::GetActivePopups() const
     return Popups;
 }
 
+UQSActivatableWidget* UUIManagerSubsystem::GetActivePopup(const TSoftClassPtr<UQSActivatableWidget>& PopupClass) const
+{
+    UClass* Class = PopupClass.LoadSynchronous();
+    if (!Class || !Class->IsChildOf(UQSActivatableWidget::StaticClass()))
+    {
+        return nullptr;
+    }
+    for (const FActivePopup& Entry : ActivePopups)
+    {
+        UQSActivatableWidget* Popup = Entry.Popup.Get();
+        if (Popup && Popup->IsActivated() && Popup->GetClass() == Class)
+        {
+            return Popup;
+        }
+    }
+    return nullptr;
+}
+
 void UUIManagerSubsystem::SetSystemIndicatorActive(ESystemIndicatorFlag Flag, bool bActive)
 {
     SystemIndicators = bActive ? uint8(SystemIndicators | uint8(Flag)) : uint8(SystemIndicators & ~uint8(Flag));
@@ -248,15 +266,18 @@ bool UUIManagerSubsystem::CanShowPauseMenu() const
             }
         }
     }
-    if (const auto* Loading = GameInstance->GetSubsystem<UOstraLoadingSystem>())
+    return !IsLoadingScreenBusy(World);
+}
+
+bool UUIManagerSubsystem::IsLoadingScreenBusy(const UObject* Context)
+{
+    const UOstraLoadingSystem* Loading = UOstraLoadingSystem::Get(Context);
+    if (!Loading)
     {
-        const ELoadingScreenState State = Loading->GetLoadingScreenState();
-        if (State == ELoadingScreenState::Requested || State == ELoadingScreenState::Loading || State == ELoadingScreenState::Hold)
-        {
-            return false;
-        }
+        return false;
     }
-    return true;
+    const ELoadingScreenState State = Loading->GetLoadingScreenState();
+    return State == ELoadingScreenState::Requested || State == ELoadingScreenState::Loading || State == ELoadingScreenState::Hold;
 }
 
 void UUIManagerSubsystem::OnWindowFocusChanged(bool bFocusedNow)

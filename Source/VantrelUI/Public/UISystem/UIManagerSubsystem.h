@@ -3,6 +3,7 @@
 #include "Framework/Subsystems.h"
 #include "Core/Name.h"
 #include "Core/Text.h"
+#include "Object/SoftObjectPtr.h"
 #include "Object/WeakObjectPtr.h"
 #include "OstraLoadingSystem.h"
 
@@ -69,6 +70,9 @@ public:
     // no loading screen or credits hiding gameplay and no loading screen requested, loading or held (true without a
     // game instance).
     bool CanShowPauseMenu() const;
+    // Whether the context's loading screen is busy: requested, loading or held (false without a loading system). The
+    // pause menu neither opens nor is pushed meanwhile.
+    static bool IsLoadingScreenBusy(const UObject* Context);
     // The game window lost the focus: opens the pause menu when "ov.AllowPauseMenuOnFocusLoss" and CanShowPauseMenu
     // allow it. Gaining the focus does nothing.
     void OnWindowFocusChanged(bool bFocusedNow);
@@ -80,6 +84,9 @@ public:
     void RegisterActivePopup(UQSActivatableWidget* Popup);
     // The popups recorded now, in registration order.
     std::vector<UQSActivatableWidget*> GetActivePopups() const;
+    // The first recorded popup still alive and active whose class is exactly the given one (a subclass does not
+    // match); null when the class does not load or is no UQSActivatableWidget class.
+    UQSActivatableWidget* GetActivePopup(const TSoftClassPtr<UQSActivatableWidget>& PopupClass) const;
 
     // The player's front end while it is shown: made from the UI settings' DefaultFrontendWidget for each controller
     // the player receives (on its viewport at FrontendZOrder, replacing the one before) and removed when the

@@ -309,8 +309,9 @@ void UOstraLoadingSystem::ShowLoadingScreen(bool bImmediate)
         }
         if (GEngine && GEngine->GameViewport && !ViewportWidget)
         {
+            // On the viewport as a live widget: only then does it tick and play the fade-out that ends the screen.
+            Widget->AddToViewport(ViewportZOrder);
             ViewportWidget = Widget->TakeWidget();
-            GEngine->GameViewport->AddViewportWidgetContent(ViewportWidget, ViewportZOrder);
         }
     }
     if (bImmediate)

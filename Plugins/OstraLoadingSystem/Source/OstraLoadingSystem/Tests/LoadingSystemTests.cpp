@@ -492,6 +492,8 @@ TEST_F(LoadingSystemWidgetTest, TheWidgetFadesInAndOutAndHoldsTheScreenUntilItsE
     const auto& Contents = Engine()->GameViewport->GetViewportWidgetContents();
     ASSERT_FALSE(Contents.empty());
     EXPECT_EQ(Contents.back().ZOrder, UOstraLoadingSystem::ViewportZOrder);
+    EXPECT_TRUE(Screen->IsInViewport());
+    EXPECT_TRUE(Screen->IsConstructed()) << "a widget that is not live never ticks its fades";
     // No fade of its own: the state waits for the widget.
     Frame(105.0);
     EXPECT_EQ(Loading->GetLoadingScreenState(), ELoadingScreenState::Requested);
@@ -586,6 +588,27 @@ TEST_F(LoadingSystemPlainWidgetTest, AWidgetClassWithoutTheInterfaceRunsTheScree
     Frame(101.7);
     EXPECT_EQ(Joined(), "Requested Loading Hold PostLoad Idle");
 }
+
+// A setting that does not load or names no activatable widget: the screen runs as without one.
+class LoadingSystemUnusableWidgetTest : public LoadingSystemWidgetTest, public testing::WithParamInterface<const char*>
+{
+protected:
+    const char* WidgetClassPath() const override { return GetParam(); }
+};
+
+TEST_P(LoadingSystemUnusableWidgetTest, RunsTheScreenWithoutAWidget)
+{
+    EXPECT_EQ(Loading->GetLoadingScreenWidgetClass(), nullptr);
+    Loading->RequestLoadingScreen(FLoadingScreenParams(), TDelegate<void()>());
+    EXPECT_EQ(Loading->GetLoadingWidget(), nullptr);
+    Frame(100.0 + UOstraLoadingSystem::FadeSeconds);
+    Frame(101.4);
+    Frame(101.7);
+    EXPECT_EQ(Joined(), "Requested Loading Hold PostLoad Idle");
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, LoadingSystemUnusableWidgetTest,
+                         testing::Values("/Game/UI/WBP_Missing.WBP_Missing_C", "/Script/UMG.UserWidget"));
 
 TEST_F(LoadingSystemTest, TheFrameDecisionAllocatesNothingIdleOrUp)
 {

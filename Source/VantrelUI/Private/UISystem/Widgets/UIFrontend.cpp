@@ -11,10 +11,13 @@
 #include "UISystem/Widgets/QSActivatableWidget.h"
 #include "ToastSubsystem.h"
 #include "ToastWidgetBase.h"
+#include "OstraGameUserSettings.h"
+#include "UI/CanvasPanel.h"
 #include "Content/AssetManager.h"
 #include "Content/StreamableManager.h"
 #include "Core/Log.h"
 #include "Core/Tasks.h"
+#include "Framework/Engine.h"
 #include "Framework/LocalPlayer.h"
 #include "Framework/PlayerController.h"
 #include "Framework/World.h"
@@ -31,7 +34,10 @@ QS_IMPLEMENT_CLASS(UUIFrontend, "VantrelUI", [](auto& C) {
     QS_BIND_WIDGET_OPTIONAL(C, RootOverlay);
     QS_BIND_WIDGET_OPTIONAL(C, TitleCard);
     QS_BIND_WIDGET_OPTIONAL(C, ToastWidget);
+    QS_BIND_WIDGET_OPTIONAL(C, _WMC);
     QS_PROPERTY(C, LayerTagsByWidget);
+    QS_PROPERTY(C, DebugFrontendToggleHandle);
+    QS_PROPERTY(C, DebugScreenshotHandle);
 })
 QS_DECLARE_LOG_CATEGORY(LogUIFrontend);
 QS_DEFINE_LOG_CATEGORY(LogUIFrontend, Log);
@@ -244,8 +250,22 @@ void UUIFrontend::ShowMultiChoiceDialog(UMultiChoiceDialogDescriptor* Descriptor
 
 void UUIFrontend::ShowPauseMenu()
 {
+    // One request at a time: a second press while the menu's class loads opens no second menu.
+    if (bPauseMenuPushPending)
+    {
+        return;
+    }
     const TSoftClassPtr<UCommonActivatableWidget> PauseMenu(GetDefault<UVantrelUISettings>()->PauseMenuWidgetClass.ToSoftObjectPath());
-    PushWidgetClassAsync(TAG_UI_Layer_Menu, true, PauseMenu, {});
+    TWeakObjectPtr<UUIFrontend> WeakThis(this);
+    const auto Ended = [WeakThis](EWidgetPushStage Stage, UCommonActivatableWidget*) {
+        if (UUIFrontend* Frontend = WeakThis.Get(); Frontend && Stage != EWidgetPushStage::Created)
+        {
+            Frontend->bPauseMenuPushPending = false;
+        }
+    };
+    // A loading screen that came up while the class loaded keeps the menu away.
+    const auto LoadingNotBusy = [WeakThis]() { return !UUIManagerSubsystem::IsLoadingScreenBusy(WeakThis.Get()); };
+    bPauseMenuPushPending = PushWidgetClassAsync(TAG_UI_Layer_Menu, true, PauseMenu, Ended, LoadingNotBusy) != nullptr;
 }
 
 UCommonActivatableWidget* UUIFrontend::PushWidgetClass(const FGameplayTag& LayerTag, UClass* WidgetClass, const std::function<void(UCommonActivatableWidget&)>& Init)
@@ -351,6 +371,38 @@ void UUIFrontend::NativeOnInitialized()
         {
             Toasts->RegisterToastWidget(ToastWidget);
         }
+    }
+}
+
+namespace
+{
+UOstraGameUserSettings* FrontendGameUserSettings() { return GEngine ? Cast<UOstraGameUserSettings>(GEngine->GetGameUserSettings()) : nullptr; }
+} // namespace
+
+void UUIFrontend::NativeConstruct()
+{
+    UCommonUserWidget::NativeConstruct();
+    if (UOstraGameUserSettings* Settings = FrontendGameUserSettings())
+    {
+        Settings->DefaultVideoPresetHook.BindUObject(this, &UUIFrontend::HandleBenchmarkRequest);
+    }
+}
+
+void UUIFrontend::NativeDestruct()
+{
+    UOstraGameUserSettings* Settings = FrontendGameUserSettings();
+    if (Settings && Settings->DefaultVideoPresetHook.IsBoundToObject(this))
+    {
+        Settings->DefaultVideoPresetHook.Unbind();
+    }
+    UCommonUserWidget::NativeDestruct();
+}
+
+void UUIFrontend::PushBenchmarkWidget()
+{
+    if (UOstraGameUserSettings* Settings = FrontendGameUserSettings())
+    {
+        Settings->RequestApplyDefaultVideoPreset();
     }
 }
 

@@ -9,7 +9,10 @@
 // tag, at once (PushWidgetClass) or once its class has loaded (PushWidgetClassAsync, on a later frame, with the
 // player's input held meanwhile when asked). While any layer changes its shown widget the player's input is held
 // (SetLayerTransitioning). The transition tokens are game-thread state. Game thread only.
+#include "Content/DataTable.h"
 #include "Core/Delegate.h"
+#include "Core/ScriptDelegate.h"
+#include "Core/Text.h"
 #include "Core/Name.h"
 #include "Object/SoftObjectPtr.h"
 #include "Object/WeakObjectPtr.h"
@@ -27,6 +30,7 @@
 
 class FStreamableHandle;
 class UActivatableVideoPlayer;
+class UCanvasPanel;
 class UTitleCardWidget;
 class UCommonActivatableWidget;
 class UCommonActivatableWidgetContainerBase;
@@ -115,7 +119,8 @@ public:
     // the chosen index, or -1 at once when none can be shown. One already open on the modal layer is set up again.
     void ShowMultiChoiceDialog(UMultiChoiceDialogDescriptor* Descriptor, TDelegate<void(int32)> OnResult);
 
-    // Opens the pause menu: pushes the settings' PauseMenuWidgetClass onto "UI.Layer.Menu", input held while it loads.
+    // Opens the pause menu: pushes the settings' PauseMenuWidgetClass onto "UI.Layer.Menu", input held while it loads,
+    // unless a loading screen is busy once it has loaded. A request while one is loading is ignored.
     virtual void ShowPauseMenu();
 
     // Shows (render opacity 1) or hides (0) the whole front end; layout, hit-testing and input stay as they are.
@@ -137,7 +142,16 @@ public:
     static const FName FadeHideSource;
     TMulticastDelegate<void(bool bHidden)> GameLayersHiddenChanged;
 
+    // Designer's: the input-action rows of the debug switch that shows or hides the whole front end, and of the debug
+    // screenshot.
+    FDataTableRowHandle DebugFrontendToggleHandle;
+    FDataTableRowHandle DebugScreenshotHandle;
+    // Raised to show a subtitle line on the HUD: the text, and the seconds until it fades. Designer scripts bind it.
+    TScriptMulticastDelegate<void(FText Subtitle, float TimeToFade)> TriggerHUDSubtitle;
+
     UFadeOverlay* FadeOverlay = nullptr;
+    // The canvas kept for the watermark (null when the document has none).
+    UCanvasPanel* _WMC = nullptr;
     // Shows the toasts: handed to the game instance's toast service when the front end initialises.
     UToastWidgetBase* ToastWidget = nullptr;
     // The overlay holding the game layers.
@@ -167,12 +181,21 @@ public:
     // Lets go of the transition holds still taken.
     void BeginDestroy() override;
 
+    // Designer's: shows the benchmark screen when the game's settings ask for the default video preset; that screen
+    // ends the settings' wait with RequestApplyDefaultVideoPreset. The base has no such screen and ends the wait at
+    // once, so the preset is never held back by a screen that will not come.
+    virtual void PushBenchmarkWidget();
+
 protected:
     // Follows the fade overlay's states with the game layers.
     void NativeOnInitialized() override;
+    // Hands the game's settings the benchmark screen (HandleBenchmarkRequest) while the front end is live.
+    void NativeConstruct() override;
+    void NativeDestruct() override;
 
 private:
     void HandleFadeStateChanged(EFadeState Previous, EFadeState Next);
+    void HandleBenchmarkRequest() { PushBenchmarkWidget(); }
     UUIManagerSubsystem* GetOwningUIManager() const;
     void HandleLayerTransitioning(UCommonActivatableWidgetContainerBase* Layer, bool bTransitioning);
 
@@ -184,6 +207,7 @@ private:
     std::map<FGameplayTag, FRegisteredLayer> Layers;
     std::vector<FName> SuspendInputTokens;
     std::vector<FName> HideSources;
+    bool bPauseMenuPushPending = false;
     bool bFrontendVisible = true;
     bool bGameLayersVisible = true;
 };
