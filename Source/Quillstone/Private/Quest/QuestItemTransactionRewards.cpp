@@ -43,20 +43,6 @@ QS_IMPLEMENT_STRUCT(FQuestItemTransactionRow, "Quillstone", [](auto& S) {
     QS_PROPERTY(S, AlertChange);
     QS_PROPERTY(S, Comment);
 })
-QS_IMPLEMENT_STRUCT(FQuestRewardInfo, "Quillstone", [](auto& S) {
-    QS_PROPERTY(S, Items);
-    QS_PROPERTY(S, Skills);
-    QS_PROPERTY(S, Coins);
-    QS_PROPERTY(S, Experience);
-    QS_PROPERTY(S, TraitPoints);
-    QS_PROPERTY(S, VampireMutation);
-})
-QS_IMPLEMENT_CLASS(UQuestEndNotificationInfo, "Quillstone", [](auto& C) {
-    QS_PROPERTY(C, Reward);
-    QS_PROPERTY(C, TargetQuest);
-})
-bool UQuestEndNotificationInfo::ShouldCloseAutomatically() const { return Reward.Items.empty() && Reward.Skills.empty(); }
-
 QS_IMPLEMENT_CLASS(UQuestNodeInventoryReward, "Quillstone", [](auto& C) {
     QS_PROPERTY(C, RewardRowHandle);
     QS_PROPERTY(C, bMarkAddedItemsAsNew);
