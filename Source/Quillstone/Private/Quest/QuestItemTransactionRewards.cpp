@@ -92,17 +92,6 @@ void PushItemNotifications(const UObject& Context, const std::vector<std::pair<F
     }
 }
 
-std::vector<std::pair<FItemHandle, int32>> CurrencyEntries(const UObject& Context, const std::map<ECurrencyType, int32>& Coins)
-{
-    const auto* Inventories = GameServiceOfContext<UInventorySubsystem>(Context);
-    std::vector<std::pair<FItemHandle, int32>> Entries;
-    for (const auto& [Currency, Amount] : Coins)
-    {
-        Entries.emplace_back(Inventories ? Inventories->GetCurrencyItemHandle(Currency) : InvalidItemHandle, Amount);
-    }
-    return Entries;
-}
-
 bool IsExperienceBlocked(const UObject& Context)
 {
     const auto* Quests = GameServiceOfContext<UQuestSystemInterface>(Context);
@@ -287,7 +276,7 @@ void AddCurrencies(const std::map<ECurrencyType, int32>& Coins, const FRewardRep
         return;
     }
     Player->InventoryComponent->AddCurrencies(Coins);
-    PushItemNotifications(Reporter.Context, CurrencyEntries(Reporter.Context, Coins), false);
+    UNotificationSystemLibrary::PushCurrenciesNotification(&Reporter.Context, Coins, false);
 }
 
 void RemoveCurrencies(const std::map<ECurrencyType, int32>& Coins, const FRewardReporter& Reporter)
@@ -310,7 +299,7 @@ void RemoveCurrencies(const std::map<ECurrencyType, int32>& Coins, const FReward
     switch (Player->InventoryComponent->RemoveCurrencies(Coins))
     {
     case EInventoryResult::Success:
-        PushItemNotifications(Reporter.Context, CurrencyEntries(Reporter.Context, Coins), true);
+        UNotificationSystemLibrary::PushCurrenciesNotification(&Reporter.Context, Coins, true);
         break;
     case EInventoryResult::NotEnoughCurrency:
         Reporter.Report("Not enough currency!");
