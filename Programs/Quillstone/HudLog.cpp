@@ -1,6 +1,5 @@
 #include "HudLog.h"
 #include "Core/Log.h"
-#include "Framework/EngineLoop.h"
 #include "Framework/GameInstance.h"
 #include "Framework/InputComponent.h"
 #include "Framework/LocalPlayer.h"
@@ -155,8 +154,8 @@ void ShowDemoTitleCard(UWorld* World)
         return;
     }
     Card->OnTitleCardEnded = TDelegate<void()>::CreateLambda([] { QS_LOG(LogQuillstoneHud, Display, "Title card: ended"); });
-    QS_LOG(LogQuillstoneHud, Display, "Title card: The Vale of Quillstone (fade in 1 s, hold 2 s, fade out 0.5 s)");
-    Card->ShowTitle(FText::FromString("The Vale of Quillstone"), 1.0f, 2.0f, 0.5f);
+    QS_LOG(LogQuillstoneHud, Display, "Title card: The Vale of Quillstone (fade in 0.25 s, hold 0.75 s, fade out 0.25 s)");
+    Card->ShowTitle(FText::FromString("The Vale of Quillstone"), 0.25f, 0.75f, 0.25f);
 }
 
 void BindDemoHudScript(APlayerController& Controller)
@@ -207,15 +206,6 @@ void QuillstoneHudLog::Watch(UWorld* World)
     WatchHudEachFrame(World);
     PushDemoHud(*Frontend);
     BindDemoHudScript(*Controller);
-}
-
-void QuillstoneHudLog::FinishSavingIndicator(FEngineLoop& Loop)
-{
-    constexpr int32 MostFrames = 10 * 60;
-    for (int32 Frame = 0; Frame < MostFrames && bSavingIndicatorShown; ++Frame)
-    {
-        Loop.Tick();
-    }
 }
 
 void QuillstoneHudLog::Report()

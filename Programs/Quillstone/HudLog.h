@@ -8,7 +8,6 @@
 // nodes exist): at the start of play it pushes the demo HUD (Content/UI/WBP_GameHUD.json) onto "UI.Layer.Game"; F9
 // locks the hub's journal tab and F10 shows a title card on the front end. The hub opens and closes by its own key
 // (the HUD's and the hub's bindings of the launch row); all the work is the HUD's, the hub's and the card's.
-class FEngineLoop;
 class UGameInstance;
 class UWorld;
 
@@ -18,7 +17,5 @@ namespace QuillstoneHudLog
 void WatchGame(UGameInstance* GameInstance);
 // After each map load, once the player controller has begun play.
 void Watch(UWorld* World);
-// After a save: runs on until the saving indicator has gone (at most a few seconds), so that its hold is seen.
-void FinishSavingIndicator(FEngineLoop& Loop);
 void Report();
 } // namespace QuillstoneHudLog

@@ -1,11 +1,8 @@
 #include "NotificationLog.h"
 #include "Core/Log.h"
 #include "Core/StringUtils.h"
-#include "Framework/PlayerController.h"
 #include "Framework/World.h"
-#include "Object/SoftObjectPtr.h"
 #include "Quest.h"
-#include "UI/UserWidget.h"
 #include "UISystem/Notifications/ItemNotificationInfo.h"
 #include "UISystem/Notifications/NotificationSubsystem.h"
 #include "UISystem/Notifications/QuestNotificationInfo.h"
@@ -15,10 +12,6 @@ QS_DEFINE_LOG_CATEGORY(LogQuillstoneNotifications, Log);
 
 namespace
 {
-// Under the front end (1000), as the HUD is under the menus and dialogs: a notification widget that is shown (and so
-// active) never takes the menus' input.
-constexpr int32 DemoNotificationPanelZOrder = 999;
-
 FString NotificationKindName(const UNotificationInfo* Info) { return StaticEnum<ENotificationType>()->GetNameStringByValue(int64(Info->GetType())); }
 
 // The kind, then what the record says in a few words.
@@ -39,19 +32,6 @@ FString NotificationSummary(const UNotificationInfo* Info)
     return Line;
 }
 
-void PutDemoNotificationPanel(UWorld* World)
-{
-    APlayerController* Controller = World->GetFirstPlayerController();
-    const TSoftClassPtr<UUserWidget> PanelClass(FSoftObjectPath("/Game/UI/WBP_DemoNotificationPanel.WBP_DemoNotificationPanel_C"));
-    UClass* Class = PanelClass.LoadSynchronous();
-    UUserWidget* Panel = Controller && Class ? CreateWidgetOfClass(Controller, Class, UUserWidget::StaticClass()) : nullptr;
-    if (!Panel)
-    {
-        QS_LOG(LogQuillstoneNotifications, Display, "Notification panel: none");
-        return;
-    }
-    Panel->AddToViewport(DemoNotificationPanelZOrder);
-}
 } // namespace
 
 void QuillstoneNotificationLog::Watch(UWorld* World)
@@ -67,5 +47,4 @@ void QuillstoneNotificationLog::Watch(UWorld* World)
         [](const UNotificationInfo* Info) { QS_LOG(LogQuillstoneNotifications, Display, "Notification shown: %s", NotificationSummary(Info).c_str()); });
     Notifications->OnNotificationDisplayEnded.AddLambda(
         [](const UNotificationInfo* Info) { QS_LOG(LogQuillstoneNotifications, Display, "Notification ended: %s", NotificationKindName(Info).c_str()); });
-    PutDemoNotificationPanel(World);
 }

@@ -2,10 +2,8 @@
 // The notifications in a run: "Notification queued: <kind> <summary>" when a record enters a queue, "Notification
 // shown: <kind> <summary>" when the panel is handed it, "Notification ended: <kind>" when its display is over (kind as
 // the notification type's name).
-//
-// Beside it, the demo HUD's designer script (a stand-in until the HUD is on screen): the demo notification panel
-// (Content/UI/WBP_DemoNotificationPanel.json) goes on the viewport; the panel registers itself with the notification
-// service and its widgets do the showing.
+// The demo HUD carries the panel (Content/UI/WBP_DemoNotificationPanel.json), which registers itself with the
+// notification service; its widgets do the showing and this only watches.
 class UWorld;
 
 namespace QuillstoneNotificationLog

@@ -341,8 +341,9 @@ void UCommonUIActionRouterBase::Refresh()
     }
 
     const ECommonInputMode PreviousMode = ActiveInputMode;
-    ActiveInputConfig = Config;
-    ActiveInputMode = Config ? Config->InputMode : ECommonInputMode::All;
+    TreeInputConfig = Config;
+    ActiveInputConfig = ForcedInputConfig ? ForcedInputConfig : Config;
+    ActiveInputMode = ActiveInputConfig ? ActiveInputConfig->InputMode : ECommonInputMode::All;
     ++RouteGeneration;
     RebuildRoutes();
 

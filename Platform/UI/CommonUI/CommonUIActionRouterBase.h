@@ -7,8 +7,8 @@
 // its widgets are laid out (later children above earlier ones, the shown widget of a stack), every activatable widget
 // that is active and whose enclosing activatable widgets are all active counts; an inactive one hides what it holds.
 // The last one met is the topmost; it and the activatable widgets enclosing it form the active chain.
-//   Input mode: the input configuration of the topmost counted widget that asks for one (GetDesiredInputConfig); All
-//   when none does. OnActiveInputModeChanged is raised on every real change of the mode. The router works it out
+//   Input mode: the forced input configuration while one is set, else that of the topmost counted widget that asks for
+//   one (GetDesiredInputConfig); All when none does. OnActiveInputModeChanged is raised on every real change of the mode. The router works it out
 //   again whenever an activatable widget is activated, deactivated, or comes onto or leaves the viewport, after the
 //   widget's own events (a container's change of its shown widget counts once, when it is done); a new topmost widget
 //   gets the keyboard focus for its desired focus target.
@@ -67,6 +67,16 @@ public:
     // The configuration in force; empty when no counted widget asks for one (the mode is All then).
     const std::optional<FUIInputConfig>& GetActiveInputConfig() const { return ActiveInputConfig; }
     TMulticastDelegate<void(ECommonInputMode)> OnActiveInputModeChanged;
+    // What the active widget tree asks for, whether or not a configuration is forced; empty when no counted widget does.
+    const std::optional<FUIInputConfig>& GetTreeInputConfig() const { return TreeInputConfig; }
+
+    // --- forced input configuration ---
+    // Holds Config in force over what the tree asks for until it is cleared; the mode follows at once (or when the
+    // event under way is done). A second call replaces the first.
+    void SetForcedInputConfig(const FUIInputConfig& Config);
+    // The tree's configuration holds again; nothing when none is forced.
+    void ClearForcedInputConfig();
+    const std::optional<FUIInputConfig>& GetForcedInputConfig() const { return ForcedInputConfig; }
     // The topmost counted activatable widget, or null.
     UCommonActivatableWidget* GetTopmostActiveWidget() const { return ActiveChain.empty() ? nullptr : ActiveChain.front().Get(); }
 
@@ -140,6 +150,8 @@ private:
 
     ECommonInputMode ActiveInputMode = ECommonInputMode::All;
     std::optional<FUIInputConfig> ActiveInputConfig;
+    std::optional<FUIInputConfig> TreeInputConfig;
+    std::optional<FUIInputConfig> ForcedInputConfig;
     // Innermost first.
     std::vector<TWeakObjectPtr<UCommonActivatableWidget>> ActiveChain;
     // Every counted activatable widget.

@@ -266,6 +266,10 @@ TEST_F(CharacterDevelopment, ProgressIsTheShareOfTheNextRequirementAndNeverAbove
     Dev()->PlayerLevelCap = 10;
     SetRecord(1, 50);
     EXPECT_EQ(Dev()->GetCurrentLevelXPPercentage(), 0.25f);
+    // The notifications, below this module, reach the answer through the interface the service implements.
+    const auto* Progress = Cast<ILevelProgressSource>(GameInstance()->GetSubsystemBase(ULevelProgressSource::StaticClass()));
+    ASSERT_NE(Progress, nullptr);
+    EXPECT_EQ(Progress->GetCurrentLevelXPPercentage(), 0.25f);
     UseLevelTable({});
     EXPECT_EQ(Dev()->GetCurrentLevelXPPercentage(), 1.0f);
     SetRecord(1, -10);

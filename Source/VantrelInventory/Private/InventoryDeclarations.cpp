@@ -4,7 +4,3 @@
 
 QS_IMPLEMENT_CLASS(UQuillstoneInventoryProvider, "VantrelInventory")
 
-QS_IMPLEMENT_STRUCT(FCountedItem, "VantrelInventory", [](auto& S) {
-    QS_PROPERTY(S, Item);
-    QS_PROPERTY(S, Quantity);
-})

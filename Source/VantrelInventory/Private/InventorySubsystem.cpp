@@ -50,6 +50,7 @@ QS_IMPLEMENT_STRUCT(FNewGamePlusItemReplacementRow, "VantrelInventory", [](auto&
 QS_IMPLEMENT_CLASS(UInventorySubsystem, "VantrelInventory", [](auto& C) {
     C.template Interface<ISaveGameInterface>();
     C.template Interface<ILootGenerationInterface>();
+    C.template Interface<INotificationItemSource>();
 })
 
 extern TAutoConsoleVariable<int32> CVarInventoryRandomSeedOverride;
@@ -262,6 +263,18 @@ UItemBaseDataAsset* UInventorySubsystem::GetAssetForItem(FItemHandle Handle)
 {
     uint8 Level = 0;
     return GetAssetForItem(Handle, Level);
+}
+
+bool UInventorySubsystem::FindItemDisplayName(FItemHandle ItemHandle, FText& OutName) const
+{
+    // The look-up only fills the cache of loaded item assets.
+    const UItemBaseDataAsset* Item = const_cast<UInventorySubsystem*>(this)->GetAssetForItem(ItemHandle);
+    if (!Item)
+    {
+        return false;
+    }
+    OutName = Item->GetItemName();
+    return true;
 }
 
 uint8 UInventorySubsystem::GetLevelForHandle(FItemHandle Handle) const

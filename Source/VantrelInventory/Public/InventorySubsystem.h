@@ -5,6 +5,7 @@
 #include "InventoryPersistentData.h"
 #include "InventoryTypes.h"
 #include "Interfaces/LootGenerationInterface.h"
+#include "Interfaces/NotificationItemSource.h"
 #include "QuestRewardTypes.h"
 #include "SaveGameInterface.h"
 #include "Content/DataTable.h"
@@ -71,7 +72,7 @@ struct FNewGamePlusItemReplacementRow : public FTableRowBase
     FName ItemIDNewGamePlus;
 };
 
-class UInventorySubsystem : public UGameInstanceSubsystem, public ISaveGameInterface, public ILootGenerationInterface
+class UInventorySubsystem : public UGameInstanceSubsystem, public ISaveGameInterface, public ILootGenerationInterface, public INotificationItemSource
 {
     QS_CLASS(UInventorySubsystem, UGameInstanceSubsystem)
 public:
@@ -172,7 +173,9 @@ public:
     // Coins paid for a quest transaction of that size (0 when the table has no entry).
     virtual int32 GetQuestCurrencyAmount(EQuestCurrencyTransactionType Size) const;
     // The handle (level 0) of the item that stands for the currency; -1 without a row.
-    virtual FItemHandle GetCurrencyItemHandle(ECurrencyType Currency) const;
+    FItemHandle GetCurrencyItemHandle(ECurrencyType Currency) const override;
+    // The ItemName of the handle's asset; false for a handle of no asset.
+    bool FindItemDisplayName(FItemHandle ItemHandle, FText& OutName) const override;
     // The run's seed of loot rolls.
     virtual uint32 GetLootSeed() const { return uint32(PersistentData.LootSeed); }
 

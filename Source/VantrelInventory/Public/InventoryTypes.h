@@ -1,5 +1,6 @@
 #pragma once
 // Shared types of the inventory.
+#include "ItemHandle.h"
 #include "Object/ObjectMacros.h"
 
 QS_ENUM(EEquipmentSlotType, uint8, None = 0, Head = 1, Chest = 2, Legs = 3, Hands = 4, Feet = 5, Weapon = 6, OffHand = 7, Amulet = 8, Ring = 9,
@@ -17,9 +18,6 @@ QS_ENUM(EInventoryResult, uint8, None = 0, Success = 1, Failure = 2, ItemsNotFou
         NotEnoughIngredients = 7, ItemNotCraftable = 8, NoAvailableSlots = 9, ItemUnequipped = 10, ItemNotUsable = 11, ItemQuantityLimitReached = 12,
         NotAllItemsSold = 13, EquipmentChangeLocked = 14, EquipmentChangeLockedInCombat = 15, ItemNotUpgradeable = 16)
 
-// An item handle: an item at a level, as the inventory subsystem hands them out; -1 for none.
-using FItemHandle = int32;
-constexpr FItemHandle InvalidItemHandle = -1;
 
 class UItemBaseDataAsset;
 
@@ -34,14 +32,6 @@ struct FInventoryItem
     bool operator==(const FInventoryItem&) const = default;
 };
 
-// An item and how many of it.
-struct FCountedItem
-{
-    QS_STRUCT(FCountedItem)
-    FItemHandle Item = InvalidItemHandle;
-    int32 Quantity = 0;
-    bool operator==(const FCountedItem&) const = default;
-};
 
 // The inventory screen's mode, which decides what a transfer between two inventories does.
 QS_ENUM(EInventoryMode, uint8, Inventory = 0, Looting = 1, Buy = 2, Storage = 3, Crafting = 4, IngredientList = 5, Medic = 6, Sell = 7)

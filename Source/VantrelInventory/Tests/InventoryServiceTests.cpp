@@ -224,3 +224,16 @@ TEST_F(InventoryService, AnotherRecordsStorageIsAddedUnderThisRecordsHandlesOfTh
     EXPECT_EQ(Restored->ItemQuantities[1], 1);
     EXPECT_FALSE(Inventories()->RestoreStorageFromRecord(Other, 2, 1)) << "the other record has no storage 2";
 }
+
+TEST_F(InventoryService, TheNotificationsFindItsItemAnswersThroughTheInterfaceDeclaredBelowTheUI)
+{
+    const auto* Source = Cast<INotificationItemSource>(GameInstance()->GetSubsystemBase(UNotificationItemSource::StaticClass()));
+    ASSERT_EQ(Source, static_cast<const INotificationItemSource*>(Inventories()));
+    const FItemHandle Coin = Source->GetCurrencyItemHandle(ECurrencyType::Coin);
+    FText Name = FText::FromString("untouched");
+    ASSERT_TRUE(Source->FindItemDisplayName(Coin, Name));
+    EXPECT_EQ(Name.ToString(), Item("TestCoin")->GetItemName().ToString());
+    Name = FText::FromString("untouched");
+    EXPECT_FALSE(Source->FindItemDisplayName(InvalidItemHandle, Name));
+    EXPECT_EQ(Name.ToString(), "untouched");
+}

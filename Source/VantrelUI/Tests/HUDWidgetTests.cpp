@@ -1,17 +1,13 @@
-// The HUD widgets: the game HUD registers its containers and itself with the HUD manager and takes the current preset
-// when constructed; a bound window's action opens its window on its layer with its launch tag, when allowed.
+// The HUD widgets: a bound window's action opens its window on its layer with its launch tag, when allowed (the
+// bundled demo HUD, which holds the main module's demo panel, is tested beside it).
 #include "EngineTestFixture.h"
 #include "PresentationDoubles.h"
 #include "UISystem/HUD/HUDManagerSubsystem.h"
-#include "UISystem/HUD/HUDVisibilityPreset.h"
 #include "UISystem/UIManagerSubsystem.h"
 #include "UISystem/Widgets/GameHUDWidget.h"
-#include "UISystem/Widgets/NamedToggleableContainer.h"
 #include "UISystem/Widgets/QSHUDWidgetBase.h"
 #include "VantrelWorldTags.h"
-#include "Content/AssetRegistry.h"
 #include "Core/ConfigCache.h"
-#include "Core/Paths.h"
 #include "Framework/InputCoreTypes.h"
 #include "Framework/LocalPlayer.h"
 #include "Framework/PlayerController.h"
@@ -55,17 +51,10 @@ class HUDWidgetTest : public FEngineTest
 protected:
     void SetUp() override
     {
-        FConfigCache::Get().SetFileText("HudWidgetTags", "[/Script/GameplayTags.GameplayTagsSettings]\n"
-                                                         "+GameplayTagList=(Tag=\"UI.HUD.Elements.Compass\")\n"
-                                                         "+GameplayTagList=(Tag=\"UI.HUD.Elements.HealthBar\")\n"
-                                                         "+GameplayTagList=(Tag=\"UI.HUD.Elements.StaminaBar\")\n"
-                                                         "+GameplayTagList=(Tag=\"UI.HUD.Elements.QuickSlots\")\n"
-                                                         "+GameplayTagList=(Tag=\"UI.HUD.Elements.Indicators\")\n"
-                                                         "+GameplayTagList=(Tag=\"Test.Launch.Map\")\n");
+        FConfigCache::Get().SetFileText("HudWidgetTags", "[/Script/GameplayTags.GameplayTagsSettings]\n+GameplayTagList=(Tag=\"Test.Launch.Map\")\n");
         UGameplayTagsManager::Get().AddTagsFromConfig("HudWidgetTags");
         FEngineTest::SetUp();
         ASSERT_TRUE(WaitOutLoadingScreen(Loop));
-        FAssetRegistry::Get().MountContent("/QSGameContent/", FPaths::SourceRoot() + "/Content");
         Controller = World()->GetFirstPlayerController();
         Frontend = NewObject<UTestFrontend>(World());
         Controller->GetLocalPlayer()->GetSubsystem<UUIManagerSubsystem>()->ActiveFrontendWidget = Frontend;
@@ -73,49 +62,11 @@ protected:
         ASSERT_NE(Hud, nullptr);
     }
     static FGameplayTag Tag(const char* Name) { return UGameplayTagsManager::Get().RequestGameplayTag(FName(Name)); }
-    // The demo HUD of the bundled content, made for the player (initialised, not yet constructed).
-    UGameHUDWidget* MakeDemoHud()
-    {
-        UClass* Class = TSoftClassPtr<UGameHUDWidget>(FSoftObjectPath("/QSGameContent/UI/WBP_GameHUD.WBP_GameHUD_C")).LoadSynchronous();
-        return Class ? Cast<UGameHUDWidget>(CreateWidget(Controller, Class)) : nullptr;
-    }
-    std::vector<FString> ShownContainers(const UUserWidget& Widget) const
-    {
-        std::vector<FString> Names;
-        Widget.WidgetTree->ForEachWidget([&Names](UWidget& Child) {
-            if (auto* Container = Cast<UNamedToggleableContainer>(&Child); Container && Container->IsShown())
-            {
-                Names.push_back(Container->GetName());
-            }
-        });
-        return Names;
-    }
 
     APlayerController* Controller = nullptr;
     UTestFrontend* Frontend = nullptr;
     UHUDManagerSubsystem* Hud = nullptr;
 };
-
-using testing::ElementsAre;
-
-TEST_F(HUDWidgetTest, TheDemoHudRegistersItsContainersAndTakesThePresetOnTopWhenConstructed)
-{
-    auto* Preset = NewObject<UHUDVisibilityPreset>(World());
-    Preset->PresetMode = EHUDPresetMode::HideAllExcept;
-    Preset->ChosenElements.AddTag(Tag("UI.HUD.Elements.Compass"));
-    const FHUDPresetHandle Handle = Hud->PushHUDPreset(Preset);
-
-    UGameHUDWidget* Widget = MakeDemoHud();
-    ASSERT_NE(Widget, nullptr);
-    EXPECT_EQ(Hud->GetActiveGameHUDWidget(), Widget);
-    EXPECT_EQ(ShownContainers(*Widget).size(), 5u) << "registered, not yet refreshed";
-    Widget->AddToViewport(0);
-    EXPECT_THAT(ShownContainers(*Widget), ElementsAre("CompassContainer"));
-    EXPECT_EQ(Widget->GetVisibility(), ESlateVisibility::SelfHitTestInvisible);
-
-    Hud->PopHUDPreset(Handle);
-    EXPECT_THAT(ShownContainers(*Widget), ElementsAre("CompassContainer", "HealthBarContainer", "StaminaBarContainer", "QuickSlotsContainer", "IndicatorsContainer"));
-}
 
 TEST_F(HUDWidgetTest, ABoundWindowOpensOnItsLayerWithItsLaunchTagWhenItsPressIsAllowed)
 {

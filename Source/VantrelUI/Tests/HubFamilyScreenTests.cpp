@@ -56,6 +56,8 @@ TEST_F(HubFamilyScreenTest, ADashboardCopiesItsTableRowsInOrderAndATableOfOtherR
     {
         FDashboardRow Row;
         Row.DisplayName = FText::FromString(Name);
+        // Any widget: a dashboard's tab need not be a settings tab.
+        Row.WidgetClass = UUserWidget::StaticClass();
         Table->AddRow(FName(Name), Row);
     }
     const auto MakeDashboard = [this](UDataTable* Setup) {
@@ -70,6 +72,7 @@ TEST_F(HubFamilyScreenTest, ADashboardCopiesItsTableRowsInOrderAndATableOfOtherR
     for (const FDashboardRow& Tab : Dashboard->Tabs)
     {
         Names.push_back(Tab.DisplayName.ToString());
+        EXPECT_EQ(Tab.WidgetClass.Get(), UUserWidget::StaticClass()) << Names.back();
     }
     EXPECT_THAT(Names, testing::ElementsAre("Skills", "Traits", "Powers"));
 

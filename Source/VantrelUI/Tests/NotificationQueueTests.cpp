@@ -11,6 +11,7 @@
 #include "UISystem/Notifications/NotificationPanelInterface.h"
 #include "UISystem/Notifications/NotificationSaveRecord.h"
 #include "UISystem/Notifications/NotificationSubsystem.h"
+#include "UISystem/Notifications/QuestEndNotificationInfo.h"
 #include "UISystem/Notifications/QuestNotificationInfo.h"
 #include "UISystem/Notifications/TimeNotificationInfo.h"
 #include "UISystem/Notifications/TraitPointsNotificationInfo.h"
@@ -446,4 +447,18 @@ TEST_F(NotificationQueue, ObserversHearEachRecordQueuedShownAndEndedInOrderButNo
     Panel->Shown[0]->NotifyEnded();
     Panel->Shown[1]->NotifyEnded();
     EXPECT_THAT(Heard, ElementsAre("queued Item", "queued Time", "shown Item", "shown Time", "ended Item", "ended Time"));
+}
+
+TEST_F(NotificationQueue, AQuestEndRecordWaitsForThePlayerOnlyWhenItShowsItemsOrSkills)
+{
+    auto* Plain = Push<UQuestEndNotificationInfo>();
+    EXPECT_EQ(Plain->GetType(), ENotificationType::QuestEnd);
+    EXPECT_TRUE(Plain->ShouldCloseAutomatically()) << "coins and experience alone close by themselves";
+    Plain->Reward.Items.push_back(FCountedItem{4, 2});
+    EXPECT_FALSE(Plain->ShouldCloseAutomatically());
+    Plain->Reward.Items.clear();
+    Plain->Reward.Skills.emplace_back();
+    EXPECT_FALSE(Plain->ShouldCloseAutomatically());
+    Loop.Tick();
+    EXPECT_THAT(Panel->Told, ElementsAre("show QuestEnd")) << "a blocking record, shown on the next frame";
 }

@@ -11,6 +11,7 @@
 #include "Framework/PlayerController.h"
 #include "Framework/World.h"
 #include "Object/ClassRegistration.h"
+#include "UI/CommonUI/CommonUIActionRouterBase.h"
 #include "UI/WidgetAnimation.h"
 
 #include <gmock/gmock.h>
@@ -200,4 +201,24 @@ TEST_F(NotificationWidget, TheToastPanelLendsPooledWidgetsAndRefillsItsPoolBySix
     Broken->SetOwningPlayer(World()->GetFirstPlayerController());
     ASSERT_TRUE(Broken->Initialize());
     EXPECT_EQ(Broken->GetToastWidgetFromPool(), nullptr) << "without a widget class every entry is empty";
+}
+
+TEST_F(NotificationWidget, ForcingTheMenuInputHoldsItOverTheScreensUntilRestored)
+{
+    UCommonUIActionRouterBase* Router = UCommonUIActionRouterBase::Get(*Widget);
+    ASSERT_NE(Router, nullptr);
+    Widget->Show(Record<UTimeNotificationInfo>());
+    ASSERT_FALSE(Router->GetTreeInputConfig().has_value()) << "a record that closes by itself asks for no input";
+    const ECommonInputMode Before = Router->GetActiveInputMode();
+
+    Widget->ForceMenuInputConfig();
+    EXPECT_EQ(Router->GetActiveInputMode(), ECommonInputMode::Menu) << "the tree asks for nothing: the menu mode";
+    EXPECT_EQ(Router->GetForcedInputConfig()->MouseCaptureMode, EMouseCaptureMode::NoCapture);
+    Loop.TickSeconds(1.5);
+    EXPECT_EQ(Widget->GetState(), ENotificationState::Hidden);
+    EXPECT_EQ(Router->GetActiveInputMode(), ECommonInputMode::Menu) << "held after the display, until restored";
+
+    Widget->RestoreInputConfig();
+    EXPECT_EQ(Router->GetActiveInputMode(), Before);
+    EXPECT_FALSE(Router->GetForcedInputConfig().has_value());
 }

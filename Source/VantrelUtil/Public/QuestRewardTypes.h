@@ -1,7 +1,10 @@
 #pragma once
 // The sizes and kinds of what quest rewards give, shared by the quests, the inventory and the character
 // development that turn them into amounts.
+#include "ItemHandle.h"
 #include "Content/PrimaryAssetId.h"
+
+#include <vector>
 
 QS_ENUM(EQuestCurrencyTransactionType, uint8, None = 0, VerySmall = 1, Small = 2, Medium = 3, Large = 4, VeryLarge = 5, Huge = 6, Custom = 7)
 QS_ENUM(EQuestExperienceRewardAmount, uint8, None = 0, VerySmall = 1, Small = 2, Medium = 3, Large = 4, VeryLarge = 5, AdditionalSmall = 6,
@@ -22,4 +25,17 @@ struct FQuestSkillReward
     bool bUnblock = false;
     bool bIsAdditive = false;
     bool bDisplayObtainedNotification = false;
+};
+
+// What a grant gave, for the quest-end notification.
+struct FQuestRewardInfo
+{
+    QS_STRUCT(FQuestRewardInfo)
+    // In the order granted; only what the inventory took.
+    std::vector<FCountedItem> Items;
+    std::vector<FQuestSkillReward> Skills;
+    int32 Coins = 0;
+    int32 Experience = 0;
+    int32 TraitPoints = 0;
+    int32 VampireMutation = 0;
 };

@@ -45,12 +45,7 @@ inline void PushItems(const UObject& Node, const std::map<FItemHandle, int32>& I
 
 inline void PushCurrencies(const UObject& Node, const std::map<ECurrencyType, int32>& Currencies, bool bRemoval)
 {
-    const UInventorySubsystem* Inventories = FindInventories(Node);
-    for (const auto& [Currency, Amount] : Currencies)
-    {
-        UNotificationSystemLibrary::PushItemNotification(&Node, Inventories ? Inventories->GetCurrencyItemHandle(Currency) : InvalidItemHandle,
-                                                         Amount, bRemoval);
-    }
+    UNotificationSystemLibrary::PushCurrenciesNotification(&Node, Currencies, bRemoval);
 }
 // Takes the coins, all or nothing, with their notification when taken.
 inline EInventoryResult RemoveCurrenciesNotified(const UObject& Node, UInventoryComponent& Inventory, const std::map<ECurrencyType, int32>& Currencies)

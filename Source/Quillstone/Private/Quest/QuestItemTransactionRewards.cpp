@@ -43,20 +43,6 @@ QS_IMPLEMENT_STRUCT(FQuestItemTransactionRow, "Quillstone", [](auto& S) {
     QS_PROPERTY(S, AlertChange);
     QS_PROPERTY(S, Comment);
 })
-QS_IMPLEMENT_STRUCT(FQuestRewardInfo, "Quillstone", [](auto& S) {
-    QS_PROPERTY(S, Items);
-    QS_PROPERTY(S, Skills);
-    QS_PROPERTY(S, Coins);
-    QS_PROPERTY(S, Experience);
-    QS_PROPERTY(S, TraitPoints);
-    QS_PROPERTY(S, VampireMutation);
-})
-QS_IMPLEMENT_CLASS(UQuestEndNotificationInfo, "Quillstone", [](auto& C) {
-    QS_PROPERTY(C, Reward);
-    QS_PROPERTY(C, TargetQuest);
-})
-bool UQuestEndNotificationInfo::ShouldCloseAutomatically() const { return Reward.Items.empty() && Reward.Skills.empty(); }
-
 QS_IMPLEMENT_CLASS(UQuestNodeInventoryReward, "Quillstone", [](auto& C) {
     QS_PROPERTY(C, RewardRowHandle);
     QS_PROPERTY(C, bMarkAddedItemsAsNew);
@@ -104,17 +90,6 @@ void PushItemNotifications(const UObject& Context, const std::vector<std::pair<F
     {
         UNotificationSystemLibrary::PushItemNotification(&Context, Handle, Quantity, bLost);
     }
-}
-
-std::vector<std::pair<FItemHandle, int32>> CurrencyEntries(const UObject& Context, const std::map<ECurrencyType, int32>& Coins)
-{
-    const auto* Inventories = GameServiceOfContext<UInventorySubsystem>(Context);
-    std::vector<std::pair<FItemHandle, int32>> Entries;
-    for (const auto& [Currency, Amount] : Coins)
-    {
-        Entries.emplace_back(Inventories ? Inventories->GetCurrencyItemHandle(Currency) : InvalidItemHandle, Amount);
-    }
-    return Entries;
 }
 
 bool IsExperienceBlocked(const UObject& Context)
@@ -301,7 +276,7 @@ void AddCurrencies(const std::map<ECurrencyType, int32>& Coins, const FRewardRep
         return;
     }
     Player->InventoryComponent->AddCurrencies(Coins);
-    PushItemNotifications(Reporter.Context, CurrencyEntries(Reporter.Context, Coins), false);
+    UNotificationSystemLibrary::PushCurrenciesNotification(&Reporter.Context, Coins, false);
 }
 
 void RemoveCurrencies(const std::map<ECurrencyType, int32>& Coins, const FRewardReporter& Reporter)
@@ -324,7 +299,7 @@ void RemoveCurrencies(const std::map<ECurrencyType, int32>& Coins, const FReward
     switch (Player->InventoryComponent->RemoveCurrencies(Coins))
     {
     case EInventoryResult::Success:
-        PushItemNotifications(Reporter.Context, CurrencyEntries(Reporter.Context, Coins), true);
+        UNotificationSystemLibrary::PushCurrenciesNotification(&Reporter.Context, Coins, true);
         break;
     case EInventoryResult::NotEnoughCurrency:
         Reporter.Report("Not enough currency!");

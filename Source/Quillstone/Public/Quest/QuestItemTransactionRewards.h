@@ -15,7 +15,7 @@
 #include "QuestNode.h"
 #include "QuestNodeController_WaitForATick.h"
 #include "Tags/GameplayTagContainer.h"
-#include "UISystem/Notifications/NotificationInfo.h"
+#include "UISystem/Notifications/QuestEndNotificationInfo.h"
 
 #include <functional>
 #include <map>
@@ -55,32 +55,6 @@ struct FQuestItemTransactionRow : public FTableRowBase
     EAlertChange AlertChange = EAlertChange::ToMinimum;
     // Designer note.
     FString Comment;
-};
-
-// What a grant gave, for the quest-end notification.
-struct FQuestRewardInfo
-{
-    QS_STRUCT(FQuestRewardInfo)
-    // In the order granted; only what the inventory took.
-    std::vector<FCountedItem> Items;
-    std::vector<FQuestSkillReward> Skills;
-    int32 Coins = 0;
-    int32 Experience = 0;
-    int32 TraitPoints = 0;
-    int32 VampireMutation = 0;
-};
-
-// The quest-end notification: the ended quest and what its rewards gave.
-class UQuestEndNotificationInfo : public UNotificationInfo
-{
-    QS_CLASS(UQuestEndNotificationInfo, UNotificationInfo)
-public:
-    UQuestEndNotificationInfo() : UNotificationInfo(ENotificationType::QuestEnd) {}
-    // Waits for the player's dismissal when it shows items or skills gained.
-    bool ShouldCloseAutomatically() const override;
-
-    FQuestRewardInfo Reward;
-    UQuest* TargetQuest = nullptr;
 };
 
 // Grants one row: input "In", output "Success", which fires first (the node finishes) so that a failure never

@@ -77,6 +77,7 @@ QS_IMPLEMENT_STRUCT(FTraitUnblockVideos, "VantrelCharacterDevelopment", [](auto&
 QS_IMPLEMENT_CLASS(UCharacterDevelopmentSubsystem, "VantrelCharacterDevelopment", [](auto& C) {
     C.template Interface<ISaveGameInterface>();
     C.template Interface<ILootGenerationInterface>();
+    C.template Interface<ILevelProgressSource>();
     QS_PROPERTY(C, LoadedCombatRewardsTable);
     QS_PROPERTY(C, LoadedQuestXPRewardTable);
     QS_PROPERTY(C, LoadedLevelUpXPRequirementTable);

@@ -8,6 +8,7 @@
 #include "TraitAsset.h"
 #include "QuestRewardTypes.h"
 #include "SaveGameInterface.h"
+#include "Interfaces/LevelProgressSource.h"
 #include "Interfaces/LootGenerationInterface.h"
 #include "Abilities/GameplayEffect.h"
 #include "Content/Curves.h"
@@ -121,7 +122,7 @@ enum class ECharacterDevelopmentModeUndiscoveredType : uint8
     Unseen = 2,
 };
 
-class UCharacterDevelopmentSubsystem : public UGameInstanceSubsystem, public ISaveGameInterface, public ILootGenerationInterface
+class UCharacterDevelopmentSubsystem : public UGameInstanceSubsystem, public ISaveGameInterface, public ILootGenerationInterface, public ILevelProgressSource
 {
     QS_CLASS(UCharacterDevelopmentSubsystem, UGameInstanceSubsystem)
 public:
@@ -143,7 +144,7 @@ public:
     // The next level, never above the cap (0 before a game starts).
     int32 GetNextLevel() const;
     // Progress to the next level in [.., 1]; 1 at the cap.
-    float GetCurrentLevelXPPercentage() const;
+    float GetCurrentLevelXPPercentage() const override;
     // Experience from Level - 1 to Level; the nearest lower row answers a level without one, 0 without any.
     int32 FindLevelUpXPRequirementValue(int32 Level) const;
     int32 GetCurrentLevelXPRequirement(int32 Level) const { return FindLevelUpXPRequirementValue(Level); }

@@ -37,9 +37,7 @@ void UCurrencyPaymentSpecialChoice::OnSpecialChoiceSelected(UObject* WorldContex
         if (Amount > 0 && Inventory->RemoveCurrencies({{ECurrencyType::Coin, Amount}}) == EInventoryResult::Success)
         {
             Taken = Amount;
-            const UInventorySubsystem* Inventories = UInventorySubsystem::Get(WorldContextObject);
-            UNotificationSystemLibrary::PushItemNotification(WorldContextObject, Inventories ? Inventories->GetCurrencyItemHandle(ECurrencyType::Coin) : InvalidItemHandle,
-                                                             Taken, true);
+            UNotificationSystemLibrary::PushCurrencyNotification(WorldContextObject, ECurrencyType::Coin, Taken, true);
         }
     }
     const AActor* NPC = Taken > 0 ? FindChoiceNPC(WorldContextObject) : nullptr;

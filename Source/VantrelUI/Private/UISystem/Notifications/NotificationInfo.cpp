@@ -3,6 +3,7 @@
 #include "UISystem/Notifications/CraftingAutofillNotificationInfo.h"
 #include "UISystem/Notifications/CraftingRecipeUnlockedNotificationInfo.h"
 #include "UISystem/Notifications/ExperienceNotificationInfo.h"
+#include "UISystem/Notifications/QuestEndNotificationInfo.h"
 #include "UISystem/Notifications/GlossaryEntryNotificationInfo.h"
 #include "UISystem/Notifications/ItemNotificationInfo.h"
 #include "UISystem/Notifications/LevelUpNotificationInfo.h"
@@ -88,3 +89,9 @@ UMutationLevelUpNotificationInfo::UMutationLevelUpNotificationInfo() : UNotifica
 UPerkUnlockedNotificationInfo::UPerkUnlockedNotificationInfo() : UNotificationInfo(ENotificationType::PerkUnlocked) {}
 UCraftingRecipeUnlockedNotificationInfo::UCraftingRecipeUnlockedNotificationInfo() : UNotificationInfo(ENotificationType::CraftingRecipeUnlocked) {}
 UTimeRewardNotificationInfo::UTimeRewardNotificationInfo() : UNotificationInfo(ENotificationType::TimeReward) {}
+
+QS_IMPLEMENT_CLASS(UQuestEndNotificationInfo, "VantrelUI", [](auto& C) {
+    QS_PROPERTY(C, Reward);
+    QS_PROPERTY(C, TargetQuest);
+})
+bool UQuestEndNotificationInfo::ShouldCloseAutomatically() const { return Reward.Items.empty() && Reward.Skills.empty(); }

@@ -1,5 +1,7 @@
 #include "UISystem/Notifications/NotificationSystemLibrary.h"
 #include "UISystem/Notifications/CraftingAutofillNotificationInfo.h"
+#include "UISystem/Notifications/CraftingRecipeUnlockedNotificationInfo.h"
+#include "UISystem/Notifications/ExperienceNotificationInfo.h"
 #include "UISystem/Notifications/ItemNotificationInfo.h"
 #include "UISystem/Notifications/LevelUpNotificationInfo.h"
 #include "UISystem/Notifications/MapNotificationInfo.h"
@@ -12,6 +14,10 @@
 #include "UISystem/Notifications/TimeRewardNotificationInfo.h"
 #include "UISystem/Notifications/TraitLevelAvailableNotificationInfo.h"
 #include "UISystem/Notifications/TraitPointsNotificationInfo.h"
+#include "Interfaces/LevelProgressSource.h"
+#include "Interfaces/NotificationItemSource.h"
+#include "Framework/GameInstance.h"
+#include "Framework/World.h"
 
 namespace
 {
@@ -25,6 +31,15 @@ void PushNewNotification(const UObject* WorldContextObject, F&& Fill)
         Fill(*Info);
         Notifications->PushNotification(Info);
     }
+}
+// The game service of the context's game instance that implements I (the inventory and the character development
+// build on the UI, so they are found by the interfaces they implement); null without one.
+template <typename U, typename I>
+const I* FindNotificationSource(const UObject* WorldContextObject)
+{
+    const UWorld* World = WorldContextObject ? WorldContextObject->GetWorld() : nullptr;
+    const UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
+    return GameInstance ? Cast<I>(GameInstance->GetSubsystemBase(U::StaticClass())) : nullptr;
 }
 } // namespace
 
@@ -44,6 +59,23 @@ void UNotificationSystemLibrary::PushItemsNotification(const UObject* WorldConte
     }
 }
 
+void UNotificationSystemLibrary::PushCurrencyNotification(const UObject* WorldContextObject, ECurrencyType Type, int32 Quantity, bool bItemsRemoved)
+{
+    if (const INotificationItemSource* Items = FindNotificationSource<UNotificationItemSource, INotificationItemSource>(WorldContextObject))
+    {
+        PushItemNotification(WorldContextObject, Items->GetCurrencyItemHandle(Type), Quantity, bItemsRemoved);
+    }
+}
+
+void UNotificationSystemLibrary::PushCurrenciesNotification(const UObject* WorldContextObject, const std::map<ECurrencyType, int32>& Currencies,
+                                                            bool bItemsRemoved)
+{
+    for (const auto& [Type, Quantity] : Currencies)
+    {
+        PushCurrencyNotification(WorldContextObject, Type, Quantity, bItemsRemoved);
+    }
+}
+
 void UNotificationSystemLibrary::PushQuestNotification(const UObject* WorldContextObject, UQuest* TargetQuest, EQuestNotificationType NotificationType)
 {
     if (UNotificationSubsystem* Notifications = UNotificationSubsystem::Get(WorldContextObject))
@@ -55,6 +87,15 @@ void UNotificationSystemLibrary::PushQuestNotification(const UObject* WorldConte
 void UNotificationSystemLibrary::PushLevelUpNotification(const UObject* WorldContextObject, uint8 Level)
 {
     PushNewNotification<ULevelUpNotificationInfo>(WorldContextObject, [&](ULevelUpNotificationInfo& Info) { Info.Level = Level; });
+}
+
+void UNotificationSystemLibrary::PushExperienceNotification(const UObject* WorldContextObject, int32 Experience)
+{
+    const ILevelProgressSource* Progress = FindNotificationSource<ULevelProgressSource, ILevelProgressSource>(WorldContextObject);
+    PushNewNotification<UExperienceNotificationInfo>(WorldContextObject, [&](UExperienceNotificationInfo& Info) {
+        Info.XPAmount = Experience;
+        Info.LevelPercentage = Progress ? Progress->GetCurrentLevelXPPercentage() : 0.0f;
+    });
 }
 
 void UNotificationSystemLibrary::PushTimePassedNotification(const UObject* WorldContextObject)
@@ -114,6 +155,17 @@ void UNotificationSystemLibrary::PushMutationLevelUpNotification(const UObject* 
         Info.Level = Level;
         Info.UnblockedTraits = UnblockedTraits;
     });
+}
+
+void UNotificationSystemLibrary::PushCraftingRecipeUnlockedNotification(const UObject* WorldContextObject, int32 ItemHandle)
+{
+    const INotificationItemSource* Items = FindNotificationSource<UNotificationItemSource, INotificationItemSource>(WorldContextObject);
+    FText RecipeName;
+    if (Items && Items->FindItemDisplayName(ItemHandle, RecipeName))
+    {
+        PushNewNotification<UCraftingRecipeUnlockedNotificationInfo>(WorldContextObject,
+                                                                      [&](UCraftingRecipeUnlockedNotificationInfo& Info) { Info.UnlockedRecipe = RecipeName; });
+    }
 }
 
 void UNotificationSystemLibrary::PushCraftingRefilledNotification(const UObject* WorldContextObject)

@@ -1,4 +1,5 @@
 #include "UISystem/Notifications/NotificationWidget.h"
+#include "UI/CommonUI/CommonUIActionRouterBase.h"
 #include "Framework/PlayerController.h"
 #include "Framework/World.h"
 #include "Object/ClassRegistration.h"
@@ -378,6 +379,23 @@ std::optional<FUIInputConfig> UNotificationWidget::GetDesiredInputConfig() const
         return FUIInputConfig(ECommonInputMode::Menu, EMouseCaptureMode::NoCapture);
     }
     return std::nullopt;
+}
+
+void UNotificationWidget::ForceMenuInputConfig() const
+{
+    if (UCommonUIActionRouterBase* Router = UCommonUIActionRouterBase::Get(*this))
+    {
+        const std::optional<FUIInputConfig>& Wanted = Router->GetTreeInputConfig();
+        Router->SetForcedInputConfig(Wanted ? *Wanted : FUIInputConfig(ECommonInputMode::Menu, EMouseCaptureMode::NoCapture));
+    }
+}
+
+void UNotificationWidget::RestoreInputConfig() const
+{
+    if (UCommonUIActionRouterBase* Router = UCommonUIActionRouterBase::Get(*this))
+    {
+        Router->ClearForcedInputConfig();
+    }
 }
 
 void UNotificationWidget::HideActionButton()

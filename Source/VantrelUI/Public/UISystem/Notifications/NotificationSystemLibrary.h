@@ -10,6 +10,7 @@
 class UQuest;
 class UTraitAsset;
 struct FRegionData;
+enum class ECurrencyType : uint8;
 
 namespace UNotificationSystemLibrary
 {
@@ -17,9 +18,16 @@ namespace UNotificationSystemLibrary
 void PushItemNotification(const UObject* WorldContextObject, int32 ItemHandle, int32 QuantityDelta, bool bItemsRemoved);
 // One item record per entry, in the map's order; an empty map pushes nothing.
 void PushItemsNotification(const UObject* WorldContextObject, const std::map<int32, int32>& Items, bool bItemsRemoved);
+// An item record of the item that stands for the currency (the inventory's), negated as above; nothing without an
+// inventory.
+void PushCurrencyNotification(const UObject* WorldContextObject, ECurrencyType Type, int32 Quantity, bool bItemsRemoved);
+// One currency record per entry, in the map's order.
+void PushCurrenciesNotification(const UObject* WorldContextObject, const std::map<ECurrencyType, int32>& Currencies, bool bItemsRemoved);
 // Through the subsystem's collapsing of quest notices.
 void PushQuestNotification(const UObject* WorldContextObject, UQuest* TargetQuest, EQuestNotificationType NotificationType);
 void PushLevelUpNotification(const UObject* WorldContextObject, uint8 Level);
+// With the player's progress to the next level (the character development's; 0 without it).
+void PushExperienceNotification(const UObject* WorldContextObject, int32 Experience);
 void PushTimePassedNotification(const UObject* WorldContextObject);
 void PushTimeRewardNotification(const UObject* WorldContextObject, int32 Days);
 void PushMappinNotification(const UObject* WorldContextObject, int64 MappinID);
@@ -30,5 +38,7 @@ void PushTraitLevelAvailableNotification(const UObject* WorldContextObject, UTra
 void PushTraitPointsNotification(const UObject* WorldContextObject, int32 TraitPointsChange);
 void PushPerkUnlockedNotification(const UObject* WorldContextObject, FName UnlockedTrait);
 void PushMutationLevelUpNotification(const UObject* WorldContextObject, uint8 Level, const std::vector<FName>& UnblockedTraits);
+// The recipe named by the display name of the handle's item asset; nothing for a null context or a handle of no asset.
+void PushCraftingRecipeUnlockedNotification(const UObject* WorldContextObject, int32 ItemHandle);
 void PushCraftingRefilledNotification(const UObject* WorldContextObject);
 } // namespace UNotificationSystemLibrary

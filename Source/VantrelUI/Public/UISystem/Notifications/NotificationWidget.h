@@ -65,6 +65,11 @@ public:
 
     // Collapses the action button (when the designer bound one).
     void HideActionButton();
+    // Forces on the owning player's action router what the active widget tree asks for, or the menu input mode when
+    // it asks for nothing, until RestoreInputConfig. Nothing without a router.
+    void ForceMenuInputConfig() const;
+    // Drops the forced configuration: the tree's holds again.
+    void RestoreInputConfig() const;
     // False hides the record at once and tells BP_OnNotificationsDisabled; true does nothing.
     virtual void SetNotificationsEnabled(bool bEnabled);
     // Ends the display now, without the hide animation: collapsed, Hidden, NotifyEnded, EventNotificationHidden.

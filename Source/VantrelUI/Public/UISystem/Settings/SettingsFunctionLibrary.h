@@ -11,14 +11,16 @@
 
 class USettingTabWidget;
 class UTexture2D;
+class UUserWidget;
 
-// A page of the settings dashboard.
+// A tab of a dashboard screen: the settings dashboard makes one per settings page, each showing a settings tab.
 struct FDashboardRow : public FTableRowBase
 {
     QS_DERIVED_STRUCT(FDashboardRow, FTableRowBase)
     FGameplayTag TabTag;
     FText DisplayName;
-    TSubclassOf<USettingTabWidget> WidgetClass;
+    // The widget the tab shows.
+    TSubclassOf<UUserWidget> WidgetClass;
     TSoftObjectPtr<UTexture2D> Background;
 };
 
