@@ -76,8 +76,12 @@ protected:
     // The demo HUD of the bundled content, made for the player (initialised, not yet constructed).
     UGameHUDWidget* MakeDemoHud()
     {
+        // Its compass and bars are documents of the same content, named under "/Game/".
+        FAssetRegistry::Get().SetContentRoot(FPaths::SourceRoot() + "/Content");
         UClass* Class = TSoftClassPtr<UGameHUDWidget>(FSoftObjectPath("/QSGameContent/UI/WBP_GameHUD.WBP_GameHUD_C")).LoadSynchronous();
-        return Class ? Cast<UGameHUDWidget>(CreateWidget(Controller, Class)) : nullptr;
+        auto* Made = Class ? Cast<UGameHUDWidget>(CreateWidget(Controller, Class)) : nullptr;
+        FAssetRegistry::Get().ClearContentRoot();
+        return Made;
     }
     std::vector<FString> ShownContainers(const UUserWidget& Widget) const
     {

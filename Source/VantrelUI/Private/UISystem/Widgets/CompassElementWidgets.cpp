@@ -2,6 +2,7 @@
 #include "UISystem/Widgets/CompassHeadingWidget.h"
 #include "UISystem/Widgets/CompassPinWidget.h"
 #include "UISystem/Widgets/CompassWidget.h"
+#include "UISystem/Widgets/MappinWidget.h"
 
 #include "MappinInstance.h"
 #include "MappinSystemInterface.h"
@@ -14,10 +15,12 @@
 #include <cmath>
 
 QS_IMPLEMENT_CLASS(UCompassElementWidget, "VantrelUI")
+QS_IMPLEMENT_CLASS(UMappinWidget, "VantrelUI")
 QS_IMPLEMENT_CLASS(UCompassHeadingWidget, "VantrelUI", [](auto& C) { QS_BIND_WIDGET_OPTIONAL(C, HeadingLabel); })
 QS_IMPLEMENT_CLASS(UCompassPinWidget, "VantrelUI", [](auto& C) {
     QS_BIND_WIDGET_OPTIONAL(C, DistanceBox);
     QS_BIND_WIDGET_OPTIONAL(C, DistanceLabel);
+    QS_BIND_WIDGET_OPTIONAL(C, Mappin);
     QS_PROPERTY(C, ScaleForDistance);
     QS_PROPERTY(C, AlphaForDistance);
 })
@@ -39,6 +42,7 @@ float UCompassElementWidget::EdgeFade(double X)
 
 void UCompassElementWidget::SetCompassPosition(double X, int32 ZOrder)
 {
+    CompassPosition = X;
     auto* CanvasSlot = Cast<UCanvasPanelSlot>(Slot);
     if (!CanvasSlot)
     {
@@ -81,6 +85,10 @@ void UCompassPinWidget::SetMappinId(FMappinInstanceId Id, const UCompassWidget* 
 {
     MappinId = Id;
     Compass = InCompass;
+    if (Mappin)
+    {
+        Mappin->SetupMappin(Id);
+    }
     RefreshTracked();
 }
 

@@ -7,6 +7,7 @@
 #include "OstraAIBoard.h"
 #include "OstraAIStub.h"
 #include "OstraAISubsystem.h"
+#include "OstraAITags.h"
 #include "OstraGameUserSettings.h"
 #include "Quest.h"
 #include "QuestSystemInterface.h"
@@ -259,6 +260,15 @@ void UCompassWidget::BindEvents()
         MappinHandles[4] = Mappins->OnEnteredMappinAreaMulticastDelegate.AddUObject(this, &UCompassWidget::OnPinAreaEntered);
         MappinHandles[5] = Mappins->OnExitedMappinAreaMulticastDelegate.AddUObject(this, &UCompassWidget::OnPinAreaLeft);
     }
+    // The player's restricted areas: the event goes to every agent whose count of entered areas changes; the
+    // compass keeps the player's. Subscribed for any recipient, so a player stub made later is heard too.
+    if (auto* AI = GetWorld() ? GetWorld()->GetSubsystem<UOstraAISubsystem>() : nullptr)
+    {
+        BoundAI = AI;
+        RestrictedAreaSubscription = AI->SubscribeToStubEvent(
+            nullptr, TAG_OstraAI_Event_RestrictedArea_NumEnteredChanged,
+            FOstraAIEventDelegate::Create(this, FName("OnRestrictedAreaEvent"), &UCompassWidget::OnRestrictedAreaEvent));
+    }
     if (UJournal* Journal = CompassJournal(GetWorld()))
     {
         BoundJournal = Journal;
@@ -319,10 +329,25 @@ void UCompassWidget::UnbindEvents()
     {
         Settings->OnSettingChangedNative.Remove(SettingHandle);
     }
+    if (auto* AI = Cast<UOstraAISubsystem>(BoundAI.Get()))
+    {
+        AI->UnsubscribeEventById(RestrictedAreaSubscription);
+    }
+    RestrictedAreaSubscription = 0;
     BoundMappins = nullptr;
     BoundJournal = nullptr;
     BoundCombat = nullptr;
     BoundSettings = nullptr;
+    BoundAI = nullptr;
+}
+
+void UCompassWidget::OnRestrictedAreaEvent(UOstraAIStub* Recipient, FOstraAIEvent Event)
+{
+    const UOstraAIStub* To = Recipient ? Recipient : Event.Recipient.Get();
+    if (To && To->IsPlayer())
+    {
+        UpdateCompassMode();
+    }
 }
 
 // --- pins ---
