@@ -46,6 +46,8 @@ class UDemoHudScript : public UObject
     QS_CLASS(UDemoHudScript, UObject)
 public:
     void OnCompassModeChanged(ECompassMode Mode);
+    // The world the HUD plays in: its teardown ends the fight without a mode worth printing.
+    TWeakObjectPtr<UWorld> World;
     bool bModeKnown = false;
     ECompassMode LastMode = ECompassMode::Default;
 };
@@ -78,6 +80,10 @@ QS_IMPLEMENT_CLASS(UDemoDamageNumber, "QuillstoneGame")
 
 void UDemoHudScript::OnCompassModeChanged(ECompassMode Mode)
 {
+    if (const UWorld* Playing = World.Get(); !Playing || Playing->bIsTearingDown)
+    {
+        return;
+    }
     if (!bModeKnown || Mode != LastMode)
     {
         if (bModeKnown)
@@ -207,6 +213,7 @@ void ConnectDemoHud(UUserWidget& Hud)
         DemoScript->AddToRoot();
     }
     DemoScript->bModeKnown = false;
+    DemoScript->World = Hud.GetWorld();
     if (UCompassWidget* Compass = DemoCompass.Get())
     {
         Compass->OnCompassModeChanged.AddUnique(

@@ -95,15 +95,16 @@ void UCompassPinWidget::SetMappinId(FMappinInstanceId Id, const UCompassWidget* 
 bool UCompassPinWidget::IsMappinTracked() const
 {
     const UMappinSystemInterface* Mappins = FindMappins();
-    if (!Mappins)
-    {
-        return false;
-    }
-    if (Mappins->GetMappinInstanceType(MappinId) == EMappinType::User)
+    return Mappins && IsMappinTracked(*Mappins);
+}
+
+bool UCompassPinWidget::IsMappinTracked(const UMappinSystemInterface& Mappins) const
+{
+    if (Mappins.GetMappinInstanceType(MappinId) == EMappinType::User)
     {
         return true;
     }
-    const auto Instance = Mappins->FindMappinInstance(MappinId);
+    const auto Instance = Mappins.FindMappinInstance(MappinId);
     if (Instance && Instance->GetKind() == EMappinInstanceKind::Quest)
     {
         if (const UCompassWidget* Owner = Compass.Get())
@@ -111,10 +112,10 @@ bool UCompassPinWidget::IsMappinTracked() const
             return Owner->IsInTrackedQuestPins(MappinId);
         }
         std::vector<FMappinInstanceId> Pins;
-        Mappins->GetTrackedQuestMapPins(Pins);
+        Mappins.GetTrackedQuestMapPins(Pins);
         return std::find(Pins.begin(), Pins.end(), MappinId) != Pins.end();
     }
-    return Mappins->IsTrackedMappin(MappinId);
+    return Mappins.IsTrackedMappin(MappinId);
 }
 
 void UCompassPinWidget::RefreshTracked()

@@ -32,6 +32,8 @@ public:
     // A user pin is tracked; a quest pin when it belongs to the tracked quest; any other when it is the player's
     // tracked pin.
     bool IsMappinTracked() const;
+    // The same, asking the mappin service given (the compass's, once a frame for all its pins).
+    bool IsMappinTracked(const UMappinSystemInterface& Mappins) const;
     // Caches the tracked state and shows the distance box only while tracked.
     void RefreshTracked();
     bool IsTrackedCached() const { return bTracked; }
