@@ -1,4 +1,5 @@
 #include "CombatLog.h"
+#include "HudLog.h"
 #include "Abilities/AbilitySystemComponent.h"
 #include "Abilities/GameplayEffectSpec.h"
 #include "CharacterBaseAttributeSet.h"
@@ -51,6 +52,7 @@ void PrintHitNextTick(UWorld& World, const FString& AttackerName, const UCombatC
         const float After = Health(Defender);
         QS_LOG(LogQuillstoneCombat, Display, "Combat hit: %s -> %s, answer %s, health damage %.1f, health left %.1f", AttackerName.c_str(),
                OwnerName(Defender).c_str(), EnumName(Answer).c_str(), Before - After, After);
+        QuillstoneHudLog::PrintBars();
     }));
 }
 

@@ -1,4 +1,20 @@
 #include "HudLog.h"
+#include "Abilities/AbilitySystemComponent.h"
+#include "Abilities/AbilitySystemInterface.h"
+#include "CharacterBaseAttributeSet.h"
+#include "Characters/QuillstonePlayerCharacter.h"
+#include "GameplayWidgetComponent.h"
+#include "UISystem/Widgets/CombatCharacterBarBase.h"
+#include "UISystem/Widgets/CombatTargetIndicatorBase.h"
+#include "UISystem/Widgets/CombatWarningAttackBase.h"
+#include "Object/ClassRegistration.h"
+#include "UISystem/Widgets/CombatNotificationsWidget.h"
+#include "UISystem/Widgets/CompassHeadingWidget.h"
+#include "UISystem/Widgets/CompassPinWidget.h"
+#include "UISystem/Widgets/CompassWidget.h"
+#include "UISystem/Widgets/DamageNotificationWidget.h"
+#include "UISystem/Widgets/PlayerStaminaBar.h"
+#include "UISystem/Widgets/StatBarBase.h"
 #include "Core/Log.h"
 #include "Framework/GameInstance.h"
 #include "Framework/InputComponent.h"
@@ -23,11 +39,72 @@
 QS_DECLARE_LOG_CATEGORY(LogQuillstoneHud);
 QS_DEFINE_LOG_CATEGORY(LogQuillstoneHud, Log);
 
+// The designers' HUD script's listener: the compass's mode and the player's health.
+class UDemoHudScript : public UObject
+{
+    QS_CLASS(UDemoHudScript, UObject)
+public:
+    void OnCompassModeChanged(ECompassMode Mode);
+    // The world the HUD plays in: its teardown ends the fight without a mode worth printing.
+    TWeakObjectPtr<UWorld> World;
+    bool bModeKnown = false;
+    ECompassMode LastMode = ECompassMode::Default;
+};
+QS_IMPLEMENT_CLASS(UDemoHudScript, "QuillstoneGame")
+
+// The script's damage number: prints the amount, where and how, and expires after a second of world time, which
+// gives it back to the HUD's pool.
+class UDemoDamageNumber : public UDamageNotificationWidget
+{
+    QS_CLASS(UDemoDamageNumber, UDamageNotificationWidget)
+public:
+    static constexpr float ShownSeconds = 1.0f;
+    void ShowDamageNotification(float Value, const FVector& WorldPosition, bool IsCritical) override
+    {
+        Super::ShowDamageNotification(Value, WorldPosition, IsCritical);
+        QS_LOG(LogQuillstoneHud, Display, "Damage number: %.1f%s at (%.0f, %.0f, %.0f)", Value, IsCritical ? " (critical)" : "", WorldPosition.X,
+               WorldPosition.Y, WorldPosition.Z);
+        if (UWorld* World = GetWorld())
+        {
+            World->GetTimerManager().ClearTimer(ExpiryHandle);
+            World->GetTimerManager().SetTimer(ExpiryHandle, FTimerDelegate::CreateWeakLambda(this, [this] { OnNotificationExpired.Broadcast(this); }),
+                                              ShownSeconds, false);
+        }
+    }
+
+private:
+    FTimerHandle ExpiryHandle;
+};
+QS_IMPLEMENT_CLASS(UDemoDamageNumber, "QuillstoneGame")
+
+void UDemoHudScript::OnCompassModeChanged(ECompassMode Mode)
+{
+    if (const UWorld* Playing = World.Get(); !Playing || Playing->bIsTearingDown)
+    {
+        return;
+    }
+    if (!bModeKnown || Mode != LastMode)
+    {
+        if (bModeKnown)
+        {
+            QS_LOG(LogQuillstoneHud, Display, "Compass mode: %s", StaticEnum<ECompassMode>()->GetNameStringByValue(int64(Mode)).c_str());
+        }
+        bModeKnown = true;
+        LastMode = Mode;
+    }
+}
+
 namespace
 {
 // The HUD the demo script pushed, its saving indicator, and what was last printed of them.
 TWeakObjectPtr<UUserWidget> DemoHud;
 TWeakObjectPtr<USavingIndicatorWidget> SavingIndicator;
+TWeakObjectPtr<UCompassWidget> DemoCompass;
+TWeakObjectPtr<UStatBarBase> DemoHealthBar;
+TWeakObjectPtr<UPlayerStaminaBar> DemoStaminaBar;
+TWeakObjectPtr<UAbilitySystemComponent> DemoHealthSource;
+FDelegateHandle DemoHealthHandle;
+UDemoHudScript* DemoScript = nullptr;
 bool bSavingIndicatorShown = false;
 FString LastTopPreset;
 FTSTicker::FDelegateHandle HudWatchTicker;
@@ -97,6 +174,93 @@ void WatchHudEachFrame(TWeakObjectPtr<UWorld> WeakWorld)
     }));
 }
 
+float DemoHealthRatio(const UAbilitySystemComponent& Abilities)
+{
+    const float Max = Abilities.GetNumericAttribute(UCharacterBaseAttributeSet::GetMaxHealthAttribute());
+    return Max > 0.0f ? Abilities.GetNumericAttribute(UCharacterBaseAttributeSet::GetHealthAttribute()) / Max : 0.0f;
+}
+
+// The script's part of the HUD: the player's health into the health bar (the stamina bar follows the player by
+// itself), its damage number in the damage-number layer, and the compass's mode heard.
+void ConnectDemoHud(UUserWidget& Hud)
+{
+    if (!Hud.WidgetTree)
+    {
+        return;
+    }
+    Hud.WidgetTree->ForEachWidget([](UWidget& Widget) {
+        if (auto* Compass = Cast<UCompassWidget>(&Widget))
+        {
+            DemoCompass = Compass;
+        }
+        else if (auto* Stamina = Cast<UPlayerStaminaBar>(&Widget))
+        {
+            DemoStaminaBar = Stamina;
+        }
+        else if (auto* Bar = Cast<UStatBarBase>(&Widget); Bar && Bar->GetName() == "HealthBar")
+        {
+            DemoHealthBar = Bar;
+        }
+        else if (auto* Numbers = Cast<UCombatNotificationsWidget>(&Widget))
+        {
+            Numbers->DamageNotificationClass = UDemoDamageNumber::StaticClass();
+        }
+    });
+    if (!DemoScript)
+    {
+        DemoScript = NewObject<UDemoHudScript>();
+        DemoScript->AddToRoot();
+    }
+    DemoScript->bModeKnown = false;
+    DemoScript->World = Hud.GetWorld();
+    if (UCompassWidget* Compass = DemoCompass.Get())
+    {
+        Compass->OnCompassModeChanged.AddUnique(
+            TScriptDelegate<void(ECompassMode)>::Create(DemoScript, FName("OnCompassModeChanged"), &UDemoHudScript::OnCompassModeChanged));
+        DemoScript->OnCompassModeChanged(Compass->GetCurrentCompassMode());
+    }
+    APlayerController* Player = Hud.GetOwningPlayer();
+    // The player's world widgets: the target's marker and bar, the viewed enemy's bar, the helper's marker, the
+    // attack warning (the layouts' bases; the character places and drives them).
+    if (auto* Character = Player ? Cast<AQuillstonePlayerCharacter>(Player->GetPawn()) : nullptr)
+    {
+        const std::pair<UGameplayWidgetComponent*, UClass*> WorldWidgets[] = {
+            {Character->CombatTargetIndicator, UCombatTargetIndicatorBase::StaticClass()},
+            {Character->CombatOpponentBar, UCombatCharacterBarBase::StaticClass()},
+            {Character->CombatHelperBar, UCombatCharacterBarBase::StaticClass()},
+            {Character->CombatHelperIndicator, UCombatTargetIndicatorBase::StaticClass()},
+            {Character->AttackWarningIndicator, UCombatWarningAttackBase::StaticClass()},
+        };
+        for (const auto& [Component, Class] : WorldWidgets)
+        {
+            if (Component && !Component->GetUserWidgetObject())
+            {
+                Component->SetWidgetClass(Class);
+                Component->InitWidget();
+            }
+        }
+    }
+    UAbilitySystemComponent* Abilities = Player ? UAbilitySystemGlobals::GetAbilitySystemComponentFromActor(Player->GetPawn(), true) : nullptr;
+    if (UStatBarBase* Bar = DemoHealthBar.Get(); Bar && Abilities)
+    {
+        if (UAbilitySystemComponent* Old = DemoHealthSource.Get())
+        {
+            Old->GetGameplayAttributeValueChangeDelegate(UCharacterBaseAttributeSet::GetHealthAttribute()).Remove(DemoHealthHandle);
+        }
+        DemoHealthSource = Abilities;
+        Bar->UpdateProgress(DemoHealthRatio(*Abilities), true);
+        TWeakObjectPtr<UStatBarBase> WeakBar(Bar);
+        TWeakObjectPtr<UAbilitySystemComponent> WeakAbilities(Abilities);
+        DemoHealthHandle = Abilities->GetGameplayAttributeValueChangeDelegate(UCharacterBaseAttributeSet::GetHealthAttribute())
+                               .AddLambda([WeakBar, WeakAbilities](const FOnAttributeChangeData&) {
+                                   if (UStatBarBase* Live = WeakBar.Get(); Live && WeakAbilities.IsValid())
+                                   {
+                                       Live->UpdateProgress(DemoHealthRatio(*WeakAbilities.Get()), false);
+                                   }
+                               });
+    }
+}
+
 void WatchDemoHud(UUserWidget& Hud)
 {
     DemoHud = &Hud;
@@ -117,6 +281,7 @@ void WatchDemoHud(UUserWidget& Hud)
     }
     QS_LOG(LogQuillstoneHud, Display, "HUD: %s on UI.Layer.Game, %d elements, saving indicator %s", Hud.GetClass()->GetName().c_str(), Elements,
            SavingIndicator.Get() ? "present" : "absent");
+    ConnectDemoHud(Hud);
 }
 
 // The designers' HUD script: the demo HUD onto the game layer at the start of play.
@@ -124,6 +289,9 @@ void PushDemoHud(UUIFrontend& Frontend)
 {
     DemoHud.Reset();
     SavingIndicator.Reset();
+    DemoCompass.Reset();
+    DemoHealthBar.Reset();
+    DemoStaminaBar.Reset();
     const TSoftClassPtr<UCommonActivatableWidget> HudClass(FSoftObjectPath("/Game/UI/WBP_GameHUD.WBP_GameHUD_C"));
     Frontend.PushWidgetClassAsync(TAG_UI_Layer_Game, false, HudClass, [](EWidgetPushStage Stage, UCommonActivatableWidget* Widget) {
         if (Stage == EWidgetPushStage::Pushed && Widget)
@@ -206,6 +374,44 @@ void QuillstoneHudLog::Watch(UWorld* World)
     WatchHudEachFrame(World);
     PushDemoHud(*Frontend);
     BindDemoHudScript(*Controller);
+}
+
+void QuillstoneHudLog::PrintBars()
+{
+    if (const UStatBarBase* Health = DemoHealthBar.Get())
+    {
+        QS_LOG(LogQuillstoneHud, Display, "Health bar: %.3f (trailing %.3f)", Health->GetPrimaryProgress(), Health->GetSecondaryProgress());
+    }
+    const UPlayerStaminaBar* Stamina = DemoStaminaBar.Get();
+    if (const UStatBarBase* Bar = Stamina ? Stamina->StaminaBar : nullptr)
+    {
+        QS_LOG(LogQuillstoneHud, Display, "Stamina bar: %.3f (stamina %.3f)", Bar->GetPrimaryProgress(), Stamina->GetStaminaRatio());
+    }
+}
+
+void QuillstoneHudLog::ReportCombatHud()
+{
+    if (const UCompassWidget* Compass = DemoCompass.Get())
+    {
+        QS_LOG(LogQuillstoneHud, Display, "Compass: mode %s, view (%.0f, %.0f), %zu headings",
+               StaticEnum<ECompassMode>()->GetNameStringByValue(int64(Compass->GetCurrentCompassMode())).c_str(), Compass->GetViewLocation().X,
+               Compass->GetViewLocation().Y, Compass->GetHeadingWidgets().size());
+        std::vector<const UCompassHeadingWidget*> Headings(Compass->GetHeadingWidgets().begin(), Compass->GetHeadingWidgets().end());
+        std::stable_sort(Headings.begin(), Headings.end(), [](const auto* A, const auto* B) { return A->GetCompassPosition() < B->GetCompassPosition(); });
+        for (const UCompassHeadingWidget* Heading : Headings)
+        {
+            QS_LOG(LogQuillstoneHud, Display, "Compass heading %s at %.3f, opacity %.2f", Heading->GetLabel().ToString().c_str(), Heading->GetCompassPosition(),
+                   Heading->GetRenderOpacity());
+        }
+        for (const auto& [Id, Pin] : Compass->GetPinStubs())
+        {
+            const auto* Widget = Cast<UCompassPinWidget>(Pin.Stub.CompassWidget.Get());
+            QS_LOG(LogQuillstoneHud, Display, "Compass pin %lld (%s): %s", static_cast<long long>(Id),
+                   StaticEnum<EMappinType>()->GetNameStringByValue(int64(Pin.Stub.Type)).c_str(),
+                   Widget ? QS::Printf("at %.3f, ElementOpacity %.2f", Widget->GetCompassPosition(), Widget->ElementOpacity).c_str() : "not on the strip");
+        }
+    }
+    PrintBars();
 }
 
 void QuillstoneHudLog::Report()

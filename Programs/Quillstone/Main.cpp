@@ -673,6 +673,7 @@ int main(int Argc, char** Argv)
         PrintViewportWidgets(*Engine->GameViewport);
         QuillstoneFrontEndLog::Report(Engine->GameInstance);
         QuillstoneHudLog::Report();
+        QuillstoneHudLog::ReportCombatHud();
         PrintUIState(Engine->GameInstance);
     }
     Loop.Exit();

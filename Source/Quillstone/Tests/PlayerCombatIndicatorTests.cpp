@@ -1,4 +1,4 @@
-// The player's combat indicators: the helper's widgets on their helper, the viewed enemy's bar in focus mode and
+// The player's combat indicators: the target's marker, bar and warning, the helper's widgets on their helper, the viewed enemy's bar in focus mode and
 // the look-at target of the focused helper.
 #include "Animation/SkeletalMesh.h"
 #include "Animation/SkeletalMeshComponent.h"
@@ -6,6 +6,7 @@
 #include "Characters/LookAt/QuillstoneLookAtTargetList.h"
 #include "Characters/LookAt/QuillstoneLookAtTracking.h"
 #include "Characters/LookAt/QuillstoneLookAtTurning.h"
+#include "Characters/Player/PlayerConfigSettings.h"
 #include "Characters/QuillstonePlayerCharacter.h"
 #include "CombatDoubles.h"
 #include "Components/PlayerCombatComponent.h"
@@ -13,6 +14,10 @@
 #include "EngineTestFixture.h"
 #include "Framework/Character.h"
 #include "GameplayWidgetComponent.h"
+#include "NPCCombatComponent.h"
+#include "UISystem/Widgets/CombatCharacterBarBase.h"
+#include "UISystem/Widgets/CombatTargetIndicatorBase.h"
+#include "UISystem/Widgets/CombatWarningAttackBase.h"
 
 #include <gtest/gtest.h>
 
@@ -145,4 +150,148 @@ TEST_F(PlayerCombatIndicatorTest, TheFocusedHelperIsLookedAtPermanentlyAndInstan
     Player->AddHelperLookAtTarget(nullptr);
     EXPECT_EQ(Player->HelperLookAtHandle, -1);
     EXPECT_TRUE(HelperEntries().empty());
+}
+
+namespace
+{
+// The player with the layout's base widgets in its target marker, health bar, viewed-enemy bar and warning.
+class PlayerCombatTargetMarkerTest : public PlayerCombatIndicatorTest
+{
+protected:
+    void SetUp() override
+    {
+        PlayerCombatIndicatorTest::SetUp();
+        const std::pair<UGameplayWidgetComponent*, UClass*> Widgets[] = {
+            {Player->CombatTargetIndicator, UCombatTargetIndicatorBase::StaticClass()},
+            {Player->CombatHelperIndicator, UCombatTargetIndicatorBase::StaticClass()},
+            {Player->CombatOpponentBar, UCombatCharacterBarBase::StaticClass()},
+            {Player->CombatHelperBar, UCombatCharacterBarBase::StaticClass()},
+            {Player->AttackWarningIndicator, UCombatWarningAttackBase::StaticClass()},
+        };
+        for (const auto& [Component, Class] : Widgets)
+        {
+            Component->SetWidgetClass(Class);
+            Component->InitWidget();
+        }
+        Marker = Cast<UCombatTargetIndicatorBase>(Player->CombatTargetIndicator->GetUserWidgetObject());
+        Bar = Cast<UCombatCharacterBarBase>(Player->CombatOpponentBar->GetUserWidgetObject());
+        Warning = Cast<UCombatWarningAttackBase>(Player->AttackWarningIndicator->GetUserWidgetObject());
+        SavedNear = GetDefault<UPlayerConfigSettings>()->CombatIndicatorNearDistance;
+        SavedFar = GetDefault<UPlayerConfigSettings>()->CombatIndicatorFarDistance;
+    }
+    void TearDown() override
+    {
+        UPlayerConfigSettings& Config = *GetMutableDefault<UPlayerConfigSettings>();
+        Config.CombatIndicatorNearDistance = SavedNear;
+        Config.CombatIndicatorFarDistance = SavedFar;
+        PlayerCombatIndicatorTest::TearDown();
+    }
+    // An NPC enemy X units ahead of the player, its mesh with the chest socket and a weapon socket.
+    UNPCCombatComponent* SpawnEnemy(double X, UEnemyConfig* Config = nullptr)
+    {
+        auto* Enemy = World()->SpawnActor<ACharacter>(nullptr, FTransform(FVector(X, 0.0, 0.0)));
+        auto* Skeleton = NewObject<USkeleton>(World());
+        Skeleton->Bones.push_back({FName("root"), -1, FTransform()});
+        auto* Asset = NewObject<USkeletalMesh>(World());
+        Asset->Skeleton = Skeleton;
+        Asset->Sockets.push_back({FName("socket_chest"), FName("root"), FVector(0.0, 0.0, 0.0)});
+        Asset->Sockets.push_back({FName("weapon_r"), FName("root"), FVector(0.0, 30.0, 0.0)});
+        Enemy->GetMesh()->SetSkinnedAsset(Asset);
+        auto* NPC = Cast<UNPCCombatComponent>(Enemy->AddComponentByClass(UTestNPCCombat::StaticClass()));
+        NPC->EnemyConfig = Config;
+        return NPC;
+    }
+    UCombatTargetIndicatorBase* Marker = nullptr;
+    UCombatCharacterBarBase* Bar = nullptr;
+    UCombatWarningAttackBase* Warning = nullptr;
+    float SavedNear = 0.0f;
+    float SavedFar = 0.0f;
+};
+} // namespace
+
+TEST_F(PlayerCombatTargetMarkerTest, TheMarkerScalesWithDistanceAndReachesItsMinimumOnlyBeyondARealSpan)
+{
+    auto* Tall = NewObject<UEnemyConfig>(World());
+    Tall->HealthBarZOffset = 180.0f;
+    UPlayerConfigSettings& Config = *GetMutableDefault<UPlayerConfigSettings>();
+    struct FCase
+    {
+        const char* Label;
+        float Near;
+        float Far;
+        double Distance;
+        UEnemyConfig* EnemyConfig;
+        bool bExempt;
+        float Scale;
+        bool bAtMinimum;
+    };
+    // Near scale 1, far scale 0.3.
+    const FCase Cases[] = {
+        {"at the near distance", 300.0f, 2000.0f, 300.0, nullptr, false, 1.0f, false},
+        {"half way", 300.0f, 2000.0f, 1150.0, Tall, false, 0.65f, false},
+        {"beyond the far distance", 300.0f, 2000.0f, 2500.0, nullptr, false, 0.3f, true},
+        {"beyond, exempt", 300.0f, 2000.0f, 2500.0, nullptr, true, 0.3f, false},
+        {"far not beyond near", 500.0f, 500.0f, 2500.0, nullptr, false, 1.0f, false},
+    };
+    for (const FCase& Case : Cases)
+    {
+        Config.CombatIndicatorNearDistance = Case.Near;
+        Config.CombatIndicatorFarDistance = Case.Far;
+        UNPCCombatComponent* Enemy = SpawnEnemy(Case.Distance, Case.EnemyConfig);
+        Enemy->bNeverMinimumIndicatorScale = Case.bExempt;
+        Player->ActivateCombatIndicator(Enemy);
+        EXPECT_NEAR(Marker->GetRenderTransform().Scale.X, Case.Scale, 1e-4) << Case.Label;
+        EXPECT_EQ(Marker->bIsAtMinimumScale, Case.bAtMinimum) << Case.Label;
+        EXPECT_NEAR(Player->CombatTargetIndicator->GetComponentLocation().X, Case.Distance, 1e-6) << Case.Label;
+        const double BarHeight = Case.EnemyConfig ? Case.EnemyConfig->HealthBarZOffset : 100.0;
+        EXPECT_NEAR(Player->CombatOpponentBar->GetComponentLocation().Z, BarHeight, 1e-6) << Case.Label << ": the configured bar height, 100 without";
+    }
+}
+
+TEST_F(PlayerCombatTargetMarkerTest, TheWarningShowsOnlyOverASocketTheTargetHas)
+{
+    UNPCCombatComponent* Enemy = SpawnEnemy(400.0);
+    Player->ActivateCombatIndicator(Enemy);
+    Player->UpdateAttackWarning(true, FName("no_such_socket"));
+    EXPECT_FALSE(Warning->bWarningShown);
+    EXPECT_FALSE(Player->IsAttackWarningActive());
+
+    Player->UpdateAttackWarning(true, FName("weapon_r"));
+    EXPECT_TRUE(Warning->bWarningShown);
+    Player->UpdateCombatIndicator();
+    EXPECT_NEAR(Player->AttackWarningIndicator->GetComponentLocation().Y, 30.0, 1e-6) << "over the weapon socket";
+
+    // A new target (or none) ends the warning.
+    Player->ActivateCombatIndicator(nullptr);
+    EXPECT_FALSE(Warning->bWarningShown);
+    Player->UpdateAttackWarning(true, FName("weapon_r"));
+    EXPECT_FALSE(Warning->bWarningShown) << "no target, no socket";
+}
+
+TEST_F(PlayerCombatTargetMarkerTest, NoTargetHidesTheMarkerAndBarAndAnEnemyWithoutABarLeavesIt)
+{
+    UNPCCombatComponent* Enemy = SpawnEnemy(400.0);
+    Player->ActivateCombatIndicator(Enemy);
+    EXPECT_EQ(Marker->GetVisibility(), ESlateVisibility::Visible);
+    EXPECT_EQ(Bar->GetVisibility(), ESlateVisibility::Visible);
+
+    Player->ActivateCombatIndicator(nullptr);
+    EXPECT_EQ(Marker->GetVisibility(), ESlateVisibility::Hidden);
+    EXPECT_EQ(Bar->GetVisibility(), ESlateVisibility::Hidden);
+    EXPECT_EQ(Player->GetCombatIndicatorTarget(), nullptr);
+
+    UNPCCombatComponent* NoBar = SpawnEnemy(400.0);
+    NoBar->bShowHealthBar = false;
+    Player->ActivateCombatIndicator(NoBar);
+    EXPECT_EQ(Marker->GetVisibility(), ESlateVisibility::Visible);
+    EXPECT_EQ(Bar->GetVisibility(), ESlateVisibility::Hidden) << "left as it was";
+
+    // The enemy in view, another than the target, gets the second bar and its marker.
+    auto* ViewedBar = Cast<UCombatCharacterBarBase>(Player->CombatHelperBar->GetUserWidgetObject());
+    Combat->CurrentViewedHittableTarget = Enemy;
+    Player->ActivateCombatIndicator(SpawnEnemy(500.0));
+    EXPECT_TRUE(ViewedBar->bIndicatorVisible);
+    EXPECT_EQ(ViewedBar->GetVisibility(), ESlateVisibility::Visible);
+    Player->ActivateCombatIndicator(Enemy);
+    EXPECT_FALSE(ViewedBar->bIndicatorVisible) << "the target itself is not shown twice";
 }

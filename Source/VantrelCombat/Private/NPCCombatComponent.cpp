@@ -39,6 +39,8 @@
 
 QS_IMPLEMENT_CLASS(UNPCCombatComponent, "VantrelCombat", [](auto& C) {
     QS_PROPERTY(C, EnemyConfig);
+    QS_PROPERTY(C, bShowHealthBar);
+    QS_PROPERTY(C, bNeverMinimumIndicatorScale);
     QS_PROPERTY(C, AttackAction);
     QS_PROPERTY(C, CurrentAttitude);
     QS_PROPERTY(C, AttitudeBeforeCombat);

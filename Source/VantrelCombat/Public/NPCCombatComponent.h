@@ -77,6 +77,10 @@ public:
     std::vector<UAnimMontage*> TauntMontagesReadyToGo;
     // The NPC is hidden while a dialogue it takes no part in plays.
     bool bHideDuringDialogue = false;
+    // Whether the player's combat HUD shows this NPC's health bar when it is the target.
+    bool bShowHealthBar = true;
+    // The target marker over this NPC never counts as at its minimum scale (a large foe seen from afar).
+    bool bNeverMinimumIndicatorScale = false;
 
     // --- attitude ---
     virtual void SetAttitude(ECharacterAttitude Attitude) { SetAttitudeInternal(Attitude); }

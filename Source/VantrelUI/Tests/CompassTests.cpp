@@ -4,7 +4,12 @@
 #include "GameFrameworkDoubles.h"
 #include "MappinInstance.h"
 #include "FactsDB.h"
+#include "ActorStubDoubles.h"
+#include "OstraAIBoard.h"
 #include "OstraAIStub.h"
+#include "OstraAIDef.h"
+#include "OstraAISubsystem.h"
+#include "OstraAITags.h"
 #include "QuestSystemInterface.h"
 #include "ServiceDoubles.h"
 #include "VantrelEffectTags.h"
@@ -13,6 +18,7 @@
 #include "UISystem/Widgets/CompassHeadingWidget.h"
 #include "UISystem/Widgets/CompassPinWidget.h"
 #include "UISystem/Widgets/CompassWidget.h"
+#include "UISystem/Widgets/MappinWidget.h"
 #include "AllocationCounter.h"
 #include "Core/ConsoleManager.h"
 #include "Framework/LocalPlayer.h"
@@ -388,3 +394,52 @@ TEST_F(CompassTest, HeadingsSpreadOverTheTurnFromTheManagersDirections)
     EXPECT_EQ(Compass->GetHeadingWidgets()[0]->GetLabel().ToString(), "N");
 }
 } // namespace
+
+TEST_F(CompassTest, APinSetsUpItsIconWithEachPinItTakes)
+{
+    auto* PinWidget = CreateWidget<UCompassPinWidget>(Controller);
+    PinWidget->SetMappinId(FMappinInstanceId{7});
+    PinWidget->Mappin = CreateWidget<UMappinWidget>(Controller);
+    PinWidget->SetMappinId(FMappinInstanceId{8});
+    EXPECT_EQ(PinWidget->Mappin->ShownMappinId.Value, 8u);
+    PinWidget->SetMappinId(FMappinInstanceId{9});
+    EXPECT_EQ(PinWidget->Mappin->ShownMappinId.Value, 9u) << "a pooled pin taking another pin";
+}
+
+TEST_F(CompassTest, ThePlayersRestrictedAreaEventRecomputesTheMode)
+{
+    auto* AI = World()->GetSubsystem<UOstraAISubsystem>();
+    ASSERT_NE(AI, nullptr);
+    FConsoleManager::Get().FindVariable("ov.ai.Subsystem")->Set("1", EConsoleSetBy::Console);
+    const auto* Definition = NewObject<UOstraAIDef>(World());
+    auto* Player = NewObject<UTestAIStub>(World());
+    Player->Id = 1;
+    Player->Board = NewObject<UOstraAIBoard>(Player);
+    Player->UseDefinition(Definition);
+    AI->RegisterStub(Player);
+    ASSERT_EQ(AI->FindPlayerStub(), Player);
+    auto* Other = NewObject<UTestAIStub>(World());
+    Other->Id = 5;
+    Other->Board = NewObject<UOstraAIBoard>(Other);
+    Other->UseDefinition(Definition);
+    AI->RegisterStub(Other);
+    UCompassTestWidget* Compass = MakeCompass();
+    auto* Area = NewObject<UObject>(World());
+    Player->Board->EnteredGuardAreas.push_back(Area);
+
+    Compass->Modes.clear();
+    AI->SendEvent(Other, TAG_OstraAI_Event_RestrictedArea_NumEnteredChanged, FInstancedStruct());
+    AI->ProcessEvents(0.0f);
+    EXPECT_TRUE(Compass->Modes.empty()) << "another agent's areas";
+    AI->SendEvent(Player, TAG_OstraAI_Event_RestrictedArea_NumEnteredChanged, FInstancedStruct());
+    AI->ProcessEvents(0.0f);
+    ASSERT_FALSE(Compass->Modes.empty());
+    EXPECT_EQ(Compass->Modes.back(), ECompassMode::RestrictedArea);
+
+    Compass->RemoveFromParent();
+    Compass->Modes.clear();
+    AI->SendEvent(Player, TAG_OstraAI_Event_RestrictedArea_NumEnteredChanged, FInstancedStruct());
+    AI->ProcessEvents(0.0f);
+    EXPECT_TRUE(Compass->Modes.empty()) << "unsubscribed when taken down";
+    FConsoleManager::Get().FindVariable("ov.ai.Subsystem")->ResetToDefault();
+}

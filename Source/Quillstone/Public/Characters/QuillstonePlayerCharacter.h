@@ -142,18 +142,26 @@ public:
     void HideViewedHittableEnemyBar();
     // Looks at the helper the combat component focuses on (none: stops looking at a helper).
     void AddHelperLookAtTarget(UCombatComponentBase* TargetCC);
-    // The marker moves to the target (none hides it); while a target is held UpdateCombatIndicator runs each tick.
-    virtual void ActivateCombatIndicator(UCombatComponentBase* InTarget) { CombatIndicatorTarget = InTarget; }
+    // The marker and health bar go to the target (none hides them), the attack warning stops, and the bar of the
+    // enemy in view shows when it is another; while a target is held UpdateCombatIndicator runs each tick.
+    void ActivateCombatIndicator(UCombatComponentBase* InTarget);
     UCombatComponentBase* GetCombatIndicatorTarget() const { return CombatIndicatorTarget.Get(); }
-    virtual void UpdateCombatIndicator() {}
-    virtual void UpdateAttackWarning(bool bWarningStarted, FName WeaponAttachSocket) {}
-    virtual void ShowHelperAttackIndicator(const FAttackData& AttackData) { UpdateHelperAttackIndicator(); }
-    virtual void OnHelperAttackFinished(const FAttackData& AttackData) {}
-    virtual void HideHelperAttackIndicator() {}
-    virtual void OnWeakspotExploited(UCombatComponentBase* Target) {}
-    virtual void EnableHardLockOnTarget(bool bEnable) {}
+    // Puts the marker at the target's indicator socket (else its location) and scales it by its distance from the
+    // player; the warning follows its socket and the health bar stands the target's bar height above it.
+    void UpdateCombatIndicator();
+    // The warning over the target's weapon socket; a socket the target's mesh lacks shows none.
+    void UpdateAttackWarning(bool bWarningStarted, FName WeaponAttachSocket);
+    bool IsAttackWarningActive() const { return bAttackWarningActive; }
+    // A helper's attack: its marker over the attacked enemy and the bar of the enemy in view (its own marker from the
+    // next frame); the attack's end takes them away unless the enemy shows a weak spot.
+    void ShowHelperAttackIndicator(const FAttackData& AttackData);
+    void OnHelperAttackFinished(const FAttackData& AttackData);
+    void HideHelperAttackIndicator();
+    // Tells the marker of the target, else of the helper's target, that its weak spot was hit.
+    void OnWeakspotExploited(UCombatComponentBase* Target);
+    void EnableHardLockOnTarget(bool bEnable);
     bool GetShowOnlyMiddleTargetIndicator() const { return bShowOnlyMiddleTargetIndicator; }
-    void ToggleShowOnlyMiddleTargetIndicator() { bShowOnlyMiddleTargetIndicator = !bShowOnlyMiddleTargetIndicator; }
+    void ToggleShowOnlyMiddleTargetIndicator();
     // The look-at target of the focused helper (-1: none), and the HUD's pending helper-marker timer.
     int32 HelperLookAtHandle = -1;
     FTimerHandle HelperIndicatorTimerHandle;
@@ -532,6 +540,9 @@ private:
     FGameplayTag FocusChargeTag;
     FGameplayTag FocusDischargeTag;
     TWeakObjectPtr<UCombatComponentBase> CombatIndicatorTarget;
+    TWeakObjectPtr<UCombatComponentBase> HelperAttackTarget;
+    bool bAttackWarningActive = false;
+    FName AttackWarningSocket;
     bool bShowOnlyMiddleTargetIndicator = false;
     void UpdateBoneVelocities(float DeltaSeconds);
     // Shows the fast-travel body as the character's mesh while it is visible, and the real body otherwise.

@@ -34,14 +34,31 @@ ICombatHUDSignals* DamageNumbersCombat(const UWorld* World)
     return World ? Cast<ICombatHUDSignals>(World->GetSubsystemBase(UCombatHUDSignals::StaticClass())) : nullptr;
 }
 
-// Whether the applied effect's dynamic tags or its definition's tags carry the tag.
-bool DamageSpecCarries(const FGameplayEffectSpec& Spec, const FGameplayTag& Tag)
+// Whether the applied effect's dynamic tags or its definition's tags hide the number or mark it critical; each
+// container is read once, and an empty one not at all (most hits carry none).
+struct FDamageSpecMarks
 {
-    if (Spec.DynamicAssetTags.HasTag(Tag) || Spec.DynamicGrantedTags.HasTag(Tag))
+    bool bHidden = false;
+    bool bCritical = false;
+};
+FDamageSpecMarks DamageSpecMarksOf(const FGameplayEffectSpec& Spec)
+{
+    FDamageSpecMarks Marks;
+    const auto Read = [&Marks](const FGameplayTagContainer& Tags) {
+        if (!Tags.IsEmpty())
+        {
+            Marks.bHidden = Marks.bHidden || Tags.HasTag(TAG_Effect_DamageNumbersHidden);
+            Marks.bCritical = Marks.bCritical || Tags.HasTag(TAG_Combat_CriticalHit);
+        }
+    };
+    Read(Spec.DynamicAssetTags);
+    Read(Spec.DynamicGrantedTags);
+    if (Spec.Def)
     {
-        return true;
+        Read(Spec.Def->GetAssetTags());
+        Read(Spec.Def->GetGrantedTags());
     }
-    return Spec.Def && (Spec.Def->GetAssetTags().HasTag(Tag) || Spec.Def->GetGrantedTags().HasTag(Tag));
+    return Marks;
 }
 } // namespace
 
@@ -152,7 +169,12 @@ void UCombatNotificationsWidget::ShowNumber(const UAbilitySystemComponent& Targe
     const APlayerController* Player = GetOwningPlayer();
     const FGameplayEffectSpec& Spec = Data.GEModData->EffectSpec;
     if (!bSettingOn || Target.HasMatchingGameplayTag(TAG_Character_State_DisableDamageNumbers) || !Player || !Player->GetPawn() ||
-        Spec.GetContext().GetInstigator() != Player->GetPawn() || DamageSpecCarries(Spec, TAG_Effect_DamageNumbersHidden))
+        Spec.GetContext().GetInstigator() != Player->GetPawn())
+    {
+        return;
+    }
+    const FDamageSpecMarks Marks = DamageSpecMarksOf(Spec);
+    if (Marks.bHidden)
     {
         return;
     }
@@ -182,7 +204,7 @@ void UCombatNotificationsWidget::ShowNumber(const UAbilitySystemComponent& Targe
         return;
     }
     Widget->SetVisibility(ESlateVisibility::HitTestInvisible);
-    Widget->ShowDamageNotification(Amount, Position, DamageSpecCarries(Spec, TAG_Combat_CriticalHit));
+    Widget->ShowDamageNotification(Amount, Position, Marks.bCritical);
     AddWidgetToScreen(Widget);
 }
 

@@ -2,6 +2,7 @@
 #include "UISystem/Widgets/CompassHeadingWidget.h"
 #include "UISystem/Widgets/CompassPinWidget.h"
 #include "UISystem/Widgets/CompassWidget.h"
+#include "UISystem/Widgets/MappinWidget.h"
 
 #include "MappinInstance.h"
 #include "MappinSystemInterface.h"
@@ -14,10 +15,12 @@
 #include <cmath>
 
 QS_IMPLEMENT_CLASS(UCompassElementWidget, "VantrelUI")
+QS_IMPLEMENT_CLASS(UMappinWidget, "VantrelUI")
 QS_IMPLEMENT_CLASS(UCompassHeadingWidget, "VantrelUI", [](auto& C) { QS_BIND_WIDGET_OPTIONAL(C, HeadingLabel); })
 QS_IMPLEMENT_CLASS(UCompassPinWidget, "VantrelUI", [](auto& C) {
     QS_BIND_WIDGET_OPTIONAL(C, DistanceBox);
     QS_BIND_WIDGET_OPTIONAL(C, DistanceLabel);
+    QS_BIND_WIDGET_OPTIONAL(C, Mappin);
     QS_PROPERTY(C, ScaleForDistance);
     QS_PROPERTY(C, AlphaForDistance);
 })
@@ -39,6 +42,7 @@ float UCompassElementWidget::EdgeFade(double X)
 
 void UCompassElementWidget::SetCompassPosition(double X, int32 ZOrder)
 {
+    CompassPosition = X;
     auto* CanvasSlot = Cast<UCanvasPanelSlot>(Slot);
     if (!CanvasSlot)
     {
@@ -81,21 +85,26 @@ void UCompassPinWidget::SetMappinId(FMappinInstanceId Id, const UCompassWidget* 
 {
     MappinId = Id;
     Compass = InCompass;
+    if (Mappin)
+    {
+        Mappin->SetupMappin(Id);
+    }
     RefreshTracked();
 }
 
 bool UCompassPinWidget::IsMappinTracked() const
 {
     const UMappinSystemInterface* Mappins = FindMappins();
-    if (!Mappins)
-    {
-        return false;
-    }
-    if (Mappins->GetMappinInstanceType(MappinId) == EMappinType::User)
+    return Mappins && IsMappinTracked(*Mappins);
+}
+
+bool UCompassPinWidget::IsMappinTracked(const UMappinSystemInterface& Mappins) const
+{
+    if (Mappins.GetMappinInstanceType(MappinId) == EMappinType::User)
     {
         return true;
     }
-    const auto Instance = Mappins->FindMappinInstance(MappinId);
+    const auto Instance = Mappins.FindMappinInstance(MappinId);
     if (Instance && Instance->GetKind() == EMappinInstanceKind::Quest)
     {
         if (const UCompassWidget* Owner = Compass.Get())
@@ -103,10 +112,10 @@ bool UCompassPinWidget::IsMappinTracked() const
             return Owner->IsInTrackedQuestPins(MappinId);
         }
         std::vector<FMappinInstanceId> Pins;
-        Mappins->GetTrackedQuestMapPins(Pins);
+        Mappins.GetTrackedQuestMapPins(Pins);
         return std::find(Pins.begin(), Pins.end(), MappinId) != Pins.end();
     }
-    return Mappins->IsTrackedMappin(MappinId);
+    return Mappins.IsTrackedMappin(MappinId);
 }
 
 void UCompassPinWidget::RefreshTracked()

@@ -7,6 +7,7 @@
 #include "OstraAIBoard.h"
 #include "OstraAIStub.h"
 #include "OstraAISubsystem.h"
+#include "OstraAITags.h"
 #include "OstraGameUserSettings.h"
 #include "Quest.h"
 #include "QuestSystemInterface.h"
@@ -82,28 +83,15 @@ void EraseCompassGuard(std::vector<TWeakObjectPtr<UOstraAIStub>>& Guards, const 
 
 float UCompassWidget::DirectionVectorToCompassYaw(const FVector& InVector)
 {
-    double X = InVector.X;
-    double Y = InVector.Y;
-    const double LengthSquared = X * X + Y * Y;
-    if (LengthSquared != 1.0)
+    const double X = InVector.X;
+    const double Y = InVector.Y;
+    // No planar length: read as the unit vector (0, 0), a quarter turn past the centre.
+    if (X * X + Y * Y < 1e-8)
     {
-        if (LengthSquared < 1e-8)
-        {
-            X = 0.0;
-            Y = 0.0;
-        }
-        else
-        {
-            const double Length = std::sqrt(LengthSquared);
-            X /= Length;
-            Y /= Length;
-        }
+        return 0.75f;
     }
-    double Angle = std::acos(std::clamp(X, -1.0, 1.0));
-    if (Y < 0.0)
-    {
-        Angle = -Angle;
-    }
+    // The planar angle needs no normalising; a zero Y counts as positive, so straight behind sits at 1.0.
+    const double Angle = std::atan2(Y == 0.0 ? 0.0 : Y, X);
     return float(Angle * (0.5 / std::numbers::pi) + 0.5);
 }
 
@@ -259,6 +247,15 @@ void UCompassWidget::BindEvents()
         MappinHandles[4] = Mappins->OnEnteredMappinAreaMulticastDelegate.AddUObject(this, &UCompassWidget::OnPinAreaEntered);
         MappinHandles[5] = Mappins->OnExitedMappinAreaMulticastDelegate.AddUObject(this, &UCompassWidget::OnPinAreaLeft);
     }
+    // The player's restricted areas: the event goes to every agent whose count of entered areas changes; the
+    // compass keeps the player's. Subscribed for any recipient, so a player stub made later is heard too.
+    if (auto* AI = GetWorld() ? GetWorld()->GetSubsystem<UOstraAISubsystem>() : nullptr)
+    {
+        BoundAI = AI;
+        RestrictedAreaSubscription = AI->SubscribeToStubEvent(
+            nullptr, TAG_OstraAI_Event_RestrictedArea_NumEnteredChanged,
+            FOstraAIEventDelegate::Create(this, FName("OnRestrictedAreaEvent"), &UCompassWidget::OnRestrictedAreaEvent));
+    }
     if (UJournal* Journal = CompassJournal(GetWorld()))
     {
         BoundJournal = Journal;
@@ -319,10 +316,25 @@ void UCompassWidget::UnbindEvents()
     {
         Settings->OnSettingChangedNative.Remove(SettingHandle);
     }
+    if (auto* AI = Cast<UOstraAISubsystem>(BoundAI.Get()))
+    {
+        AI->UnsubscribeEventById(RestrictedAreaSubscription);
+    }
+    RestrictedAreaSubscription = 0;
     BoundMappins = nullptr;
     BoundJournal = nullptr;
     BoundCombat = nullptr;
     BoundSettings = nullptr;
+    BoundAI = nullptr;
+}
+
+void UCompassWidget::OnRestrictedAreaEvent(UOstraAIStub* Recipient, FOstraAIEvent Event)
+{
+    const UOstraAIStub* To = Recipient ? Recipient : Event.Recipient.Get();
+    if (To && To->IsPlayer())
+    {
+        UpdateCompassMode();
+    }
 }
 
 // --- pins ---
@@ -772,7 +784,7 @@ void UCompassWidget::UpdatePinPositions(const UMappinSystemInterface& Mappins, f
                 ZOrder = 50000;
             }
             Widget->UpdatePin(float(Distance));
-            if (Widget->IsMappinTracked() != Widget->IsTrackedCached())
+            if (Widget->IsMappinTracked(Mappins) != Widget->IsTrackedCached())
             {
                 Widget->RefreshTracked();
             }

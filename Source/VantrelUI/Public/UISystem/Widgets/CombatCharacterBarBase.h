@@ -9,4 +9,7 @@ class UCombatCharacterBarBase : public UUserWidget
     QS_CLASS(UCombatCharacterBarBase, UUserWidget)
 public:
     virtual void UpdateTarget(UCombatComponentBase* InTarget) {}
+    // The layout's marker beside the bar (the enemy in view or under a helper's attack). Records what it was told.
+    virtual void SetIndicatorVisible(bool bVisible) { bIndicatorVisible = bVisible; }
+    bool bIndicatorVisible = false;
 };

@@ -13,7 +13,12 @@ public:
     // Anchors the element at X and gives its canvas slot the z-order; the render opacity becomes the edge fade times
     // ElementOpacity. Nothing for an element outside a canvas panel.
     void SetCompassPosition(double X, int32 ZOrder);
+    // The strip position set last.
+    double GetCompassPosition() const { return CompassPosition; }
 
     // The element's own opacity (its distance look), 0 to 1; the edge fade multiplies it.
     float ElementOpacity = 1.0f;
+
+private:
+    double CompassPosition = 0.0;
 };

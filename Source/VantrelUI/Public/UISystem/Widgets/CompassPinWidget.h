@@ -9,6 +9,7 @@
 class UCommonTextBlock;
 class UCompassWidget;
 class UMappinSystemInterface;
+class UMappinWidget;
 
 class UCompassPinWidget : public UCompassElementWidget
 {
@@ -17,18 +18,22 @@ public:
     // Bound when the layout has them.
     UWidget* DistanceBox = nullptr;
     UCommonTextBlock* DistanceLabel = nullptr;
+    // The pin's icon, set up with each pin the widget takes.
+    UMappinWidget* Mappin = nullptr;
     // Read at the distance over the pin's compass range (0 at the player, 1 at the range's end); a curve without keys
     // gives 1.
     FRuntimeFloatCurve ScaleForDistance;
     FRuntimeFloatCurve AlphaForDistance;
 
-    // Takes the pin it shows and re-reads whether it is tracked; the compass that shows it answers which pins the
+    // Takes the pin it shows, sets up its icon and re-reads whether it is tracked; the compass that shows it answers which pins the
     // tracked quest has (null: the mappin service is asked).
     void SetMappinId(FMappinInstanceId Id, const UCompassWidget* InCompass = nullptr);
     FMappinInstanceId GetMappinId() const { return MappinId; }
     // A user pin is tracked; a quest pin when it belongs to the tracked quest; any other when it is the player's
     // tracked pin.
     bool IsMappinTracked() const;
+    // The same, asking the mappin service given (the compass's, once a frame for all its pins).
+    bool IsMappinTracked(const UMappinSystemInterface& Mappins) const;
     // Caches the tracked state and shows the distance box only while tracked.
     void RefreshTracked();
     bool IsTrackedCached() const { return bTracked; }

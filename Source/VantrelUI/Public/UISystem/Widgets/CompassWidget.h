@@ -5,11 +5,13 @@
 // quest's pins; and a mode (combat, restricted area, pin area) the layout restyles itself by.
 //
 // Fed by events: the mappin service's pins, positions, states and areas; the combat service's guards and attackers
-// (through ICombatHUDSignals); the quest journal's tracking; the user setting that shows tracked objectives.
+// (through ICombatHUDSignals); the AI's count of the player's restricted areas; the quest journal's tracking; the
+// user setting that shows tracked objectives.
 // Pin widgets come from a pool that grows by 32 and are never made or destroyed per frame. Game thread only.
 #include "Core/ScriptDelegate.h"
 #include "Core/Guid.h"
 #include "MappinTypes.h"
+#include "OstraAIEvent.h"
 #include "Object/SubclassOf.h"
 #include "OstraSettingsTypes.h"
 #include "UISystem/VantrelUITypes.h"
@@ -105,6 +107,8 @@ public:
     void PreCombatSignal(UOstraAIStub* Guard);
     void PreCombatSignalAggressive(bool bState, UOstraAIStub* Guard);
     void PreCombatEnded(UOstraAIStub* Guard);
+    // From the AI: an agent's count of entered restricted areas changed; the player's changes the mode.
+    void OnRestrictedAreaEvent(UOstraAIStub* Recipient, FOstraAIEvent Event);
 
     // --- for the pins, the dump and tests ---
     const std::map<int64, FCompassPinStub>& GetPinStubs() const { return PinStubs; }
@@ -167,6 +171,8 @@ private:
     TWeakObjectPtr<UObject> BoundCombat;
     TWeakObjectPtr<UObject> BoundJournal;
     TWeakObjectPtr<UObject> BoundSettings;
+    TWeakObjectPtr<UObject> BoundAI;
+    int32 RestrictedAreaSubscription = 0;
     FDelegateHandle MappinHandles[6];
     FDelegateHandle SettingHandle;
 };
