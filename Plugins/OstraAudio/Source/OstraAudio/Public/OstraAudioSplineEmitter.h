@@ -42,7 +42,8 @@ public:
     // Changes the distance test only: the box stays as begin play built it.
     void SetSplineTubeRadius(float Value) { SplineTubeRadius = Value; }
 
-    // The level scripts start, stop or move the sound here.
+    // The level scripts start, stop or move the sound here; an emitter without a script is silent, so the native
+    // answer to both is to do nothing.
     virtual void OnPlayerEnteredProximity() {}
     virtual void OnPlayerLeftProximity() {}
 
