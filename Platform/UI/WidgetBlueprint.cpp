@@ -1,4 +1,5 @@
 #include "UI/WidgetBlueprint.h"
+#include "UI/NamedSlotInterface.h"
 #include "UI/PanelSlot.h"
 #include "UI/PanelWidget.h"
 #include "UI/UILog.h"
@@ -191,8 +192,9 @@ private:
 
     bool BuildNamedSlots(UWidget& Widget, const FJson& Slots, const FString& Field, int32 Depth)
     {
-        auto* User = Cast<UUserWidget>(&Widget);
-        if (!User)
+        // A user widget's named slots, or an expandable area's header and body.
+        auto* Slotted = Cast<INamedSlotInterface>(&Widget);
+        if (!Slotted)
         {
             return Fail(Field + ".NamedSlots", "a " + Widget.GetClass()->GetName() + " has no named slots");
         }
@@ -211,14 +213,14 @@ private:
             {
                 continue;
             }
-            const std::vector<FName> Known = User->GetSlotNames();
+            const std::vector<FName> Known = Slotted->GetSlotNames();
             if (std::find(Known.begin(), Known.end(), FName(SlotName)) == Known.end())
             {
                 QS_LOG(LogUMG, Warning, "%s.NamedSlots.%s: %s has no named slot %s; its content is left out", Field.c_str(), SlotName.c_str(),
                        Widget.GetClass()->GetName().c_str(), SlotName.c_str());
                 continue;
             }
-            User->SetContentForSlot(FName(SlotName), Content);
+            Slotted->SetContentForSlot(FName(SlotName), Content);
         }
         return true;
     }

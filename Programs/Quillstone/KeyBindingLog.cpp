@@ -36,6 +36,8 @@ void OpenDemoControls(APlayerController* Controller)
         return;
     }
     DemoTab = Tab;
+    // Below the front end, whose modal layer holds the key-binding screen; shown so that a widget dump lists the page.
+    Tab->AddToViewport(0);
     Tab->SetupPanelFromTable(Table);
     for (const FOstraSettingEntry& Entry : Tab->GetGeneratedEntries())
     {

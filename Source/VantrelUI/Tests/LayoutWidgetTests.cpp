@@ -1,12 +1,17 @@
 #include "EngineTestFixture.h"
+#include "UISystem/Settings/SettingTabWidget.h"
 #include "UISystem/Widgets/BareExpandableArea.h"
 #include "UISystem/Widgets/NamedToggleableContainer.h"
 #include "UISystem/Widgets/QSButtonBase.h"
 #include "UISystem/Widgets/QSCommonScrollBox.h"
+#include "UISystem/Widgets/QSCommonRichTextBlock.h"
 #include "UISystem/Widgets/QSExpandableAreaWithButtonBase.h"
+#include "UISystem/Widgets/RichInlineInputImage.h"
 #include "UISystem/Widgets/ResponsiveCollapseBox.h"
 #include "UISystem/Widgets/Slate/SBareExpandableArea.h"
+#include "Content/AssetRegistry.h"
 #include "Content/PaperSprite.h"
+#include "Core/Paths.h"
 #include "Framework/LocalPlayer.h"
 #include "Framework/World.h"
 #include "Input/CommonInputSubsystem.h"
@@ -16,8 +21,10 @@
 #include "UI/NamedSlot.h"
 #include "UI/Overlay.h"
 #include "UI/SlateWidget.h"
+#include "UI/TextBlock.h"
 #include "UI/Spacer.h"
 #include "UI/WidgetLayout.h"
+#include "UI/UserWidget.h"
 #include "UI/WidgetTree.h"
 
 #include <gtest/gtest.h>
@@ -112,6 +119,30 @@ TEST_F(LayoutWidgets, TheNamedSlotsSwapTheHeaderAndBody)
     EXPECT_EQ(Area->GetExpandableSlate().GetHeader(), Second) << "the toolkit widget is built again with the new content";
     EXPECT_EQ(Area->GetContentForSlot(FName("Unknown")), nullptr);
     EXPECT_EQ(Area->GetSlotNames(), (std::vector<FName>{FName("Header"), FName("Content")}));
+}
+
+TEST_F(LayoutWidgets, TheDemoSettingsTabFillsItsAreasHeaderAndBodyFromTheDocument)
+{
+    FAssetRegistry::Get().SetContentRoot(FPaths::SourceRoot() + "/Content");
+    UClass* Class = TSoftClassPtr<USettingTabWidget>(FSoftObjectPath("/Game/UI/Settings/WBP_DemoSettingsTab.WBP_DemoSettingsTab_C")).LoadSynchronous();
+    auto* Tab = Class ? CreateWidget<USettingTabWidget>(PC(), Class) : nullptr;
+    FAssetRegistry::Get().ClearContentRoot();
+    ASSERT_NE(Tab, nullptr);
+    auto* Area = Tab->WidgetTree->FindWidget<UBareExpandableArea>(FName("KeyBindingsArea"));
+    ASSERT_NE(Area, nullptr);
+    EXPECT_TRUE(Area->GetIsExpanded());
+    auto* Header = Cast<UTextBlock>(Area->GetContentForSlot(FName("Header")));
+    ASSERT_NE(Header, nullptr);
+    EXPECT_EQ(Header->GetText().ToString(), "Key bindings");
+    auto* Hint = Cast<UQSCommonRichTextBlock>(Area->GetContentForSlot(FName("Content")));
+    ASSERT_NE(Hint, nullptr);
+    const URichInlineInputImage* Key = nullptr;
+    for (const FRichTextRun& Run : Hint->GetRuns())
+    {
+        Key = Key ? Key : Cast<URichInlineInputImage>(Run.Widget);
+    }
+    ASSERT_NE(Key, nullptr) << "the key tag became an input image";
+    EXPECT_EQ(Key->GetShownKey(), EKeys::Escape);
 }
 
 TEST_F(LayoutWidgets, AHeaderFocusedByHoverIsOnlyConfirmedByTheFirstClickWhenAskedTo)
