@@ -14,8 +14,8 @@
 // A widget entry names its "Class" (a widget class by name or path, a content class too) and may give its "Name"
 // (unique in the tree; the class's bound widgets are found by it), its "Slot" (the properties of the slot its panel
 // makes; a "Class" there must be that panel's slot class), its "Children" (a panel's; one at most for a panel of one
-// child), its "NamedSlots" (a user widget's, by slot name) and any property of its class. An animation entry sets the
-// properties of UWidgetAnimation (WidgetAnimation.h) and its "Name".
+// child), its "NamedSlots" (a user widget's or an expandable area's, by slot name) and any property of its class. An
+// animation entry sets the properties of UWidgetAnimation (WidgetAnimation.h) and its "Name".
 //
 // The document is refused at load, naming its path, the field and the reason, and nothing of it is made, for an
 // unknown or abstract class, a class that is no widget class, an unknown property, a value of the wrong kind, a
