@@ -327,6 +327,13 @@ TEST_F(FullscreenBackground, TheTintWidgetsHandTheirColourAndTextureOn)
     Loop.Tick();
     EXPECT_EQ(Tint->FillBorder->GetBrush().ResourceObject, nullptr) << "the pending load was replaced";
 
+    auto* Unbound = NewObject<UOverlayTintWidget>(World());
+    Unbound->WidgetTree = NewObject<UWidgetTree>(Unbound);
+    Unbound->TintMaterial = Tint->TintMaterial;
+    EXPECT_TRUE(Unbound->Initialize()) << "without a retainer the initialisation does nothing";
+    Unbound->SetTintColor(FLinearColor(0.0f, 1.0f, 0.0f, 1.0f));
+    EXPECT_EQ(Unbound->TintColor, FLinearColor(0.0f, 1.0f, 0.0f, 1.0f)) << "the colour waits for a retainer";
+
     auto* EditorOnly = NewObject<UEditorOnlyImage>(World());
     FWidgetLayout::SetLiveRoot(*EditorOnly, true);
     EXPECT_EQ(EditorOnly->GetVisibility(), ESlateVisibility::Collapsed);
