@@ -18,6 +18,7 @@ namespace
 {
 constexpr const char* DemoControlsTable = "/Game/UI/Settings/DT_DemoControlsSettings.DT_DemoControlsSettings";
 constexpr const char* DemoTabClass = "/Game/UI/Settings/WBP_DemoSettingsTab.WBP_DemoSettingsTab_C";
+constexpr const char* DemoInputImagesTable = "/Game/UI/Text/DT_InputImages.DT_InputImages";
 
 TWeakObjectPtr<USettingTabWidget> DemoTab;
 FName ClickedMapping;
@@ -29,6 +30,8 @@ void OpenDemoControls(APlayerController* Controller)
 {
     UClass* TabClass = TSoftClassPtr<USettingTabWidget>(FSoftObjectPath(DemoTabClass)).LoadSynchronous();
     UDataTable* Table = TSoftObjectPtr<UDataTable>(FSoftObjectPath(DemoControlsTable)).LoadSynchronous();
+    // The hint's input pictures read only tables already loaded, so the page loads its decorator's table first.
+    TSoftObjectPtr<UDataTable>(FSoftObjectPath(DemoInputImagesTable)).LoadSynchronous();
     USettingTabWidget* Tab = TabClass ? CreateWidget<USettingTabWidget>(Controller, TabClass) : nullptr;
     if (!Tab || !Table)
     {

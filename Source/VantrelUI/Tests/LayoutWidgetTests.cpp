@@ -1,5 +1,6 @@
 #include "EngineTestFixture.h"
 #include "UISystem/Settings/SettingTabWidget.h"
+#include "UISystem/VantrelTextStyle.h"
 #include "UISystem/Widgets/BareExpandableArea.h"
 #include "UISystem/Widgets/NamedToggleableContainer.h"
 #include "UISystem/Widgets/QSButtonBase.h"
@@ -124,9 +125,15 @@ TEST_F(LayoutWidgets, TheNamedSlotsSwapTheHeaderAndBody)
 TEST_F(LayoutWidgets, TheDemoSettingsTabFillsItsAreasHeaderAndBodyFromTheDocument)
 {
     FAssetRegistry::Get().SetContentRoot(FPaths::SourceRoot() + "/Content");
+    // The hint's input pictures read only loaded tables, as the page's script leaves them.
+    const UDataTable* InputImages = TSoftObjectPtr<UDataTable>(FSoftObjectPath("/Game/UI/Text/DT_InputImages.DT_InputImages")).LoadSynchronous();
+    UClass* HintStyle = TSoftClassPtr<UCommonTextStyle>(FSoftObjectPath("/Game/UI/Text/BP_HintTextStyle.BP_HintTextStyle_C")).LoadSynchronous();
     UClass* Class = TSoftClassPtr<USettingTabWidget>(FSoftObjectPath("/Game/UI/Settings/WBP_DemoSettingsTab.WBP_DemoSettingsTab_C")).LoadSynchronous();
+    CommonInput()->SetCurrentInputType(ECommonInputType::MouseAndKeyboard);
     auto* Tab = Class ? CreateWidget<USettingTabWidget>(PC(), Class) : nullptr;
     FAssetRegistry::Get().ClearContentRoot();
+    ASSERT_NE(InputImages, nullptr);
+    ASSERT_NE(HintStyle, nullptr);
     ASSERT_NE(Tab, nullptr);
     auto* Area = Tab->WidgetTree->FindWidget<UBareExpandableArea>(FName("KeyBindingsArea"));
     ASSERT_NE(Area, nullptr);
@@ -136,13 +143,32 @@ TEST_F(LayoutWidgets, TheDemoSettingsTabFillsItsAreasHeaderAndBodyFromTheDocumen
     EXPECT_EQ(Header->GetText().ToString(), "Key bindings");
     auto* Hint = Cast<UQSCommonRichTextBlock>(Area->GetContentForSlot(FName("Content")));
     ASSERT_NE(Hint, nullptr);
+
+    // The bundled style table's "Default" row styles the whole hint.
+    ASSERT_NE(Hint->GetTextStyleClassSet(), nullptr);
+    EXPECT_EQ(Hint->GetTextStyleClassSet()->GetRowStruct(), FQSCommonRichTextStyleClassRow::StaticStruct());
+    const FTextBlockStyle Expected = Cast<UCommonTextStyle>(HintStyle->GetDefaultObject())->ToTextBlockStyle();
+    EXPECT_EQ(Hint->GetDefaultTextStyle(), Expected);
+    const auto* Bundled = Cast<UVantrelTextStyle>(HintStyle->GetDefaultObject());
+    ASSERT_NE(Bundled, nullptr);
+    EXPECT_EQ(Bundled->EWeight, EFontWeight::Italic) << "the blueprint's defaults were read";
+
+    // The cancel tag resolves through the bundled decorator's table and follows the input type.
     const URichInlineInputImage* Key = nullptr;
     for (const FRichTextRun& Run : Hint->GetRuns())
     {
         Key = Key ? Key : Cast<URichInlineInputImage>(Run.Widget);
+        if (Run.Kind == ERichTextRunKind::Text)
+        {
+            EXPECT_EQ(Run.Style, Expected);
+        }
     }
-    ASSERT_NE(Key, nullptr) << "the key tag became an input image";
+    ASSERT_NE(Key, nullptr) << "the inputImgDT tag became an input image";
+    EXPECT_EQ(Key->GetName(), "InputImage_Cancel");
     EXPECT_EQ(Key->GetShownKey(), EKeys::Escape);
+    CommonInput()->SetCurrentInputType(ECommonInputType::Gamepad);
+    EXPECT_EQ(Key->GetShownKey(), EKeys::Gamepad_FaceButton_Right);
+    CommonInput()->SetCurrentInputType(ECommonInputType::MouseAndKeyboard);
 }
 
 TEST_F(LayoutWidgets, AHeaderFocusedByHoverIsOnlyConfirmedByTheFirstClickWhenAskedTo)
