@@ -1,6 +1,6 @@
 #include "EngineTestFixture.h"
 #include "UISystem/Settings/SettingTabWidget.h"
-#include "UISystem/VantrelTextStyle.h"
+#include "UISystem/VantrelTextSettings.h"
 #include "UISystem/Widgets/BareExpandableArea.h"
 #include "UISystem/Widgets/NamedToggleableContainer.h"
 #include "UISystem/Widgets/QSButtonBase.h"
@@ -29,6 +29,8 @@
 #include "UI/WidgetTree.h"
 
 #include <gtest/gtest.h>
+
+#include <tuple>
 
 namespace
 {
@@ -130,7 +132,21 @@ TEST_F(LayoutWidgets, TheDemoSettingsTabFillsItsAreasHeaderAndBodyFromTheDocumen
     UClass* HintStyle = TSoftClassPtr<UCommonTextStyle>(FSoftObjectPath("/Game/UI/Text/BP_HintTextStyle.BP_HintTextStyle_C")).LoadSynchronous();
     UClass* Class = TSoftClassPtr<USettingTabWidget>(FSoftObjectPath("/Game/UI/Settings/WBP_DemoSettingsTab.WBP_DemoSettingsTab_C")).LoadSynchronous();
     CommonInput()->SetCurrentInputType(ECommonInputType::MouseAndKeyboard);
+    // Symbols the bundled style maps to something other than the plain default text, so that its use shows.
+    // The block builds its styles whenever it reads its text, so the symbols stay mapped to the test's end.
+    struct FRestoreTextSettings
+    {
+        UVantrelTextSettings* Settings = GetMutableDefault<UVantrelTextSettings>();
+        decltype(std::make_tuple(Settings->SizeMap, Settings->WeightMap, Settings->ColorMap)) Saved{Settings->SizeMap, Settings->WeightMap, Settings->ColorMap};
+        ~FRestoreTextSettings() { std::tie(Settings->SizeMap, Settings->WeightMap, Settings->ColorMap) = Saved; }
+    } const Restore;
+    UVantrelTextSettings* Settings = Restore.Settings;
+    Settings->SizeMap = {{EFontSize::Small, 14.0f}};
+    Settings->WeightMap = {{EFontWeight::Italic, FName("Italic")}};
+    Settings->ColorMap = {{EFontColor::PaleBrown, FLinearColor(0.8f, 0.7f, 0.5f, 1.0f)}};
     auto* Tab = Class ? CreateWidget<USettingTabWidget>(PC(), Class) : nullptr;
+    const auto* HintDefaults = HintStyle ? Cast<UCommonTextStyle>(HintStyle->GetDefaultObject()) : nullptr;
+    const FTextBlockStyle Expected = HintDefaults ? HintDefaults->ToTextBlockStyle() : FTextBlockStyle();
     FAssetRegistry::Get().ClearContentRoot();
     ASSERT_NE(InputImages, nullptr);
     ASSERT_NE(HintStyle, nullptr);
@@ -147,11 +163,9 @@ TEST_F(LayoutWidgets, TheDemoSettingsTabFillsItsAreasHeaderAndBodyFromTheDocumen
     // The bundled style table's "Default" row styles the whole hint.
     ASSERT_NE(Hint->GetTextStyleClassSet(), nullptr);
     EXPECT_EQ(Hint->GetTextStyleClassSet()->GetRowStruct(), FQSCommonRichTextStyleClassRow::StaticStruct());
-    const FTextBlockStyle Expected = Cast<UCommonTextStyle>(HintStyle->GetDefaultObject())->ToTextBlockStyle();
-    EXPECT_EQ(Hint->GetDefaultTextStyle(), Expected);
-    const auto* Bundled = Cast<UVantrelTextStyle>(HintStyle->GetDefaultObject());
-    ASSERT_NE(Bundled, nullptr);
-    EXPECT_EQ(Bundled->EWeight, EFontWeight::Italic) << "the blueprint's defaults were read";
+    EXPECT_FLOAT_EQ(Expected.Font.Size, 14.0f);
+    EXPECT_EQ(Expected.Font.TypefaceFontName, FName("Italic"));
+    EXPECT_EQ(Expected.ColorAndOpacity, FLinearColor(0.8f, 0.7f, 0.5f, 1.0f));
 
     // The cancel tag resolves through the bundled decorator's table and follows the input type.
     const URichInlineInputImage* Key = nullptr;
@@ -163,6 +177,7 @@ TEST_F(LayoutWidgets, TheDemoSettingsTabFillsItsAreasHeaderAndBodyFromTheDocumen
             EXPECT_EQ(Run.Style, Expected);
         }
     }
+    EXPECT_EQ(Hint->GetDefaultTextStyle(), Expected);
     ASSERT_NE(Key, nullptr) << "the inputImgDT tag became an input image";
     EXPECT_EQ(Key->GetName(), "InputImage_Cancel");
     EXPECT_EQ(Key->GetShownKey(), EKeys::Escape);
