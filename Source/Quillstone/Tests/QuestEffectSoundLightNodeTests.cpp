@@ -36,6 +36,7 @@
 #include "TimeSystem/RealTimeSystemInterface.h"
 #include "TimeSystem/TimeSystemInterface.h"
 #include "Quest/QuestNodeApplyEffect.h"
+#include "Quest/QuestNodeDisplayHUDSubtitle.h"
 #include "Quest/QuestNodeDisplayTextBox.h"
 #include "Quest/QuestNodeFadeCamera.h"
 #include "Quest/QuestNodeShowTriggerNotice.h"
@@ -936,6 +937,15 @@ public:
     std::vector<FString> Heard;
 };
 
+// Hears the front end's HUD subtitle lines.
+class UShowingTestSubtitleListener : public UObject
+{
+    QS_CLASS(UShowingTestSubtitleListener, UObject)
+public:
+    void Line(FText Subtitle, float TimeToFade) { Heard.push_back(QS::Printf("%s %.1f", Subtitle.ToString().c_str(), TimeToFade)); }
+    std::vector<FString> Heard;
+};
+
 class QuestShowingNodeWithoutMusicTest : public QuestShowingNodeTest
 {
 protected:
@@ -952,6 +962,7 @@ QS_IMPLEMENT_CLASS(UShowingTestFadeOverlay, "QuillstoneTests")
 QS_IMPLEMENT_CLASS(UShowingTestInvestigation, "QuillstoneTests")
 QS_IMPLEMENT_CLASS(UShowingTestJournal, "QuillstoneTests")
 QS_IMPLEMENT_CLASS(UShowingTestBarListener, "QuillstoneTests")
+QS_IMPLEMENT_CLASS(UShowingTestSubtitleListener, "QuillstoneTests")
 
 TEST_F(QuestShowingNodeTest, ATransitionVideoReportsItsStartAndItsEndsInTheOrderOfItsEndTransition)
 {
@@ -1183,6 +1194,30 @@ TEST_F(QuestShowingNodeTest, ATitleCardFinishesWhenTheCardHasFadedOutAndWithoutA
 
     Frontend->TitleCard = nullptr;
     EXPECT_THAT(Activate(Node, 0), ElementsAre(0, 1)) << "no card to wait for";
+}
+
+TEST_F(QuestShowingNodeTest, AHUDSubtitleGoesToTheFrontEndsSubtitleEventAndAnEmptyOneIsReported)
+{
+    auto* Listener = NewObject<UShowingTestSubtitleListener>(World());
+    Frontend->TriggerHUDSubtitle.Add(TScriptDelegate<void(FText, float)>::Create(Listener, FName("Line"), &UShowingTestSubtitleListener::Line));
+    auto* Node = MakeNode<UQuestNodeDisplayHUDSubtitle>();
+    Node->Subtitle = FText::FromString("The bells are silent");
+    Node->TimeToFade = 2.5f;
+    EXPECT_THAT(Activate(Node, 0), ElementsAre(0));
+    EXPECT_THAT(Listener->Heard, ElementsAre("The bells are silent 2.5"));
+
+    Node->Subtitle = FText();
+    {
+        FLogCapture Log;
+        EXPECT_THAT(Activate(Node, 0), ElementsAre(0)) << "the quest goes on";
+        EXPECT_TRUE(Log.Contains("Display HUD Subtitle: No Subtitle Provided."));
+    }
+    EXPECT_EQ(Listener->Heard.size(), 1u) << "nothing shown";
+
+    Node->Subtitle = FText::FromString("Unheard");
+    World()->GetFirstPlayerController()->GetLocalPlayer()->GetSubsystem<UUIManagerSubsystem>()->ActiveFrontendWidget = nullptr;
+    EXPECT_THAT(Activate(Node, 0), ElementsAre(0)) << "no front end to show it";
+    EXPECT_EQ(Listener->Heard.size(), 1u);
 }
 
 // --- the interpolated clock, time skipping, open-world mappins, data layers and population areas ---

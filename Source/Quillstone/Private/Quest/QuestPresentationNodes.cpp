@@ -18,6 +18,7 @@
 #include "OstraAISubsystem.h"
 #include "OstraAITags.h"
 #include "PostProcessSubsystem.h"
+#include "Quest/QuestNodeDisplayHUDSubtitle.h"
 #include "Quest/QuestNodeDisplayTextBox.h"
 #include "Quest/QuestNodeFadeCamera.h"
 #include "Quest/QuestNodeInspectObject.h"
@@ -52,6 +53,10 @@ QS_IMPLEMENT_CLASS(UQuestNodeDisplayTextBox, "Quillstone", [](auto& C) {
     QS_PROPERTY(C, Header);
     QS_PROPERTY(C, Body);
     QS_PROPERTY(C, TimeToClose);
+})
+QS_IMPLEMENT_CLASS(UQuestNodeDisplayHUDSubtitle, "Quillstone", [](auto& C) {
+    QS_PROPERTY(C, Subtitle);
+    QS_PROPERTY(C, TimeToFade);
 })
 QS_IMPLEMENT_CLASS(UQuestNodeShowTriggerNotice, "Quillstone", [](auto& C) { QS_PROPERTY(C, TimeProgressionType); })
 QS_IMPLEMENT_CLASS(UQuestNodeSkipVideoNextPhaseTransition, "Quillstone")
@@ -323,6 +328,29 @@ void UQuestNodeDisplayTextBox::Activate(FQuestRunContext&, FGraphInstance*, FQue
     {
         Activation.TriggerOutputByName(ShowingOutPin);
     }
+}
+
+UQuestNodeDisplayHUDSubtitle::UQuestNodeDisplayHUDSubtitle()
+{
+    AddInputPin(ShowingInPin);
+    AddOutputPin(ShowingOutPin);
+}
+
+void UQuestNodeDisplayHUDSubtitle::Activate(FQuestRunContext& Context, FGraphInstance*, FQuestNodeActivation& Activation)
+{
+    if (Activation.GetInputName() != ShowingInPin)
+    {
+        return;
+    }
+    if (Subtitle.IsEmpty())
+    {
+        ShowingReport(*this, "Display HUD Subtitle: No Subtitle Provided.");
+    }
+    else if (UUIFrontend* Frontend = UUIFrontend::GetFrontend(ShowingNodeWorld(Context, *this)))
+    {
+        Frontend->TriggerHUDSubtitle.Broadcast(Subtitle, TimeToFade);
+    }
+    Activation.TriggerOutputByName(ShowingOutPin);
 }
 
 UQuestNodeShowTriggerNotice::UQuestNodeShowTriggerNotice()
