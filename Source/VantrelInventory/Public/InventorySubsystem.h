@@ -176,7 +176,7 @@ public:
     FItemHandle GetCurrencyItemHandle(ECurrencyType Currency) const override;
     // The ItemName of the handle's asset; false for a handle of no asset.
     bool FindItemDisplayName(FItemHandle ItemHandle, FText& OutName) const override;
-    // The run's seed of loot rolls.
+    // The run's seed of loot rolls. The saved seed is the game's answer; virtual so that a test can fix the rolls.
     virtual uint32 GetLootSeed() const { return uint32(PersistentData.LootSeed); }
 
     // --- ISaveGameInterface ---
