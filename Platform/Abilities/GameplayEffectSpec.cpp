@@ -74,6 +74,15 @@ void FGameplayEffectContextHandle::AddHitResult(const FHitResult& InHitResult, b
 
 const FHitResult* FGameplayEffectContextHandle::GetHitResult() const { return Data ? Data->HitResult.get() : nullptr; }
 
+void FGameplayEffectContextHandle::AddOrigin(const FVector& InOrigin)
+{
+    if (Data)
+    {
+        Data->WorldOrigin = InOrigin;
+        Data->bHasWorldOrigin = true;
+    }
+}
+
 std::vector<AActor*> FGameplayEffectContextHandle::GetActors() const
 {
     std::vector<AActor*> Actors;

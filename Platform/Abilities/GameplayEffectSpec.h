@@ -3,6 +3,7 @@
 // duration and period, the magnitudes its caller sets by gameplay tag or name, tags beyond the effect's own, and
 // the tags and attributes captured from its source and target.
 #include "Abilities/GameplayEffectTypes.h"
+#include "Core/Math.h"
 #include "Tags/GameplayTagContainer.h"
 
 #include <memory>
@@ -26,6 +27,9 @@ struct FGameplayEffectContext
     std::vector<TWeakObjectPtr<AActor>> Actors;
     // Where the effect struck, when it came from a hit; null otherwise.
     std::shared_ptr<const FHitResult> HitResult;
+    // Where in the world the effect came from, when its maker said so.
+    FVector WorldOrigin;
+    bool bHasWorldOrigin = false;
 };
 
 // Shares one context among the specs that copy it; the default handle holds none (and answers null).
@@ -51,6 +55,11 @@ public:
     void AddHitResult(const FHitResult& InHitResult, bool bReset = false);
     // The kept hit, or null without one (or without a context).
     const FHitResult* GetHitResult() const;
+    // Records where in the world the effect came from (replacing an earlier origin); nothing without a context.
+    void AddOrigin(const FVector& InOrigin);
+    bool HasOrigin() const { return Data && Data->bHasWorldOrigin; }
+    // The recorded origin; zero without one.
+    FVector GetOrigin() const { return HasOrigin() ? Data->WorldOrigin : FVector(); }
 
 private:
     std::shared_ptr<FGameplayEffectContext> Data;

@@ -15,7 +15,33 @@ std::map<FString, double>& MediaDurations()
     static std::map<FString, double> Durations;
     return Durations;
 }
+std::map<FString, FIntPoint>& MediaDimensions()
+{
+    static std::map<FString, FIntPoint> Dimensions;
+    return Dimensions;
+}
 } // namespace
+
+void UBinkMediaPlayer::SetMediaDimensions(const FString& InUrl, FIntPoint Dimensions)
+{
+    MediaDimensions()[InUrl] = Dimensions;
+}
+
+FIntPoint UBinkMediaPlayer::GetDimensions() const
+{
+    const auto Found = MediaDimensions().find(Url);
+    return Url.empty() || Found == MediaDimensions().end() ? FIntPoint(0, 0) : Found->second;
+}
+
+bool UBinkMediaPlayer::SetSoundTrack(int32 InTrack)
+{
+    if (!Url.empty())
+    {
+        return false;
+    }
+    SoundTrack = InTrack;
+    return true;
+}
 
 void UBinkMediaPlayer::SetMediaDuration(const FString& InUrl, double Seconds)
 {

@@ -104,6 +104,52 @@ void UScrollBox::ArrangeChildren(const FVector2D& AllottedSize)
     ScrollOffset = std::clamp(ScrollOffset, 0.0f, GetScrollOffsetOfEnd());
     QSBoxLayout::Arrange(Orientation, AllottedSize, ScrollOffset, false, [this](auto Visit) { ForEachScrollChild(*this, Visit); },
                          [this](UWidget& Child, FVector2D Position, FVector2D Size) { ArrangeChild(Child, Position, Size); });
+    if (!Thumb || Thumb->GetVisibility() == ESlateVisibility::Collapsed)
+    {
+        return;
+    }
+    // The thumb spans the view's share of the content, from the offset's share; all of the bar while it all fits.
+    const double Share = ContentLength > ViewLength && ContentLength > 0.0 ? ViewLength / ContentLength : 1.0;
+    const double Length = ViewLength * Share;
+    const double Start = ContentLength > 0.0 ? ViewLength * (ScrollOffset / ContentLength) : 0.0;
+    const FVector2D ThumbDesired = Thumb->GetDesiredSize();
+    if (bHorizontal)
+    {
+        const double Breadth = std::min(ThumbDesired.Y, AllottedSize.Y);
+        ArrangeChild(*Thumb, FVector2D(Start, AllottedSize.Y - Breadth), FVector2D(Length, Breadth));
+    }
+    else
+    {
+        const double Breadth = std::min(ThumbDesired.X, AllottedSize.X);
+        ArrangeChild(*Thumb, FVector2D(AllottedSize.X - Breadth, Start), FVector2D(Breadth, Length));
+    }
+}
+
+void UScrollBox::SetThumbContent(UWidget* Content)
+{
+    if (Content == Thumb)
+    {
+        return;
+    }
+    if (Thumb)
+    {
+        ReleaseLayoutChild(*Thumb);
+    }
+    Thumb = Content;
+    if (Thumb)
+    {
+        AdoptLayoutChild(*Thumb);
+    }
+    Invalidate(EInvalidateWidgetReason::Layout);
+}
+
+void UScrollBox::ForEachLayoutChild(TFunctionRef<void(UWidget&)> Visitor) const
+{
+    UPanelWidget::ForEachLayoutChild(Visitor);
+    if (Thumb)
+    {
+        Visitor(*Thumb);
+    }
 }
 
 FReply UScrollBox::NativeOnMouseWheel(const FGeometry& InGeometry, const FPointerEvent& InMouseEvent)

@@ -295,3 +295,24 @@ TEST_F(PlayerCombatTargetMarkerTest, NoTargetHidesTheMarkerAndBarAndAnEnemyWitho
     Player->ActivateCombatIndicator(Enemy);
     EXPECT_FALSE(ViewedBar->bIndicatorVisible) << "the target itself is not shown twice";
 }
+
+TEST_F(PlayerCombatTargetMarkerTest, TheAlternateTargetFlagHidesTheMarkerAndPlacesItAtTheSecondaryTarget)
+{
+    UNPCCombatComponent* Locked = SpawnEnemy(400.0);
+    UNPCCombatComponent* Secondary = SpawnEnemy(900.0);
+    Combat->SecondaryTarget = Secondary;
+    Player->bUseAlternateTarget = true;
+    Player->ActivateCombatIndicator(Locked);
+    EXPECT_EQ(Marker->GetVisibility(), ESlateVisibility::Hidden);
+    EXPECT_NEAR(Player->CombatTargetIndicator->GetComponentLocation().X, 900.0, 1e-6) << "placed at the secondary target";
+
+    // Without a secondary target nothing is placed; clearing the flag goes back to the locked target.
+    Combat->SecondaryTarget = nullptr;
+    Player->CombatTargetIndicator->SetWorldLocation(FVector::ZeroVector());
+    Player->UpdateCombatIndicator();
+    EXPECT_NEAR(Player->CombatTargetIndicator->GetComponentLocation().X, 0.0, 1e-6);
+    Player->bUseAlternateTarget = false;
+    Player->ActivateCombatIndicator(Locked);
+    EXPECT_EQ(Marker->GetVisibility(), ESlateVisibility::Visible);
+    EXPECT_NEAR(Player->CombatTargetIndicator->GetComponentLocation().X, 400.0, 1e-6);
+}

@@ -330,6 +330,23 @@ TEST_F(CombatStateTest, TheAIsDeathsAndAttackersAreRelayedToCombatComponents)
     EXPECT_EQ(Combat()->GetAggressiveNpcCount(), 0);
 }
 
+TEST_F(CombatStateTest, CombatIsOnForTheHUDAsSoonAsAnEngagedAttackerRegisters)
+{
+    const FCombatTestNpc Attacker = SpawnNpc(FVector(1000, 0, 0), false);
+    ASSERT_FALSE(Combat()->GetIsInCombat());
+    Attacker.Board->Combat.bInCombat = false;
+    AI()->GetAggressionController()->OnAttackerAdded.Broadcast(Attacker.Stub, PlayerStub);
+    EXPECT_FALSE(Combat()->IsCombatOn()) << "registered but not engaged";
+
+    // The attacker engaged: the HUD hears combat before the in-combat flag follows on a later tick.
+    Attacker.Board->Combat.bInCombat = true;
+    EXPECT_TRUE(Combat()->IsCombatOn());
+    EXPECT_FALSE(Combat()->GetIsInCombat());
+
+    AI()->GetAggressionController()->OnAttackerRemoved.Broadcast(Attacker.Stub, PlayerStub);
+    EXPECT_FALSE(Combat()->IsCombatOn()) << "an attacker that left counts no more";
+}
+
 TEST_F(CombatWorldTest, EachDifficultySettingRaisesOneEventWithItsRow)
 {
     UDifficultyConfig* Config = NewObject<UDifficultyConfig>(World());

@@ -174,6 +174,33 @@ TEST_F(SpecialAttackHUDTest, AVampireShowsItsClawsUnlessItFightsWithFistsAndTheI
     EXPECT_EQ(Slot->GetVisibility(), ESlateVisibility::Collapsed) << "nothing left to show after the ability";
 }
 
+TEST_F(SpecialAttackHUDTest, TheCombatComponentsWeaponAndStanceChangesRefreshTheShownItemWhileTheSlotIsBound)
+{
+    Equip(EEquipmentSlotType::Weapon, Sword);
+    Equip(EEquipmentSlotType::Hands, Claws);
+    Fighter->bVampire = true;
+    USpecialAttackHUDWidget* Slot = MakeSlot();
+    Combat()->OnCombatStarted.Broadcast();
+    ASSERT_EQ(Slot->DisplayedItem, Claws);
+
+    // The vampire takes to its fists: the stance change shows the weapon's combo.
+    Fighter->AbilitySystem->AddLooseGameplayTag(TAG_Player_UseFistsAsVampire);
+    Fighter->Combat->OnCombatStanceChanged.Broadcast(EWeaponAnimationType::Sword);
+    EXPECT_EQ(Slot->GetDisplayedKind(), USpecialAttackHUDWidget::KindWeapon);
+    EXPECT_EQ(Slot->DisplayedItem, Sword);
+
+    // A main weapon spawned without a combo leaves nothing to show.
+    Sword->Combo = nullptr;
+    Fighter->Combat->OnMainWeaponSpawned.Broadcast(nullptr);
+    EXPECT_EQ(Slot->DisplayedItem, nullptr);
+    Sword->Combo = ComboData;
+
+    Slot->RemoveFromParent();
+    Fighter->Combat->OnMainWeaponSpawned.Broadcast(nullptr);
+    Fighter->Combat->OnCombatStanceChanged.Broadcast(EWeaponAnimationType::HandToHand);
+    EXPECT_EQ(Slot->DisplayedItem, nullptr) << "a slot taken down hears neither";
+}
+
 TEST_F(SpecialAttackHUDTest, ACooldownCountsDownFromTheEffectAddedOrFromTheScanWithOnePredicate)
 {
     Equip(EEquipmentSlotType::Weapon, Sword);

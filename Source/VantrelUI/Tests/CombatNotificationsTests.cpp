@@ -66,7 +66,8 @@ protected:
         FServiceDoubles::Uninstall();
     }
     // An instant effect that sets the attribute, by the instigator, with the tags given.
-    void Hit(const FGameplayAttribute& Attribute, float Value, AActor* Instigator, const FGameplayTagContainer& SpecTags = {})
+    void Hit(const FGameplayAttribute& Attribute, float Value, AActor* Instigator, const FGameplayTagContainer& SpecTags = {},
+             const FVector* Origin = nullptr)
     {
         auto* Effect = NewObject<UGameplayEffect>(World());
         FGameplayModifierInfo Modifier;
@@ -76,6 +77,10 @@ protected:
         Effect->Modifiers.push_back(Modifier);
         FGameplayEffectContextHandle Context = Enemy->MakeEffectContext();
         Context.AddInstigator(Instigator, Instigator);
+        if (Origin)
+        {
+            Context.AddOrigin(*Origin);
+        }
         FGameplayEffectSpec Spec(Effect, Context);
         Spec.DynamicAssetTags = SpecTags;
         Enemy->ApplyGameplayEffectSpecToSelf(Spec);
@@ -124,6 +129,37 @@ TEST_F(CombatNotificationsTest, OnlyThePlayersHitsShowNumbersAndTheTagsHideOrMar
     Combat->OnNewAiAttackerUnregistered.Broadcast(EnemyStub, PlayerStub);
     Hit(Damage, 5.0f, PlayerPawn);
     EXPECT_EQ(Layer->Placed.size(), 3u) << "an enemy that left is no longer followed";
+}
+
+TEST_F(CombatNotificationsTest, ANumberStandsAtTheHitsOriginWhenTheEffectRecordsOneElseAtTheEnemy)
+{
+    const FGameplayAttribute Damage = UCharacterBaseAttributeSet::GetDamageAttribute();
+    EnemyPawn->SetActorLocation(FVector(500.0, 0.0, 0.0));
+    const FVector Origin(480.0, 20.0, 150.0);
+    const FVector NotFinite(std::numeric_limits<double>::quiet_NaN(), 0.0, 0.0);
+    struct FCase
+    {
+        const char* Label;
+        const FVector* Origin;
+        FVector Expected;
+    };
+    // The enemy pawn has no capsule: without an origin the number stands at its location.
+    const FCase Cases[] = {
+        {"the recorded origin", &Origin, Origin},
+        {"no origin", nullptr, FVector(500.0, 0.0, 0.0)},
+        {"an origin not finite", &NotFinite, FVector(500.0, 0.0, 0.0)},
+    };
+    for (const FCase& Case : Cases)
+    {
+        Hit(Damage, 4.0f, PlayerPawn, {}, Case.Origin);
+        ASSERT_NE(Last(), nullptr) << Case.Label;
+        EXPECT_EQ(Last()->LastPosition, Case.Expected) << Case.Label;
+    }
+
+    FGameplayEffectContextHandle Empty;
+    Empty.AddOrigin(Origin);
+    EXPECT_FALSE(Empty.HasOrigin()) << "no context, nothing recorded";
+    EXPECT_EQ(Empty.GetOrigin(), FVector::ZeroVector());
 }
 
 TEST_F(CombatNotificationsTest, TenNumbersMakeTenWidgetsAndTheNextTenReuseThem)

@@ -83,6 +83,14 @@ TEST_F(LayoutWidgets, AnAreaBuiltCollapsedShowsNoBodyUntilExpandedAndHidesItWhen
     Area->SetContentForSlot(FName("Content"), MakeSpacer(Area, {80.0, 60.0}));
     std::vector<bool> Changes;
     Area->OnExpansionChanged.AddLambda([&](UBareExpandableArea*, bool bExpanded) { Changes.push_back(bExpanded); });
+    // What shows the published flag hears each real change once, whichever path made it.
+    std::vector<bool> Reported;
+    const FDelegateHandle Reports = Area->GetFieldNotifier().AddFieldValueChangedDelegate(
+        FName("bIsExpanded"), FFieldNotifier::FFieldValueChanged::FDelegate::CreateLambda([&](UObject* Object, FName Field) {
+            EXPECT_EQ(Object, Area);
+            EXPECT_EQ(Field, FName("bIsExpanded"));
+            Reported.push_back(Area->GetIsExpanded());
+        }));
 
     FWidgetLayout::LayOut(*Area, FGeometry{{}, {200.0, 200.0}, 1.0f});
     SBareExpandableArea& Slate = Area->GetExpandableSlate();
@@ -104,10 +112,19 @@ TEST_F(LayoutWidgets, AnAreaBuiltCollapsedShowsNoBodyUntilExpandedAndHidesItWhen
     EXPECT_FALSE(Slate.IsBodyVisible()) << "the body hides when the curve reaches 0";
     EXPECT_FALSE(Slate.IsRolling());
     EXPECT_EQ(Changes, (std::vector<bool>{true, false}));
+    Area->SetIsExpanded(false);
+    EXPECT_EQ(Reported, (std::vector<bool>{true, false})) << "setting the current state reports nothing";
 
     Area->SetIsExpanded_Animated(true);
     Slate.Advance(0.25f);
     EXPECT_NEAR(Slate.GetRolloutAlpha(), 0.875f, 1e-5f) << "rolling out eases cubic-out from the start";
+
+    // The toolkit widget's own change (its header clicked) is reported too.
+    Slate.SetExpanded(false);
+    EXPECT_EQ(Reported, (std::vector<bool>{true, false, true, false}));
+    EXPECT_TRUE(Area->GetFieldNotifier().RemoveFieldValueChangedDelegate(Reports));
+    Area->SetIsExpanded(true);
+    EXPECT_EQ(Reported.size(), 4u) << "an unbound view hears nothing";
 }
 
 TEST_F(LayoutWidgets, TheNamedSlotsSwapTheHeaderAndBody)
@@ -314,4 +331,43 @@ TEST_F(LayoutWidgets, TheScrollBoxRegistersForGamepadScrollEachTimeItGoesOnScree
     UWidget* Thumb = MakeSpacer(Box, {4.0, 4.0});
     Box->SetContentForSlot(FName("ThumbContent"), Thumb);
     EXPECT_EQ(Box->GetContentForSlot(FName("ThumbContent")), Thumb);
+    EXPECT_EQ(Box->GetThumbContent(), Thumb);
+}
+
+TEST_F(LayoutWidgets, TheThumbContentRidesTheScrollBarAlongTheBoxsFarSide)
+{
+    // Four rows of 100 in a view of 200: the thumb is half the bar and follows the offset.
+    auto* Box = NewObject<UQSCommonScrollBox>(World());
+    for (int32 Row = 0; Row < 4; ++Row)
+    {
+        Box->AddChild(MakeSpacer(Box, {50.0, 100.0}));
+    }
+    UWidget* Thumb = MakeSpacer(Box, {6.0, 1.0});
+    Box->ThumbContent = Thumb; // as a layout document fills it
+    auto* Screen = NewObject<UUserWidget>(World());
+    Screen->WidgetTree = NewObject<UWidgetTree>(Screen);
+    Screen->WidgetTree->RootWidget = Box;
+    Screen->SetOwningPlayer(PC());
+    Screen->AddToViewport(0);
+    EXPECT_EQ(Box->GetThumbContent(), Thumb) << "the field goes into the thumb when the box is built";
+
+    const auto ThumbAt = [&](float Offset) {
+        FWidgetLayout::LayOut(*Box, FGeometry{{}, {300.0, 200.0}, 1.0f});
+        Box->SetScrollOffset(Offset);
+        FWidgetLayout::LayOut(*Box, FGeometry{{}, {300.0, 200.0}, 1.0f});
+        const FGeometry Own = Thumb->GetCachedGeometry();
+        return std::tuple(Own.Position, Own.LocalSize);
+    };
+    EXPECT_EQ(ThumbAt(0.0f), std::tuple(FVector2D(294.0, 0.0), FVector2D(6.0, 100.0)));
+    EXPECT_EQ(ThumbAt(100.0f), std::tuple(FVector2D(294.0, 50.0), FVector2D(6.0, 100.0)));
+    EXPECT_EQ(ThumbAt(1000.0f), std::tuple(FVector2D(294.0, 100.0), FVector2D(6.0, 100.0))) << "the offset stops at the end";
+    EXPECT_EQ(Box->GetDesiredSize(), FVector2D(50.0, 400.0)) << "the thumb is no scrolled content";
+
+    Box->ClearChildren();
+    Box->AddChild(MakeSpacer(Box, {50.0, 100.0}));
+    EXPECT_EQ(ThumbAt(0.0f), std::tuple(FVector2D(294.0, 0.0), FVector2D(6.0, 200.0))) << "all of the bar while everything fits";
+
+    Box->SetContentForSlot(FName("ThumbContent"), nullptr);
+    EXPECT_EQ(Box->GetThumbContent(), nullptr);
+    EXPECT_FALSE(Thumb->HasCachedGeometry()) << "the old thumb is released";
 }

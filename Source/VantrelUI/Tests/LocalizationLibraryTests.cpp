@@ -5,6 +5,7 @@
 #include "OstraBlueprintFunctionLibrary.h"
 #include "OstraGameUserSettings.h"
 #include "UISystem/ULocalizationBlueprintLibrary.h"
+#include "Framework/BinkMediaPlayer.h"
 #include "Framework/Engine.h"
 
 #include <gtest/gtest.h>
@@ -101,4 +102,26 @@ TEST_F(LocalizationLibrary, TheIntroAndTheVideoTrackFollowRegionAndSettings)
         EXPECT_EQ(Localization::GetLocalizationSoundTrackIndex(Language), Track) << int(Language);
     }
     EXPECT_EQ(Localization::GetBinkMediaPlayerLocalizationSoundTrackIndex(), 1) << "the voices of this build are English";
+}
+
+TEST_F(LocalizationLibrary, AVideoPlayerTakesItsTrackBeforeOpeningAndReportsTheOpenVideosSize)
+{
+    UBinkMediaPlayer::SetMediaDimensions("Movies/Intro.bk2", FIntPoint{1920, 1080});
+    auto* Player = NewObject<UBinkMediaPlayer>();
+    EXPECT_EQ(Localization::GetBinkMediaPlayerDimensions(Player), (FIntPoint{0, 0})) << "nothing open";
+    Localization::SetBinkMediaPlayerSoundTrack(Player, 3);
+    EXPECT_EQ(Player->GetSoundTrack(), 3);
+
+    ASSERT_TRUE(Player->OpenUrl("Movies/Intro.bk2"));
+    EXPECT_EQ(Localization::GetBinkMediaPlayerDimensions(Player), (FIntPoint{1920, 1080}));
+    Localization::SetBinkMediaPlayerSoundTrack(Player, 5);
+    EXPECT_EQ(Player->GetSoundTrack(), 3) << "the open video keeps its track";
+
+    Player->Close();
+    EXPECT_EQ(Localization::GetBinkMediaPlayerDimensions(Player), (FIntPoint{0, 0}));
+    Localization::SetBinkMediaPlayerSoundTrack(Player, 5);
+    EXPECT_EQ(Player->GetSoundTrack(), 5);
+
+    Localization::SetBinkMediaPlayerSoundTrack(nullptr, 2);
+    EXPECT_EQ(Localization::GetBinkMediaPlayerDimensions(nullptr), (FIntPoint{0, 0}));
 }

@@ -229,3 +229,32 @@ TEST_F(TextWidgets, InputTagsBecomeIconsThatFollowTheInputType)
     EXPECT_EQ(Pictures[0]->GetBrush().ResourceObject, Pad);
     EXPECT_EQ(Pictures[1]->GetShownKey(), FKey("E")) << "a key tag names its key whatever the device";
 }
+
+TEST_F(TextWidgets, AnInputTagsDirectionsPickTheKeysIconForThatWay)
+{
+    auto* Display = Player()->GetSubsystem<UTestInputDisplay>();
+    ASSERT_NE(Display, nullptr);
+    auto* Plain = NewObject<UTexture2D>(World(), nullptr, FName("Stick"));
+    auto* LeftForward = NewObject<UTexture2D>(World(), nullptr, FName("StickLeftForward"));
+    auto* Back = NewObject<UTexture2D>(World(), nullptr, FName("StickBack"));
+    const FKey Stick("Gamepad_Left2D");
+    Display->SetIcon(Stick, 0, FSlateBrush{Plain, NAME_None, {32.0, 32.0}});
+    Display->SetIcon(Stick, uint8(EInputDirection::Left) | uint8(EInputDirection::Forward), FSlateBrush{LeftForward, NAME_None, {32.0, 32.0}});
+    Display->SetIcon(Stick, uint8(EInputDirection::Back), FSlateBrush{Back, NAME_None, {32.0, 32.0}});
+
+    auto* Block = NewObject<UQSCommonRichTextBlock>(World());
+    Block->SetDecoratorClasses({URichTextBlockInputImageDecorator::StaticClass()});
+    Block->SetText(FText::FromString("<key id=\"Gamepad_Left2D\" dir=\"Left, Forward\"/> <key id=\"Gamepad_Left2D\" dir=\" ,Back,,Sideways\"/> "
+                                     "<key id=\"Gamepad_Left2D\"/> <key id=\"Gamepad_Left2D\" dir=\"Right\"/>"));
+    std::vector<const UObject*> Shown;
+    for (const FRichTextRun& Run : Block->GetRuns())
+    {
+        if (const auto* Picture = Cast<URichInlineInputImage>(Run.Widget))
+        {
+            Shown.push_back(Picture->GetBrush().ResourceObject);
+        }
+    }
+    // Spaces are trimmed and unknown or empty names add nothing; a way without an icon of its own shows the plain one.
+    const std::vector<const UObject*> Expected = {LeftForward, Back, Plain, Plain};
+    EXPECT_EQ(Shown, Expected);
+}

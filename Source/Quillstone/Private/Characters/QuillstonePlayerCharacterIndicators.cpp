@@ -69,7 +69,7 @@ void AQuillstonePlayerCharacter::ActivateCombatIndicator(UCombatComponentBase* I
 {
     if (auto* Indicator = IndicatorWidgetOf<UCombatTargetIndicatorBase>(CombatTargetIndicator))
     {
-        Indicator->SetVisibility(InTarget ? ESlateVisibility::Visible : ESlateVisibility::Hidden);
+        Indicator->SetVisibility(InTarget && !bUseAlternateTarget ? ESlateVisibility::Visible : ESlateVisibility::Hidden);
         if (!InTarget && CombatIndicatorTarget.IsValid())
         {
             Indicator->NotifyIndicatorCleared();
@@ -105,7 +105,7 @@ void AQuillstonePlayerCharacter::ActivateCombatIndicator(UCombatComponentBase* I
 
 void AQuillstonePlayerCharacter::UpdateCombatIndicator()
 {
-    UCombatComponentBase* Target = CombatIndicatorTarget.Get();
+    UCombatComponentBase* Target = bUseAlternateTarget ? (CombatComponent ? CombatComponent->SecondaryTarget.Get() : nullptr) : CombatIndicatorTarget.Get();
     const AActor* TargetActor = Target ? Target->GetOwner() : nullptr;
     if (!TargetActor)
     {

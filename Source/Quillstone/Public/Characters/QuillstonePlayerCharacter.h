@@ -162,6 +162,8 @@ public:
     void EnableHardLockOnTarget(bool bEnable);
     bool GetShowOnlyMiddleTargetIndicator() const { return bShowOnlyMiddleTargetIndicator; }
     void ToggleShowOnlyMiddleTargetIndicator();
+    // While set the marker is hidden and follows the combat component's secondary target, not the lock target.
+    bool bUseAlternateTarget = false;
     // The look-at target of the focused helper (-1: none), and the HUD's pending helper-marker timer.
     int32 HelperLookAtHandle = -1;
     FTimerHandle HelperIndicatorTimerHandle;

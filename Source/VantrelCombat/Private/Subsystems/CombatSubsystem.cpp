@@ -344,6 +344,19 @@ FString UCombatSubsystem::GetDebugDescription() const
     return Text;
 }
 
+bool UCombatSubsystem::IsCombatOn() const
+{
+    for (const TWeakObjectPtr<UNPCCombatComponent>& Entry : RegisteredAttackers)
+    {
+        const UNPCCombatComponent* NPC = Entry.Get();
+        if (const UOstraAIBoard* Board = NPC ? BoardOf(NPC->GetAIStub()) : nullptr; Board && Board->Combat.bInCombat)
+        {
+            return true;
+        }
+    }
+    return GetIsInCombat();
+}
+
 bool UCombatSubsystem::IsBlockingSave() const
 {
     for (const TWeakObjectPtr<UNPCCombatComponent>& Entry : AggressiveNPCs)

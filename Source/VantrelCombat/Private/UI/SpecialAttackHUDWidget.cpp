@@ -69,6 +69,8 @@ void USpecialAttackHUDWidget::NativeConstruct()
     OwnerInventory = Inventory;
     OwnerCombatComponent = CombatComponent;
     EquipmentHandle = Inventory->OnEquipmentSlotChangedNative.AddUObject(this, &USpecialAttackHUDWidget::OnEquipmentChanged);
+    MainWeaponHandle = CombatComponent->OnMainWeaponSpawned.AddUObject(this, &USpecialAttackHUDWidget::OnMainWeaponSpawned);
+    StanceHandle = CombatComponent->OnCombatStanceChanged.AddUObject(this, &USpecialAttackHUDWidget::OnCombatStanceChanged);
     EffectAddedHandle = Abilities->OnActiveGameplayEffectAddedDelegateToSelf.AddUObject(this, &USpecialAttackHUDWidget::OnEffectAdded);
     UWorld* World = Pawn->GetWorld();
     if (UCombatSubsystem* Combat = World ? World->GetSubsystem<UCombatSubsystem>() : nullptr)
@@ -91,6 +93,11 @@ void USpecialAttackHUDWidget::NativeDestruct()
     {
         Inventory->OnEquipmentSlotChangedNative.Remove(EquipmentHandle);
     }
+    if (UCombatComponentBase* CombatComponent = OwnerCombatComponent.Get())
+    {
+        CombatComponent->OnMainWeaponSpawned.Remove(MainWeaponHandle);
+        CombatComponent->OnCombatStanceChanged.Remove(StanceHandle);
+    }
     if (UAbilitySystemComponent* Abilities = OwnerASC.Get())
     {
         Abilities->OnActiveGameplayEffectAddedDelegateToSelf.Remove(EffectAddedHandle);
@@ -105,7 +112,7 @@ void USpecialAttackHUDWidget::NativeDestruct()
         Focus->OnCombatFocusAbilityStarted.Remove(AbilityStartedHandle);
         Focus->OnCombatFocusAbilityFinished.Remove(AbilityFinishedHandle);
     }
-    EquipmentHandle = EffectAddedHandle = AbilityStartedHandle = AbilityFinishedHandle = {};
+    EquipmentHandle = MainWeaponHandle = StanceHandle = EffectAddedHandle = AbilityStartedHandle = AbilityFinishedHandle = {};
     Owner = nullptr;
     OwnerASC = nullptr;
     OwnerInventory = nullptr;
@@ -125,6 +132,23 @@ void USpecialAttackHUDWidget::OnEquipmentChanged(EEquipmentSlotType Slot, FItemH
     else if (DisplayedKind == KindWeapon && Slot == EEquipmentSlotType::Weapon)
     {
         ChooseSpecialAttackHint(KindWeapon);
+    }
+}
+
+void USpecialAttackHUDWidget::OnMainWeaponSpawned(AWeaponBase* Weapon)
+{
+    if (DisplayedKind == KindWeapon)
+    {
+        ChooseSpecialAttackHint(KindWeapon);
+    }
+}
+
+void USpecialAttackHUDWidget::OnCombatStanceChanged(EWeaponAnimationType Stance)
+{
+    // Only a slot that shows something has a choice to refresh; outside a fight the next start chooses anew.
+    if (DisplayedKind != KindNone)
+    {
+        ChooseForFight();
     }
 }
 
@@ -167,14 +191,19 @@ void USpecialAttackHUDWidget::OnCombatStarted()
 {
     if (OwnerInventory.IsValid())
     {
-        // The claws first; a fighter without them shows the weapon's combo.
-        ChooseSpecialAttackHint(KindHands);
-        if (!DisplayedItem)
-        {
-            ChooseSpecialAttackHint(KindWeapon);
-        }
+        ChooseForFight();
     }
     UpdateCombatVisibility(true);
+}
+
+void USpecialAttackHUDWidget::ChooseForFight()
+{
+    // The claws first; a fighter without them shows the weapon's combo.
+    ChooseSpecialAttackHint(KindHands);
+    if (!DisplayedItem)
+    {
+        ChooseSpecialAttackHint(KindWeapon);
+    }
 }
 
 void USpecialAttackHUDWidget::OnCombatEnded()

@@ -116,6 +116,9 @@ public:
     TWeakObjectPtr<AActor> OpponentBeingKilledByFinisher;
     // The enemy the player is locked on to (its combat component), or none.
     TWeakObjectPtr<UCombatComponentBase> CurrentLockTarget;
+    // The target the HUD marks instead of the lock target while the character asks for its alternate target; none
+    // until a combat rule names one.
+    TWeakObjectPtr<UCombatComponentBase> SecondaryTarget;
     // The enemy whose health bar the HUD shows while the bar is switched on.
     UCombatComponentBase* CurrentViewedHittableTarget = nullptr;
     // The main enemy of the fight.

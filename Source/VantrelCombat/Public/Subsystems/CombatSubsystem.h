@@ -130,6 +130,8 @@ public:
 
     // --- queries ---
     bool GetIsInCombat() const override { return bIsInCombat; }
+    // A registered attacker whose board is in combat, else the in-combat flag.
+    bool IsCombatOn() const override;
 
     // ICombatHUDSignals: the events above, for the HUD's compass and damage numbers.
     FGuardEvent& GetPreCombatEvent() override { return OnPreCombat; }

@@ -7,10 +7,12 @@
 #include "Core/Delegate.h"
 #include "Framework/Ticker.h"
 #include "InventoryTypes.h"
+#include "VantrelCombatTypes.h"
 #include "Object/WeakObjectPtr.h"
 #include "UI/UserWidget.h"
 
 class ACharacter;
+class AWeaponBase;
 class UAbilitySystemComponent;
 class UCombatComponentBase;
 class UCombatSubsystem;
@@ -65,6 +67,11 @@ protected:
 
 private:
     void OnEquipmentChanged(EEquipmentSlotType Slot, FItemHandle Previous, FItemHandle New);
+    // The combat component's own refreshes: a new main weapon, and a change of stance (weapon, fists or claws).
+    void OnMainWeaponSpawned(AWeaponBase* Weapon);
+    void OnCombatStanceChanged(EWeaponAnimationType Stance);
+    // The fight's choice: the claws first, the weapon for a fighter without them.
+    void ChooseForFight();
     void OnEffectAdded(UAbilitySystemComponent* Target, const FGameplayEffectSpec& Spec, FActiveGameplayEffectHandle Handle);
     void TrackCooldown(FActiveGameplayEffectHandle Handle);
     bool TickCooldown(float DeltaTime);
@@ -81,6 +88,8 @@ private:
     TWeakObjectPtr<UFocusAbilitiesSubsystem> FocusAbilitiesSubsystem;
     TWeakObjectPtr<UCombatSubsystem> CombatSubsystem;
     FDelegateHandle EquipmentHandle;
+    FDelegateHandle MainWeaponHandle;
+    FDelegateHandle StanceHandle;
     FDelegateHandle EffectAddedHandle;
     FDelegateHandle AbilityStartedHandle;
     FDelegateHandle AbilityFinishedHandle;

@@ -2,6 +2,7 @@
 #include "OstraBlueprintFunctionLibrary.h"
 #include "OstraGameUserSettings.h"
 #include "OstraSettingsTypes.h"
+#include "Framework/BinkMediaPlayer.h"
 #include "Framework/Engine.h"
 #include "Object/ClassRegistration.h"
 
@@ -84,6 +85,19 @@ int32 UULocalizationBlueprintLibrary::GetBinkMediaPlayerLocalizationSoundTrackIn
         return 1;
     }
     return GetLocalizationSoundTrackIndex(Language);
+}
+
+void UULocalizationBlueprintLibrary::SetBinkMediaPlayerSoundTrack(UBinkMediaPlayer* InBinkMediaPlayer, int32 InTrack)
+{
+    if (InBinkMediaPlayer)
+    {
+        InBinkMediaPlayer->SetSoundTrack(InTrack);
+    }
+}
+
+FIntPoint UULocalizationBlueprintLibrary::GetBinkMediaPlayerDimensions(const UBinkMediaPlayer* InBinkMediaPlayer)
+{
+    return InBinkMediaPlayer ? InBinkMediaPlayer->GetDimensions() : FIntPoint();
 }
 
 int32 UULocalizationBlueprintLibrary::GetLocalizationSoundTrackIndex(EOstraLanguage AudioLanguage)

@@ -10,6 +10,7 @@
 #include "Core/Text.h"
 #include "Object/BlueprintFunctionLibrary.h"
 #include "Object/Class.h"
+#include "Core/Math.h"
 
 #include <concepts>
 #include <map>
@@ -24,6 +25,7 @@ enum class EAbilityActivationOutcome : uint8;
 enum class EAbilityCostOutcomeMask : uint8;
 enum class EOstraSKURegion : uint8;
 enum class EOstraLanguage : uint8;
+class UBinkMediaPlayer;
 
 class UULocalizationBlueprintLibrary : public UBlueprintFunctionLibrary
 {
@@ -92,6 +94,10 @@ public:
     // any other language (or no readable setting) 1.
     static int32 GetBinkMediaPlayerLocalizationSoundTrackIndex();
     static int32 GetLocalizationSoundTrackIndex(EOstraLanguage AudioLanguage);
+    // Chooses the player's sound track for the next video it opens; nothing while a video is open (or without a player).
+    static void SetBinkMediaPlayerSoundTrack(UBinkMediaPlayer* InBinkMediaPlayer, int32 InTrack);
+    // The open video's width and height; (0, 0) with none open (or without a player).
+    static FIntPoint GetBinkMediaPlayerDimensions(const UBinkMediaPlayer* InBinkMediaPlayer);
 
     // The text of an enumerator's name in the map; the name with "_LocMissing" when unmapped.
     static FText FindLocalizedName(const std::map<FName, FText>& Map, FName EnumeratorName);

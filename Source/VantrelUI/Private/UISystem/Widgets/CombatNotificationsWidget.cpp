@@ -178,9 +178,14 @@ void UCombatNotificationsWidget::ShowNumber(const UAbilitySystemComponent& Targe
     {
         return;
     }
+    // The place the hit came from when its maker recorded one (a usable one), else half-way up the victim.
     const AActor* Victim = Target.GetOwner();
     FVector Position = Victim ? Victim->GetActorLocation() : FVector::ZeroVector();
-    if (const auto* Character = Cast<ACharacter>(Victim); Character && Character->GetCapsuleComponent())
+    if (const FGameplayEffectContextHandle& Context = Spec.GetContext(); Context.HasOrigin() && FMath::IsFinite(Context.GetOrigin()))
+    {
+        Position = Context.GetOrigin();
+    }
+    else if (const auto* Character = Cast<ACharacter>(Victim); Character && Character->GetCapsuleComponent())
     {
         Position.Z += 0.5 * Character->GetCapsuleComponent()->GetScaledCapsuleHalfHeight();
     }

@@ -604,7 +604,7 @@ void UCompassWidget::OnAttackerUnregistered(UOstraAIStub* Attacker, UOstraAIStub
 ECompassMode UCompassWidget::GetCurrentCompassMode() const
 {
     const ICombatHUDSignals* Combat = FindCombat();
-    if (Combat && Combat->GetIsInCombat())
+    if (Combat && Combat->IsCombatOn())
     {
         return ECompassMode::Combat;
     }

@@ -88,6 +88,11 @@ void UQSCommonScrollBox::DisableGamepadScroll()
 void UQSCommonScrollBox::OnLiveChanged(bool bNowLive)
 {
     UScrollBox::OnLiveChanged(bNowLive);
+    if (bNowLive && ThumbContent)
+    {
+        // A layout document fills the field, not the slot.
+        SetThumbContent(ThumbContent);
+    }
     if (bNowLive && bAutoRegisterAsScrollRecipient)
     {
         EnableGamepadScroll();
@@ -107,6 +112,7 @@ void UQSCommonScrollBox::SetContentForSlot(FName SlotName, UWidget* Content)
     if (SlotName == ThumbContentSlotName)
     {
         ThumbContent = Content;
+        SetThumbContent(Content);
     }
 }
 
@@ -254,16 +260,25 @@ void UBareExpandableArea::SynchronizeProperties()
     Area.SetExpanded(bIsExpanded);
 }
 
+void UBareExpandableArea::StoreExpanded(bool bExpanded)
+{
+    if (bExpanded != bIsExpanded)
+    {
+        bIsExpanded = bExpanded;
+        FieldNotifier.BroadcastFieldValueChanged(this, FName("bIsExpanded"));
+    }
+}
+
 void UBareExpandableArea::SetIsExpanded(bool IsExpanded)
 {
-    bIsExpanded = IsExpanded;
+    StoreExpanded(IsExpanded);
     GetExpandableSlate().SetExpanded(IsExpanded);
     Invalidate(EInvalidateWidgetReason::Layout);
 }
 
 void UBareExpandableArea::SetIsExpanded_Animated(bool IsExpanded)
 {
-    bIsExpanded = IsExpanded;
+    StoreExpanded(IsExpanded);
     GetExpandableSlate().SetExpandedAnimated(IsExpanded);
     StartRollTimer();
     Invalidate(EInvalidateWidgetReason::Layout);
@@ -289,7 +304,7 @@ void UBareExpandableArea::StartRollTimer()
 
 void UBareExpandableArea::HandleExpansionChanged(bool bExpanded)
 {
-    bIsExpanded = bExpanded;
+    StoreExpanded(bExpanded);
     OnExpansionChanged.Broadcast(this, bExpanded);
 }
 

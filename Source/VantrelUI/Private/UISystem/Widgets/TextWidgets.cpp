@@ -21,8 +21,11 @@
 #include "UI/RichTextBlockImageDecorator.h"
 #include "UI/UILog.h"
 
+#include <cctype>
 #include <charconv>
 #include <functional>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 QS_IMPLEMENT_CLASS(UVantrelTextSettings, "VantrelUI", [](auto& C) {
@@ -201,6 +204,43 @@ EInputImageTag ClassifyInputImageTag(const FTextRunParseResults& Run)
     return QS::EqualsIgnoreCase(Run.Name, "key") ? EInputImageTag::Key : EInputImageTag::None;
 }
 
+// The attribute dir: comma-separated direction names ("Left, Forward"); unknown names and empty pieces add nothing.
+uint8 InputImageDirectionMask(const FTextRunParseResults& Run)
+{
+    static constexpr std::pair<std::string_view, EInputDirection> Directions[] = {
+        {"None", EInputDirection::None}, {"Forward", EInputDirection::Forward}, {"Back", EInputDirection::Back},
+        {"Left", EInputDirection::Left}, {"Right", EInputDirection::Right}};
+    const auto Attribute = Run.MetaData.find("dir");
+    if (Attribute == Run.MetaData.end())
+    {
+        return 0;
+    }
+    uint8 Mask = 0;
+    std::string_view Rest = Attribute->second;
+    while (!Rest.empty())
+    {
+        const size_t Comma = Rest.find(',');
+        std::string_view Piece = Rest.substr(0, Comma);
+        Rest = Comma == std::string_view::npos ? std::string_view() : Rest.substr(Comma + 1);
+        while (!Piece.empty() && std::isspace(static_cast<unsigned char>(Piece.front())))
+        {
+            Piece.remove_prefix(1);
+        }
+        while (!Piece.empty() && std::isspace(static_cast<unsigned char>(Piece.back())))
+        {
+            Piece.remove_suffix(1);
+        }
+        for (const auto& [Name, Bit] : Directions)
+        {
+            if (Piece == Name)
+            {
+                Mask |= uint8(Bit);
+            }
+        }
+    }
+    return Mask;
+}
+
 class FRichInlineInputImageDecorator : public FRichTextDecorator
 {
 public:
@@ -241,10 +281,13 @@ public:
         }
         auto* Image = NewObject<URichInlineInputImage>(GetOwner(), nullptr, FName(("InputImage_" + Id.ToString()).c_str()));
         const TWeakObjectPtr<URichTextBlock> Owner(GetOwner());
-        const auto Icon = [Owner](const FKey& Key) {
+        // An action's icon comes from the current set alone; a named key's from any set that has it.
+        const uint8 DirectionMask = InputImageDirectionMask(Run);
+        const bool bAnySet = ClassifyInputImageTag(Run) != EInputImageTag::InputAction;
+        const auto Icon = [Owner, DirectionMask, bAnySet](const FKey& Key) {
             const ULocalPlayer* Player = Owner.IsValid() ? PlayerOf(*Owner.Get()) : nullptr;
             const auto* Display = Player ? Player->GetSubsystem<UOstraInputDisplaySystem>() : nullptr;
-            return Display ? Display->GetBrushForKey(Key, 0, true) : FSlateBrush();
+            return Display ? Display->GetBrushForKey(Key, DirectionMask, bAnySet) : FSlateBrush();
         };
         URichInlineInputImage::FKeyResolver Resolve;
         switch (ClassifyInputImageTag(Run))

@@ -24,6 +24,9 @@ public:
 
     virtual ~ICombatHUDSignals() = default;
     virtual bool GetIsInCombat() const = 0;
+    // Whether combat is on for the HUD: a registered attacker is already engaged, or the player is in combat. An
+    // attacker registers as it engages, a frame or more before the in-combat flag follows.
+    virtual bool IsCombatOn() const = 0;
     // A guard starts or stops watching the player, or turns aggressive or calm.
     virtual FGuardEvent& GetPreCombatEvent() = 0;
     virtual FGuardEvent& GetPreCombatEndEvent() = 0;

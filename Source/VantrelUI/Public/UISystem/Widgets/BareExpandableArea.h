@@ -1,8 +1,10 @@
 #pragma once
 // An area of a header and a body without chrome; the body rolls out below the header when the area expands and rolls
 // in when it collapses (RolloutAnimationSeconds, on the UI application's clock), or changes at once. Its named slots
-// are "Header" and "Content". It asks for the header's size plus the shown part of the body's. Game thread only.
+// are "Header" and "Content". It asks for the header's size plus the shown part of the body's. Its field bIsExpanded
+// is published: every real change of it is reported under the name "bIsExpanded". Game thread only.
 #include "Core/Delegate.h"
+#include "Object/FieldNotification.h"
 #include "UI/NamedSlotInterface.h"
 #include "UI/Widget.h"
 
@@ -32,6 +34,9 @@ public:
     // Hands RolloutAnimationSeconds and bIsExpanded (without animation) to the toolkit widget.
     void SynchronizeProperties();
 
+    // Those who show bIsExpanded hear its changes here.
+    FFieldNotifier& GetFieldNotifier() { return FieldNotifier; }
+
     TMulticastDelegate<void(UBareExpandableArea* Area, bool bIsExpanded)> OnExpansionChanged;
     bool bIsExpanded = true;
     // Seconds of the roll out and in.
@@ -47,10 +52,13 @@ protected:
 
 private:
     void HandleExpansionChanged(bool bExpanded);
+    // Stores the flag, reporting a real change.
+    void StoreExpanded(bool bExpanded);
     void RebuildSlate();
     // Rolls the curve on the UI application's clock until it rests.
     void StartRollTimer();
 
     std::unique_ptr<SBareExpandableArea> Slate;
     std::shared_ptr<FActiveTimerHandle> RollTimer;
+    FFieldNotifier FieldNotifier;
 };

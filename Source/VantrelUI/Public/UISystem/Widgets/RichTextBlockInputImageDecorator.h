@@ -5,7 +5,8 @@
 //   <img id="Coin"/>           ImageSet's row of that name, when its brush has an image
 //   <key id="E"/>              the key of that name
 // Icons come from the player's input display system. A tag that resolves to nothing (no such row or action) stays
-// text. The optional attribute "grow" adds units to the icon's size. The input pictures follow the player's input type
+// text. The optional attribute "grow" adds units to the icon's size, and "dir" (direction names of EInputDirection,
+// comma-separated: dir="Left, Forward") asks for the icon of the key pushed that way. The input pictures follow the player's input type
 // as it changes. Game thread only.
 #include "Content/DataTable.h"
 #include "Core/Name.h"
