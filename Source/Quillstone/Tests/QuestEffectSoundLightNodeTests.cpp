@@ -120,6 +120,24 @@
 #include "UISystem/Widgets/TitleCardWidget.h"
 #include "UISystem/Widgets/UIFrontend.h"
 
+#include "Abilities/CharacterAbilityConfig.h"
+#include "Characters/Player/PlayerConfigSettings.h"
+#include "Characters/QuillstonePlayerCharacter.h"
+#include "Framework/BoxComponent.h"
+#include "Framework/CapsuleComponent.h"
+#include "Framework/Character.h"
+#include "GameSystem/ChapelSystemInterface.h"
+#include "Interfaces/CharacterInterfaces.h"
+#include "Quest/Conditions/QuestConditionChapelPanelType.h"
+#include "Quest/Conditions/QuestConditionLootingPanelType.h"
+#include "Quest/QuestNodeActivateAntigrav.h"
+#include "Quest/QuestNodeCharacterDevelopmentManager.h"
+#include "Subsystems/CharacterDevelopmentQuickslotSubsystem.h"
+#include "Traversal/QuestTeleportPoint.h"
+#include "UISystem/Widgets/QSActivatableWidget.h"
+#include "VantrelAbilityTags.h"
+#include "VantrelWorldSettings.h"
+
 #include <set>
 
 #include <gmock/gmock.h>
@@ -148,6 +166,16 @@ public:
     bool IsValid() const override { return true; }
     std::vector<TWeakObjectPtr<AActor>> Actors;
 };
+
+// A reference to exactly these actors.
+FActorReference StageReferenceTo(UWorld* World, const std::vector<AActor*>& Actors)
+{
+    auto* Group = NewObject<UStageTestActorsReference>(World);
+    Group->Actors.assign(Actors.begin(), Actors.end());
+    FActorReference Reference;
+    Reference.ReferenceType = Group;
+    return Reference;
+}
 
 class AStageTestClueActor : public AActor
 {
@@ -184,14 +212,7 @@ protected:
         FServiceDoubles::Uninstall();
     }
     UTestQuestSystem* Quests() const { return Cast<UTestQuestSystem>(GameInstance()->GetSubsystem<UQuestSystemInterface>()); }
-    FActorReference ReferenceTo(std::vector<AActor*> Actors) const
-    {
-        auto* Group = NewObject<UStageTestActorsReference>(World());
-        Group->Actors.assign(Actors.begin(), Actors.end());
-        FActorReference Reference;
-        Reference.ReferenceType = Group;
-        return Reference;
-    }
+    FActorReference ReferenceTo(std::vector<AActor*> Actors) const { return StageReferenceTo(World(), Actors); }
     AActor* SpawnAt(const FVector& Location) const
     {
         AActor* Actor = World()->SpawnActor<AActor>();
@@ -711,13 +732,16 @@ public:
     UQuestNodeController* CreateWaitController(FQuestRunContext& Context, UQuestGraphInstance*, IQuestWaitableInterface* Waitable) override
     {
         auto* Node = Cast<UQuestNode>(Waitable->GetWaitableObject());
-        auto* Controller = NewObject<UQuestNodeController>(Context.World ? Context.World : Node->GetWorld(), Waitable->GetControllerClass());
+        auto* Controller = NewObject<UQuestNodeController>(Context.World ? Context.World : Node->GetWorld(),
+                                                           ControllerClass ? ControllerClass : Waitable->GetControllerClass());
         Controller->Node = Node;
         Controller->Owner = Node;
         Controller->RuntimeId = Waitable->GetRuntimeId();
         WaitControllers.emplace_back(Waitable->GetRuntimeId(), Controller);
         return Controller;
     }
+    // Made instead of the node's own controller class when set.
+    UClass* ControllerClass = nullptr;
 };
 
 // Holds back the kinds it is told to and remembers who waits for them.
@@ -1735,4 +1759,451 @@ TEST_F(QuestShowingNodeTest, VampirePowersFollowTheirGuardsThroughBlockingEffect
     Node->bIsMagicUnlocked = false;
     Activate(Node, 0);
     EXPECT_EQ(Pawn->Abilities->GetTagCount(TAG_Effect_AllowMagicInVampireForm), 1);
+}
+
+// --- character development, the fog form, anti-gravity, the looting popup and the chapel ---
+
+namespace
+{
+class UShowingTestTraitLevel : public UGameplayEffect
+{
+    QS_CLASS(UShowingTestTraitLevel, UGameplayEffect)
+public:
+    UShowingTestTraitLevel() { DurationPolicy = EGameplayEffectDurationType::Infinite; }
+};
+
+// Hears the notices of trait levels becoming available.
+class UShowingTestTraitListener : public UObject
+{
+    QS_CLASS(UShowingTestTraitListener, UObject)
+public:
+    void LevelAvailable(UTraitAsset* Trait, int32 Level, bool, bool bShowNotification)
+    {
+        Heard.push_back(QS::Printf("%s %d%s", Trait->Skill_ID.ToString().c_str(), Level, bShowNotification ? " shown" : ""));
+    }
+    std::vector<FString> Heard;
+};
+
+// The player's vampire state as the test sets it; counts the requests to restore it.
+class AStageTestVampirePawn : public AStageTestPlayerPawn, public ICharacterVampireStateProvider
+{
+    QS_CLASS(AStageTestVampirePawn, AStageTestPlayerPawn)
+public:
+    bool IsVampire() const override { return true; }
+    bool IsHungerHigh() const override { return false; }
+    float GetBloodFraction() const override { return BloodFraction; }
+    float GetBloodSegmentsAtNightStart() const override { return NightStartSegments; }
+    void ResetBloodSegmentsOnNightStart() override { ++Restores; }
+    float GetBloodBarLength() const override { return 1.0f; }
+    float BloodFraction = 0.25f;
+    float NightStartSegments = 0.5f;
+    int32 Restores = 0;
+};
+
+class UShowingTestFogForm : public UGameplayEffect
+{
+    QS_CLASS(UShowingTestFogForm, UGameplayEffect)
+public:
+    UShowingTestFogForm() { DurationPolicy = EGameplayEffectDurationType::Infinite; }
+};
+
+// A video that opens at once: its start is told before the front end's request returns.
+class UShowingTestInstantVideo_Controller : public UQuestNodePlayVideoWithTransition_Controller
+{
+    QS_CLASS(UShowingTestInstantVideo_Controller, UQuestNodePlayVideoWithTransition_Controller)
+public:
+    void Start(FQuestRunContext&) override { OnVideoStarted(2.0f); }
+};
+
+class UShowingTestLootPopup : public UQSActivatableWidget
+{
+    QS_CLASS(UShowingTestLootPopup, UQSActivatableWidget)
+};
+
+class UShowingTestLootPopupVariant : public UShowingTestLootPopup
+{
+    QS_CLASS(UShowingTestLootPopupVariant, UShowingTestLootPopup)
+};
+
+class QuestProgressionNodeTest : public QuestShowingNodeTest
+{
+protected:
+    FActorReference ReferenceTo(std::vector<AActor*> Actors) const { return StageReferenceTo(World(), Actors); }
+    UCharacterDevelopmentSubsystem* Development() const { return GameInstance()->GetSubsystem<UCharacterDevelopmentSubsystem>(); }
+    UTraitAsset* MakeTrait(const char* Id, int32 Levels, ECharacterDevelopmentAbilityType Type = ECharacterDevelopmentAbilityType::Combat)
+    {
+        auto* Trait = NewObject<UTraitAsset>(GameInstance(), nullptr, FName(Id));
+        Trait->Skill_ID = FName(Id);
+        Trait->SkillTree = ECharacterDevelopmentMode::Shared;
+        Trait->SkillType = Type;
+        for (int32 Level = 0; Level < Levels; ++Level)
+        {
+            FTraitLevel Data;
+            Data.LevelEffect = TSubclassOf<UGameplayEffect>(UShowingTestTraitLevel::StaticClass());
+            Trait->Levels.push_back(Data);
+        }
+        Trait->MaxTraitLevel = Levels;
+        Development()->AddTrait(Trait);
+        return Trait;
+    }
+    void RaiseTo(UTraitAsset* Trait, int32 Level)
+    {
+        for (int32 Next = Development()->GetTraitLevel(Trait) + 1; Next <= Level; ++Next)
+        {
+            Development()->UnlockTrait(Trait, Next, false, false, false, true);
+        }
+    }
+    // A condition of the node, with its controller listed under the condition's id and started.
+    template <typename TController, typename TCondition>
+    TController* Watch(TCondition* Condition, UQuestNode* Node)
+    {
+        auto* Controller = NewObject<TController>(World());
+        Controller->Owner = Condition;
+        Controller->Node = Node;
+        Quests()->WaitControllers.emplace_back(Condition->GetRuntimeId(), Controller);
+        FQuestRunContext Context{World(), GameInstance()};
+        Controller->Start(Context);
+        return Controller;
+    }
+    template <typename TController>
+    void Unwatch(TController* Controller)
+    {
+        FQuestRunContext Context{World(), GameInstance()};
+        Controller->Stop(Context);
+    }
+};
+} // namespace
+
+QS_IMPLEMENT_CLASS(UShowingTestTraitLevel, "QuillstoneTests")
+QS_IMPLEMENT_CLASS(UShowingTestTraitListener, "QuillstoneTests")
+QS_IMPLEMENT_CLASS(AStageTestVampirePawn, "QuillstoneTests", [](auto& C) { C.template Interface<ICharacterVampireStateProvider>(); })
+QS_IMPLEMENT_CLASS(UShowingTestFogForm, "QuillstoneTests")
+QS_IMPLEMENT_CLASS(UShowingTestInstantVideo_Controller, "QuillstoneTests")
+QS_IMPLEMENT_CLASS(UShowingTestLootPopup, "QuillstoneTests")
+QS_IMPLEMENT_CLASS(UShowingTestLootPopupVariant, "QuillstoneTests")
+
+TEST(QuestCharacterDevelopmentManager, ASkillTargetStopsAtTheMaximumAndAnAdditiveOneGoesOneAboveAReachedLevel)
+{
+    struct
+    {
+        FTraitUpgradeConfig Config;
+        int32 Current;
+        int32 Max;
+        int32 Target;
+    } Cases[] = {
+        {{false, 2, true, false}, 3, 5, 4},  // reached: one above
+        {{false, 2, false, false}, 3, 5, 3}, // reached, not additive: stays
+        {{false, 4, false, false}, 1, 3, 3}, // capped by the maximum
+        {{false, 5, true, false}, 5, 5, 5},  // additive at the maximum
+        {{true, 0, false, false}, 1, 4, 4},  // to the maximum
+    };
+    for (const auto& Case : Cases)
+    {
+        EXPECT_EQ(UQuestNodeCharacterDevelopmentManager::TargetTraitLevel(Case.Config, Case.Current, Case.Max), Case.Target)
+            << "level " << Case.Current << " toward " << Case.Config.TargetLevel;
+    }
+}
+
+TEST_F(QuestProgressionNodeTest, TheCharacterDevelopmentManagerRaisesSkillsOneLevelAtATimeAndOnlyWhatItsGuardsAllow)
+{
+    UTraitAsset* Zeal = MakeTrait("Zeal", 5);
+    UTraitAsset* Ward = MakeTrait("Ward", 5);
+    RaiseTo(Zeal, 3);
+    RaiseTo(Ward, 3);
+    auto* Listener = NewObject<UShowingTestTraitListener>(World());
+    Development()->OnTraitLevelAvailable.AddUnique(TScriptDelegate<void(UTraitAsset*, int32, bool, bool)>::Create(
+        Listener, FName("LevelAvailable"), &UShowingTestTraitListener::LevelAvailable));
+
+    auto* Node = MakeNode<UQuestNodeCharacterDevelopmentManager>();
+    Node->SkillsToUnlock[Zeal] = {false, 2, true, true};
+    Node->SkillsToUnlock[Ward] = {false, 2, false, true};
+    EXPECT_THAT(Activate(Node, 0), ElementsAre(0));
+    EXPECT_EQ(Development()->GetTraitLevel(Zeal), 3) << "without its guard nothing changes";
+
+    Node->bUnlockSkills = true;
+    Activate(Node, 0);
+    EXPECT_EQ(Development()->GetTraitLevel(Zeal), 4) << "additive: one above the reached level";
+    EXPECT_EQ(Development()->GetTraitLevel(Ward), 3) << "not additive: stays";
+    Node->SkillsToUnlock.erase(Ward);
+    Node->SkillsToUnlock[Zeal] = {true, 0, false, false};
+    Activate(Node, 0);
+    EXPECT_EQ(Development()->GetTraitLevel(Zeal), 5);
+    EXPECT_THAT(Listener->Heard, ElementsAre("Zeal 4 shown", "Zeal 5")) << "one step per level, each with its config's notice";
+
+    // Unblocking: set, added to or opened to the maximum (the service unblocks once the trait has loaded, a frame on).
+    Node->bUnlockSkills = false;
+    Node->bUnblockSkills = true;
+    const struct
+    {
+        FTraitUnblockConfig Config;
+        int32 Unblocked;
+    } Unblocks[] = {{{ETraitUnblockType::SetLevel, 2}, 2}, {{ETraitUnblockType::AddLevels, 2}, 4}, {{ETraitUnblockType::ToMaxLevel, 0}, 5}};
+    for (const auto& Unblock : Unblocks)
+    {
+        Node->SkillsToUnblock[Ward] = Unblock.Config;
+        Activate(Node, 0);
+        Loop.TickFrames(1);
+        EXPECT_EQ(Development()->GetTraitUnblockedLevel(Ward->Skill_ID), Unblock.Unblocked) << int32(Unblock.Config.Type);
+    }
+}
+
+TEST_F(QuestProgressionNodeTest, TheCharacterDevelopmentManagerSetsLevelTreesAndQuickSlotsAndRestoresTheNightsBloodAfterALevelUp)
+{
+    auto* Pawn = World()->SpawnActor<AStageTestVampirePawn>();
+    World()->GetFirstPlayerController()->Possess(Pawn);
+    Development()->SetPlayerAbilitySystemComponent(Pawn->Abilities);
+    auto* Levels = NewObject<UDataTable>(GameInstance());
+    Levels->SetRowStruct(FLevelUpXPRequirementRow::StaticStruct());
+    for (int32 Level = 2; Level <= 4; ++Level)
+    {
+        FLevelUpXPRequirementRow Row;
+        Row.Level = Level;
+        Row.LevelUpXPRequirement = 100;
+        Row.LevelUpTraitPointReward = 2;
+        Levels->AddRow(FName("Level" + std::to_string(Level)), Row);
+    }
+    Development()->LoadedLevelUpXPRequirementTable = Levels;
+    Development()->BuildRowMaps();
+    Development()->PlayerLevelCap = 10;
+    const int32 PointsBefore = Development()->GetTraitPointAmount();
+
+    auto* Node = MakeNode<UQuestNodeCharacterDevelopmentManager>();
+    Node->bIncreasePlayerLevel = true;
+    Node->TargetPlayerLevel = 3;
+    Node->bDontAddTraitPoints = true;
+    Node->bModifyEnabledTrees = true;
+    Node->bHuman = false;
+    Node->bCombatFocus = false;
+    Node->bModifyVampireAbilitiesTreeEnabled = true;
+    Node->bVampireAbilities = false;
+    EXPECT_THAT(Activate(Node, 0), ElementsAre(0));
+    EXPECT_EQ(Development()->GetCurrentLevel(), 3);
+    EXPECT_EQ(Development()->GetTraitPointAmount(), PointsBefore) << "no trait points with bDontAddTraitPoints";
+    EXPECT_EQ(Pawn->Restores, 1) << "a level up with less blood than the night started with restores it";
+    EXPECT_FALSE(Development()->GetCharacterDevelopmentMode(ECharacterDevelopmentMode::Human));
+    EXPECT_TRUE(Development()->GetCharacterDevelopmentMode(ECharacterDevelopmentMode::Vampire));
+    EXPECT_TRUE(Development()->GetCharacterDevelopmentMode(ECharacterDevelopmentMode::Shared));
+    EXPECT_FALSE(Development()->GetCharacterDevelopmentMode(ECharacterDevelopmentMode::CombatFocus));
+    EXPECT_FALSE(Development()->GetCharacterDevelopmentAbilitiesMode(ECharacterDevelopmentAbilityType::Vampire));
+    EXPECT_TRUE(Development()->GetCharacterDevelopmentAbilitiesMode(ECharacterDevelopmentAbilityType::Combat)) << "its guard is not set";
+
+    // Quick slots: the key is the form byte over the slot index; vampire abilities stay out of the day's set and
+    // magic ones out of the night's.
+    UTraitAsset* Strike = MakeTrait("Strike", 1, ECharacterDevelopmentAbilityType::Combat);
+    UTraitAsset* Bite = MakeTrait("Bite", 1, ECharacterDevelopmentAbilityType::Vampire);
+    UTraitAsset* Spark = MakeTrait("Spark", 1, ECharacterDevelopmentAbilityType::Magic);
+    UTraitAsset* Unequipped = MakeTrait("Unequipped", 1);
+    FCharDevPersistentData Data = Development()->GetPersistentData();
+    Data.UserEquippedTraits.Add(ECharacterDevelopmentAbilityType::Combat, std::vector<FName>{FName("Strike")});
+    Data.UserEquippedTraits.Add(ECharacterDevelopmentAbilityType::Vampire, std::vector<FName>{FName("Bite")});
+    Data.UserEquippedTraits.Add(ECharacterDevelopmentAbilityType::Magic, std::vector<FName>{FName("Other"), FName("Spark")});
+    Development()->SetPersistentData(Data);
+    auto* Bind = MakeNode<UQuestNodeCharacterDevelopmentManager>();
+    Bind->bBindQuickslots = true;
+    Bind->AbilitesToBindToQuickslot = {Strike, Bite, Spark, Unequipped};
+    Activate(Bind, 0);
+    EXPECT_EQ(Pawn->Restores, 1) << "no level up and the night's segments unchanged: the blood is left as it is";
+    auto* Quickslots = GameInstance()->GetSubsystem<UCharacterDevelopmentQuickslotSubsystem>();
+    ASSERT_GE(Quickslots->Presets.size(), 2u);
+    auto Held = [](const FQuickslotPreset& Preset) {
+        std::set<int32> Keys;
+        for (int32 Key : {Preset.Left, Preset.Top, Preset.Right, Preset.Bottom})
+        {
+            if (Key > 0)
+            {
+                Keys.insert(Key);
+            }
+        }
+        return Keys;
+    };
+    EXPECT_EQ(Held(Quickslots->Presets[0]), (std::set<int32>{0x100, 0x401})) << "day";
+    EXPECT_EQ(Held(Quickslots->Presets[1]), (std::set<int32>{0x100, 0x200})) << "night";
+}
+
+TEST_F(QuestProgressionNodeTest, TheFogFormIsTakenOffAndPutOnAgainThroughThePlayersGrantingEffect)
+{
+    auto* Config = NewObject<UPlayerCharacterAbilityConfig>(GameInstance());
+    Config->GrantFogFormEffect = TSubclassOf<UGameplayEffect>(UShowingTestFogForm::StaticClass());
+    ChangeDefaults<UPlayerConfigSettings>()->PlayerAbilityConfig = TSoftObjectPtr<UCharacterAbilityConfig>(Config);
+    auto* Player = World()->SpawnActor<AQuillstonePlayerCharacter>();
+    World()->GetFirstPlayerController()->Possess(Player);
+    UAbilitySystemComponent* Abilities = Player->GetAbilitySystemComponent();
+    ASSERT_NE(Abilities, nullptr);
+    auto FogForms = [&] { return Abilities->GetGameplayEffectCount(UShowingTestFogForm::StaticClass(), nullptr); };
+
+    auto* Node = MakeNode<UQuestNodeVampireAbilitiesManager>();
+    Node->bIsFogFormUnlocked = true;
+    Activate(Node, 0);
+    EXPECT_EQ(FogForms(), 0) << "without its guard";
+    Node->bModifyIsFogFormUnlocked = true;
+    Activate(Node, 0);
+    EXPECT_THAT(Activate(Node, 0), ElementsAre(0));
+    EXPECT_EQ(FogForms(), 1) << "a second grant does not stack";
+    Node->bIsFogFormUnlocked = false;
+    Activate(Node, 0);
+    EXPECT_EQ(FogForms(), 0);
+}
+
+TEST_F(QuestProgressionNodeTest, AntiGravityStartsWhereThePlayerStandsOrAtAPickedPointOnTheSurfaceBelowIt)
+{
+    struct
+    {
+        int32 Random;
+        int32 Count;
+        int32 Index;
+    } Picks[] = {{0, 3, 0}, {32767, 3, 2}, {16383, 2, 0}, {16384, 2, 1}, {32768 + 32767, 4, 3}, {32768, 4, 0}};
+    for (const auto& Pick : Picks)
+    {
+        EXPECT_EQ(UQuestNodeActivateAntigrav::PickPointIndex(Pick.Random, Pick.Count), Pick.Index) << Pick.Random << " of " << Pick.Count;
+    }
+
+    auto* Node = MakeNode<UQuestNodeActivateAntigrav>();
+    World()->GetFirstPlayerController()->UnPossess();
+    {
+        FLogCapture Log;
+        EXPECT_THAT(Activate(Node, 0), ElementsAre(0));
+        EXPECT_TRUE(Log.Contains("No player pawn found"));
+    }
+    auto* Player = World()->SpawnActor<ACharacter>(nullptr, FTransform(FVector(1000, 0, 100)));
+    Player->GetCapsuleComponent()->SetCapsuleSize(30.0f, 90.0f);
+    World()->GetFirstPlayerController()->Possess(Player);
+    World()->GetFirstPlayerController()->SetControlRotation(FRotator(-20, 45, 0));
+
+    Node->bTeleport = true;
+    Node->TargetRef = ReferenceTo({World()->SpawnActor<AActor>()});
+    {
+        FLogCapture Log;
+        EXPECT_THAT(Activate(Node, 0), ElementsAre(0));
+        EXPECT_TRUE(Log.Contains("No matching actor found")) << "an actor that is no teleport point";
+    }
+    auto* Floor = Cast<UBoxComponent>(World()->SpawnActor<AActor>()->AddComponentByClass(UBoxComponent::StaticClass()));
+    Floor->SetBoxExtent(FVector(500, 500, 50));
+    Floor->SetWorldTransform(FTransform(FVector(0, 0, -50)));
+    auto* Point = World()->SpawnActor<AQuestTeleportPoint>(nullptr, FTransform(FRotator(0, 90, 0), FVector(0, 0, 300)));
+    Node->TargetRef = ReferenceTo({Point});
+    EXPECT_THAT(Activate(Node, 0), ElementsAre(0));
+    EXPECT_NEAR(Player->GetActorLocation().Z, 180.0, 1.0) << "the capsule's landing on the floor, raised by its half height";
+    EXPECT_NEAR(Player->GetActorLocation().X, 0.0, 1.0);
+    EXPECT_NEAR(Player->GetActorRotation().Yaw, 90.0, 0.1) << "facing the point's way";
+    EXPECT_EQ(World()->GetFirstPlayerController()->GetControlRotation(), FRotator()) << "the view starts afresh";
+
+    auto* Above = World()->SpawnActor<AQuestTeleportPoint>(nullptr, FTransform(FVector(3000, 0, 2000)));
+    Node->TargetRef = ReferenceTo({Above});
+    Activate(Node, 0);
+    EXPECT_NEAR(Player->GetActorLocation().Z, 2000.0, 1.0) << "nothing below: the point itself";
+}
+
+TEST_F(QuestProgressionNodeTest, ATransitionVideoThatStartsInsideItsActivationKeepsWaitingWithVideoStarted)
+{
+    Quests()->ControllerClass = UShowingTestInstantVideo_Controller::StaticClass();
+    auto* Node = MakeNode<UQuestNodePlayVideoWithTransition>();
+    Node->MediaSource = Video(2.0);
+    EXPECT_THAT(Activate(Node, 0), ElementsAre(1, -1)) << "Video Started, waiting, in the same activation";
+    EXPECT_TRUE(Quests()->WakeUps.empty()) << "told once, by the activation";
+    auto* Controller = Cast<UShowingTestInstantVideo_Controller>(Node->FindWaitController(Node));
+    ASSERT_NE(Controller, nullptr);
+    Controller->OnVideoFinished(true);
+    EXPECT_EQ(DeliverWakeUps(Node), (VV{{2, 3, 0}}));
+}
+
+TEST_F(QuestProgressionNodeTest, TheLootingConditionsFollowOnlyTheLootingClassItselfAndTheMomentsLatch)
+{
+    ChangeDefaults<UVantrelWorldSettings>()->LootingPopupWidgetClass = TSoftClassPtr<UQSActivatableWidget>(UShowingTestLootPopup::StaticClass());
+    APlayerController* PlayerController = World()->GetFirstPlayerController();
+    UUIManagerSubsystem* UIManager = PlayerController->GetLocalPlayer()->GetSubsystem<UUIManagerSubsystem>();
+    auto* Node = MakeNode<UQuestNodeShowReadable>();
+    auto Make = [&](ELootingPanelConditionType Until) {
+        auto* Condition = NewObject<UQuestConditionLootingPanelType>(Node);
+        Condition->PauseUntil = Until;
+        Condition->ConditionId = int32(Until);
+        return Condition;
+    };
+    UQuestConditionLootingPanelType* Closed = Make(ELootingPanelConditionType::Closed);
+    UQuestConditionLootingPanelType* Opened = Make(ELootingPanelConditionType::Opened);
+    UQuestConditionLootingPanelType* OnOpen = Make(ELootingPanelConditionType::OnOpen);
+    EXPECT_FALSE(Opened->IsFinal());
+    EXPECT_TRUE(OnOpen->IsFinal());
+    EXPECT_TRUE(Closed->EvaluateCondition());
+    auto* Watching = Watch<UQuestConditionLootingPanelType_Controller>(OnOpen, Node);
+
+    auto* Variant = CreateWidget<UShowingTestLootPopupVariant>(PlayerController);
+    Variant->ActivateWidget();
+    UIManager->RegisterActivePopup(Variant);
+    EXPECT_FALSE(Opened->EvaluateCondition()) << "a subclass of the looting popup is another panel";
+    EXPECT_FALSE(OnOpen->EvaluateCondition());
+    EXPECT_TRUE(Quests()->WakeUps.empty());
+
+    auto* Looting = CreateWidget<UShowingTestLootPopup>(PlayerController);
+    Looting->ActivateWidget();
+    UIManager->RegisterActivePopup(Looting);
+    EXPECT_TRUE(Opened->EvaluateCondition());
+    EXPECT_FALSE(Closed->EvaluateCondition());
+    EXPECT_THAT(Quests()->WakeUps, ElementsAre(-1));
+    Looting->DeactivateWidget();
+    EXPECT_TRUE(Closed->EvaluateCondition());
+    EXPECT_TRUE(OnOpen->EvaluateCondition()) << "latched: still true after the panel closed";
+    OnOpen->ForceEvaluatingConditionToFalse();
+    EXPECT_FALSE(OnOpen->EvaluateCondition());
+    Unwatch(Watching);
+
+    // The closing moment, heard through the removal of the popup.
+    UQuestConditionLootingPanelType* OnClose = Make(ELootingPanelConditionType::OnClose);
+    Watch<UQuestConditionLootingPanelType_Controller>(OnClose, Node);
+    Quests()->WakeUps.clear();
+    Looting->ActivateWidget();
+    UIManager->RegisterActivePopup(Looting);
+    EXPECT_TRUE(Quests()->WakeUps.empty()) << "opening is not the awaited moment";
+    UIManager->DeactivateAllPopups();
+    EXPECT_TRUE(OnClose->EvaluateCondition());
+    EXPECT_THAT(Quests()->WakeUps, ElementsAre(-1));
+}
+
+TEST_F(QuestProgressionNodeTest, TheChapelConditionsReadThePanelAndWidgetAndAnUnsetPanelNeverCountsAsClosed)
+{
+    UChapelSystemInterface* Chapels = World()->GetSubsystem<UChapelSystemInterface>();
+    ASSERT_NE(Chapels, nullptr);
+    const FGameplayTag Wait = UGameplayTagsManager::Get().AddTag("Test.Chapel.Wait", "", EGameplayTagSourceType::DataTable, FName("ShowingTests"));
+    const FGameplayTag Travel = UGameplayTagsManager::Get().AddTag("Test.Chapel.Travel", "", EGameplayTagSourceType::DataTable, FName("ShowingTests"));
+    auto* Node = MakeNode<UQuestNodeShowReadable>();
+    auto Make = [&](EChapelPanelConditionType Until, FGameplayTag Panel) {
+        auto* Condition = NewObject<UQuestConditionChapelPanelType>(Node);
+        Condition->PauseUntil = Until;
+        Condition->PanelTag = Panel;
+        Condition->ConditionId = int32(Until) + (Panel.IsValid() ? 0 : 10);
+        return Condition;
+    };
+    UQuestConditionChapelPanelType* Unset = Make(EChapelPanelConditionType::Closed, FGameplayTag());
+    UQuestConditionChapelPanelType* Opened = Make(EChapelPanelConditionType::Opened, Wait);
+    UQuestConditionChapelPanelType* Closed = Make(EChapelPanelConditionType::Closed, Wait);
+    EXPECT_FALSE(Unset->EvaluateCondition()) << "an unset panel tag never holds";
+    EXPECT_TRUE(Closed->EvaluateCondition());
+    EXPECT_FALSE(Opened->EvaluateCondition());
+    EXPECT_TRUE(Make(EChapelPanelConditionType::ChapelWidgetClosed, Wait)->EvaluateCondition());
+    EXPECT_FALSE(Make(EChapelPanelConditionType::ChapelWidgetOpened, Wait)->EvaluateCondition());
+
+    auto* WatchingUnset = Watch<UQuestConditionChapelPanelType_Controller>(Unset, Node);
+    auto* WatchingOpened = Watch<UQuestConditionChapelPanelType_Controller>(Opened, Node);
+    Chapels->NotifyPanelActiveChanged(Travel, true);
+    EXPECT_TRUE(Quests()->WakeUps.empty()) << "another panel";
+    Chapels->NotifyPanelActiveChanged(Wait, true);
+    EXPECT_TRUE(Opened->EvaluateCondition());
+    EXPECT_THAT(Quests()->WakeUps, ElementsAre(-1)) << "only the awaited panel's opening";
+    Unwatch(WatchingOpened);
+    Unwatch(WatchingUnset);
+    Chapels->NotifyPanelActiveChanged(Wait, false);
+    EXPECT_EQ(Quests()->WakeUps.size(), 1u) << "stopped";
+
+    // The widget's moments: shown, and the dialogue's result that closes it.
+    Quests()->WakeUps.clear();
+    auto* Shown = Watch<UQuestConditionChapelPanelType_Controller>(Make(EChapelPanelConditionType::ChapelWidgetOpened, Wait), Node);
+    auto* Result = Watch<UQuestConditionChapelPanelType_Controller>(Make(EChapelPanelConditionType::ChapelWidgetClosed, Wait), Node);
+    Chapels->OnChapelWidgetShownDelegate.Broadcast();
+    Chapels->OnChapelDialogueResult.Broadcast(EChapelDialogueResult::TimeSkip);
+    EXPECT_THAT(Quests()->WakeUps, ElementsAre(-1, -1));
+    EXPECT_TRUE(Shown->IsLatched());
+    EXPECT_TRUE(Result->IsLatched());
+    Unwatch(Shown);
+    Unwatch(Result);
+    Chapels->OnChapelWidgetShownDelegate.Broadcast();
+    EXPECT_EQ(Quests()->WakeUps.size(), 2u) << "stopped";
 }

@@ -784,6 +784,16 @@ void AQuillstonePlayerCharacter::ApplyFormForCurrentPhase()
     }
 }
 
+TSubclassOf<UGameplayEffect> AQuillstonePlayerCharacter::GetFogFormEffectClass() const
+{
+    const auto* Config = Cast<UPlayerCharacterAbilityConfig>(CharacterAbilityConfig);
+    if (!Config)
+    {
+        Config = Cast<UPlayerCharacterAbilityConfig>(GetDefault<UPlayerConfigSettings>()->PlayerAbilityConfig.LoadSynchronous());
+    }
+    return Config ? Config->GrantFogFormEffect : TSubclassOf<UGameplayEffect>();
+}
+
 void AQuillstonePlayerCharacter::SetFormSelectionPolicy(EPlayerFormSelectionPolicy Value)
 {
     FormSelectionPolicy = Value;

@@ -32,6 +32,12 @@
 #include "QuestNodeServices.h"
 #include "Quest/QuestNodeActiveAbilitiesPanelManager.h"
 #include "Quest/QuestNodeBlockXp.h"
+#include "Quest/QuestNodeActivateAntigrav.h"
+#include "Traversal/QuestTeleportPoint.h"
+#include "Core/Random.h"
+#include "Framework/CapsuleComponent.h"
+#include "Quest/QuestNodeCharacterDevelopmentManager.h"
+#include "Subsystems/CharacterDevelopmentQuickslotSubsystem.h"
 #include "Quest/QuestNodeFocusManager.h"
 #include "Abilities/GameplayEffect.h"
 #include "Framework/Pawn.h"
@@ -166,6 +172,59 @@ QS_IMPLEMENT_CLASS(UQuestNodeVampireAbilitiesManager, "Quillstone", [](auto& C) 
     QS_PROPERTY(C, bIsClawRideUnlocked);
     QS_PROPERTY(C, bIsFogFormUnlocked);
     QS_PROPERTY(C, bIsMagicUnlocked);
+})
+QS_IMPLEMENT_STRUCT(FTraitUpgradeConfig, "Quillstone", [](auto& S) {
+    QS_PROPERTY(S, bToMaxLevel);
+    QS_PROPERTY(S, TargetLevel);
+    QS_PROPERTY(S, bIsAdditive);
+    QS_PROPERTY(S, bShowNotification);
+})
+QS_IMPLEMENT_STRUCT(FTraitUnblockConfig, "Quillstone", [](auto& S) {
+    QS_PROPERTY(S, Type);
+    QS_PROPERTY(S, Value);
+})
+QS_IMPLEMENT_CLASS(UQuestNodeCharacterDevelopmentManager, "Quillstone", [](auto& C) {
+    QS_PROPERTY(C, bModifyUseDemoActiveAbilities);
+    QS_PROPERTY(C, bIncreasePlayerLevel);
+    QS_PROPERTY(C, bOverrideTraitPointsAmount);
+    QS_PROPERTY(C, bUnlockSkills);
+    QS_PROPERTY(C, bUnblockSkills);
+    QS_PROPERTY(C, bUnhideSkillsDescription);
+    QS_PROPERTY(C, bModifyDayPhaseChangeRewardsLocked);
+    QS_PROPERTY(C, bModifyEnabledTrees);
+    QS_PROPERTY(C, bModifyCombatAbilitiesTreeEnabled);
+    QS_PROPERTY(C, bModifyVampireAbilitiesTreeEnabled);
+    QS_PROPERTY(C, bModifyMagicAbilitiesTreeEnabled);
+    QS_PROPERTY(C, bModifyEquippedAbilities);
+    QS_PROPERTY(C, bModifyVampireMutationEnabled);
+    QS_PROPERTY(C, bModifyHumanActiveAbilities);
+    QS_PROPERTY(C, bModifyVampireActiveAbilities);
+    QS_PROPERTY(C, bBindQuickslots);
+    QS_PROPERTY(C, bUseDemoActiveAbilities);
+    QS_PROPERTY(C, TargetPlayerLevel);
+    QS_PROPERTY(C, bDontAddTraitPoints);
+    QS_PROPERTY(C, TraitPointsAmount);
+    QS_PROPERTY(C, SkillsToUnlock);
+    QS_PROPERTY(C, SkillsToUnblock);
+    QS_PROPERTY(C, SkillDescriptionsToUnhide);
+    QS_PROPERTY(C, bDayPhaseChangeRewardsLocked);
+    QS_PROPERTY(C, bHuman);
+    QS_PROPERTY(C, bVampire);
+    QS_PROPERTY(C, bShared);
+    QS_PROPERTY(C, bCombatFocus);
+    QS_PROPERTY(C, bCombatAbilities);
+    QS_PROPERTY(C, bVampireAbilities);
+    QS_PROPERTY(C, bMagicAbilities);
+    QS_PROPERTY(C, bAllowHumanAbilities);
+    QS_PROPERTY(C, bAllowVampireAbilities);
+    QS_PROPERTY(C, AbilitiesEquippedState);
+    QS_PROPERTY(C, bVampireMutationEnabled);
+    QS_PROPERTY(C, AbilitesToBindToQuickslot);
+})
+QS_IMPLEMENT_CLASS(AQuestTeleportPoint, "Quillstone")
+QS_IMPLEMENT_CLASS(UQuestNodeActivateAntigrav, "Quillstone", [](auto& C) {
+    QS_PROPERTY(C, TargetRef);
+    QS_PROPERTY(C, bTeleport);
 })
 QS_IMPLEMENT_CLASS(UQuestNodeFocusManager, "Quillstone", [](auto& C) {
     QS_PROPERTY(C, bModifySlotsChargedOverride);
@@ -685,6 +744,16 @@ void CharacterStateInOutPins(UQuestNode& Node)
     Node.AddOutputPin(CharacterStateOutPin);
 }
 
+// One of character development's effect switches on the player: put on or taken off when its guard is set (nothing
+// without the service or for a class that does not load).
+void SwitchDevelopmentEffect(UCharacterDevelopmentSubsystem* Development, bool bModify, const TSoftClassPtr<UGameplayEffect>& Effect, bool bActive)
+{
+    if (UClass* Loaded = Development && bModify ? Effect.LoadSynchronous() : nullptr)
+    {
+        Development->SetGameplayEffectActive(TSubclassOf<UGameplayEffect>(Loaded), bActive);
+    }
+}
+
 } // namespace
 
 UQuestNodeHUBManager::UQuestNodeHUBManager() { CharacterStateInOutPins(*this); }
@@ -848,21 +917,22 @@ void UQuestNodeVampireAbilitiesManager::Activate(FQuestRunContext& Context, FGra
     UCharacterDevelopmentSubsystem* Development = GameInstance ? GameInstance->GetSubsystem<UCharacterDevelopmentSubsystem>() : nullptr;
     const UVantrelCharacterDevelopmentSettings* Settings = GetDefault<UVantrelCharacterDevelopmentSettings>();
     // A power that is not unlocked carries its blocking effect.
-    const struct
+    SwitchDevelopmentEffect(Development, bModifyIsAntigravUnlocked, Settings->AntiGravDisabledEffectClass, !bIsAntigravUnlocked);
+    SwitchDevelopmentEffect(Development, bModifyIsShadowstepUnlocked, Settings->ShadowstepDisabledEffectClass, !bIsShadowstepUnlocked);
+    SwitchDevelopmentEffect(Development, bModifyIsClawRideUnlocked, Settings->ClawRideDisabledEffectClass, !bIsClawRideUnlocked);
+    if (bModifyIsFogFormUnlocked)
     {
-        bool bModify;
-        bool bUnlocked;
-        const TSoftClassPtr<UGameplayEffect>& Blocker;
-    } Powers[] = {
-        {bModifyIsAntigravUnlocked, bIsAntigravUnlocked, Settings->AntiGravDisabledEffectClass},
-        {bModifyIsShadowstepUnlocked, bIsShadowstepUnlocked, Settings->ShadowstepDisabledEffectClass},
-        {bModifyIsClawRideUnlocked, bIsClawRideUnlocked, Settings->ClawRideDisabledEffectClass},
-    };
-    for (const auto& Power : Powers)
-    {
-        if (UClass* Blocker = Development && Power.bModify ? Power.Blocker.LoadSynchronous() : nullptr)
+        AQuillstonePlayerCharacter* Player = FindPlayer(Context, *this);
+        UAbilitySystemComponent* Abilities = Player ? Player->GetAbilitySystemComponent() : nullptr;
+        const TSubclassOf<UGameplayEffect> FogForm = Player ? Player->GetFogFormEffectClass() : TSubclassOf<UGameplayEffect>();
+        if (Abilities && FogForm.Get())
         {
-            Development->SetGameplayEffectActive(TSubclassOf<UGameplayEffect>(Blocker), !Power.bUnlocked);
+            // Removed first, so that a grant never stacks a second one.
+            Abilities->RemoveActiveGameplayEffectBySourceEffect(FogForm, nullptr, -1);
+            if (bIsFogFormUnlocked)
+            {
+                Abilities->ApplyGameplayEffectToSelf(FogForm.GetDefaultObject(), 1.0f, Abilities->MakeEffectContext());
+            }
         }
     }
     if (bModifyIsMagicUnlocked)
@@ -890,6 +960,228 @@ void UQuestNodeModifyMinimumHealthAfterAA::Activate(FQuestRunContext& Context, F
     if (UFocusAbilitiesSubsystem* Focus = World ? World->GetSubsystem<UFocusAbilitiesSubsystem>() : nullptr)
     {
         Focus->ApplyMinimumHealthAfterCastEffect(!bSetNewValue, MinimumHealthPercentageAfterAACast * 0.01f);
+    }
+    Activation.TriggerOutputByName(CharacterStateOutPin);
+}
+
+int32 UQuestNodeCharacterDevelopmentManager::TargetTraitLevel(const FTraitUpgradeConfig& Config, int32 CurrentLevel, int32 MaxLevel)
+{
+    if (Config.bToMaxLevel)
+    {
+        return MaxLevel;
+    }
+    const int32 Target = std::min(Config.TargetLevel, MaxLevel);
+    if (CurrentLevel < Target)
+    {
+        return Target;
+    }
+    return Config.bIsAdditive ? std::min(CurrentLevel + 1, MaxLevel) : CurrentLevel;
+}
+
+void UQuestNodeCharacterDevelopmentManager::Activate(FQuestRunContext& Context, FGraphInstance*, FQuestNodeActivation& Activation)
+{
+    UWorld* World = Activation.GetInputName() == FName("In") ? NodeWorld(Context, *this) : nullptr;
+    UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
+    UCharacterDevelopmentSubsystem* Development = GameInstance ? GameInstance->GetSubsystem<UCharacterDevelopmentSubsystem>() : nullptr;
+    if (!Development)
+    {
+        Activation.TriggerOutputByName(CharacterStateOutPin);
+        return;
+    }
+    // The blood segments a night starts with follow the level; read before anything changes.
+    const float NightStartSegmentsBefore = Development->GetVampireStateNightStartSegments();
+    const float BloodBarLengthBefore = Development->GetVampireStateBloodBarLength();
+
+    if (bModifyUseDemoActiveAbilities)
+    {
+        Development->SetUseDemoActiveAbilities(bUseDemoActiveAbilities);
+    }
+    if (bIncreasePlayerLevel)
+    {
+        Development->ForceLevelUpTo(TargetPlayerLevel, !bDontAddTraitPoints);
+    }
+    if (bOverrideTraitPointsAmount)
+    {
+        Development->SetTraitPointsAmount(TraitPointsAmount);
+    }
+    if (bUnlockSkills)
+    {
+        for (const auto& [Trait, Config] : SkillsToUnlock)
+        {
+            if (!Trait)
+            {
+                continue;
+            }
+            const int32 Current = Development->GetTraitLevel(Trait);
+            const int32 Target = TargetTraitLevel(Config, Current, Trait->MaxTraitLevel);
+            for (int32 Level = Current + 1; Level <= Target; ++Level)
+            {
+                Development->UnlockTrait(Trait, Level, false, false, Config.bShowNotification, true);
+            }
+        }
+    }
+    if (bUnblockSkills)
+    {
+        for (const auto& [Trait, Config] : SkillsToUnblock)
+        {
+            if (!Trait)
+            {
+                continue;
+            }
+            const int32 Unblocked = Config.Type == ETraitUnblockType::AddLevels ? Development->GetTraitUnblockedLevel(Trait->Skill_ID) + Config.Value
+                                    : Config.Type == ETraitUnblockType::SetLevel ? Config.Value
+                                                                                 : Trait->MaxTraitLevel;
+            Development->UnblockTraitToLevel(Trait->Skill_ID, Unblocked, false, false);
+        }
+    }
+    if (bUnhideSkillsDescription)
+    {
+        for (const UTraitAsset* Trait : SkillDescriptionsToUnhide)
+        {
+            Development->UnhideTrait(Trait);
+        }
+    }
+    if (bModifyDayPhaseChangeRewardsLocked)
+    {
+        Development->SetPhaseChangeRewardsEnabled(!bDayPhaseChangeRewardsLocked);
+    }
+    if (bModifyEnabledTrees)
+    {
+        Development->SetCharacterDevelopmentMode(ECharacterDevelopmentMode::Human, bHuman);
+        Development->SetCharacterDevelopmentMode(ECharacterDevelopmentMode::Vampire, bVampire);
+        Development->SetCharacterDevelopmentMode(ECharacterDevelopmentMode::Shared, bShared);
+        Development->SetCharacterDevelopmentMode(ECharacterDevelopmentMode::CombatFocus, bCombatFocus);
+    }
+    if (bModifyCombatAbilitiesTreeEnabled)
+    {
+        Development->SetCharacterDevelopmentAbilitiesMode(ECharacterDevelopmentAbilityType::Combat, bCombatAbilities);
+    }
+    if (bModifyVampireAbilitiesTreeEnabled)
+    {
+        Development->SetCharacterDevelopmentAbilitiesMode(ECharacterDevelopmentAbilityType::Vampire, bVampireAbilities);
+    }
+    if (bModifyMagicAbilitiesTreeEnabled)
+    {
+        Development->SetCharacterDevelopmentAbilitiesMode(ECharacterDevelopmentAbilityType::Magic, bMagicAbilities);
+    }
+    if (bModifyEquippedAbilities)
+    {
+        for (const auto& [Trait, bEquipped] : AbilitiesEquippedState)
+        {
+            if (Trait)
+            {
+                Development->SetTraitEquipped(Trait, bEquipped, false, -1);
+            }
+        }
+    }
+    if (bModifyVampireMutationEnabled)
+    {
+        Development->SetVampireMutationEnabled(bVampireMutationEnabled);
+    }
+    const UVantrelCharacterDevelopmentSettings* Settings = GetDefault<UVantrelCharacterDevelopmentSettings>();
+    SwitchDevelopmentEffect(Development, bModifyHumanActiveAbilities, Settings->AllowHumanAbilitiesEffectClass, bAllowHumanAbilities);
+    SwitchDevelopmentEffect(Development, bModifyVampireActiveAbilities, Settings->AllowVampireAbilitiesEffectClass, bAllowVampireAbilities);
+    UCharacterDevelopmentQuickslotSubsystem* Quickslots = bBindQuickslots ? GameInstance->GetSubsystem<UCharacterDevelopmentQuickslotSubsystem>() : nullptr;
+    for (const UTraitAsset* Trait : Quickslots ? AbilitesToBindToQuickslot : std::set<UTraitAsset*, FObjectPathLess>())
+    {
+        const int32 Index = Development->GetEquippedAbilityIdx(Trait);
+        if (Index < 0)
+        {
+            continue;
+        }
+        // Vampire abilities are the night's, magic ones the day's; the rest go to both sets.
+        const FCharacterDevelopmentLoadoutSlotInfo Key{uint8(Index), Trait->SkillType};
+        if (Trait->SkillType != ECharacterDevelopmentAbilityType::Vampire)
+        {
+            Quickslots->TrySetAbilityInFirstFreeSlot(Key, EDayPhase::Day);
+        }
+        if (Trait->SkillType != ECharacterDevelopmentAbilityType::Magic)
+        {
+            Quickslots->TrySetAbilityInFirstFreeSlot(Key, EDayPhase::Night);
+        }
+    }
+    const bool bLevellingChanged = bIncreasePlayerLevel || Development->GetVampireStateNightStartSegments() != NightStartSegmentsBefore ||
+                                   Development->GetVampireStateBloodBarLength() != BloodBarLengthBefore;
+    if (bLevellingChanged && Development->GetVampireStateBloodFill() < Development->GetVampireStateNightStartSegments())
+    {
+        Development->RestoreVampireState();
+    }
+    Activation.TriggerOutputByName(CharacterStateOutPin);
+}
+
+AQuestTeleportPoint::AQuestTeleportPoint() { SetRootComponent(CreateDefaultSubobject<USceneComponent>("Root")); }
+
+UQuestNodeActivateAntigrav::UQuestNodeActivateAntigrav() { CharacterStateInOutPins(*this); }
+
+int32 UQuestNodeActivateAntigrav::PickPointIndex(int32 Random, int32 Count)
+{
+    const float Fraction = float(Random & 0x7FFF) * (1.0f / 32767.0f);
+    return std::min(int32(Fraction * float(Count)), Count - 1);
+}
+
+void UQuestNodeActivateAntigrav::Activate(FQuestRunContext& Context, FGraphInstance*, FQuestNodeActivation& Activation)
+{
+    if (Activation.GetInputName() != FName("In"))
+    {
+        Activation.TriggerOutputByName(CharacterStateOutPin);
+        return;
+    }
+    UWorld* World = NodeWorld(Context, *this);
+    APawn* Pawn = UGameplayStatics::GetPlayerPawn(World, 0);
+    if (!bTeleport)
+    {
+        if (Pawn)
+        {
+            UAbilitySystemBlueprintLibrary::SendGameplayEventToActor(Pawn, TAG_Abilities_AntiGrav, FGameplayEventData());
+        }
+        else
+        {
+            ReportError(FText::FromString("No player pawn found"));
+        }
+        Activation.TriggerOutputByName(CharacterStateOutPin);
+        return;
+    }
+    std::vector<AQuestTeleportPoint*> Points;
+    FActorReferenceResolveContext(World, TargetRef).ResolveActors([&Points](AActor* Actor) -> uint8 {
+        if (auto* Point = Cast<AQuestTeleportPoint>(Actor))
+        {
+            Points.push_back(Point);
+        }
+        return 0;
+    });
+    auto* Player = Cast<ACharacter>(Pawn);
+    if (Points.empty())
+    {
+        ReportError(FText::FromString("No matching actor found"));
+    }
+    else if (!Player)
+    {
+        ReportError(FText::FromString("No player pawn found"));
+    }
+    else
+    {
+        const AQuestTeleportPoint* Point = Points[size_t(PickPointIndex(FMath::Rand(), int32(Points.size())))];
+        const FVector Up = Point->GetActorUpVector();
+        FVector Target = Point->GetActorLocation();
+        if (const UCapsuleComponent* Capsule = Player->GetCapsuleComponent(); Capsule && World)
+        {
+            const float HalfHeight = Capsule->GetScaledCapsuleHalfHeight();
+            FCollisionQueryParams Params;
+            Params.AddIgnoredActor(Player);
+            FHitResult Hit;
+            if (World->SweepSingleByChannel(Hit, Target, Target - Up * SurfaceSweepLength, Point->GetActorQuat(), ECollisionChannel::ECC_Visibility,
+                                            FCollisionShape::MakeCapsule(Capsule->GetScaledCapsuleRadius(), HalfHeight), Params))
+            {
+                Target = Hit.Location + Up * HalfHeight;
+            }
+        }
+        if (AController* Controller = Player->GetController())
+        {
+            Controller->SetControlRotation(FRotator());
+        }
+        // Stood on the point's surface facing its way, the power takes over from its start event.
+        Player->TeleportTo(Target, Point->GetActorRotation());
+        UAbilitySystemBlueprintLibrary::SendGameplayEventToActor(Player, TAG_Abilities_AntiGrav, FGameplayEventData());
     }
     Activation.TriggerOutputByName(CharacterStateOutPin);
 }

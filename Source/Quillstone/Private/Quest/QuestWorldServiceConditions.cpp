@@ -7,6 +7,13 @@
 #include "Quest/QuestNodeShowReadable.h"
 #include "Quest/Conditions/QuestConditionGameHUBType.h"
 #include "Quest/Conditions/QuestConditionReadableType.h"
+#include "Quest/Conditions/QuestConditionChapelPanelType.h"
+#include "Quest/Conditions/QuestConditionLootingPanelType.h"
+#include "Framework/LocalPlayer.h"
+#include "Framework/PlayerController.h"
+#include "UISystem/UIManagerSubsystem.h"
+#include "UISystem/Widgets/QSActivatableWidget.h"
+#include "VantrelWorldSettings.h"
 #include "UISystem/HUBManagerSubystem.h"
 #include "Actors/ActionPoint.h"
 #include "CommunityController.h"
@@ -61,7 +68,17 @@ QS_IMPLEMENT_CLASS(UQuestConditionGameHUBType_Controller, "Quillstone")
 QS_IMPLEMENT_CLASS(UQuestConditionReadableType, "Quillstone", [](auto& C) { QS_PROPERTY(C, ReadableAsset); })
 QS_IMPLEMENT_CLASS(UQuestConditionReadableType_Controller, "Quillstone")
 
+QS_IMPLEMENT_CLASS(UQuestConditionLootingPanelType, "Quillstone", [](auto& C) { QS_PROPERTY(C, PauseUntil); })
+QS_IMPLEMENT_CLASS(UQuestConditionLootingPanelType_Controller, "Quillstone")
+QS_IMPLEMENT_CLASS(UQuestConditionChapelPanelType, "Quillstone", [](auto& C) {
+    QS_PROPERTY(C, PauseUntil);
+    QS_PROPERTY(C, PanelTag);
+})
+QS_IMPLEMENT_CLASS(UQuestConditionChapelPanelType_Controller, "Quillstone")
+
 QS_QUEST_CONDITION_CONTROLLER_LATCH(UQuestConditionFastTravelledType)
+QS_QUEST_CONDITION_CONTROLLER_LATCH(UQuestConditionLootingPanelType)
+QS_QUEST_CONDITION_CONTROLLER_LATCH(UQuestConditionChapelPanelType)
 
 namespace
 {
@@ -596,4 +613,151 @@ void UQuestConditionReadableType_Controller::Stop(FQuestRunContext&)
         Found->OnViewedReadablesUpdated.Remove(GetOwner(), FName("OnViewedReadablesUpdated"));
     }
     Glossary.Reset();
+}
+
+// --- the looting popup and the chapel ---
+
+UUIManagerSubsystem* UQuestConditionLootingPanelType::FindUIManager() const
+{
+    UWorld* World = QuestConditionWorld(*this);
+    APlayerController* Controller = World ? World->GetFirstPlayerController() : nullptr;
+    ULocalPlayer* Player = Controller ? Controller->GetLocalPlayer() : nullptr;
+    return Player ? Player->GetSubsystem<UUIManagerSubsystem>() : nullptr;
+}
+
+bool UQuestConditionLootingPanelType::EvaluateCondition() const
+{
+    if (PauseUntil == ELootingPanelConditionType::OnClose || PauseUntil == ELootingPanelConditionType::OnOpen)
+    {
+        return ControllerLatch<UQuestConditionLootingPanelType_Controller>(*this);
+    }
+    const UUIManagerSubsystem* UIManager = FindUIManager();
+    const bool bOpen = UIManager && UIManager->GetActivePopup(GetDefault<UVantrelWorldSettings>()->LootingPopupWidgetClass);
+    return PauseUntil == ELootingPanelConditionType::Opened ? bOpen : !bOpen;
+}
+
+void UQuestConditionLootingPanelType::OnPopupRegistered(UQSActivatableWidget* Popup) { OnPopupChanged(Popup, ELootingPanelConditionType::OnOpen); }
+
+void UQuestConditionLootingPanelType::OnPopupRemoved(UQSActivatableWidget* Popup) { OnPopupChanged(Popup, ELootingPanelConditionType::OnClose); }
+
+void UQuestConditionLootingPanelType::OnPopupChanged(UQSActivatableWidget* Popup, ELootingPanelConditionType Moment)
+{
+    // The looting class itself: a popup derived from it is some other panel.
+    const UClass* Looting = GetDefault<UVantrelWorldSettings>()->GetLootingPopupWidgetClass();
+    if (!Popup || !Looting || Popup->GetClass()->GetPathName() != Looting->GetPathName())
+    {
+        return;
+    }
+    if (PauseUntil == Moment)
+    {
+        SetControllerLatch<UQuestConditionLootingPanelType_Controller>(*this, true);
+    }
+    PanelConditionWakeWhenHolds(*this);
+}
+
+void UQuestConditionLootingPanelType_Controller::Start(FQuestRunContext&)
+{
+    auto* Condition = Cast<UQuestConditionLootingPanelType>(GetOwner());
+    UUIManagerSubsystem* Found = Condition && !Handle.IsValid() ? Condition->FindUIManager() : nullptr;
+    if (!Found)
+    {
+        return;
+    }
+    UIManager = Found;
+    bRegisteredEvent = Condition->PauseUntil == ELootingPanelConditionType::Opened || Condition->PauseUntil == ELootingPanelConditionType::OnOpen;
+    Handle = bRegisteredEvent ? Found->OnPopupRegistered.AddUObject(Condition, &UQuestConditionLootingPanelType::OnPopupRegistered)
+                              : Found->OnPopupRemoved.AddUObject(Condition, &UQuestConditionLootingPanelType::OnPopupRemoved);
+}
+
+void UQuestConditionLootingPanelType_Controller::Stop(FQuestRunContext&)
+{
+    if (UUIManagerSubsystem* Found = UIManager.Get(); Found && Handle.IsValid())
+    {
+        (bRegisteredEvent ? Found->OnPopupRegistered : Found->OnPopupRemoved).Remove(Handle);
+    }
+    Handle.Reset();
+    UIManager.Reset();
+}
+
+UChapelSystemInterface* UQuestConditionChapelPanelType::FindChapels() const
+{
+    UWorld* World = QuestConditionWorld(*this);
+    return World ? World->GetSubsystem<UChapelSystemInterface>() : nullptr;
+}
+
+bool UQuestConditionChapelPanelType::EvaluateCondition() const
+{
+    const UChapelSystemInterface* Chapels = FindChapels();
+    if (!Chapels)
+    {
+        return ControllerLatch<UQuestConditionChapelPanelType_Controller>(*this);
+    }
+    switch (PauseUntil)
+    {
+    case EChapelPanelConditionType::Opened: return PanelTag.IsValid() && Chapels->IsPanelActive(PanelTag);
+    case EChapelPanelConditionType::Closed: return PanelTag.IsValid() && !Chapels->IsPanelActive(PanelTag);
+    case EChapelPanelConditionType::ChapelWidgetOpened: return Chapels->IsUIShown();
+    case EChapelPanelConditionType::ChapelWidgetClosed: return !Chapels->IsUIShown();
+    }
+    return false;
+}
+
+void UQuestConditionChapelPanelType::OnPanelActiveChanged(const FGameplayTag& Tag, bool bActive)
+{
+    if (PanelTag.IsValid() && Tag == PanelTag && bActive == (PauseUntil == EChapelPanelConditionType::Opened))
+    {
+        Act();
+    }
+}
+
+void UQuestConditionChapelPanelType::OnWidgetOpened() { Act(); }
+
+void UQuestConditionChapelPanelType::OnChapelDialogueResult(EChapelDialogueResult) { Act(); }
+
+void UQuestConditionChapelPanelType::Act()
+{
+    if (auto* Controller = Cast<UQuestConditionChapelPanelType_Controller>(FindWaitController()))
+    {
+        Controller->LatchAndWake();
+    }
+}
+
+void UQuestConditionChapelPanelType_Controller::Start(FQuestRunContext&)
+{
+    auto* Condition = Cast<UQuestConditionChapelPanelType>(GetOwner());
+    UChapelSystemInterface* Found = Condition && !bBound ? Condition->FindChapels() : nullptr;
+    if (!Found)
+    {
+        return;
+    }
+    Chapels = Found;
+    bBound = true;
+    switch (Condition->PauseUntil)
+    {
+    case EChapelPanelConditionType::Opened:
+    case EChapelPanelConditionType::Closed:
+        PanelHandle = Found->OnChapelPanelActiveChanged.AddUObject(Condition, &UQuestConditionChapelPanelType::OnPanelActiveChanged);
+        break;
+    case EChapelPanelConditionType::ChapelWidgetOpened:
+        Found->OnChapelWidgetShownDelegate.AddUnique(
+            TScriptDelegate<void()>::Create(Condition, FName("OnWidgetOpened"), &UQuestConditionChapelPanelType::OnWidgetOpened));
+        break;
+    case EChapelPanelConditionType::ChapelWidgetClosed:
+        Found->OnChapelDialogueResult.AddUnique(TScriptDelegate<void(EChapelDialogueResult)>::Create(Condition, FName("OnChapelDialogueResult"),
+                                                                                                     &UQuestConditionChapelPanelType::OnChapelDialogueResult));
+        break;
+    }
+}
+
+void UQuestConditionChapelPanelType_Controller::Stop(FQuestRunContext&)
+{
+    if (UChapelSystemInterface* Found = Chapels.Get(); Found && bBound)
+    {
+        Found->OnChapelPanelActiveChanged.Remove(PanelHandle);
+        Found->OnChapelWidgetShownDelegate.Remove(GetOwner(), FName("OnWidgetOpened"));
+        Found->OnChapelDialogueResult.Remove(GetOwner(), FName("OnChapelDialogueResult"));
+    }
+    PanelHandle.Reset();
+    bBound = false;
+    Chapels.Reset();
 }

@@ -360,6 +360,9 @@ public:
     // --- forms: "Player.IsVampire" is the truth; Form and OnFormChanged follow its count ---
     // Stores the policy, writes it into the fact "System.Player.Form" and applies the form for the current phase.
     void SetFormSelectionPolicy(EPlayerFormSelectionPolicy Value);
+    // The effect whose presence grants the fog form: the player ability config's (the character's own, else the
+    // player settings'); none without one.
+    TSubclassOf<UGameplayEffect> GetFogFormEffectClass() const;
     // Phase 1 (day) asks for the human form and 2 (night) for the vampire one, unless the policy forces a form.
     virtual void ApplyFormForPhase(uint8 Phase);
 

@@ -73,6 +73,9 @@ public:
     void OnEndPostProcessBlendingOut(FGameplayTag Tag);
     // Outputs the started callback left while the node's Activate ran, fired by it before it returns.
     std::vector<FName> TakePendingOutputs();
+    // The front end's callbacks of the video it plays: started (with its length) and finished.
+    void OnVideoStarted(float DurationSeconds);
+    void OnVideoFinished(bool bPlayedToEnd);
 
     FDelegateHandle StartPostProcessHandle;
     FDelegateHandle EndPostProcessHandle;
@@ -88,8 +91,6 @@ private:
     void UnbindPostProcess(FDelegateHandle& Handle);
     // Asks the front end to play the video; false when it refused or there is none.
     bool StartVideo();
-    void OnVideoStarted(float DurationSeconds);
-    void OnVideoFinished(bool bPlayedToEnd);
     void UnbindDialogue();
 
     FGameplayTag StartTag;

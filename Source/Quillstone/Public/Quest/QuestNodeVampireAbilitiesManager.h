@@ -1,7 +1,7 @@
 #pragma once
 // The quest node that grants or withdraws the player's vampire powers, each only when its guard is set: anti-gravity,
-// shadowstep and claw ride through their blocking effects, magic in vampire form through a counted loose tag on the
-// player. Fog form is left alone until the player's fog-form effect exists. Fires "Out".
+// shadowstep and claw ride through their blocking effects, the fog form through the player's granting effect (taken
+// off, then put on again when unlocked), magic in vampire form through a counted loose tag on the player. Fires "Out".
 #include "QuestNode.h"
 
 class UQuestNodeVampireAbilitiesManager : public UQuestNode

@@ -140,7 +140,8 @@ void UUIManagerSubsystem::RegisterActivePopup(UQSActivatableWidget* Popup)
         return;
     }
     const FDelegateHandle Handle = Popup->OnWidgetDeactivated.AddWeakLambda(this, [this](UQSActivatableWidget* Deactivated) {
-        std::erase_if(ActivePopups, [Deactivated](const FActivePopup& Entry) {
+        bool bRemoved = false;
+        std::erase_if(ActivePopups, [Deactivated, &bRemoved](const FActivePopup& Entry) {
             if (Entry.Popup.Get() != Deactivated && Entry.Popup.IsValid())
             {
                 return false;
@@ -148,11 +149,17 @@ void UUIManagerSubsystem::RegisterActivePopup(UQSActivatableWidget* Popup)
             if (Entry.Popup.Get() == Deactivated)
             {
                 Deactivated->OnWidgetDeactivated.Remove(Entry.DeactivatedHandle);
+                bRemoved = true;
             }
             return true;
         });
+        if (bRemoved)
+        {
+            OnPopupRemoved.Broadcast(Deactivated);
+        }
     });
     ActivePopups.push_back({Popup, Handle});
+    OnPopupRegistered.Broadcast(Popup);
 }
 
 std::vector<UQSActivatableWidget*> UUIManagerSubsystem::GetActivePopups() const
@@ -225,6 +232,7 @@ void UUIManagerSubsystem::DeactivateAllPopups()
         {
             Popup->OnWidgetDeactivated.Remove(Entry.DeactivatedHandle);
             Popup->DeactivateWidget();
+            OnPopupRemoved.Broadcast(Popup);
         }
     }
 }

@@ -87,6 +87,9 @@ public:
     // The first recorded popup still alive and active whose class is exactly the given one (a subclass does not
     // match); null when the class does not load or is no UQSActivatableWidget class.
     UQSActivatableWidget* GetActivePopup(const TSoftClassPtr<UQSActivatableWidget>& PopupClass) const;
+    // A popup was recorded; a recorded popup deactivated (or was let go with all the others) and is no longer.
+    TMulticastDelegate<void(UQSActivatableWidget* Popup)> OnPopupRegistered;
+    TMulticastDelegate<void(UQSActivatableWidget* Popup)> OnPopupRemoved;
 
     // The player's front end while it is shown: made from the UI settings' DefaultFrontendWidget for each controller
     // the player receives (on its viewport at FrontendZOrder, replacing the one before) and removed when the
