@@ -6,6 +6,7 @@
 #include "Framework/PlayerController.h"
 #include "Framework/Ticker.h"
 #include "UI/CommonUI/CommonActionWidget.h"
+#include "UI/CommonUI/CommonInputBaseControllerData.h"
 #include "UI/CommonUI/CommonActivatableWidgetQueue.h"
 #include "UI/CommonUI/CommonActivatableWidgetStack.h"
 #include "UI/CommonUI/CommonActivatableWidgetSwitcher.h"
@@ -315,4 +316,27 @@ TEST_F(CommonUITest, TextAndActionWidgetsTakeTheirStyleAndTheirDisplay)
     EXPECT_EQ(Action->GetDisplayText().ToString(), "Open");
     EXPECT_EQ(Action->GetKey(), FKey("E"));
     EXPECT_EQ(Action->GetDesiredSize(), FVector2D(40.0, 40.0)) << "the key's icon";
+}
+
+TEST(CommonInputControllerData, AKeyOrAnExactKeyListHasTheToolkitsIcon)
+{
+    auto* Data = NewObject<UCommonInputBaseControllerData>(GetTransientPackage());
+    FSlateBrush E;
+    E.ResourceName = FName("Key_E");
+    FSlateBrush ShiftE;
+    ShiftE.ResourceName = FName("Key_Shift_E");
+    Data->InputBrushDataMap[FKey("E")] = E;
+    Data->InputBrushKeySets.push_back({{FKey("LeftShift"), FKey("E")}, ShiftE});
+    FSlateBrush Out;
+    ASSERT_TRUE(Data->TryGetInputBrush(Out, FKey("E")));
+    EXPECT_EQ(Out.ResourceName, FName("Key_E"));
+    ASSERT_TRUE(Data->TryGetInputBrush(Out, std::vector<FKey>{FKey("E")})) << "a list of one is the key";
+    EXPECT_EQ(Out.ResourceName, FName("Key_E"));
+    ASSERT_TRUE(Data->TryGetInputBrush(Out, std::vector<FKey>{FKey("LeftShift"), FKey("E")}));
+    EXPECT_EQ(Out.ResourceName, FName("Key_Shift_E"));
+    FSlateBrush Untouched;
+    EXPECT_FALSE(Data->TryGetInputBrush(Untouched, std::vector<FKey>{FKey("E"), FKey("LeftShift")})) << "another order";
+    EXPECT_FALSE(Data->TryGetInputBrush(Untouched, FKey("Q")));
+    EXPECT_FALSE(Data->TryGetInputBrush(Untouched, std::vector<FKey>{}));
+    EXPECT_TRUE(Untouched.IsEmpty());
 }

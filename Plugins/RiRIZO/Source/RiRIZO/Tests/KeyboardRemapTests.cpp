@@ -4,6 +4,7 @@
 #include "EngineTestFixture.h"
 #include "RiRIZOFunctionLibrary.h"
 #include "RiRIZOSettings.h"
+#include "Core/Log.h"
 #include "Input/InputPreProcessor.h"
 #include "Input/KeyboardLayouts.h"
 #include "UI/SlateApplication.h"
@@ -126,4 +127,23 @@ TEST_F(KeyboardRemap, KeyEventsAreReadAsTheQwertyKeyAtTheirPlace)
     FSlateApplication::Get().ProcessKeyDownEvent(KeyEventOf(EKeys::LeftShift));
     FSlateApplication::Get().UnregisterInputPreProcessor(Seen);
     EXPECT_EQ(Seen->Keys, (std::vector<FKey>{EKeys::Q, EKeys::Y, EKeys::LeftShift}));
+}
+
+TEST_F(KeyboardRemap, ALayoutWithoutATableReadsAsQwertyWithOneWarningNamingIt)
+{
+    FLogCapture Log;
+    FKeyboardLayout::SetActiveId("00010409");
+    EXPECT_EQ(Lib::GetKeyboardLayoutId(), "00010409") << "the id the machine reports";
+    EXPECT_EQ(Lib::RemapKey_QwertyToSystem(EKeys::Q), EKeys::Q);
+    EXPECT_EQ(Lib::RemapKey_QwertyToSystem(EKeys::Y), EKeys::Y);
+    EXPECT_EQ(Lib::RemapKeyEvent_SystemToQwerty(KeyEventOf(EKeys::A)).GetKey(), EKeys::A);
+    EXPECT_EQ(Log.Count("keyboard layout 00010409 is not known"), 1);
+    // Another unknown layout warns again, once; a known one remaps as before.
+    FKeyboardLayout::SetActiveId("0000041D");
+    EXPECT_EQ(Lib::RemapKey_QwertyToSystem(EKeys::Z), EKeys::Z);
+    EXPECT_EQ(Lib::RemapKey_QwertyToSystem(EKeys::Z), EKeys::Z);
+    EXPECT_EQ(Log.Count("keyboard layout 0000041D is not known"), 1);
+    FKeyboardLayout::SetActiveId(FKeyboardLayout::German);
+    EXPECT_EQ(Lib::RemapKey_QwertyToSystem(EKeys::Z), EKeys::Y);
+    FKeyboardLayout::SetActive(FKeyboardLayout::US);
 }
