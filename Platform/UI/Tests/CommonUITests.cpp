@@ -7,6 +7,7 @@
 #include "Framework/Ticker.h"
 #include "UI/CommonUI/CommonActionWidget.h"
 #include "UI/CommonUI/CommonInputBaseControllerData.h"
+#include "UI/InputKeySelector.h"
 #include "UI/CommonUI/CommonActivatableWidgetQueue.h"
 #include "UI/CommonUI/CommonActivatableWidgetStack.h"
 #include "UI/CommonUI/CommonActivatableWidgetSwitcher.h"
@@ -339,4 +340,41 @@ TEST(CommonInputControllerData, AKeyOrAnExactKeyListHasTheToolkitsIcon)
     EXPECT_FALSE(Data->TryGetInputBrush(Untouched, FKey("Q")));
     EXPECT_FALSE(Data->TryGetInputBrush(Untouched, std::vector<FKey>{}));
     EXPECT_TRUE(Untouched.IsEmpty());
+}
+
+namespace
+{
+class UTestKeySelector : public UInputKeySelector
+{
+    QS_CLASS(UTestKeySelector, UInputKeySelector)
+public:
+    using UInputKeySelector::NativeOnKeyDown;
+};
+} // namespace
+QS_IMPLEMENT_CLASS(UTestKeySelector, "PlatformUITests")
+
+TEST(InputKeySelector, AWaitingSelectorTakesTheNextKeyWithItsModifiersAndSaysSo)
+{
+    auto* Selector = NewObject<UTestKeySelector>(GetTransientPackage());
+    Selector->KeySelectionText = FText::FromString("Press a key");
+    Selector->NoKeySpecifiedText = FText::FromString("Empty");
+    std::vector<FInputChord> Selected;
+    int32 Changes = 0;
+    Selector->OnKeySelected.AddLambda([&Selected](const FInputChord& Chord) { Selected.push_back(Chord); });
+    Selector->OnIsSelectingKeyChanged.AddLambda([&Changes] { ++Changes; });
+    EXPECT_EQ(Selector->GetLabelText().ToString(), "Empty");
+    FModifierKeysState Shift;
+    Shift.bIsLeftShiftDown = true;
+    EXPECT_FALSE(Selector->NativeOnKeyDown({}, FKeyEvent(FKey("E"), Shift, 0, false)).IsEventHandled()) << "not waiting";
+    Selector->SetIsSelectingKey(true);
+    Selector->SetIsSelectingKey(true);
+    EXPECT_EQ(Changes, 1);
+    EXPECT_EQ(Selector->GetLabelText().ToString(), "Press a key");
+    EXPECT_TRUE(Selector->NativeOnKeyDown({}, FKeyEvent(FKey("E"), Shift, 0, false)).IsEventHandled());
+    ASSERT_EQ(Selected.size(), 1u);
+    EXPECT_EQ(Selected[0].Key, FKey("E"));
+    EXPECT_TRUE(Selected[0].bShift);
+    EXPECT_FALSE(Selector->GetIsSelectingKey());
+    EXPECT_EQ(Changes, 2);
+    EXPECT_EQ(Selector->GetLabelText().ToString(), FKey("E").GetDisplayName().ToString());
 }

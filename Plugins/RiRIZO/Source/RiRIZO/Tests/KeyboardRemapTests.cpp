@@ -3,6 +3,7 @@
 // game's key events rewritten before anything else sees them.
 #include "EngineTestFixture.h"
 #include "RiRIZOFunctionLibrary.h"
+#include "RiRIZOInputKeySelector.h"
 #include "RiRIZOSettings.h"
 #include "Core/Log.h"
 #include "Input/InputPreProcessor.h"
@@ -146,4 +147,20 @@ TEST_F(KeyboardRemap, ALayoutWithoutATableReadsAsQwertyWithOneWarningNamingIt)
     FKeyboardLayout::SetActiveId(FKeyboardLayout::German);
     EXPECT_EQ(Lib::RemapKey_QwertyToSystem(EKeys::Z), EKeys::Y);
     FKeyboardLayout::SetActive(FKeyboardLayout::US);
+}
+
+TEST_F(KeyboardRemap, TheKeySelectorNamesTheKeyAsTheUsersLayoutShowsIt)
+{
+    auto* Selector = NewObject<URiRIZOInputKeySelector>(World());
+    Selector->KeySelectionText = FText::FromString("Press a key");
+    Selector->NoKeySpecifiedText = FText::FromString("Empty");
+    EXPECT_EQ(Selector->GetLabelText().ToString(), "Empty");
+    const FScopedLayout German(FKeyboardLayout::German);
+    Selector->SetSelectedKey(FInputChord(EKeys::Y));
+    EXPECT_EQ(Selector->GetLabelText().ToString(), "\u2009" + EKeys::Z.GetDisplayName().ToString() + "\u2009");
+    Selector->SetSelectedKey(FInputChord(EKeys::LeftShift));
+    EXPECT_EQ(Selector->GetLabelText().ToString(), "\u2009" + EKeys::LeftShift.GetDisplayName().ToString() + "\u2009") << "a modifier keeps its own name";
+
+    Selector->SetIsSelectingKey(true);
+    EXPECT_EQ(Selector->GetLabelText().ToString(), "Press a key");
 }
