@@ -202,3 +202,20 @@ TEST_F(DemoSettingsScreenTest, LeftAndRightStepTheLineAndTheConfirmKeySavesIt)
     Settings->ResetSettingToDefault(EOstraSetting::Audio_Volume_Master, true);
 }
 } // namespace
+
+namespace
+{
+TEST_F(DemoSettingsScreenTest, APageTheSettingsDoNotHaveShowsNoLinesUnderItsTagsName)
+{
+    Screen->SettingsTabTag = UGameplayTagsManager::Get().RequestGameplayTag(FName("UI.Settings.Audio"));
+    ChangeDefaults<UOstraSettingsUIDeveloperSettings>()->Settings.clear();
+    GameInstance()->GetSubsystem<UOstraSettingsSubsystem>()->LoadSettingsPages();
+    Screen->ActivateWidget();
+    EXPECT_EQ(Screen->GetPageName().ToString(), "UI.Settings.Audio");
+    EXPECT_TRUE(Screen->GetRowWidgets().empty());
+    EXPECT_EQ(Screen->Rows->GetChildrenCount(), 0);
+    EXPECT_EQ(Screen->GetDesiredFocusTarget(), nullptr);
+    Screen->ConfirmChanges();
+    EXPECT_FALSE(Settings->HasUnconfirmedSettings());
+}
+} // namespace

@@ -513,7 +513,11 @@ TEST_F(SettingsEntries, TheDashboardListsThePagesWithAVisibleSettingLine)
     FGameplayTagContainer Skip;
     Skip.AddTag(TAG_SettingsTestPageAudio);
     EXPECT_EQ(Listed(Skip), (std::vector<FString>{"Graphics"}));
+    // Loaded again without them, the pages and their tables are gone; the string tables are held once.
     Pages->LoadSettingsPages();
+    EXPECT_EQ(Pages->GetSettingTabTable(TAG_SettingsTestPageAudio), nullptr);
+    EXPECT_TRUE(Listed({}).empty());
+    EXPECT_EQ(Pages->LoadedStringTables.size(), 3u);
 }
 
 TEST_F(SettingsEntries, AKeyBindingLineAnswersFromTheInputMappings)
