@@ -41,6 +41,8 @@ struct FKeyboardLayoutTables
 {
     std::array<FKeyboardLayout, 3> Layouts;
     const FKeyboardLayout* Active = nullptr;
+    // What the machine reports; may name a layout without a table here.
+    FString ActiveId = FKeyboardLayout::US;
 
     FKeyboardLayoutTables()
     {
@@ -154,14 +156,27 @@ const FKeyboardLayout* FKeyboardLayout::Find(std::string_view LayoutId)
 
 const FKeyboardLayout& FKeyboardLayout::GetActive() { return *LayoutTables().Active; }
 
+const FKeyboardLayout* FKeyboardLayout::FindActive() { return Find(LayoutTables().ActiveId); }
+
+const FString& FKeyboardLayout::GetActiveId() { return LayoutTables().ActiveId; }
+
 bool FKeyboardLayout::SetActive(std::string_view LayoutId)
 {
     const FKeyboardLayout* Layout = Find(LayoutId);
     if (Layout)
     {
         LayoutTables().Active = Layout;
+        LayoutTables().ActiveId = Layout->Id;
     }
     return Layout != nullptr;
+}
+
+void FKeyboardLayout::SetActiveId(std::string_view LayoutId)
+{
+    FKeyboardLayoutTables& Tables = LayoutTables();
+    Tables.ActiveId = FString(LayoutId);
+    const FKeyboardLayout* Layout = Find(LayoutId);
+    Tables.Active = Layout ? Layout : &Tables.Layouts[0];
 }
 
 std::optional<uint32> FKeyboardLayout::VirtualKeyOfKey(const FKey& Key)

@@ -28,9 +28,16 @@ public:
 
     // The layout of that identifier (eight hexadecimal digits, any case); null for one not known.
     static const FKeyboardLayout* Find(std::string_view LayoutId);
+    // The active layout's table; the US one while the machine's layout is one without a table here.
     static const FKeyboardLayout& GetActive();
+    // The active layout's table; null while the machine's layout is one without a table here.
+    static const FKeyboardLayout* FindActive();
+    // The identifier the machine reports for its active layout, known here or not.
+    static const FString& GetActiveId();
     // False, changing nothing, for a layout not known.
     static bool SetActive(std::string_view LayoutId);
+    // The machine switches to a layout of any identifier, as another installed layout would report itself.
+    static void SetActiveId(std::string_view LayoutId);
 
     // The virtual-key code of a key (the US layout's, which keys are named after), and the key of a code; none for
     // keys without one.

@@ -5,18 +5,17 @@
 #include "Framework/LocalPlayer.h"
 #include "Framework/PlayerController.h"
 #include "Framework/World.h"
-#include "Content/DataTable.h"
 #include "Object/SoftObjectPtr.h"
 #include "UI/CommonActivatableWidget.h"
 #include "UI/CommonUI/CommonActivatableWidgetContainerBase.h"
 #include "UISystem/UIManagerSubsystem.h"
-#include "UISystem/VantrelUISettings.h"
 #include "UISystem/SaveLoad/SaveUIObject.h"
 #include "UISystem/SaveLoad/SaveWindowBase.h"
 #include "UISystem/Widgets/FadeOverlay.h"
 #include "UISystem/Widgets/QSActivatableWidget.h"
 #include "UISystem/Widgets/UIFrontend.h"
 #include "UI/DemoMainMenuScreens.h"
+#include "UI/DemoSettingsScreen.h"
 #include "VantrelWorldTags.h"
 
 QS_DECLARE_LOG_CATEGORY(LogQuillstoneFrontEnd);
@@ -62,23 +61,6 @@ void LogSaveWindow(const USaveWindowBase& Window)
            Window.NewSaveButtonObject && !Entries.empty() && Entries.front() == Window.NewSaveButtonObject ? ", a new save first" : "");
 }
 
-// The pause menu's F5 opens the demo save window in save mode above it; the window's confirm key picks its entry.
-void OpenDemoSaveWindow(UWorld* World, ESaveLoadWindowType Type)
-{
-    UUIFrontend* Frontend = UUIFrontend::GetFrontend(World);
-    if (!Frontend || DemoSaveWindow.Get())
-    {
-        return;
-    }
-    const TSoftClassPtr<UCommonActivatableWidget> WindowClass(FSoftObjectPath("/Game/UI/WBP_DemoSaveWindow.WBP_DemoSaveWindow_C"));
-    Frontend->PushWidgetClassAsync(TAG_UI_Layer_Menu, true, WindowClass, [Type](EWidgetPushStage Stage, UCommonActivatableWidget* Widget) {
-        if (auto* Window = Cast<USaveWindowBase>(Widget); Window && Stage == EWidgetPushStage::Created)
-        {
-            Window->SetType(Type);
-        }
-    });
-}
-
 // What the bundled menus' screens tell, once a layer shows one.
 void WatchShownScreen(UCommonActivatableWidget* Widget)
 {
@@ -96,17 +78,10 @@ void WatchShownScreen(UCommonActivatableWidget* Widget)
     {
         Title->OnHidden.AddLambda([] { QS_LOG(LogQuillstoneFrontEnd, Display, "Title screen hidden"); });
     }
-    else if (Widget && Widget->GetClass() == GetDefault<UVantrelUISettings>()->PauseMenuWidgetClass.Get() && Widget->GetActionBindings().empty())
+    else if (auto* Settings = Cast<UDemoSettingsScreen>(Widget))
     {
-        // The designer's pause menu has a save entry; the demo one gets it as an action of its own.
-        const TSoftObjectPtr<UDataTable> Actions(FSoftObjectPath("/Game/UI/DT_UIActions.DT_UIActions"));
-        TWeakObjectPtr<UCommonActivatableWidget> PauseMenu(Widget);
-        Widget->RegisterUIActionBinding(FBindUIActionArgs(FDataTableRowHandle{Actions.LoadSynchronous(), FName("SaveGame")}, TDelegate<void()>::CreateLambda([PauseMenu] {
-            if (UCommonActivatableWidget* Menu = PauseMenu.Get())
-            {
-                OpenDemoSaveWindow(Menu->GetWorld(), ESaveLoadWindowType::Save);
-            }
-        })));
+        // The screen builds its page as it activates, before a layer shows it.
+        QS_LOG(LogQuillstoneFrontEnd, Display, "Settings page: %s (%d rows)", Settings->GetPageName().ToString().c_str(), int32(Settings->GetRowWidgets().size()));
     }
 }
 

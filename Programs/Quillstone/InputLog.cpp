@@ -5,6 +5,12 @@
 #include "Framework/GameInstance.h"
 #include "Framework/LocalPlayer.h"
 #include "Input/CommonInputSubsystem.h"
+#include "Framework/World.h"
+#include "OstraInputDisplaySystem.h"
+#include "OstraInputWidget.h"
+#include "UISystem/HUD/HUDManagerSubsystem.h"
+#include "UI/UserWidget.h"
+#include "UI/WidgetTree.h"
 
 #include <memory>
 
@@ -14,6 +20,27 @@ QS_DEFINE_LOG_CATEGORY(LogQuillstoneBindings, Log);
 namespace
 {
 FString InputLogPresetName(const UOstraInputPreset* Preset) { return Preset ? Preset->DisplayName.ToString() : FString("none"); }
+
+// What the HUD's prompts show after a change of device: the action, its key and the icon set the icon comes from.
+void LogHudPrompts(const ULocalPlayer& Player)
+{
+    const UWorld* World = Player.GetWorld();
+    const auto* Hud = World ? World->GetSubsystem<UHUDManagerSubsystem>() : nullptr;
+    const auto* HudWidget = Hud ? Cast<UUserWidget>(Hud->GetActiveGameHUDWidget()) : nullptr;
+    const auto* Display = Player.GetSubsystem<UOstraInputDisplaySystem>();
+    if (!HudWidget || !HudWidget->WidgetTree || !Display)
+    {
+        return;
+    }
+    HudWidget->WidgetTree->ForEachWidget([Display](UWidget& Widget) {
+        if (const auto* Prompt = Cast<UOstraInputWidget>(&Widget))
+        {
+            const FSlateBrush Icon = Prompt->GetIcon();
+            QS_LOG(LogQuillstoneBindings, Display, "Prompt: %s %s (%s)%s", Prompt->GetDisplayText().ToString().c_str(), Prompt->GetKey().ToString().c_str(),
+                   StaticEnum<EOstraInputIconType>()->GetNameStringByValue(int64(Display->GetCurrentIconSet())).c_str(), Icon.IsEmpty() ? ", no icon" : "");
+        }
+    });
+}
 } // namespace
 
 void QuillstoneInputLog::Watch(UGameInstance* GameInstance)
@@ -38,8 +65,12 @@ void QuillstoneInputLog::Watch(UGameInstance* GameInstance)
     }
     if (UCommonInputSubsystem* CommonInput = Player->GetSubsystem<UCommonInputSubsystem>())
     {
-        CommonInput->OnInputMethodChangedNative.AddWeakLambda(CommonInput, [](ECommonInputType Type) {
+        CommonInput->OnInputMethodChangedNative.AddWeakLambda(CommonInput, [WeakPlayer = TWeakObjectPtr<ULocalPlayer>(Player)](ECommonInputType Type) {
             QS_LOG(LogQuillstoneBindings, Display, "Input device: %s", Type == ECommonInputType::Gamepad ? "Gamepad" : "KeyboardAndMouse");
+            if (const ULocalPlayer* Live = WeakPlayer.Get())
+            {
+                LogHudPrompts(*Live);
+            }
         });
     }
 }

@@ -41,6 +41,14 @@ TEST(KeyboardLayoutTest, EachLayoutPutsItsKeysAtTheirPlacesWithTheirCharacters)
     EXPECT_FALSE(FKeyboardLayout::SetActive("nonsense"));
     EXPECT_TRUE(FKeyboardLayout::SetActive(FKeyboardLayout::German));
     EXPECT_EQ(FKeyboardLayout::GetActive().GetName(), "German (QWERTZ)");
+    EXPECT_EQ(FKeyboardLayout::GetActiveId(), FKeyboardLayout::German);
+    // A layout the machine reports without a table here: its id is reported, the tables read as US.
+    FKeyboardLayout::SetActiveId("00010409");
+    EXPECT_EQ(FKeyboardLayout::GetActiveId(), "00010409");
+    EXPECT_EQ(FKeyboardLayout::FindActive(), nullptr);
+    EXPECT_EQ(FKeyboardLayout::GetActive().GetId(), FKeyboardLayout::US);
+    FKeyboardLayout::SetActiveId(FKeyboardLayout::French);
+    EXPECT_EQ(FKeyboardLayout::FindActive(), FKeyboardLayout::Find(FKeyboardLayout::French));
     FKeyboardLayout::SetActive(FKeyboardLayout::US);
 
     EXPECT_EQ(FKeyboardLayout::VirtualKeyOfKey(EKeys::CapsLock), 20u);

@@ -37,6 +37,14 @@ public:
     float GetActionProgress() const { return Progress; }
     // The action or its display changed: the widget shows it again.
     virtual void UpdateActionWidget();
+    // The look of a hold's progress: a material brush and the name of its parameter that takes the progress.
+    void SetProgressMaterial(const FSlateBrush& InBrush, FName InParameterName)
+    {
+        ProgressMaterialBrush = InBrush;
+        ProgressMaterialParam = InParameterName;
+    }
+    const FSlateBrush& GetProgressMaterialBrush() const { return ProgressMaterialBrush; }
+    FName GetProgressMaterialParam() const { return ProgressMaterialParam; }
 
 protected:
     FVector2D ComputeDesiredSize() const override;
@@ -53,5 +61,7 @@ private:
     FSlateBrush Icon;
     bool bHeld = false;
     float Progress = 0.0f;
+    FSlateBrush ProgressMaterialBrush;
+    FName ProgressMaterialParam;
     FDelegateHandle InputMethodHandle;
 };

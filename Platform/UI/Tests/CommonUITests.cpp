@@ -6,6 +6,8 @@
 #include "Framework/PlayerController.h"
 #include "Framework/Ticker.h"
 #include "UI/CommonUI/CommonActionWidget.h"
+#include "UI/CommonUI/CommonInputBaseControllerData.h"
+#include "UI/InputKeySelector.h"
 #include "UI/CommonUI/CommonActivatableWidgetQueue.h"
 #include "UI/CommonUI/CommonActivatableWidgetStack.h"
 #include "UI/CommonUI/CommonActivatableWidgetSwitcher.h"
@@ -315,4 +317,64 @@ TEST_F(CommonUITest, TextAndActionWidgetsTakeTheirStyleAndTheirDisplay)
     EXPECT_EQ(Action->GetDisplayText().ToString(), "Open");
     EXPECT_EQ(Action->GetKey(), FKey("E"));
     EXPECT_EQ(Action->GetDesiredSize(), FVector2D(40.0, 40.0)) << "the key's icon";
+}
+
+TEST(CommonInputControllerData, AKeyOrAnExactKeyListHasTheToolkitsIcon)
+{
+    auto* Data = NewObject<UCommonInputBaseControllerData>(GetTransientPackage());
+    FSlateBrush E;
+    E.ResourceName = FName("Key_E");
+    FSlateBrush ShiftE;
+    ShiftE.ResourceName = FName("Key_Shift_E");
+    Data->InputBrushDataMap[FKey("E")] = E;
+    Data->InputBrushKeySets.push_back({{FKey("LeftShift"), FKey("E")}, ShiftE});
+    FSlateBrush Out;
+    ASSERT_TRUE(Data->TryGetInputBrush(Out, FKey("E")));
+    EXPECT_EQ(Out.ResourceName, FName("Key_E"));
+    ASSERT_TRUE(Data->TryGetInputBrush(Out, std::vector<FKey>{FKey("E")})) << "a list of one is the key";
+    EXPECT_EQ(Out.ResourceName, FName("Key_E"));
+    ASSERT_TRUE(Data->TryGetInputBrush(Out, std::vector<FKey>{FKey("LeftShift"), FKey("E")}));
+    EXPECT_EQ(Out.ResourceName, FName("Key_Shift_E"));
+    FSlateBrush Untouched;
+    EXPECT_FALSE(Data->TryGetInputBrush(Untouched, std::vector<FKey>{FKey("E"), FKey("LeftShift")})) << "another order";
+    EXPECT_FALSE(Data->TryGetInputBrush(Untouched, FKey("Q")));
+    EXPECT_FALSE(Data->TryGetInputBrush(Untouched, std::vector<FKey>{}));
+    EXPECT_TRUE(Untouched.IsEmpty());
+}
+
+namespace
+{
+class UTestKeySelector : public UInputKeySelector
+{
+    QS_CLASS(UTestKeySelector, UInputKeySelector)
+public:
+    using UInputKeySelector::NativeOnKeyDown;
+};
+} // namespace
+QS_IMPLEMENT_CLASS(UTestKeySelector, "PlatformUITests")
+
+TEST(InputKeySelector, AWaitingSelectorTakesTheNextKeyWithItsModifiersAndSaysSo)
+{
+    auto* Selector = NewObject<UTestKeySelector>(GetTransientPackage());
+    Selector->KeySelectionText = FText::FromString("Press a key");
+    Selector->NoKeySpecifiedText = FText::FromString("Empty");
+    std::vector<FInputChord> Selected;
+    int32 Changes = 0;
+    Selector->OnKeySelected.AddLambda([&Selected](const FInputChord& Chord) { Selected.push_back(Chord); });
+    Selector->OnIsSelectingKeyChanged.AddLambda([&Changes] { ++Changes; });
+    EXPECT_EQ(Selector->GetLabelText().ToString(), "Empty");
+    FModifierKeysState Shift;
+    Shift.bIsLeftShiftDown = true;
+    EXPECT_FALSE(Selector->NativeOnKeyDown({}, FKeyEvent(FKey("E"), Shift, 0, false)).IsEventHandled()) << "not waiting";
+    Selector->SetIsSelectingKey(true);
+    Selector->SetIsSelectingKey(true);
+    EXPECT_EQ(Changes, 1);
+    EXPECT_EQ(Selector->GetLabelText().ToString(), "Press a key");
+    EXPECT_TRUE(Selector->NativeOnKeyDown({}, FKeyEvent(FKey("E"), Shift, 0, false)).IsEventHandled());
+    ASSERT_EQ(Selected.size(), 1u);
+    EXPECT_EQ(Selected[0].Key, FKey("E"));
+    EXPECT_TRUE(Selected[0].bShift);
+    EXPECT_FALSE(Selector->GetIsSelectingKey());
+    EXPECT_EQ(Changes, 2);
+    EXPECT_EQ(Selector->GetLabelText().ToString(), FKey("E").GetDisplayName().ToString());
 }

@@ -2,7 +2,7 @@
 #include "Interfaces/QuestExtensionBlueprintLibrary.h"
 #include "Actors/ActorStateTorch.h"
 #include "AudioSystemInterface.h"
-#include "OstraInputDisplaySystem.h"
+#include "OstraInputDisplayFunctionLibrary.h"
 #include "Settings/CinematicSettings.h"
 #include "Framework/LocalPlayer.h"
 #include "Input/EnhancedInputSubsystems.h"
@@ -100,42 +100,15 @@ bool UQSBlueprintFunctionLibrary::FindPointBehindTPPCamera(const USceneComponent
     return false;
 }
 
-namespace
-{
-ULocalPlayer* FirstLocalPlayer(const UObject* InWorldContext)
-{
-    const UWorld* World = UEngine::GetWorldFromContextObject(InWorldContext, EGetWorldErrorMode::LogAndReturnNull);
-    UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
-    return GameInstance ? GameInstance->GetFirstGamePlayer() : nullptr;
-}
-} // namespace
-
 FSlateBrush UQSBlueprintFunctionLibrary::GetInputActionIcon(const UObject* InWorldContext, const UInputAction* InputAction, uint8 DirectionMask,
                                                             bool bCheckAllAvailableSets)
 {
-    ULocalPlayer* Player = FirstLocalPlayer(InWorldContext);
-    auto* Input = Player ? Player->GetSubsystem<UEnhancedInputLocalPlayerSubsystem>() : nullptr;
-    UEnhancedPlayerInput* PlayerInput = Input ? Input->GetPlayerInput() : nullptr;
-    const auto* Display = Player ? Player->GetSubsystem<UOstraInputDisplaySystem>() : nullptr;
-    if (!PlayerInput || !Display || !InputAction)
-    {
-        return FSlateBrush();
-    }
-    for (const FEnhancedActionKeyMapping& Mapping : PlayerInput->GetEnhancedActionMappings())
-    {
-        if (Mapping.Action == InputAction && Display->HasBrushForKey(Mapping.Key, DirectionMask, bCheckAllAvailableSets))
-        {
-            return Display->GetBrushForKey(Mapping.Key, DirectionMask, bCheckAllAvailableSets);
-        }
-    }
-    return FSlateBrush();
+    return UOstraInputDisplayFunctionLibrary::GetInputActionIcon(InWorldContext, InputAction, DirectionMask, bCheckAllAvailableSets);
 }
 
 FSlateBrush UQSBlueprintFunctionLibrary::GetKeyIcon(const UObject* InWorldContext, const FKey& Key, uint8 DirectionMask, bool bCheckAllAvailableSets)
 {
-    ULocalPlayer* Player = FirstLocalPlayer(InWorldContext);
-    const auto* Display = Player ? Player->GetSubsystem<UOstraInputDisplaySystem>() : nullptr;
-    return Display ? Display->GetBrushForKey(Key, DirectionMask, bCheckAllAvailableSets) : FSlateBrush();
+    return UOstraInputDisplayFunctionLibrary::GetKeyIcon(InWorldContext, Key, DirectionMask, bCheckAllAvailableSets);
 }
 
 FString UQSBlueprintFunctionLibrary::GetVoiceOverLanguage() { return GetDefault<UCinematicSettings>()->GetGameVoiceLanguage().ToString(); }

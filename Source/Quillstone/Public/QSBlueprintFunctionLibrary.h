@@ -31,7 +31,7 @@ public:
     static int32 GetQuestLevelDeltaToPlayer(const UObject* InWorldContext, const UQuest* TargetQuest);
 
     // The icon of the first key the first local player maps to the action that the input display system has an
-    // icon of; an empty brush when none has.
+    // icon of; the missing-icon brush when none has (the input display's library answers both).
     static FSlateBrush GetInputActionIcon(const UObject* InWorldContext, const UInputAction* InputAction, uint8 DirectionMask, bool bCheckAllAvailableSets);
     // An empty brush without the first local player's input display system.
     static FSlateBrush GetKeyIcon(const UObject* InWorldContext, const FKey& Key, uint8 DirectionMask, bool bCheckAllAvailableSets);

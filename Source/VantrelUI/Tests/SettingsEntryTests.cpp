@@ -364,6 +364,19 @@ TEST_F(SettingsEntries, APageListsItsLinesAndOneLinePerRebindableInput)
         EXPECT_EQ(Log.Count("row Broken: setting 98 is outside 1 to 97"), 1);
     }
 
+    // The key-binding lines follow their placeholder's visibility: a console-only placeholder lists no input on the
+    // desktop, and its section title goes with it.
+    auto* ConsoleKeys = NewObject<UDataTable>(World());
+    ConsoleKeys->SetRowStruct(FOstraSettingEntry::StaticStruct());
+    ConsoleKeys->AddRow(FName("Volume"), Volume);
+    ConsoleKeys->AddRow(FName("Input"), Separator);
+    Keys.PlatformMask = uint8(EOstraSettingPlatformGroup::Console);
+    ConsoleKeys->AddRow(FName("Keys"), Keys);
+    Tab->Made.clear();
+    Tab->SetupPanelFromTable(ConsoleKeys);
+    EXPECT_EQ(Tab->Made, std::vector<FString>{"Volume"});
+    EXPECT_TRUE(Tab->GetGeneratedEntries().empty());
+
     auto* Other = NewObject<UDataTable>(World());
     Other->SetRowStruct(FDashboardRow::StaticStruct());
     Tab->Made.clear();
@@ -500,7 +513,11 @@ TEST_F(SettingsEntries, TheDashboardListsThePagesWithAVisibleSettingLine)
     FGameplayTagContainer Skip;
     Skip.AddTag(TAG_SettingsTestPageAudio);
     EXPECT_EQ(Listed(Skip), (std::vector<FString>{"Graphics"}));
+    // Loaded again without them, the pages and their tables are gone; the string tables are held once.
     Pages->LoadSettingsPages();
+    EXPECT_EQ(Pages->GetSettingTabTable(TAG_SettingsTestPageAudio), nullptr);
+    EXPECT_TRUE(Listed({}).empty());
+    EXPECT_EQ(Pages->LoadedStringTables.size(), 3u);
 }
 
 TEST_F(SettingsEntries, AKeyBindingLineAnswersFromTheInputMappings)

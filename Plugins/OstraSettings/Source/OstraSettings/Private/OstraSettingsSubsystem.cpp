@@ -31,6 +31,9 @@ void UOstraSettingsSubsystem::Initialize(FSubsystemCollectionBase& Collection)
 void UOstraSettingsSubsystem::LoadSettingsPages()
 {
     const auto* UISettings = GetDefault<UOstraSettingsUIDeveloperSettings>();
+    // Loaded again, only what the settings name now stays.
+    LoadedStringTables.clear();
+    LoadedSettingsTables.clear();
     for (const TSoftObjectPtr<UStringTable>* Table : {&UISettings->CategoriesStringTable, &UISettings->LanguageStringTable, &UISettings->GenericOptionsStringTable})
     {
         LoadedStringTables.push_back(Table->LoadSynchronous());

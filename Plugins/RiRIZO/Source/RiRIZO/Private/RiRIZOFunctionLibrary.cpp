@@ -1,5 +1,6 @@
 #include "RiRIZOFunctionLibrary.h"
 #include "RiRIZOSettings.h"
+#include "Core/Log.h"
 #include "Input/KeyboardLayouts.h"
 #include "Object/ClassRegistration.h"
 
@@ -13,9 +14,29 @@ QS_IMPLEMENT_CLASS(URiRIZOSettings, "RiRIZO", [](auto& C) {
     QS_CONFIG_PROPERTY(C, LowercaseCharacters);
 })
 
+QS_DECLARE_LOG_CATEGORY(LogRiRIZO);
+QS_DEFINE_LOG_CATEGORY(LogRiRIZO, Log);
+
 namespace
 {
 const FKeyboardLayout& UsLayout() { return *FKeyboardLayout::Find(FKeyboardLayout::US); }
+
+// The user's layout; one without a table reads as the US layout (so nothing is remapped), with one warning per layout
+// the machine switches to.
+const FKeyboardLayout& RiRIZOActiveLayout()
+{
+    if (const FKeyboardLayout* Known = FKeyboardLayout::FindActive())
+    {
+        return *Known;
+    }
+    static FString LastWarned;
+    if (const FString& Id = FKeyboardLayout::GetActiveId(); Id != LastWarned)
+    {
+        LastWarned = Id;
+        QS_LOG(LogRiRIZO, Warning, "RiRIZO: keyboard layout %s is not known; keys are read as on the US layout (%s)", Id.c_str(), FKeyboardLayout::US);
+    }
+    return UsLayout();
+}
 
 FString RiRIZOUtf8(char32_t Character)
 {
@@ -188,7 +209,7 @@ FKey URiRIZOFunctionLibrary::RemapKey_QwertyToSystem(const FKey& Key)
     {
         return Key;
     }
-    const FKeyboardLayout& Active = FKeyboardLayout::GetActive();
+    const FKeyboardLayout& Active = RiRIZOActiveLayout();
     const std::optional<uint32> SystemCode = RiRIZOCodeAtSamePlace(UsLayout(), Active, *Code);
     if (!SystemCode)
     {
@@ -204,7 +225,7 @@ FKeyEvent URiRIZOFunctionLibrary::RemapKeyEvent_QwertyToSystem(const FKeyEvent& 
     {
         return KeyEvent;
     }
-    const FKeyboardLayout& Active = FKeyboardLayout::GetActive();
+    const FKeyboardLayout& Active = RiRIZOActiveLayout();
     const std::optional<uint32> SystemCode = RiRIZOCodeAtSamePlace(UsLayout(), Active, Code);
     if (!SystemCode)
     {
@@ -221,7 +242,7 @@ FKeyEvent URiRIZOFunctionLibrary::RemapKeyEvent_SystemToQwerty(const FKeyEvent& 
     {
         return KeyEvent;
     }
-    const std::optional<uint32> UsCode = RiRIZOCodeAtSamePlace(FKeyboardLayout::GetActive(), UsLayout(), Code);
+    const std::optional<uint32> UsCode = RiRIZOCodeAtSamePlace(RiRIZOActiveLayout(), UsLayout(), Code);
     if (!UsCode)
     {
         return KeyEvent;
@@ -230,4 +251,4 @@ FKeyEvent URiRIZOFunctionLibrary::RemapKeyEvent_SystemToQwerty(const FKeyEvent& 
     return RiRIZOEventWithKey(KeyEvent, KeyOfCodeAndCharacter(*UsCode, Character), Character, *UsCode);
 }
 
-FString URiRIZOFunctionLibrary::GetKeyboardLayoutId() { return FKeyboardLayout::GetActive().GetId(); }
+FString URiRIZOFunctionLibrary::GetKeyboardLayoutId() { return FKeyboardLayout::GetActiveId(); }

@@ -3,7 +3,9 @@
 // game's key events rewritten before anything else sees them.
 #include "EngineTestFixture.h"
 #include "RiRIZOFunctionLibrary.h"
+#include "RiRIZOInputKeySelector.h"
 #include "RiRIZOSettings.h"
+#include "Core/Log.h"
 #include "Input/InputPreProcessor.h"
 #include "Input/KeyboardLayouts.h"
 #include "UI/SlateApplication.h"
@@ -126,4 +128,39 @@ TEST_F(KeyboardRemap, KeyEventsAreReadAsTheQwertyKeyAtTheirPlace)
     FSlateApplication::Get().ProcessKeyDownEvent(KeyEventOf(EKeys::LeftShift));
     FSlateApplication::Get().UnregisterInputPreProcessor(Seen);
     EXPECT_EQ(Seen->Keys, (std::vector<FKey>{EKeys::Q, EKeys::Y, EKeys::LeftShift}));
+}
+
+TEST_F(KeyboardRemap, ALayoutWithoutATableReadsAsQwertyWithOneWarningNamingIt)
+{
+    FLogCapture Log;
+    FKeyboardLayout::SetActiveId("00010409");
+    EXPECT_EQ(Lib::GetKeyboardLayoutId(), "00010409") << "the id the machine reports";
+    EXPECT_EQ(Lib::RemapKey_QwertyToSystem(EKeys::Q), EKeys::Q);
+    EXPECT_EQ(Lib::RemapKey_QwertyToSystem(EKeys::Y), EKeys::Y);
+    EXPECT_EQ(Lib::RemapKeyEvent_SystemToQwerty(KeyEventOf(EKeys::A)).GetKey(), EKeys::A);
+    EXPECT_EQ(Log.Count("keyboard layout 00010409 is not known"), 1);
+    // Another unknown layout warns again, once; a known one remaps as before.
+    FKeyboardLayout::SetActiveId("0000041D");
+    EXPECT_EQ(Lib::RemapKey_QwertyToSystem(EKeys::Z), EKeys::Z);
+    EXPECT_EQ(Lib::RemapKey_QwertyToSystem(EKeys::Z), EKeys::Z);
+    EXPECT_EQ(Log.Count("keyboard layout 0000041D is not known"), 1);
+    FKeyboardLayout::SetActiveId(FKeyboardLayout::German);
+    EXPECT_EQ(Lib::RemapKey_QwertyToSystem(EKeys::Z), EKeys::Y);
+    FKeyboardLayout::SetActive(FKeyboardLayout::US);
+}
+
+TEST_F(KeyboardRemap, TheKeySelectorNamesTheKeyAsTheUsersLayoutShowsIt)
+{
+    auto* Selector = NewObject<URiRIZOInputKeySelector>(World());
+    Selector->KeySelectionText = FText::FromString("Press a key");
+    Selector->NoKeySpecifiedText = FText::FromString("Empty");
+    EXPECT_EQ(Selector->GetLabelText().ToString(), "Empty");
+    const FScopedLayout German(FKeyboardLayout::German);
+    Selector->SetSelectedKey(FInputChord(EKeys::Y));
+    EXPECT_EQ(Selector->GetLabelText().ToString(), "\u2009" + EKeys::Z.GetDisplayName().ToString() + "\u2009");
+    Selector->SetSelectedKey(FInputChord(EKeys::LeftShift));
+    EXPECT_EQ(Selector->GetLabelText().ToString(), "\u2009" + EKeys::LeftShift.GetDisplayName().ToString() + "\u2009") << "a modifier keeps its own name";
+
+    Selector->SetIsSelectingKey(true);
+    EXPECT_EQ(Selector->GetLabelText().ToString(), "Press a key");
 }

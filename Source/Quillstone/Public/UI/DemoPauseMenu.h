@@ -1,0 +1,34 @@
+#pragma once
+// The bundled pause menu, a stand-in for the designer's script: its save entry opens the save window in save mode and
+// its settings entry the settings screen, each above it on the menu layer and each once while it is up. Game thread
+// only.
+#include "UISystem/Widgets/QSActivatableWidget.h"
+#include "Content/DataTable.h"
+#include "Object/SoftObjectPtr.h"
+#include "Object/WeakObjectPtr.h"
+
+class UDemoPauseMenu : public UQSActivatableWidget
+{
+    QS_CLASS(UDemoPauseMenu, UQSActivatableWidget)
+public:
+    TSoftClassPtr<UCommonActivatableWidget> SaveWindowClass;
+    TSoftClassPtr<UCommonActivatableWidget> SettingsScreenClass;
+    // The entries' actions, bound while the menu is active.
+    FDataTableRowHandle SaveInputAction;
+    FDataTableRowHandle SettingsInputAction;
+
+    void OpenSaveWindow();
+    void OpenSettingsScreen();
+
+protected:
+    void NativeOnActivated() override;
+
+private:
+    // Pushes Class onto the menu layer unless Open still shows one.
+    void OpenOnce(const TSoftClassPtr<UCommonActivatableWidget>& Class, TWeakObjectPtr<UCommonActivatableWidget>& Open, bool bSaveMode);
+
+    TWeakObjectPtr<UCommonActivatableWidget> OpenSave;
+    TWeakObjectPtr<UCommonActivatableWidget> OpenSettings;
+    FUIActionBindingHandle SaveBinding;
+    FUIActionBindingHandle SettingsBinding;
+};
