@@ -11,6 +11,7 @@
 #include "Object/ClassRegistration.h"
 #include "UI/CanvasPanel.h"
 #include "UI/CanvasPanelSlot.h"
+#include "UI/Image.h"
 #include "UI/SizeBox.h"
 #include "UI/UniformGridPanel.h"
 #include "UI/WidgetTree.h"
@@ -56,6 +57,24 @@ FVector2D UDemoMapPage::WorldToMapPosition(const FVector2D& WorldPosition) const
 }
 
 float UDemoMapPage::WorldToMapDistance(float InDistance) const { return float(double(InDistance) * (WorldSize > 0.0 ? GetMapSize().X / WorldSize : 0.0)); }
+
+void UDemoMapPage::TintCursor(const FLinearColor& Color) const
+{
+    if (auto* Cursor = WidgetTree ? WidgetTree->FindWidget<UImage>(FName("Cursor")) : nullptr)
+    {
+        Cursor->SetColorAndOpacity(Color);
+    }
+}
+
+void UDemoMapPage::OnMappinSelected(UMapMappin* Mappin) { TintCursor(FLinearColor(1.0f, 0.8f, 0.2f, 1.0f)); }
+
+void UDemoMapPage::OnMappinDeselected(UMapMappin* Mappin)
+{
+    if (!GetSelectedMappin())
+    {
+        TintCursor(FLinearColor::White());
+    }
+}
 
 void UDemoMapPage::NativeOnInitialized()
 {

@@ -1,7 +1,8 @@
 #pragma once
 // The demo hub's map page, playing its designer's script: its layout's widgets by name ("MapSize", "MapContent",
 // "Tiles", "Cursor"), the world square the map picture covers, opening on the player at the smallest zoom with its
-// pins, labels and tiles, and the accept key on a fast-travel pin closing the hub and asking to travel there.
+// pins, labels and tiles, the cursor lit while on a pin, and the accept key on a fast-travel pin closing the hub and
+// asking to travel there.
 #include "UISystem/Map/MapWidget.h"
 
 class UDemoMapPage : public UMapWidget
@@ -18,6 +19,9 @@ public:
     UCanvasPanelSlot* GetGamepadCursorSlot() const override;
     FVector2D WorldToMapPosition(const FVector2D& WorldPosition) const override;
     float WorldToMapDistance(float InDistance) const override;
+    // The cursor lights up while it is on a pin.
+    void OnMappinSelected(UMapMappin* Mappin) override;
+    void OnMappinDeselected(UMapMappin* Mappin) override;
 
 protected:
     void NativeOnInitialized() override;
@@ -28,6 +32,7 @@ protected:
 
 private:
     void Refresh();
+    void TintCursor(const FLinearColor& Color) const;
     FDelegateHandle RefreshHandle;
 };
 
