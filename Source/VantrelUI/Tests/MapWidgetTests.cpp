@@ -10,6 +10,7 @@
 #include "UISystem/Widgets/MappinWidget.h"
 #include "UISystem/Widgets/QSWorldMapTile.h"
 #include "VantrelMapSettings.h"
+#include "Content/DataTable.h"
 #include "Content/PaperSprite.h"
 #include "Content/Texture2D.h"
 #include "Core/Log.h"
@@ -420,5 +421,69 @@ TEST_F(MapPinIconTest, ThePinIconFallsBackToTheMissingIconAndShowsItsMarkersByTa
             EXPECT_EQ(Icon->DayPhaseIcon->GetBrush().ResourceObject, Case.DayPhase);
         }
     }
+}
+} // namespace
+
+// A label that records the text it was given.
+class UMapLabelUnderTest : public UMapLabel
+{
+    QS_CLASS(UMapLabelUnderTest, UMapLabel)
+public:
+    void SetText(const FText& Text) override { Shown = Text.ToString(); }
+    FString Shown;
+};
+QS_IMPLEMENT_CLASS(UMapLabelUnderTest, "VantrelUITests")
+
+namespace
+{
+// The labels table of the map settings, in place before the pin service loads it: a region, a district, a village.
+class MapLabelTest : public MapWidgetTest
+{
+protected:
+    void SetUp() override
+    {
+        auto* Table = NewObject<UDataTable>(nullptr, UDataTable::StaticClass(), FName("/Game/MapLabelTests/DT_Labels"));
+        Table->AddToRoot();
+        Table->SetRowStruct(FMapLabelRow::StaticStruct());
+        const auto Row = [Table](const char* Name, EMapLabelType Type, FVector2D At) {
+            FMapLabelRow Label;
+            Label.Type = Type;
+            Label.LabelText = FText::FromString(Name);
+            Label.WorldPosition = At;
+            Table->AddRow(FName(Name), Label);
+        };
+        Row("Glen", EMapLabelType::Region, {100, 0});
+        Row("Docks", EMapLabelType::District, {0, 200});
+        Row("Hamlet", EMapLabelType::Village, {-50, -50});
+        ChangeDefaults<UVantrelMapSettings>()->MapLabels = TSoftObjectPtr<UDataTable>(Table);
+        MapWidgetTest::SetUp();
+    }
+};
+
+TEST_F(MapLabelTest, LabelsAreMadeOnceForTheKindsWithAClassAndDistrictsShowOnlyFromTheirZoom)
+{
+    UMapWidgetUnderTest* Map = MakeMap(2.0f);
+    Map->MapLabelClasses[EMapLabelType::Region] = UMapLabelUnderTest::StaticClass();
+    Map->MapLabelClasses[EMapLabelType::District] = UMapLabelUnderTest::StaticClass();
+    Map->MinDistrictLabelVisibilityZoom = 3.0f;
+    Map->RefreshMappinsAndGetPlayerId();
+    Map->CreateLabels();
+    ASSERT_EQ(Map->Labels.size(), 2u) << "no class for villages";
+    UMapLabel* Region = nullptr;
+    UMapLabel* District = nullptr;
+    for (const auto& [Label, At] : Map->Labels)
+    {
+        (Label->GetLabelType() == EMapLabelType::Region ? Region : District) = Label;
+    }
+    ASSERT_TRUE(Region && District);
+    EXPECT_EQ(Cast<UMapLabelUnderTest>(Region)->Shown, "Glen");
+    EXPECT_EQ(Region->GetRenderTransform().Translation, Map->GetMapSize() * 0.5 + FVector2D(100, 0));
+    EXPECT_EQ(District->GetVisibility(), ESlateVisibility::Collapsed) << "zoom 2 is below the districts' 3";
+    EXPECT_EQ(Region->HoveredZ, Map->GetTooltipZOrder() - 1);
+
+    MapScreenPins::SetCurrentZoom(Mappins, 4.0f);
+    Map->CreateLabels();
+    EXPECT_EQ(Map->Labels.size(), 2u) << "made once";
+    EXPECT_EQ(District->GetVisibility(), ESlateVisibility::HitTestInvisible);
 }
 } // namespace
