@@ -14,7 +14,10 @@
 #include "Content/PaperSprite.h"
 #include "Content/Texture2D.h"
 #include "Core/Log.h"
+#include "Framework/LocalPlayer.h"
 #include "Framework/Pawn.h"
+#include "Input/CommonInputSubsystem.h"
+#include "UI/NavigationConfig.h"
 #include "Framework/PlayerController.h"
 #include "Framework/Tickable.h"
 #include "Framework/World.h"
@@ -37,6 +40,8 @@ class UMapMappinUnderTest : public UMapMappin
     QS_CLASS(UMapMappinUnderTest, UMapMappin)
 public:
     void PlayNewMappinAnimation(float Delay) override { Animations.push_back(Delay); }
+    void MouseEnter() { NativeOnMouseEnter(FGeometry(), FPointerEvent()); }
+    void MouseLeave() { NativeOnMouseLeave(FPointerEvent()); }
     std::vector<float> Animations;
 };
 QS_IMPLEMENT_CLASS(UMapMappinUnderTest, "VantrelUITests")
@@ -308,6 +313,33 @@ TEST_F(MapWidgetTest, TheCursorTakesTheHigherOfTwoOverlappingPinsAndOffersBoth)
     EXPECT_EQ(Map->GetSelectableMappinCount(), 2) << "the pin and the one overlapping it";
     Map->OnMappinMouseLeave(Map->UsedMappins.at(Lower));
     EXPECT_EQ(Map->SelectableMappins, Before);
+}
+
+TEST_F(MapWidgetTest, OnlyTheDpadsUpAndDownNavigateAndOnlyTheMouseTellsThePinsHover)
+{
+    UMapWidgetUnderTest* Map = MakeMap(2.0f);
+    const FNavigationConfig& Navigation = *Map->GetNavigationConfig();
+    EXPECT_EQ(Navigation.GetNavigationDirectionFromKey(FKeyEvent(EKeys::Gamepad_DPad_Up, {})), EUINavigation::Up);
+    EXPECT_EQ(Navigation.GetNavigationDirectionFromKey(FKeyEvent(EKeys::Gamepad_DPad_Down, {})), EUINavigation::Down);
+    for (const FKey& Key : {EKeys::Gamepad_DPad_Left, EKeys::Gamepad_DPad_Right, EKeys::Tab, EKeys::Up})
+    {
+        EXPECT_FALSE(Navigation.GetNavigationDirectionFromKey(FKeyEvent(Key, {})).has_value()) << Key.ToString();
+    }
+
+    Add(EMappinType::Village, FVector(10, 0, 0), 1);
+    TickPins();
+    Map->RefreshMappinsAndGetPlayerId();
+    auto* Pin = Cast<UMapMappinUnderTest>(Map->UsedMappins.begin()->second);
+    auto* Input = Controller->GetLocalPlayer()->GetSubsystem<UCommonInputSubsystem>();
+    ASSERT_NE(Input, nullptr);
+    Input->SetCurrentInputType(ECommonInputType::Gamepad);
+    Pin->MouseEnter();
+    EXPECT_EQ(Map->GetSelectableMappinCount(), 0) << "a gamepad player's pointer does not hover";
+    Input->SetCurrentInputType(ECommonInputType::MouseAndKeyboard);
+    Pin->MouseEnter();
+    EXPECT_EQ(Map->GetSelectableMappinCount(), 1);
+    Pin->MouseLeave();
+    EXPECT_EQ(Map->GetSelectableMappinCount(), 0);
 }
 
 TEST_F(MapWidgetTest, TilesTakeTheCellTheirNameEndsInAndStreamTheirMipsByTheirPlace)
