@@ -26,3 +26,25 @@ void UTexture2D::SetForceMipLevelsToBeResident(bool bForce)
     bForceMipLevelsToBeResident = bForce;
     ++(bForce ? ForcedResidentSets : ForcedResidentClears);
 }
+
+bool UTexture2D::StreamIn(int32 NewMipCount, bool)
+{
+    if (!IsStreamable() || NewMipCount <= ResidentMips || NewMipCount > NumMips)
+    {
+        return false;
+    }
+    ++StreamInRequests;
+    RequestedMips = ResidentMips = NewMipCount;
+    return true;
+}
+
+bool UTexture2D::StreamOut(int32 NewMipCount)
+{
+    if (!IsStreamable() || NewMipCount >= ResidentMips || NewMipCount < 1)
+    {
+        return false;
+    }
+    ++StreamOutRequests;
+    RequestedMips = ResidentMips = NewMipCount;
+    return true;
+}

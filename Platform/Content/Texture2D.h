@@ -24,12 +24,24 @@ public:
     int32 GetNumResidentMips() const { return ResidentMips; }
     // Asks for every level to be resident (at once, headless); refused for a texture that does not stream.
     bool RequestAllMips();
+    // The first level in memory: 0 holds the whole chain.
+    int32 GetFirstResidentMipIndex() const { return NumMips > ResidentMips ? NumMips - ResidentMips : 0; }
+    // A streaming change or the first set-up of the resource under way; headless a change completes inside its call.
+    bool HasPendingInitOrStreaming() const { return false; }
+    // Asks for NewMipCount levels to be resident, more (in) or fewer (out); refused for a texture that does not stream
+    // or a count outside 1 .. NumMips. Recorded in RequestedMips.
+    bool StreamIn(int32 NewMipCount, bool bHighPriority);
+    bool StreamOut(int32 NewMipCount);
     // While set, the levels stay resident whatever the streamer would drop.
     void SetForceMipLevelsToBeResident(bool bForce);
     bool IsForcedResident() const { return bForceMipLevelsToBeResident; }
 
     // What was asked, for tests: the requests for every level, and each time the resident flag was set and cleared.
     int32 MipRequests = 0;
+    // The level count of the last stream-in or stream-out (-1: none yet) and how many of each were asked.
+    int32 RequestedMips = -1;
+    int32 StreamInRequests = 0;
+    int32 StreamOutRequests = 0;
     int32 ForcedResidentSets = 0;
     int32 ForcedResidentClears = 0;
 

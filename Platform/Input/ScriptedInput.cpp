@@ -188,9 +188,19 @@ bool FScriptedInput::Parse(std::string_view Text, float FixedDeltaSeconds, FStri
                 Command.Kind = EScriptedInputKind::Wheel;
                 Command.WheelTurn = float(*Turn);
             }
+            else if (Key.IsAnalog() && Key.IsGamepadKey() && Key.IsAxis1D())
+            {
+                const std::optional<double> Value = ParseFinite(Words[2]);
+                if (!Value || std::abs(*Value) > 1.0)
+                {
+                    return Fail("\"" + FString(Words[2]) + "\" is not a deflection from -1 to 1 for the axis " + Key.ToString());
+                }
+                Command.Kind = EScriptedInputKind::Analog;
+                Command.AnalogValue = float(*Value);
+            }
             else if (Key.IsAnalog())
             {
-                return Fail(Key.ToString() + " is an axis: only MouseWheelAxis takes a value, the wheel's turn");
+                return Fail(Key.ToString() + " is an axis: only MouseWheelAxis and the gamepad's axes take a value");
             }
             else if (QS::EqualsIgnoreCase(Words[2], "press"))
             {
@@ -321,6 +331,12 @@ void FScriptedInput::SendKey(const FScriptedInputCommand& Command, ULocalPlayer&
         Application.ProcessMouseWheelOrGestureEvent(FPointerEvent(Cursor, Cursor, FKey(), Command.WheelTurn, Modifiers, User));
         return;
     }
+    if (Command.Kind == EScriptedInputKind::Analog)
+    {
+        Application.ProcessAnalogInputEvent(FAnalogInputEvent(Command.Key, Modifiers, User, false, 0, 0, Command.AnalogValue,
+                                                              FInputDeviceId::CreateFromInternalId(1)));
+        return;
+    }
     const bool bPress = Command.Kind == EScriptedInputKind::KeyPress;
     Modifiers.SetKeyDown(Command.Key, bPress);
     if (Command.Key.IsMouseButton() && Command.Key != EKeys::MouseScrollUp && Command.Key != EKeys::MouseScrollDown)
@@ -339,6 +355,13 @@ void FScriptedInput::InjectFrame(int64 Frame, ULocalPlayer& InPlayer)
     for (; NextCommand < Commands.size() && Commands[NextCommand].Frame <= Frame; ++NextCommand)
     {
         const FScriptedInputCommand& Command = Commands[NextCommand];
+        if (Command.Kind == EScriptedInputKind::Analog)
+        {
+            std::erase_if(HeldAxes, [&](const FScriptedInputCommand& Axis) { return Axis.Key == Command.Key; });
+            // The held axes are sent below; a stick let go tells its rest once.
+            Command.AnalogValue != 0.0f ? HeldAxes.push_back(Command) : SendKey(Command, InPlayer);
+            continue;
+        }
         if (Command.Kind != EScriptedInputKind::Action)
         {
             SendKey(Command, InPlayer);
@@ -349,6 +372,10 @@ void FScriptedInput::InjectFrame(int64 Frame, ULocalPlayer& InPlayer)
         {
             Held.push_back({Command.Action, Command.Value});
         }
+    }
+    for (const FScriptedInputCommand& Axis : HeldAxes)
+    {
+        SendKey(Axis, InPlayer);
     }
     auto* Input = InPlayer.GetSubsystem<UEnhancedInputLocalPlayerSubsystem>();
     if (!Input)

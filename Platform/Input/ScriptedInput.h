@@ -9,6 +9,7 @@
 //   <when> <action> <value>
 //   <when> <key> press|release
 //   <when> MouseWheelAxis <turn>
+//   <when> <gamepad axis> <value>
 //
 //   when    a frame number counted from the first frame the script runs ("120"), or seconds with an "s"
 //           ("2.5s"), taken to the nearest frame at the fixed frame time
@@ -20,6 +21,9 @@
 //           at its frame and held until a later release line (a press of a key held already, or a release of one
 //           not held, is refused); mouse buttons are pressed where the pointer is
 //   turn    the wheel's turn in notches, a finite number that fits a float (positive away from the user)
+//   gamepad axis  a stick's or trigger's axis ("Gamepad_LeftX", "Gamepad_RightTriggerAxis"), any case
+//   value   the axis's deflection, -1 to 1; sent through the UI application every frame from its frame on until a
+//           later line for the axis changes it (a line of 0 sends 0 once and ends it), as a held stick is
 //
 // From its frame on, the action receives the value every frame until a later line for the same action changes
 // it; 0 (or "false") releases it. Lines may not go back in time; lines of one frame run in their order. A line that
@@ -40,6 +44,7 @@ enum class EScriptedInputKind : uint8
     KeyPress,
     KeyRelease,
     Wheel,
+    Analog,
 };
 
 struct FScriptedInputCommand
@@ -51,6 +56,7 @@ struct FScriptedInputCommand
     EScriptedInputKind Kind = EScriptedInputKind::Action;
     FKey Key;
     float WheelTurn = 0.0f;
+    float AnalogValue = 0.0f;
 };
 
 class FScriptedInput
@@ -89,11 +95,13 @@ private:
         FInputActionValue Value;
     };
 
-    // Sends a key or wheel command through the UI application.
+    // Sends a key, wheel or axis command through the UI application.
     void SendKey(const FScriptedInputCommand& Command, ULocalPlayer& Player);
 
     std::vector<FScriptedInputCommand> Commands;
     std::vector<FHeld> Held;
+    // The gamepad axes held off their rest, in the order their lines came.
+    std::vector<FScriptedInputCommand> HeldAxes;
     // The modifier keys the script holds down.
     FModifierKeysState Modifiers;
     bool bWarnedWithoutApplication = false;

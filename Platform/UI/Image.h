@@ -20,11 +20,18 @@ public:
     void SetBrushFromAsset(const USlateBrushAsset* Asset);
     void SetColorAndOpacity(const FLinearColor& InColor);
     const FLinearColor& GetColorAndOpacity() const { return ColorAndOpacity; }
+    // A size asked for in place of the brush's; a zero size on an axis keeps the brush's there.
+    void SetDesiredSizeOverride(FVector2D Size) { DesiredSizeOverride = Size; }
+    FVector2D GetDesiredSizeOverride() const { return DesiredSizeOverride; }
 
 protected:
-    FVector2D ComputeDesiredSize() const override { return Brush.ImageSize; }
+    FVector2D ComputeDesiredSize() const override
+    {
+        return {DesiredSizeOverride.X > 0.0 ? DesiredSizeOverride.X : Brush.ImageSize.X, DesiredSizeOverride.Y > 0.0 ? DesiredSizeOverride.Y : Brush.ImageSize.Y};
+    }
     void OnPaint(FSlateWindowElementList& OutElements, const FGeometry& Geometry, int32 LayerId) const override;
 
     FSlateBrush Brush;
     FLinearColor ColorAndOpacity = FLinearColor::White();
+    FVector2D DesiredSizeOverride;
 };

@@ -48,11 +48,15 @@ TEST_F(FInputTest, ScriptedKeyLinesPressAndReleaseKeysAndTurnTheWheel)
                              "0 w PRESS   # any case\n"
                              "1s W release\n"
                              "60 MouseWheelAxis -1.5\n"
-                             "61 Gamepad_FaceButton_Bottom press\n",
+                             "61 Gamepad_FaceButton_Bottom press\n"
+                             "62 gamepad_lefttriggeraxis -0.25\n",
                              FrameTime, Error))
         << Error;
     const auto& Commands = Script.GetCommands();
-    ASSERT_EQ(Commands.size(), 5u);
+    ASSERT_EQ(Commands.size(), 6u);
+    EXPECT_EQ(Commands[5].Kind, EScriptedInputKind::Analog);
+    EXPECT_EQ(Commands[5].Key, EKeys::Gamepad_LeftTriggerAxis);
+    EXPECT_FLOAT_EQ(Commands[5].AnalogValue, -0.25f);
     EXPECT_EQ(Commands[0].Kind, EScriptedInputKind::Action);
     EXPECT_EQ(Commands[1].Kind, EScriptedInputKind::KeyPress);
     EXPECT_EQ(Commands[1].Key.ToString(), "W");
@@ -114,7 +118,10 @@ TEST_F(FInputTest, ScriptedInputRefusesBadLinesWithTheLineAndTheReason)
         {"0 MouseWheelAxis nan", "script:1: \"nan\" is not a finite number of notches for the wheel"},
         {"0 MouseWheelAxis inf", "is not a finite number of notches"},
         {"0 MouseWheelAxis 1e39", "\"1e39\" does not fit a float"},
-        {"0 Gamepad_LeftX 0.5", "script:1: Gamepad_LeftX is an axis: only MouseWheelAxis takes a value"},
+        {"0 Gamepad_LeftX 1.5", "script:1: \"1.5\" is not a deflection from -1 to 1 for the axis Gamepad_LeftX"},
+        {"0 Gamepad_LeftX nan", "is not a deflection from -1 to 1"},
+        {"0 Gamepad_LeftX press", "is not a deflection from -1 to 1"},
+        {"0 MouseX 0.5", "script:1: MouseX is an axis: only MouseWheelAxis and the gamepad's axes take a value"},
         {"9 W press\n8 W release", "script:2: frame 8 comes before frame 9 of line 1"},
         {"1s /Game/Input/IA_Move 1\n59 /Game/Input/IA_Move 0", "script:2: frame 59 comes before frame 60 of line 1"},
     };

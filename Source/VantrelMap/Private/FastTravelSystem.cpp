@@ -354,6 +354,7 @@ bool UFastTravelSystem::Teleport()
     }
     const FVector FloorPoint = Floor.HitResult.ImpactPoint;
     const FVector Target = GetArrivalLocation(DestinationLocation, Up, HalfHeight, Floor.IsWalkableFloor() ? &FloorPoint : nullptr);
+    ArrivalFloorPoint = Floor.IsWalkableFloor() ? std::optional<FVector>(FloorPoint) : std::nullopt;
     Controller->SetControlRotation(DestinationRotation);
     if (USceneComponent* Root = Character->GetRootComponent())
     {

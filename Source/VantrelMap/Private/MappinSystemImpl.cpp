@@ -105,7 +105,20 @@ void UMappinSystemImpl::LoadSettings()
         const UClass* Class = Config.Filter.IsNull() ? nullptr : Config.Filter.LoadSynchronous();
         Filters.push_back(Class && Class->IsChildOf(UMappinFilter::StaticClass()) ? static_cast<const UMappinFilter*>(Class->GetDefaultObject()) : nullptr);
     }
-    UnknownMappinIcon = Settings->UnknownMappinIcon.IsNull() ? nullptr : Settings->UnknownMappinIcon.LoadSynchronous();
+    const auto LoadIcon = [](const TSoftObjectPtr<UPaperSprite>& Icon) -> const UPaperSprite* { return Icon.IsNull() ? nullptr : Icon.LoadSynchronous(); };
+    UnknownMappinIcon = LoadIcon(Settings->UnknownMappinIcon);
+    MissingMappinIcon = LoadIcon(Settings->MissingMappinIcon);
+    CompletedMappinIcon = LoadIcon(Settings->CompletedMappinIcon);
+    ElevationTypeIcons.clear();
+    for (const auto& [Type, Icon] : Settings->ElevationTypeIcons)
+    {
+        ElevationTypeIcons[Type] = LoadIcon(Icon);
+    }
+    DayPhaseIcons.clear();
+    for (const auto& [Type, Icon] : Settings->DayPhaseIcons)
+    {
+        DayPhaseIcons[Type] = LoadIcon(Icon);
+    }
     MappinConfig.clear();
     ConfigByType.fill(nullptr);
     if (const UDataTable* Config = LoadMappinCache<FMappinConfigRow>(Settings->MappinTypesConfig))
@@ -994,6 +1007,24 @@ const UPaperSprite* UMappinSystemImpl::GetMappinImage(FMappinInstanceId Id, EMap
         return Row->States.at(State).Icon.LoadSynchronous();
     }
     return State == EMappinState::Unknown ? UnknownMappinIcon : nullptr;
+}
+
+const UMappinFilter* UMappinSystemImpl::GetCurrentFilter() const
+{
+    const size_t Index = size_t(Saved.CurrentFilterIndex);
+    return Index < Filters.size() ? Filters[Index] : nullptr;
+}
+
+const UPaperSprite* UMappinSystemImpl::GetElevationTypeIcon(EMappinElevationType Type) const
+{
+    const auto Found = ElevationTypeIcons.find(Type);
+    return Found != ElevationTypeIcons.end() ? Found->second : nullptr;
+}
+
+const UPaperSprite* UMappinSystemImpl::GetDayPhaseIcon(EMappinDayPhaseType Type) const
+{
+    const auto Found = DayPhaseIcons.find(Type);
+    return Found != DayPhaseIcons.end() ? Found->second : nullptr;
 }
 
 bool UMappinSystemImpl::IsMappinVisibleInCompass(EMappinType Type) const

@@ -119,6 +119,16 @@ public:
     // The kind's icon for the state; the unknown icon for an Unknown pin whose kind has none; else none.
     const UPaperSprite* GetMappinImage(FMappinInstanceId Id, EMappinState State) const;
     const std::vector<const UMappinFilter*>& GetFilters() const { return Filters; }
+    // The filter at the current index; null without filters or for a missing class.
+    const UMappinFilter* GetCurrentFilter() const;
+    // The settings' icons, loaded with the settings (null when a setting names none).
+    const UPaperSprite* GetMissingMappinIcon() const { return MissingMappinIcon; }
+    const UPaperSprite* GetCompletedMappinIcon() const { return CompletedMappinIcon; }
+    const UPaperSprite* GetElevationTypeIcon(EMappinElevationType Type) const;
+    const UPaperSprite* GetDayPhaseIcon(EMappinDayPhaseType Type) const;
+    // The pins whose first-sight animation the map has played (the save keeps them).
+    bool IsMappinPreviouslySeen(FMappinInstanceId Id) const { return Saved.PreviouslySeen.contains(Id); }
+    void AddPreviouslySeenMappin(FMappinInstanceId Id) { Saved.PreviouslySeen.insert(Id); }
     // Raised when the filters or the current filter change.
     TMulticastDelegate<void()> OnFiltersChangedDelegate;
 
@@ -235,6 +245,10 @@ private:
     // One per filter the settings offer; null for a class that is missing or no filter.
     std::vector<const UMappinFilter*> Filters;
     const UPaperSprite* UnknownMappinIcon = nullptr;
+    const UPaperSprite* MissingMappinIcon = nullptr;
+    const UPaperSprite* CompletedMappinIcon = nullptr;
+    std::map<EMappinElevationType, const UPaperSprite*> ElevationTypeIcons;
+    std::map<EMappinDayPhaseType, const UPaperSprite*> DayPhaseIcons;
 
 public:
     // Raised with the tracked pin.

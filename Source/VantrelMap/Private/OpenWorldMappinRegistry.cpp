@@ -7,6 +7,9 @@
 #include "Framework/Actor.h"
 #include "Framework/SceneComponent.h"
 #include "Framework/GameInstance.h"
+#include "ActorStub.h"
+
+#include <optional>
 
 namespace
 {
@@ -14,6 +17,29 @@ UOpenWorldJournalInterface* FindOpenWorldJournal(const UMappinSystemInterface& M
 {
     const UGameInstance* GameInstance = Mappins.GetGameInstance();
     return GameInstance ? GameInstance->GetSubsystem<UOpenWorldJournalInterface>() : nullptr;
+}
+
+// Where the first stub of a community reference stands now, through the community's resolution; none while no stub
+// resolves (the entry unknown, its community not loaded).
+std::optional<FVector> FirstStubLocationOf(const UMappinSystemInterface& Mappins, UActorReferenceType* Reference)
+{
+    UWorld* World = Mappins.GetWorld();
+    if (!Reference || !Reference->IsStubBacked() || !World)
+    {
+        return std::nullopt;
+    }
+    FActorReference Holder;
+    Holder.ReferenceType = Reference;
+    std::optional<FVector> Location;
+    FActorReferenceResolveContext(World, Holder).ResolveStubs([&Location](UActorStub* Stub) -> uint8 {
+        if (!IsValid(Stub))
+        {
+            return 0;
+        }
+        Location = Stub->GetStubLocation();
+        return 1;
+    });
+    return Location;
 }
 } // namespace
 
@@ -37,7 +63,8 @@ void FOpenWorldMappinRegistry::RegisterContent(const UOpenWorldContent& Content)
         {
             const auto* Static = Cast<UStaticBaseReference>(ContentMappin.ActorRef);
             const AActor* Actor = Static ? Static->GetActorPtr().Get() : nullptr;
-            if (!Actor || Entries.contains(ContentMappin.Id))
+            const bool bStubBacked = ContentMappin.ActorRef && ContentMappin.ActorRef->IsStubBacked();
+            if ((!Actor && !bStubBacked) || Entries.contains(ContentMappin.Id))
             {
                 continue;
             }
@@ -46,9 +73,13 @@ void FOpenWorldMappinRegistry::RegisterContent(const UOpenWorldContent& Content)
             {
                 Location = Row->MappinLocation;
             }
-            else if (const USceneComponent* Root = Actor->GetRootComponent())
+            else if (const USceneComponent* Root = Actor ? Actor->GetRootComponent() : nullptr)
             {
                 Location = Root->GetComponentLocation();
+            }
+            else if (const std::optional<FVector> StubLocation = FirstStubLocationOf(Owner, ContentMappin.ActorRef))
+            {
+                Location = *StubLocation;
             }
             FOpenWorldMappinEntry& Entry = AddEntry(ContentMappin.Id, ContentMappin.ActorRef);
             Entry.bAvailable = !Journal || Journal->GetMappinInstanceState(ContentMappin.Id) != EMappinState::Invisible;
@@ -73,6 +104,14 @@ void FOpenWorldMappinRegistry::Tick()
         Active.erase(Guid);
     }
     PendingDeactivation.clear();
+    // A community's NPC walks: the pins standing on one follow it.
+    for (const FGuid& Guid : Active)
+    {
+        if (const FOpenWorldMappinEntry* Entry = FindEntry(Guid); Entry && Entry->StandsOn.Get() && Entry->StandsOn.Get()->IsStubBacked())
+        {
+            MoveToWhereItStands(*Entry);
+        }
+    }
 }
 
 FOpenWorldMappinRegistry::~FOpenWorldMappinRegistry()
@@ -122,9 +161,23 @@ void FOpenWorldMappinRegistry::SetAvailable(const FOpenWorldContentMappin& Conte
 
 void FOpenWorldMappinRegistry::MoveToWhereItStands(const FOpenWorldMappinEntry& Entry)
 {
-    const UActorReferenceType* Reference = Entry.StandsOn.Get();
-    if (!Reference || Reference->IsStubBacked())
+    UActorReferenceType* Reference = Entry.StandsOn.Get();
+    if (!Reference)
     {
+        return;
+    }
+    if (Reference->IsStubBacked())
+    {
+        if (const std::optional<FVector> StubLocation = FirstStubLocationOf(Owner, Reference))
+        {
+            for (const FMappinInstanceId Id : Entry.Ids)
+            {
+                if (Owner.GetMappinInstanceLocation(Id) != *StubLocation)
+                {
+                    Owner.SetMappinInstanceLocation(Id, *StubLocation);
+                }
+            }
+        }
         return;
     }
     FVector Location = Reference->GetReferenceLocation();

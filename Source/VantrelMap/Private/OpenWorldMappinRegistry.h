@@ -35,10 +35,12 @@ public:
 
     // The entry of the content pin (made when missing).
     FOpenWorldMappinEntry& AddEntry(const FGuid& ContentMappinId, UActorReferenceType* StandsOn);
-    // An entry and its pin (index 0) for every content pin whose reference names a placed actor, at its cache row's
-    // place, else where the actor stands, else the origin; available unless the journal reads it Invisible.
+    // An entry and its pin (index 0) for every content pin whose reference names a placed actor or a community entry,
+    // at its cache row's place, else where the actor or the entry's first stub stands, else the origin; available
+    // unless the journal reads it Invisible.
     void RegisterContent(const UOpenWorldContent& Content);
-    // The pending content pins join and leave the active set.
+    // The pending content pins join and leave the active set; then the active pins that stand on a community entry
+    // follow its first stub.
     void Tick();
     // Stores the flag (nothing without an entry). Available: pending activation. Unavailable, for a content pin the
     // journal records: its pins move to what it stands on, then pending deactivation. Either way each pin's state is
@@ -53,8 +55,8 @@ public:
     const std::unordered_set<FGuid>& GetPendingDeactivation() const { return PendingDeactivation; }
 
 private:
-    // Moves every pin of the entry to where what it stands on is now; a stub-backed reference is left to the
-    // community's own pin resolution.
+    // Moves every pin of the entry to where what it stands on is now: a community entry's first stub, a reported
+    // location, or a static reference's actor; nothing when none resolves.
     void MoveToWhereItStands(const FOpenWorldMappinEntry& Entry);
 
     UMappinSystemInterface& Owner;

@@ -20,6 +20,8 @@
 #include "Object/WeakObjectPtr.h"
 #include "OstraLoadingSystem.h"
 
+#include <optional>
+
 class AActor;
 class ACharacter;
 class APlayerController;
@@ -58,6 +60,9 @@ public:
     // The platform the character stands on from acceptance until the teleport; null otherwise.
     AActor* GetSafetyPlatform() const { return FastTravelSafetyPlatform.Get(); }
     const FGuid& GetDestinationStreamingSource() const { return DestinationStreamingSourceHandle; }
+    // The place of the accepted request, and the floor the last teleport put the character on (none without one).
+    const FVector& GetDestinationLocation() const { return DestinationLocation; }
+    const std::optional<FVector>& GetArrivalFloorPoint() const { return ArrivalFloorPoint; }
     // Seconds between phase checks.
     float PhaseCheckInterval = 0.1f;
     // Raised on every phase change with the new phase (after it is set), for logs.
@@ -102,4 +107,5 @@ private:
     FVector DestinationLocation = FVector::ZeroVector();
     FRotator DestinationRotation = FRotator::ZeroRotator();
     FGuid DestinationStreamingSourceHandle;
+    std::optional<FVector> ArrivalFloorPoint;
 };

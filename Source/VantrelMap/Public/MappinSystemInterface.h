@@ -107,7 +107,7 @@ public:
     virtual const UMappinAreaType* GetMappinInstanceArea(FMappinInstanceId Id) const { return nullptr; }
     virtual EMappinState GetMappinInstanceState(FMappinInstanceId Id) const { return EMappinState::None; }
     // The compass range of the pin (world units): its kind's, multiplied inside the walled town, with the console's
-    // overrides; the float maximum without a limit (until the mappin service exists, always).
+    // overrides; the float maximum without a limit (the interface's own answer).
     virtual float GetMappinCompassVisibilityMaxDistance(FMappinInstanceId Id) const { return FLT_MAX; }
     // Fills OutIds (emptied first, its room kept) with the pins of the journal's tracked quest and objective, each
     // once; none without a tracked quest.

@@ -5,6 +5,7 @@
 #include "ObjectiveMappinRegistry.h"
 #include "OpenWorldContent.h"
 #include "OpenWorldMappinRegistry.h"
+#include "PopulationDoubles.h"
 #include "ProgressionDoubles.h"
 #include "Quest.h"
 #include "QuestStartSpotRegistry.h"
@@ -14,6 +15,7 @@
 #include "Court/CourtTagQuestAssetExtension.h"
 #include "Interfaces/ServiceInterfaces.h"
 #include "Navigation/NavigationPath.h"
+#include "ActorStubDoubles.h"
 #include "EngineTestFixture.h"
 #include "GameFrameworkDoubles.h"
 #include "Framework/StaticMeshActor.h"
@@ -263,3 +265,105 @@ TEST(MappinPathDisplayTest, APinShowsAtTheFirstFarLinkStartAlongItsPath)
         EXPECT_EQ(UMappinSystemImpl::DisplayLocationFromPath(Case.Points), Case.Expected) << Case.Name;
     }
 }
+
+namespace
+{
+// The open-world registry over a community double: a content pin standing on a community entry.
+class OpenWorldStubPinTest : public FEngineTest
+{
+protected:
+    void SetUp() override
+    {
+        FServiceDoubles::Install({UTestOpenWorldJournal::StaticClass(), UTestCommunity::StaticClass()},
+                                 {UOpenWorldJournalInterface::StaticClass(), UCommunitySystemInterface::StaticClass()});
+        FEngineTest::SetUp();
+        Mappins = Cast<UMappinSystemImpl>(GameInstance()->GetSubsystem<UMappinSystemInterface>());
+        Journal = Cast<UTestOpenWorldJournal>(GameInstance()->GetSubsystem<UOpenWorldJournalInterface>());
+        Community = Cast<UTestCommunity>(World()->GetSubsystem<UCommunitySystemInterface>());
+        ASSERT_TRUE(Mappins && Journal && Community);
+        Mappins->OnBeginPlay();
+        Table = NewObject<UDataTable>(GetTransientPackage());
+        Community->Communities[Table] = 7;
+    }
+    void TearDown() override
+    {
+        FEngineTest::TearDown();
+        FServiceDoubles::Uninstall();
+    }
+    // A vendor pin on the entry's NPCs (stubs at the given places; none leaves the entry unknown).
+    FOpenWorldContentMappin VendorOn(FName Row, std::vector<FVector> StubPlaces)
+    {
+        if (!StubPlaces.empty())
+        {
+            UTestCommunity::FRow& Entry = Community->Rows[{Table, Row}];
+            for (const FVector& Place : StubPlaces)
+            {
+                auto* Stub = NewObject<UTestActorStub>(World());
+                Stub->Location = Place;
+                Entry.Stubs.push_back(Stub);
+            }
+        }
+        auto* Reference = NewObject<UCommunityStubReferenceType>(GetTransientPackage());
+        Reference->CommunityStubDefinition.DataTable = Table;
+        Reference->CommunityStubDefinition.RowName = Row;
+        FOpenWorldContentMappin Pin;
+        Pin.Id = FGuid(4, 4, 4, uint32(Community->Rows.size()) + 10);
+        Pin.MappinType = FName("House");
+        Pin.ActorRef = Reference;
+        return Pin;
+    }
+    void Register(const FOpenWorldContentMappin& Pin)
+    {
+        auto* Content = NewObject<UOpenWorldContent>(GetTransientPackage());
+        Content->Groups.emplace_back().Mappins.push_back(Pin);
+        Mappins->GetOpenWorldRegistry()->RegisterContent(*Content);
+    }
+    FVector PinLocation(const FOpenWorldContentMappin& Pin) const
+    {
+        return Mappins->GetMappinInstanceLocation(Mappins->FindOpenWorldMappinIds(Pin.Id).at(0));
+    }
+
+    UMappinSystemImpl* Mappins = nullptr;
+    UTestOpenWorldJournal* Journal = nullptr;
+    UTestCommunity* Community = nullptr;
+    UDataTable* Table = nullptr;
+};
+
+TEST_F(OpenWorldStubPinTest, AContentPinOnACommunityEntryStandsWhereItsFirstStubIsAndFollowsItWhileActive)
+{
+    const FOpenWorldContentMappin Vendor = VendorOn(FName("Smith"), {FVector(500, 20, 0), FVector(900, 0, 0)});
+    Register(Vendor);
+    ASSERT_EQ(Mappins->FindOpenWorldMappinIds(Vendor.Id).size(), 1u);
+    EXPECT_EQ(PinLocation(Vendor), FVector(500, 20, 0)) << "no cache row: the first stub's place";
+
+    auto* Smith = Cast<UTestActorStub>(Community->Rows[{Table, FName("Smith")}].Stubs[0]);
+    Smith->Location = FVector(650, 20, 0);
+    Mappins->GetOpenWorldRegistry()->Tick();
+    EXPECT_EQ(PinLocation(Vendor), FVector(650, 20, 0)) << "active: it follows the stub";
+
+    Mappins->SetOpenWorldMappinAvailable(Vendor, false);
+    Journal->RecordedContentMappins.insert(Vendor.Id);
+    Smith->Location = FVector(700, 20, 0);
+    Mappins->SetOpenWorldMappinAvailable(Vendor, false);
+    EXPECT_EQ(PinLocation(Vendor), FVector(700, 20, 0)) << "made unavailable, it is moved to the stub once more";
+    Mappins->GetOpenWorldRegistry()->Tick();
+    Smith->Location = FVector(800, 20, 0);
+    Mappins->GetOpenWorldRegistry()->Tick();
+    EXPECT_EQ(PinLocation(Vendor), FVector(700, 20, 0)) << "no longer active: it stays";
+}
+
+TEST_F(OpenWorldStubPinTest, AContentPinOnAnEntryWithoutStubsStandsAtTheOriginUntilOneResolves)
+{
+    const FOpenWorldContentMappin Vendor = VendorOn(FName("Nobody"), {});
+    Register(Vendor);
+    EXPECT_EQ(PinLocation(Vendor), FVector::ZeroVector());
+    Mappins->GetOpenWorldRegistry()->Tick();
+    EXPECT_EQ(PinLocation(Vendor), FVector::ZeroVector()) << "an unknown entry moves nothing";
+
+    auto* Stub = NewObject<UTestActorStub>(World());
+    Stub->Location = FVector(10, 10, 0);
+    Community->Rows[{Table, FName("Nobody")}].Stubs.push_back(Stub);
+    Mappins->GetOpenWorldRegistry()->Tick();
+    EXPECT_EQ(PinLocation(Vendor), FVector(10, 10, 0));
+}
+} // namespace

@@ -15,7 +15,6 @@
 #include <cmath>
 
 QS_IMPLEMENT_CLASS(UCompassElementWidget, "VantrelUI")
-QS_IMPLEMENT_CLASS(UMappinWidget, "VantrelUI")
 QS_IMPLEMENT_CLASS(UCompassHeadingWidget, "VantrelUI", [](auto& C) { QS_BIND_WIDGET_OPTIONAL(C, HeadingLabel); })
 QS_IMPLEMENT_CLASS(UCompassPinWidget, "VantrelUI", [](auto& C) {
     QS_BIND_WIDGET_OPTIONAL(C, DistanceBox);

@@ -5,6 +5,16 @@
 #include "Core/Math.h"
 #include "UI/CommonUI/CommonLazyImage.h"
 
+class IConsoleVariable;
+
+namespace MapStreamingConsoleVariables
+{
+// "MapStreaming.BaseMipLevel", "MapStreaming.SpawnRangeFar", "MapStreaming.WantedMipBias".
+IConsoleVariable* BaseMipLevel();
+IConsoleVariable* SpawnRangeFar();
+IConsoleVariable* WantedMipBias();
+} // namespace MapStreamingConsoleVariables
+
 // Where a tile grid stands in the viewport, in viewport pixels.
 struct FMapTileGridView
 {
@@ -27,4 +37,16 @@ public:
     // of the texture's width over the cell's width times the scale, plus the bias, truncated); outside, the base level.
     // Held to 0 .. mips − 1, so a texture without mips keeps its first.
     static int32 GetWantedMipDrop(bool bInside, int32 TextureWidth, double CellWidth, float ScaleFactor, int32 Bias, int32 BaseMipLevel, int32 NumMips);
+
+    // Once a frame while the map shows: streams the texture in or out to the mips the tile's place wants
+    // ("MapStreaming.SpawnRangeFar", "MapStreaming.WantedMipBias", "MapStreaming.BaseMipLevel"). Nothing outside a
+    // uniform grid, without a texture, while one streams, or while the grid has no measured size.
+    void UpdateMipStreaming();
+    bool WasInStreamingRect() const { return bWasInStreamingRect; }
+    // The resident mip count seen at the last update; negative before the first.
+    int32 GetLastResidentMips() const { return LastResidentMips; }
+
+private:
+    bool bWasInStreamingRect = false;
+    int32 LastResidentMips = -1;
 };
