@@ -5,6 +5,7 @@
 #include "Object/ClassRegistration.h"
 
 #include <map>
+#include <set>
 
 QS_IMPLEMENT_CLASS(URiRIZOFunctionLibrary, "RiRIZO")
 QS_IMPLEMENT_CLASS(URiRIZOSettings, "RiRIZO", [](auto& C) {
@@ -252,3 +253,31 @@ FKeyEvent URiRIZOFunctionLibrary::RemapKeyEvent_SystemToQwerty(const FKeyEvent& 
 }
 
 FString URiRIZOFunctionLibrary::GetKeyboardLayoutId() { return FKeyboardLayout::GetActiveId(); }
+
+const FString& URiRIZOFunctionLibrary::GetKeyboardLayoutsChars()
+{
+    static const FString Chars = [] {
+        std::set<char32_t> Characters;
+        for (const char* Id : {FKeyboardLayout::US, FKeyboardLayout::French, FKeyboardLayout::German})
+        {
+            for (const FKeyboardLayoutKey& Key : FKeyboardLayout::Find(Id)->GetKeys())
+            {
+                for (const char32_t C : {Key.Character, Key.CapsLockCharacter})
+                {
+                    if (C >= U'"')
+                    {
+                        Characters.insert(C);
+                    }
+                }
+            }
+        }
+        FString Out = "!";
+        for (const char32_t C : Characters)
+        {
+            Out += RiRIZOUtf8(U'\u2009');
+            Out += RiRIZOUtf8(C);
+        }
+        return Out;
+    }();
+    return Chars;
+}

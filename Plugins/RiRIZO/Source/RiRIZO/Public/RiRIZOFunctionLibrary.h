@@ -18,6 +18,9 @@ public:
     static FKeyEvent RemapKeyEvent_SystemToQwerty(const FKeyEvent& KeyEvent);
     // The active layout's identifier as the system names it ("00000409").
     static FString GetKeyboardLayoutId();
+    // "!" then, for each character the known layouts type (from the double quote on, in code-point order), a thin
+    // space and the character: a text that makes a font cache every glyph a key label can need. Built once.
+    static const FString& GetKeyboardLayoutsChars();
 
     // The character the key of that code shows on the layout: no dead key left waiting, the digit with Caps Lock when
     // shifted numbers are preferred and one comes, upper case but for LowercaseCharacters and from U+0587 up; 0 for

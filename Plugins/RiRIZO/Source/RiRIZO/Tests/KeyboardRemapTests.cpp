@@ -149,6 +149,22 @@ TEST_F(KeyboardRemap, ALayoutWithoutATableReadsAsQwertyWithOneWarningNamingIt)
     FKeyboardLayout::SetActive(FKeyboardLayout::US);
 }
 
+TEST_F(KeyboardRemap, TheLayoutsCharactersComeOnceEachAfterAThinSpaceFromTheDoubleQuoteOn)
+{
+    const FString& Chars = Lib::GetKeyboardLayoutsChars();
+    EXPECT_EQ(&Chars, &Lib::GetKeyboardLayoutsChars()) << "built once";
+    ASSERT_TRUE(Chars.starts_with("!\u2009\"")) << "the French layout types the double quote, the first one listed";
+    for (const char* Character : {"a", "Z", "\u00e9", "\u00df", "\u00e0", "\\"})
+    {
+        const FString Entry = FString("\u2009") + Character;
+        const size_t At = Chars.find(Entry);
+        ASSERT_NE(At, FString::npos) << Character;
+        EXPECT_EQ(Chars.find(Entry, At + 1), FString::npos) << Character << " listed once";
+    }
+    EXPECT_EQ(Chars.find("\u2009!"), FString::npos) << "the list starts after the exclamation mark";
+    EXPECT_EQ(Chars.find("\u2009 "), FString::npos);
+}
+
 TEST_F(KeyboardRemap, TheKeySelectorNamesTheKeyAsTheUsersLayoutShowsIt)
 {
     auto* Selector = NewObject<URiRIZOInputKeySelector>(World());
