@@ -118,17 +118,29 @@ TEST_F(DialogueScreen, HoldsTheDialoguePresetAndSwitchesMenusOffUntilTheDialogue
     EXPECT_EQ(HUD()->GetPresetStack().size(), Before) << "a second end pops nothing more";
 }
 
-TEST_F(DialogueScreen, HoldsThePawnsDialogueBlockerExactlyWhileActive)
+TEST_F(DialogueScreen, HoldsThePawnsDialogueBlockerWhileActiveButNotWhileChoicesShowNorBesideTheGame)
 {
     auto* Recording = World()->SpawnActor<ABlockerRecordingController>();
     auto* Blocking = CreateWidget<UCinematicDialogueWidget>(Recording, UCinematicDialogueWidget::StaticClass());
     Blocking->SetOwningPlayer(Recording);
+    Blocking->InitializeWithDialogue(Dialogue, nullptr);
+    EXPECT_TRUE(Recording->Blockers.empty()) << "not before it is active";
     Blocking->ActivateWidget();
     EXPECT_THAT(Recording->Blockers, ElementsAre(FName("Dialogue")));
-    Blocking->ActivateWidget();
-    EXPECT_EQ(Recording->Blockers.size(), 1u);
+    Blocking->OnChoicesRevealed(MakeNode(2));
+    EXPECT_TRUE(Recording->Blockers.empty()) << "the choice inputs must reach the screen";
+    Blocking->OnChoiceSelected(DialogueScreenLine(1), 0, false);
+    EXPECT_THAT(Recording->Blockers, ElementsAre(FName("Dialogue")));
     Blocking->DeactivateWidget();
     EXPECT_TRUE(Recording->Blockers.empty());
+
+    // A dialogue that plays beside the game leaves the pawn to the player.
+    auto* Beside = NewObject<UCinematicDialogue>(World());
+    Beside->PlaybackMode = EDialoguePlaybackMode::Gameplay;
+    Blocking->InitializeWithDialogue(Beside, nullptr);
+    Blocking->ActivateWidget();
+    EXPECT_TRUE(Recording->Blockers.empty());
+    Blocking->DeactivateWidget();
 }
 
 TEST_F(DialogueScreen, AChoiceNodeAsksForMenuInputAndTurnsTheSkipButtonOff)

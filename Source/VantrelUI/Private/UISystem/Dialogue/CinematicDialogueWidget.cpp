@@ -71,6 +71,7 @@ void UCinematicDialogueWidget::InitializeWithDialogue(UCinematicDialogue* Dialog
     {
         Manager->SetMenusEnabled(false);
     }
+    UpdateInputBlocker();
     if (UHUDManagerSubsystem* HUD = HUDSystem.Get(); HUD && DialogueHudPreset && !DialoguePresetHandle.IsValid())
     {
         DialoguePresetHandle = HUD->PushHUDPreset(DialogueHudPreset);
@@ -162,6 +163,7 @@ void UCinematicDialogueWidget::CleanupOnDialogueEnd()
     DisplayedChoice = nullptr;
     DisplayedDialogue = nullptr;
     CinematicSystem.Reset();
+    UpdateInputBlocker();
 }
 
 void UCinematicDialogueWidget::OnChoicesRevealed(UCinematicNode_Choice* ChoiceNode)
@@ -172,6 +174,7 @@ void UCinematicDialogueWidget::OnChoicesRevealed(UCinematicNode_Choice* ChoiceNo
         return;
     }
     DisplayedChoice = ChoiceNode;
+    UpdateInputBlocker();
     // The line that asked the question stays under the choices.
     ClearHideLineTimer();
     if (!CurrentLineGuid.IsValid() && !LastLineText.IsEmpty())
@@ -241,6 +244,7 @@ void UCinematicDialogueWidget::OnChoiceSelected(const FGuid& ChoiceGuid, int32 C
         ChoiceWidget->OnChoiceSelected(ChoiceGuid, ChoiceIndex, bWasForced);
     }
     DisplayedChoice = nullptr;
+    UpdateInputBlocker();
     if (bWasTimed)
     {
         SetChoiceTimerVisible.Broadcast(false);
@@ -332,9 +336,13 @@ UWidget* UCinematicDialogueWidget::NativeGetDesiredFocusTarget() const
     return ChoiceWidget ? ChoiceWidget->FirstUnlockedChoiceWidget : nullptr;
 }
 
-void UCinematicDialogueWidget::SetInputBlocked(bool bBlocked)
+void UCinematicDialogueWidget::UpdateInputBlocker()
 {
-    auto* Blocker = Cast<IPlayerInputBlocker>(bBlocked ? GetOwningPlayer() : InputOwner.Get());
+    // A dialogue that plays beside the game leaves the pawn to the player; and while choices show, the choice inputs
+    // come through the player's input stack, which the blocker would cut off.
+    const bool bBesideTheGame = DisplayedDialogue && !DisplayedDialogue->IsCinematicMode();
+    const bool bBlocked = IsActivated() && !bBesideTheGame && !DisplayedChoice;
+    auto* Blocker = Cast<IPlayerInputBlocker>(InputOwner.Get());
     if (bBlocked == bHoldsInputBlocker || (bBlocked && !Blocker))
     {
         return;
@@ -359,7 +367,7 @@ void UCinematicDialogueWidget::NativeOnActivated()
     UQSActivatableWidget::NativeOnActivated();
     APlayerController* Controller = GetOwningPlayer();
     InputOwner = Controller;
-    SetInputBlocked(true);
+    UpdateInputBlocker();
     UCinematicDialogueChoiceWidget* Choices = FindOrMakeChoiceWidget();
     if (!Controller || !Choices || Choices->ChoiceInputActions.empty())
     {
@@ -388,7 +396,7 @@ void UCinematicDialogueWidget::NativeOnDeactivated()
     {
         Controller->PopInputComponent(ChoiceInput);
     }
-    SetInputBlocked(false);
+    UpdateInputBlocker();
     InputOwner.Reset();
     UQSActivatableWidget::NativeOnDeactivated();
 }

@@ -5,7 +5,9 @@
 // with the last line kept under it, a pressed line goes to the node, and the node's selection (pressed, timed or
 // forced) closes the choices again. The skip input skips the dialogue's current node.
 // While the dialogue runs the screen holds its HUD preset (and, while a choice that moves time on shows, the time
-// preset), switches its player's menus off and holds the pawn's "Dialogue" input blocker while active; a timed
+// preset), switches its player's menus off and, while active, holds the pawn's "Dialogue" input blocker (not for a
+// dialogue that plays beside the game, nor while choices show: their inputs come through the player's input stack,
+// which the blocker would cut off, in this toolkit); a timed
 // choice shows its countdown, worked out every 0.05 s. Its input mode follows the node: menu-like while choosing (the
 // skip button off), game-like otherwise.
 //
@@ -105,7 +107,7 @@ private:
     void ClearHideLineTimer();
     void ClearCountdown();
     void PopPreset(FHUDPresetHandle& Handle);
-    void SetInputBlocked(bool bBlocked);
+    void UpdateInputBlocker();
 
     UEnhancedInputComponent* ChoiceInput = nullptr;
     TWeakObjectPtr<APlayerController> InputOwner;
