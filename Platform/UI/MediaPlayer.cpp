@@ -124,3 +124,11 @@ void UMediaPlayer::SetState(EMediaPlayerState NewState)
     State = NewState;
     OnPlaybackStateChanged.Broadcast(State, bOpened && TimeSeconds >= DurationSeconds && State != EMediaPlayerState::Closed);
 }
+
+void UMediaPlayer::SetVolume(float InVolume)
+{
+    if (std::isfinite(InVolume))
+    {
+        Volume = std::clamp(InVolume, 0.0f, 1.0f);
+    }
+}

@@ -40,6 +40,12 @@ public:
     const FString& GetUrl() const { return Url; }
     // Every path asked to open, refused ones included, in order.
     const std::vector<FString>& GetRequestedPaths() const { return RequestedPaths; }
+    // The sound's volume, 0 to 1 (a value outside is held to that range, one not finite leaves it as it was).
+    void SetVolume(float InVolume);
+    float GetVolume() const { return Volume; }
+    // The sound track played with the picture (a video holds one per language); 0 is the first.
+    void SetAudioTrack(int32 Track) { AudioTrack = Track < 0 ? 0 : Track; }
+    int32 GetAudioTrack() const { return AudioTrack; }
 
     TMulticastDelegate<void(const FString& OpenedUrl)> OnMediaOpened;
     TMulticastDelegate<void()> OnPlaybackResumed;
@@ -60,6 +66,8 @@ private:
     EMediaPlayerState State = EMediaPlayerState::Closed;
     bool bOpening = false;
     bool bOpened = false;
+    float Volume = 1.0f;
+    int32 AudioTrack = 0;
     std::vector<FString> RequestedPaths;
     FTSTicker::FDelegateHandle Ticker;
 };

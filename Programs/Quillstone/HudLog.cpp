@@ -3,6 +3,8 @@
 #include "Abilities/AbilitySystemInterface.h"
 #include "CharacterBaseAttributeSet.h"
 #include "Characters/QuillstonePlayerCharacter.h"
+#include "UI/DemoInventoryScreens.h"
+#include "UI/TiledInventoryView.h"
 #include "GameplayWidgetComponent.h"
 #include "UISystem/Widgets/CombatCharacterBarBase.h"
 #include "UISystem/Widgets/CombatTargetIndicatorBase.h"
@@ -361,6 +363,16 @@ void QuillstoneHudLog::WatchGame(UGameInstance* GameInstance)
             QS_LOG(LogQuillstoneHud, Display, "Hub tabs: locked %s; blocked %s", HudTagList(Live->GetLockedTabs()).c_str(), HudTagList(Live->GetBlockedTabs()).c_str());
         }
     });
+    static bool bWatchingInventoryPages = false;
+    if (!bWatchingInventoryPages)
+    {
+        bWatchingInventoryPages = true;
+        DemoInventoryScreens::OnGridDisplayUpdated.AddLambda([](const UUserWidget& Screen, const UTiledInventoryView& Grid) {
+            const char* Name = Screen.IsA(UDemoLootPanel::StaticClass()) ? "Looting panel" : "Inventory";
+            QS_LOG(LogQuillstoneHud, Display, "%s: %d tiles for %d items, sort %s", Name, DemoInventoryScreens::CountItemTiles(Grid),
+                   DemoInventoryScreens::CountShownItems(Grid), StaticEnum<EItemSortMode>()->GetNameStringByValue(int64(Grid.ItemSortMode)).c_str());
+        });
+    }
 }
 
 void QuillstoneHudLog::Watch(UWorld* World)

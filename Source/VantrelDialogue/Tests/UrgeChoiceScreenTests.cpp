@@ -142,3 +142,33 @@ TEST_F(UrgeChoiceScreen, AnUrgeWithNoButtonToTakeGetsItsOwnAndTwoUrgesNeverHoldO
     }
 }
 } // namespace
+
+#include "SpecialChoices/ProgressTimeRelativeSpecialChoice.h"
+#include "UISystem/Dialogue/CinematicDialogueWidget.h"
+#include "UISystem/HUD/HUDManagerSubsystem.h"
+#include "UISystem/HUD/HUDVisibilityPreset.h"
+#include "Cinematic/CinematicDialogue.h"
+
+namespace
+{
+TEST_F(UrgeChoiceScreen, AChoiceThatMovesTimeOnHoldsTheTimePresetUntilThePick)
+{
+    auto* HUD = World()->GetSubsystem<UHUDManagerSubsystem>();
+    ASSERT_NE(HUD, nullptr);
+    auto* Dialogue = NewObject<UCinematicDialogue>(World());
+    auto* DialogueScreen = NewObject<UCinematicDialogueWidget>(World());
+    DialogueScreen->TimeProgressionHudPreset = NewObject<UHUDVisibilityPreset>(World());
+    DialogueScreen->InitializeWithDialogue(Dialogue, nullptr);
+    const size_t Before = HUD->GetPresetStack().size();
+
+    DialogueScreen->OnChoicesRevealed(MakeNode({1, 2}));
+    EXPECT_EQ(HUD->GetPresetStack().size(), Before) << "no line moves time on";
+    UCinematicNode_Choice* Node = MakeNode({1, 2});
+    Node->Choices[1].SpecialChoice = NewObject<UProgressTimeRelativeSpecialChoice>(Node);
+    DialogueScreen->OnChoicesRevealed(Node);
+    ASSERT_EQ(HUD->GetPresetStack().size(), Before + 1);
+    EXPECT_EQ(HUD->GetPresetStack().back().Preset.Get(), DialogueScreen->TimeProgressionHudPreset);
+    DialogueScreen->OnChoiceSelected(UrgeScreenGuid(1), 0, false);
+    EXPECT_EQ(HUD->GetPresetStack().size(), Before);
+}
+} // namespace

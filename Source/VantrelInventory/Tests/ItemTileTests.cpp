@@ -40,12 +40,15 @@ TEST_F(ItemTile, ClicksTellTheGridTheTilesItemAndATileWithoutOneReportsNoItem)
     Tile->HandleButtonClicked();
     auto* ListItem = NewObject<UInventoryUIListItem>(Tile);
     ListItem->ItemHandle = Handle("TestSword");
-    Tile->ListItem = ListItem;
+    // The grid's tile view hands each entry its list item.
+    Cast<IUserObjectListEntry>(Tile)->NativeOnListItemObjectSet(ListItem);
     Tile->HandleButtonDoubleClicked();
     using FTold = std::pair<EInventoryTileInteractionType, FItemHandle>;
     EXPECT_THAT(Told, testing::ElementsAre(FTold{EInventoryTileInteractionType::SingleClick, InvalidItemHandle},
                                            FTold{EInventoryTileInteractionType::DoubleClick, Handle("TestSword")}));
     EXPECT_EQ(Tile->GetUWidget(), Tile);
+    Cast<IUserObjectListEntry>(Tile)->NativeOnListItemObjectSet(Tile);
+    EXPECT_EQ(Tile->GetItemHandle(), InvalidItemHandle) << "an object that is no list item leaves the tile empty";
 }
 
 TEST_F(ItemTile, OnlyAHoverThatLastsTheThresholdCountsAsALook)

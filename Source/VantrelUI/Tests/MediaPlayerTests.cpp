@@ -7,7 +7,9 @@
 #include "UISystem/Media/MusicPlayerWidget.h"
 #include "Audio/AkAudioType.h"
 #include "Audio/AkSoundEngine.h"
+#include "Content/AssetRegistry.h"
 #include "Content/Texture2D.h"
+#include "Core/Paths.h"
 #include "Core/Log.h"
 #include "Framework/GameInstance.h"
 #include "Framework/PlayerController.h"
@@ -180,5 +182,47 @@ TEST_F(ComicViewer, ThePagesOfALanguageLeaveOutAPageWithoutAnImage)
     EXPECT_EQ(Viewer->GetPagesForLanguage(EOstraLanguage::German).size(), 1u);
     EXPECT_TRUE(Viewer->GetPagesForLanguage(EOstraLanguage::French).empty());
     EXPECT_EQ(Viewer->GetCurrentPages().size(), 2u);
+}
+
+TEST_F(MusicPlayer, TheBundledPlayerPlaysItsTwoSongsInTurnAndStops)
+{
+    FAssetRegistry::Get().SetContentRoot(FPaths::SourceRoot() + "/Content");
+    FLogCapture Log;
+    UClass* Class = TSoftClassPtr<UMusicPlayerWidget>(FSoftObjectPath("/Game/UI/Media/WBP_DemoMusicPlayer.WBP_DemoMusicPlayer_C")).LoadSynchronous();
+    ASSERT_NE(Class, nullptr);
+    const auto* Defaults = Cast<UMusicPlayerWidget>(Class->GetDefaultObject());
+    ASSERT_NE(Defaults->PlayerEntriesDataTable, nullptr);
+    EXPECT_EQ(Defaults->PlayerEntriesDataTable->GetRowNames(), (std::vector<FName>{FName("DawnSong"), FName("DuskSong")}));
+    UMusicPlayerWidget* Player = Open(Defaults->PlayerEntriesDataTable);
+    Player->OnEntryClicked(0);
+    // Each song's event loads before it is posted, and each lasts 2 s.
+    for (int32 Step = 0; Step < 8; ++Step)
+    {
+        Play(Step % 2 == 0 ? 0.0f : 2.5f);
+    }
+    EXPECT_EQ(Player->PlayedEntry, -1);
+    EXPECT_THAT(Changes[Player], ElementsAre(std::pair{-1, 0}, std::pair{0, 1}, std::pair{1, -1}));
+    for (const FLogLine& Line : Log.GetLines())
+        EXPECT_TRUE(Line.Verbosity > ELogVerbosity::Warning || Line.Category != "LogContent") << Line.Category << ": " << Line.Message;
+    FAssetRegistry::Get().ClearContentRoot();
+}
+
+TEST_F(ComicViewer, TheBundledComicHasTwoPagesInEachOfItsTwoLanguages)
+{
+    FAssetRegistry::Get().SetContentRoot(FPaths::SourceRoot() + "/Content");
+    FLogCapture Log;
+    UClass* Class = TSoftClassPtr<UComicViewerWidget>(FSoftObjectPath("/Game/UI/Media/WBP_DemoComic.WBP_DemoComic_C")).LoadSynchronous();
+    ASSERT_NE(Class, nullptr);
+    const auto* Comic = Cast<UComicViewerWidget>(Class->GetDefaultObject());
+    for (const EOstraLanguage Language : {EOstraLanguage::English, EOstraLanguage::German})
+    {
+        const std::vector<FComicPageData> Pages = Comic->GetPagesForLanguage(Language);
+        ASSERT_EQ(Pages.size(), 2u);
+        EXPECT_NE(Pages[1].Tiles.at(0).LoadSynchronous(), nullptr);
+    }
+    EXPECT_TRUE(Comic->GetPagesForLanguage(EOstraLanguage::French).empty());
+    for (const FLogLine& Line : Log.GetLines())
+        EXPECT_GT(Line.Verbosity, ELogVerbosity::Warning) << Line.Category << ": " << Line.Message;
+    FAssetRegistry::Get().ClearContentRoot();
 }
 } // namespace

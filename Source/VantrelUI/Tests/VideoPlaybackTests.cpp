@@ -7,7 +7,10 @@
 #include "UISystem/Widgets/ActivatableVideoPlayer.h"
 #include "UISystem/Widgets/UIFrontend.h"
 #include "VantrelWorldTags.h"
+#include "OstraGameUserSettings.h"
+#include "UISystem/ULocalizationBlueprintLibrary.h"
 #include "Content/MediaSource.h"
+#include "Framework/Engine.h"
 #include "Framework/GameInstance.h"
 #include "Framework/LocalPlayer.h"
 #include "Framework/PlayerController.h"
@@ -195,4 +198,41 @@ TEST_F(VideoPlayback, TheBinkPlayerOpensEachFileAsBinkAndAPathlessRequestFailsIt
     Seconds(1.2f);
     EXPECT_THAT(Log, ElementsAre("long started 1.0", "queue started", "long ended", "nameless cut", "after cut", "queue finished"));
     EXPECT_FALSE(Frontend->bIsPlayingVideo);
+}
+
+namespace
+{
+// The game's user settings, whose master volume the videos follow.
+class VideoPlaybackWithSettings : public VideoPlayback
+{
+protected:
+    std::map<FString, FString> GetConfig() const override
+    {
+        return {{"Engine", "[/Script/Engine.Engine]\nGameUserSettingsClassName=/Script/OstraSettings.OstraGameUserSettings\n"}};
+    }
+};
+} // namespace
+
+TEST_F(VideoPlaybackWithSettings, TheBinkPlayerTakesTheLanguagesTrackBeforeItsFirstFileAndTheMasterVolumeForEach)
+{
+    auto* Settings = Cast<UOstraGameUserSettings>(Engine()->GetGameUserSettings());
+    ASSERT_NE(Settings, nullptr);
+    ASSERT_TRUE(Settings->SetSetting(EOstraSetting::Audio_Volume_Master, 40.0f, EOstraSettingChangeMode::Regular));
+    ChangeDefaults<UVantrelUISettings>()->DefaultVideoPlayerWidget = TSoftClassPtr<UQSActivatableWidget>(UBinkTestVideoPlayer::StaticClass());
+    ASSERT_TRUE(Frontend->PlayVideo(Request(Source("Movies/Intro.mp4", 0.5), "intro")));
+    UActivatableVideoPlayer* Playing = Player();
+    ASSERT_NE(Playing, nullptr);
+    UMediaPlayer* Bink = Playing->BinkMediaPlayer;
+    ASSERT_NE(Bink, nullptr);
+    EXPECT_EQ(Bink->GetAudioTrack(), UULocalizationBlueprintLibrary::GetBinkMediaPlayerLocalizationSoundTrackIndex());
+    EXPECT_FLOAT_EQ(Bink->GetVolume(), 0.4f);
+
+    // Once a file was opened the track stays as it stands; the volume follows the setting for every video.
+    Bink->SetAudioTrack(5);
+    ASSERT_TRUE(Settings->SetSetting(EOstraSetting::Audio_Volume_Master, 80.0f, EOstraSettingChangeMode::Regular));
+    ASSERT_TRUE(Frontend->PlayVideo(Request(Source("Movies/Second.mp4", 0.5), "second")));
+    Seconds(0.7f);
+    EXPECT_THAT(Bink->GetRequestedPaths(), ElementsAre("Movies/Intro.bk2", "Movies/Second.bk2"));
+    EXPECT_EQ(Bink->GetAudioTrack(), 5);
+    EXPECT_FLOAT_EQ(Bink->GetVolume(), 0.8f);
 }

@@ -13,6 +13,7 @@
 QS_IMPLEMENT_CLASS(UItemWidgetInterface, "VantrelInventory")
 QS_IMPLEMENT_CLASS(UItemTileWidgetBase, "VantrelInventory", [](auto& C) {
     C.template Interface<IItemWidgetInterface>();
+    C.template Interface<IUserObjectListEntry>();
     QS_PROPERTY(C, ListItem);
 })
 QS_IMPLEMENT_STRUCT(FQuickslotBindingInfo, "VantrelInventory", [](auto& S) {

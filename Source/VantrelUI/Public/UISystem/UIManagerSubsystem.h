@@ -62,6 +62,9 @@ public:
     // Lets popup widgets come up (true) or holds them back (false, while a cinematic plays): switching to hidden
     // deactivates every popup up.
     void SetShowPopupWidgets(bool bShow);
+    // Off while a dialogue's screen runs (the dialogue screen switches it), on otherwise.
+    void SetMenusEnabled(bool bEnabled) { bMenusEnabled = bEnabled; }
+    bool AreMenusEnabled() const { return bMenusEnabled; }
     bool ShouldShowPopupWidgets() const { return bShowPopupWidgets; }
     // Deactivates every recorded popup still alive and forgets them all.
     void DeactivateAllPopups();
@@ -119,6 +122,7 @@ private:
     void HandleSaveFinished();
     bool bShowGameplayWidgets = true;
     bool bShowPopupWidgets = true;
+    bool bMenusEnabled = true;
     FDelegateHandle ReceivedHandle;
     FDelegateHandle EndPlayHandle;
     FDelegateHandle LoadingStateHandle;

@@ -9,6 +9,7 @@
 #include "Framework/GameplayStatics.h"
 #include "Object/ClassRegistration.h"
 #include "Object/Property.h"
+#include "UI/CommonUI/CommonButtonGroupBase.h"
 #include "UI/VerticalBox.h"
 
 #include <algorithm>
@@ -23,6 +24,7 @@ UCinematicDialogueChoiceWidget::~UCinematicDialogueChoiceWidget()
 {
     ClearPendingTicker();
     ClearReplacementTicker();
+    ClearFocusTicker();
 }
 
 std::optional<EReplacementMode> UCinematicDialogueChoiceWidget::GetUrgeReplacementMode(const USpecialDialogueChoice* Choice)
@@ -51,6 +53,7 @@ UCinematicDialogueChoiceLineWidget* UCinematicDialogueChoiceWidget::TakeWidgetFr
     {
         if (UCinematicDialogueChoiceLineWidget* Created = CreateWidget<UCinematicDialogueChoiceLineWidget>(this, WidgetClass))
         {
+            Created->OnClicked.AddWeakLambda(this, [this, Created](UCommonButtonBase*) { OnChoiceButtonClicked(Created); });
             ChoiceWidgetPool.push_back(Created);
         }
     }
@@ -73,6 +76,11 @@ UCinematicDialogueChoiceLineWidget* UCinematicDialogueChoiceWidget::AddLineWidge
     DisplayedChoiceWidgets.push_back(Widget);
     DisplayedGuids.push_back(Line.Guid);
     ChoiceContainer->AddChild(Widget);
+    ButtonGroup->AddWidget(Widget);
+    if (!FirstUnlockedChoiceWidget && Node.GetAvailability(Line.Guid) == EChoiceAvailability::Unlocked)
+    {
+        FirstUnlockedChoiceWidget = Widget;
+    }
     Widget->SetupChoice(&Node, Line);
     if (bRegular)
     {
@@ -95,7 +103,15 @@ void UCinematicDialogueChoiceWidget::ShowChoices(UCinematicNode_Choice* InChoice
 {
     ClearPendingTicker();
     ClearReplacementTicker();
+    ClearFocusTicker();
     DisplayedChoice = InChoiceNode;
+    FirstUnlockedChoiceWidget = nullptr;
+    if (!ButtonGroup)
+    {
+        ButtonGroup = NewObject<UCommonButtonGroupBase>(this);
+        ButtonGroup->OnSelectedButtonBaseChanged.AddUObject(this, &UCinematicDialogueChoiceWidget::OnChoiceGroupSelectionChanged);
+    }
+    ButtonGroup->RemoveAll();
     RegularChoiceWidgets.clear();
     ChoiceWidgetMap.clear();
     ChoiceLines.clear();
@@ -186,6 +202,41 @@ void UCinematicDialogueChoiceWidget::ShowChoices(UCinematicNode_Choice* InChoice
         DisplayedChoiceWidgets[Index]->SetTriggeringEnhancedInputAction(Index < ChoiceInputActions.size() ? ChoiceInputActions[Index] : nullptr);
     }
     UOstraInputFunctionLibrary::DisableInputForDuration(RevealInputDelaySeconds);
+    // The focus waits for the input delay too, so that a held stick does not move it off the first line at once.
+    if (FirstUnlockedChoiceWidget)
+    {
+        FocusTicker = FTSTicker::GetCoreTicker().AddTicker(FTickerDelegate::CreateWeakLambda(this, [this](float) {
+                                                               FocusTicker.Reset();
+                                                               if (FirstUnlockedChoiceWidget)
+                                                               {
+                                                                   FirstUnlockedChoiceWidget->SetKeyboardFocus();
+                                                               }
+                                                               return false;
+                                                           }),
+                                                           RevealInputDelaySeconds);
+    }
+}
+
+void UCinematicDialogueChoiceWidget::ClearFocusTicker()
+{
+    if (FocusTicker.IsValid())
+    {
+        FTSTicker::RemoveTicker(FocusTicker);
+        FocusTicker.Reset();
+    }
+}
+
+void UCinematicDialogueChoiceWidget::OnChoiceGroupSelectionChanged(UCommonButtonBase* AssociatedButton, int32 ButtonIndex)
+{
+    const auto Place = std::find(DisplayedChoiceWidgets.begin(), DisplayedChoiceWidgets.end(), AssociatedButton);
+    if (Place == DisplayedChoiceWidgets.end())
+    {
+        OnChoiceHoveredNative.Broadcast(FCinematicChoiceLine());
+        return;
+    }
+    // The line the button shows now: the urge's while it holds the button.
+    const auto Line = ChoiceLines.find(DisplayedGuids[size_t(Place - DisplayedChoiceWidgets.begin())]);
+    OnChoiceHoveredNative.Broadcast(Line != ChoiceLines.end() ? Line->second : FCinematicChoiceLine());
 }
 
 bool UCinematicDialogueChoiceWidget::IsButtonTaken(int32 DisplayIndex, const FChoiceReplacementData* Except) const
@@ -408,14 +459,16 @@ void UCinematicDialogueChoiceWidget::CloseScreen()
 {
     ClearPendingTicker();
     ClearReplacementTicker();
+    ClearFocusTicker();
     DisplayedChoice = nullptr;
     SetVisibility(ESlateVisibility::Collapsed);
 }
 
 void UCinematicDialogueChoiceWidget::OnChoiceButtonClicked(UCinematicDialogueChoiceLineWidget* Button)
 {
+    // Between the selection and the next node the buttons take no hits (a click and its action arriving together).
     const auto Place = std::find(DisplayedChoiceWidgets.begin(), DisplayedChoiceWidgets.end(), Button);
-    if (!Button || !DisplayedChoice || Place == DisplayedChoiceWidgets.end())
+    if (!Button || !DisplayedChoice || Place == DisplayedChoiceWidgets.end() || GetVisibility() != ESlateVisibility::SelfHitTestInvisible)
     {
         return;
     }
@@ -426,6 +479,7 @@ void UCinematicDialogueChoiceWidget::OnChoiceButtonClicked(UCinematicDialogueCho
         QS_LOG(LogDialogueScreen, Display, "Choice \"%s\" is locked: not taken", ChoiceLines[Shown].SpokenText.ToString().c_str());
         return;
     }
+    QS_LOG(LogDialogueScreen, Display, "Dialogue choice: %s of %d", Shown.ToString().c_str(), int32(DisplayedChoiceWidgets.size()));
     OnChoiceClickedNative.Broadcast(Shown);
 }
 

@@ -7,9 +7,27 @@
 #include "Input/InputAction.h"
 #include "Object/ClassRegistration.h"
 #include "UISystem/VantrelUISettings.h"
+#include "UISystem/Dialogue/CinematicDialogueChoiceLineWidget.h"
 #include "UISystem/Dialogue/CinematicDialogueChoiceWidget.h"
+#include "UISystem/HUD/HUDVisibilityPreset.h"
+#include "UISystem/UIManagerSubsystem.h"
+#include "UISystem/Widgets/SkipButtonWidget.h"
+#include "Framework/LocalPlayer.h"
+#include "Framework/World.h"
+#include "Input/PlayerInputBlocker.h"
+#include "UI/CommonUI/CommonUIActionRouterBase.h"
 
-QS_IMPLEMENT_CLASS(UCinematicDialogueWidget, "VantrelUI", [](auto& C) { QS_PROPERTY(C, ChoiceWidgetClass); })
+#include <algorithm>
+
+QS_IMPLEMENT_CLASS(UCinematicDialogueWidget, "VantrelUI", [](auto& C) {
+    QS_PROPERTY(C, ChoiceWidgetClass);
+    QS_PROPERTY(C, DialogueHudPreset);
+    QS_PROPERTY(C, TimeProgressionHudPreset);
+    QS_PROPERTY(C, ChoiceNodeInputMode);
+    QS_PROPERTY(C, OtherNodeInputMode);
+})
+
+const FName UCinematicDialogueWidget::DialogueInputBlocker("Dialogue");
 
 UCinematicDialogueChoiceWidget* UCinematicDialogueWidget::FindOrMakeChoiceWidget()
 {
@@ -21,6 +39,7 @@ UCinematicDialogueChoiceWidget* UCinematicDialogueWidget::FindOrMakeChoiceWidget
         {
             ChoiceWidget->SetOwningPlayer(GetOwningPlayer());
             ChoiceWidget->SetVisibility(ESlateVisibility::Collapsed);
+            ChoiceHoveredHandle = ChoiceWidget->OnChoiceHoveredNative.AddWeakLambda(this, [this](const FCinematicChoiceLine& Line) { OnChoiceHovered.Broadcast(Line); });
         }
     }
     return ChoiceWidget;
@@ -36,6 +55,11 @@ void UCinematicDialogueWidget::InitializeWithDialogue(UCinematicDialogue* Dialog
     {
         return;
     }
+    const ULocalPlayer* Player = GetOwningLocalPlayer();
+    UIManager = Player ? Player->GetSubsystem<UUIManagerSubsystem>() : nullptr;
+    UWorld* World = GetWorld();
+    HUDSystem = World ? World->GetSubsystem<UHUDManagerSubsystem>() : nullptr;
+    NodeStartedHandle = Dialogue->OnNodePlaybackStarted.AddUObject(this, &UCinematicDialogueWidget::OnNodePlaybackStarted);
     ChoiceNodeHandle = Dialogue->OnChoiceNodeStarted.AddUObject(this, &UCinematicDialogueWidget::OnChoicesRevealed);
     VoiceStartedHandle = Dialogue->OnVoicePlaybackStarted.AddUObject(this, &UCinematicDialogueWidget::OnVoicePlaybackStarted);
     VoiceFinishedHandle = Dialogue->OnVoicePlaybackFinished.AddUObject(this, &UCinematicDialogueWidget::OnVoicePlaybackFinished);
@@ -43,9 +67,52 @@ void UCinematicDialogueWidget::InitializeWithDialogue(UCinematicDialogue* Dialog
     {
         ChoiceSelectedHandle = System->OnChoiceSelected.AddUObject(this, &UCinematicDialogueWidget::OnChoiceSelected);
     }
+    if (UUIManagerSubsystem* Manager = UIManager.Get())
+    {
+        Manager->SetMenusEnabled(false);
+    }
+    UpdateInputBlocker();
+    if (UHUDManagerSubsystem* HUD = HUDSystem.Get(); HUD && DialogueHudPreset && !DialoguePresetHandle.IsValid())
+    {
+        DialoguePresetHandle = HUD->PushHUDPreset(DialogueHudPreset);
+    }
+    if (auto* Playing = Cast<UCinematicNode>(Dialogue->ActiveNode.Get()))
+    {
+        OnNodePlaybackStarted(Playing);
+    }
     if (auto* Presenting = Cast<UCinematicNode_Choice>(Dialogue->ActiveNode.Get()))
     {
         OnChoicesRevealed(Presenting);
+    }
+}
+
+void UCinematicDialogueWidget::OnNodePlaybackStarted(UCinematicNode* Node)
+{
+    const bool bChoice = Node && Node->IsA(UCinematicNode_Choice::StaticClass());
+    NodeInputMode = bChoice ? ChoiceNodeInputMode : OtherNodeInputMode;
+    if (SkipButtonWidget)
+    {
+        SkipButtonWidget->SetIsEnabled(!bChoice);
+    }
+    // The router asks every active screen for its input again.
+    UCommonUIActionRouterBase::NotifyActivationChanged();
+}
+
+void UCinematicDialogueWidget::PopPreset(FHUDPresetHandle& Handle)
+{
+    if (UHUDManagerSubsystem* HUD = HUDSystem.Get(); HUD && Handle.IsValid())
+    {
+        HUD->PopHUDPreset(Handle);
+    }
+    Handle = FHUDPresetHandle();
+}
+
+void UCinematicDialogueWidget::ClearCountdown()
+{
+    if (CountdownTicker.IsValid())
+    {
+        FTSTicker::RemoveTicker(CountdownTicker);
+        CountdownTicker.Reset();
     }
 }
 
@@ -53,6 +120,7 @@ void UCinematicDialogueWidget::UnbindDialogue()
 {
     if (DisplayedDialogue)
     {
+        DisplayedDialogue->OnNodePlaybackStarted.Remove(NodeStartedHandle);
         DisplayedDialogue->OnChoiceNodeStarted.Remove(ChoiceNodeHandle);
         DisplayedDialogue->OnVoicePlaybackStarted.Remove(VoiceStartedHandle);
         DisplayedDialogue->OnVoicePlaybackFinished.Remove(VoiceFinishedHandle);
@@ -67,6 +135,7 @@ void UCinematicDialogueWidget::UnbindDialogue()
     {
         ChoiceWidget->OnChoiceClickedNative.Remove(ChoiceClickedHandle);
     }
+    NodeStartedHandle.Reset();
     ChoiceNodeHandle.Reset();
     ChoiceSelectedHandle.Reset();
     ChoiceClickedHandle.Reset();
@@ -74,8 +143,16 @@ void UCinematicDialogueWidget::UnbindDialogue()
 
 void UCinematicDialogueWidget::CleanupOnDialogueEnd()
 {
+    const bool bWasFollowing = DisplayedDialogue != nullptr;
     UnbindDialogue();
     ClearHideLineTimer();
+    ClearCountdown();
+    PopPreset(TimeProgressionPresetHandle);
+    PopPreset(DialoguePresetHandle);
+    if (UUIManagerSubsystem* Manager = UIManager.Get(); Manager && bWasFollowing)
+    {
+        Manager->SetMenusEnabled(true);
+    }
     LastSpeakerName = FText();
     LastLineText = FText();
     CurrentLineGuid = FGuid();
@@ -86,6 +163,7 @@ void UCinematicDialogueWidget::CleanupOnDialogueEnd()
     DisplayedChoice = nullptr;
     DisplayedDialogue = nullptr;
     CinematicSystem.Reset();
+    UpdateInputBlocker();
 }
 
 void UCinematicDialogueWidget::OnChoicesRevealed(UCinematicNode_Choice* ChoiceNode)
@@ -96,6 +174,7 @@ void UCinematicDialogueWidget::OnChoicesRevealed(UCinematicNode_Choice* ChoiceNo
         return;
     }
     DisplayedChoice = ChoiceNode;
+    UpdateInputBlocker();
     // The line that asked the question stays under the choices.
     ClearHideLineTimer();
     if (!CurrentLineGuid.IsValid() && !LastLineText.IsEmpty())
@@ -106,6 +185,38 @@ void UCinematicDialogueWidget::OnChoicesRevealed(UCinematicNode_Choice* ChoiceNo
     if (!ChoiceClickedHandle.IsValid())
     {
         ChoiceClickedHandle = Choices->OnChoiceClickedNative.AddUObject(this, &UCinematicDialogueWidget::OnChoiceClicked);
+    }
+    ClearCountdown();
+    if (ChoiceNode->TimedChoiceData.bIsTimedChoice)
+    {
+        const TWeakObjectPtr<UCinematicNode_Choice> Timed(ChoiceNode);
+        const auto Report = [this, Timed] {
+            const float Left = Timed.IsValid() ? std::clamp(Timed->GetRemainingTimePercentage(), 0.0f, 1.0f) : 0.0f;
+            UpdateTimedDurationProgress.Broadcast(Left);
+            return Left > 0.0f;
+        };
+        if (Report())
+        {
+            CountdownTicker = FTSTicker::GetCoreTicker().AddTicker(FTickerDelegate::CreateWeakLambda(this, [this, Report](float) {
+                                                                       if (Report())
+                                                                       {
+                                                                           return true;
+                                                                       }
+                                                                       CountdownTicker.Reset();
+                                                                       return false;
+                                                                   }),
+                                                                   TimedChoiceProgressInterval);
+        }
+        SetChoiceTimerVisible.Broadcast(true);
+    }
+    // A choice that moves time on is known by its registered class: it belongs to the game's dialogue module.
+    static const UClass* const TimeChoiceClass = UClass::FindClass("UProgressTimeSpecialChoiceBase");
+    const bool bMovesTime = TimeChoiceClass && std::any_of(ChoiceNode->Choices.begin(), ChoiceNode->Choices.end(), [](const FCinematicChoiceLine& Line) {
+                                return Line.SpecialChoice && Line.SpecialChoice->IsA(TimeChoiceClass);
+                            });
+    if (UHUDManagerSubsystem* HUD = HUDSystem.Get(); HUD && bMovesTime && TimeProgressionHudPreset && !TimeProgressionPresetHandle.IsValid())
+    {
+        TimeProgressionPresetHandle = HUD->PushHUDPreset(TimeProgressionHudPreset);
     }
 }
 
@@ -119,6 +230,10 @@ void UCinematicDialogueWidget::OnChoiceClicked(const FGuid& ChoiceGuid)
 
 void UCinematicDialogueWidget::OnChoiceSelected(const FGuid& ChoiceGuid, int32 ChoiceIndex, bool bWasForced)
 {
+    PopPreset(TimeProgressionPresetHandle);
+    OnChoiceHovered.Broadcast(FCinematicChoiceLine());
+    const bool bWasTimed = DisplayedChoice && DisplayedChoice->TimedChoiceData.bIsTimedChoice;
+    ClearCountdown();
     if (ChoiceWidget)
     {
         if (ChoiceClickedHandle.IsValid())
@@ -129,6 +244,11 @@ void UCinematicDialogueWidget::OnChoiceSelected(const FGuid& ChoiceGuid, int32 C
         ChoiceWidget->OnChoiceSelected(ChoiceGuid, ChoiceIndex, bWasForced);
     }
     DisplayedChoice = nullptr;
+    UpdateInputBlocker();
+    if (bWasTimed)
+    {
+        SetChoiceTimerVisible.Broadcast(false);
+    }
     HideCurrentLine();
     ClearHideLineTimer();
 }
@@ -211,9 +331,43 @@ void UCinematicDialogueWidget::HandleChoiceInput(const UInputAction* Action)
     }
 }
 
+UWidget* UCinematicDialogueWidget::NativeGetDesiredFocusTarget() const
+{
+    return ChoiceWidget ? ChoiceWidget->FirstUnlockedChoiceWidget : nullptr;
+}
+
+void UCinematicDialogueWidget::UpdateInputBlocker()
+{
+    // A dialogue that plays beside the game leaves the pawn to the player; and while choices show, the choice inputs
+    // come through the player's input stack, which the blocker would cut off.
+    const bool bBesideTheGame = DisplayedDialogue && !DisplayedDialogue->IsCinematicMode();
+    const bool bBlocked = IsActivated() && !bBesideTheGame && !DisplayedChoice;
+    auto* Blocker = Cast<IPlayerInputBlocker>(InputOwner.Get());
+    if (bBlocked == bHoldsInputBlocker || (bBlocked && !Blocker))
+    {
+        return;
+    }
+    bHoldsInputBlocker = bBlocked;
+    if (!Blocker)
+    {
+        return;
+    }
+    if (bBlocked)
+    {
+        Blocker->AddPawnInputBlocker(DialogueInputBlocker);
+    }
+    else
+    {
+        Blocker->RemovePawnInputBlocker(DialogueInputBlocker);
+    }
+}
+
 void UCinematicDialogueWidget::NativeOnActivated()
 {
+    UQSActivatableWidget::NativeOnActivated();
     APlayerController* Controller = GetOwningPlayer();
+    InputOwner = Controller;
+    UpdateInputBlocker();
     UCinematicDialogueChoiceWidget* Choices = FindOrMakeChoiceWidget();
     if (!Controller || !Choices || Choices->ChoiceInputActions.empty())
     {
@@ -234,7 +388,6 @@ void UCinematicDialogueWidget::NativeOnActivated()
         }
     }
     Controller->PushInputComponent(ChoiceInput);
-    InputOwner = Controller;
 }
 
 void UCinematicDialogueWidget::NativeOnDeactivated()
@@ -243,5 +396,7 @@ void UCinematicDialogueWidget::NativeOnDeactivated()
     {
         Controller->PopInputComponent(ChoiceInput);
     }
+    UpdateInputBlocker();
     InputOwner.Reset();
+    UQSActivatableWidget::NativeOnDeactivated();
 }

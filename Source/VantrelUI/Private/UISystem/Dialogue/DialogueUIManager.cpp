@@ -4,11 +4,12 @@
 #include "Framework/PlayerController.h"
 #include "Object/ClassRegistration.h"
 #include "UISystem/Dialogue/CinematicDialogueWidget.h"
+#include "UISystem/Dialogue/GameplayDialogueWidget.h"
 #include "UISystem/VantrelUISettings.h"
 
 #include <algorithm>
 
-QS_IMPLEMENT_CLASS(UDialogueUIManager, "VantrelUI")
+QS_IMPLEMENT_CLASS(UDialogueUIManager, "VantrelUI", [](auto& C) { QS_PROPERTY(C, GameplayDialogueWidgetClass); })
 
 namespace
 {
@@ -48,6 +49,11 @@ void UDialogueUIManager::Shutdown()
         }
     }
     GameplayChoiceHandles.clear();
+    if (UGameplayDialogueWidget* Gameplay = GameplayDialogueWidget)
+    {
+        GameplayDialogueWidget = nullptr;
+        Gameplay->DeactivateWidget();
+    }
     FinishedHandle.Reset();
     GameplayStartedHandle.Reset();
     GameplayFinishedHandle.Reset();
@@ -58,7 +64,12 @@ void UDialogueUIManager::Shutdown()
 bool UDialogueUIManager::OpenScreen(UCinematicDialogue& Dialogue)
 {
     CloseScreen();
-    UClass* ScreenClass = GetDefault<UVantrelUISettings>()->DefaultCinematicDialogueWidget.LoadSynchronous();
+    // The dialogue's own screen when it names one that is a dialogue screen.
+    UClass* ScreenClass = Dialogue.DialogueWidgetClass.IsNull() ? nullptr : Dialogue.DialogueWidgetClass.LoadSynchronous();
+    if (!ScreenClass || !ScreenClass->IsChildOf(UCinematicDialogueWidget::StaticClass()))
+    {
+        ScreenClass = GetDefault<UVantrelUISettings>()->DefaultCinematicDialogueWidget.LoadSynchronous();
+    }
     APlayerController* Controller = OwningController.Get();
     if (!ScreenClass || !Controller)
     {
@@ -70,6 +81,7 @@ bool UDialogueUIManager::OpenScreen(UCinematicDialogue& Dialogue)
         return false;
     }
     ActiveDialogueWidget->SetOwningPlayer(Controller);
+    ActiveDialogueWidget->OnChoiceHovered.AddWeakLambda(this, [this](const FCinematicChoiceLine& Line) { OnDialogueChoiceHovered.Broadcast(Line); });
     // The game-menu layer of the front end holds it in the real UI; here the screen is activated where it stands.
     ActiveDialogueWidget->InitializeWithDialogue(&Dialogue, BoundSystem.Get());
     ActiveDialogueWidget->ActivateWidget();
@@ -109,6 +121,21 @@ void UDialogueUIManager::OnGameplayDialogueStarted(UCinematicDialogue* Dialogue)
     {
         return;
     }
+    APlayerController* Controller = OwningController.Get();
+    if (!GameplayDialogueWidget && Controller)
+    {
+        UClass* Class = GameplayDialogueWidgetClass ? GameplayDialogueWidgetClass.Get() : UGameplayDialogueWidget::StaticClass();
+        GameplayDialogueWidget = CreateWidget<UGameplayDialogueWidget>(Controller, Class);
+        if (GameplayDialogueWidget)
+        {
+            GameplayDialogueWidget->SetOwningPlayer(Controller);
+            GameplayDialogueWidget->ActivateWidget();
+        }
+    }
+    if (GameplayDialogueWidget)
+    {
+        GameplayDialogueWidget->FollowDialogue(Dialogue);
+    }
     const TWeakObjectPtr<UCinematicDialogue> Weak(Dialogue);
     const FDelegateHandle Handle = Dialogue->OnChoiceNodeStarted.AddWeakLambda(this, [this, Weak](UCinematicNode_Choice* Node) {
         OnGameplayChoiceRevealed(Weak.Get(), Node);
@@ -118,6 +145,10 @@ void UDialogueUIManager::OnGameplayDialogueStarted(UCinematicDialogue* Dialogue)
 
 void UDialogueUIManager::OnGameplayDialogueFinished(UCinematicDialogue* Dialogue)
 {
+    if (GameplayDialogueWidget)
+    {
+        GameplayDialogueWidget->ForgetDialogue(Dialogue);
+    }
     std::erase_if(GameplayChoiceHandles, [Dialogue](const auto& Entry) {
         UCinematicDialogue* Running = Entry.first.Get(true);
         if (Running == Dialogue && Running)

@@ -1,6 +1,9 @@
 #include "UISystem/Widgets/ActivatableVideoPlayer.h"
 #include "UISystem/Widgets/SkipButtonWidget.h"
 #include "GameplayVisibilitySubsystem.h"
+#include "OstraGameUserSettings.h"
+#include "UISystem/ULocalizationBlueprintLibrary.h"
+#include "Framework/Engine.h"
 #include "Content/MediaSource.h"
 #include "Core/Log.h"
 #include "Core/StringUtils.h"
@@ -116,6 +119,21 @@ bool UActivatableVideoPlayer::PlayNextVideo()
     FVideoPlaybackOptions Request = std::move(Queue.front());
     Queue.pop_front();
     bQueueRunning = true;
+    if (BinkMediaPlayer)
+    {
+        // The language's sound track is chosen before the player's first file; the volume follows the master volume.
+        if (BinkMediaPlayer->GetRequestedPaths().empty())
+        {
+            BinkMediaPlayer->SetAudioTrack(UULocalizationBlueprintLibrary::GetBinkMediaPlayerLocalizationSoundTrackIndex());
+        }
+        float Master = 100.0f;
+        const auto* Settings = GEngine ? Cast<UOstraGameUserSettings>(GEngine->GetGameUserSettings()) : nullptr;
+        if (!Settings || !Settings->GetSetting(EOstraSetting::Audio_Volume_Master, Master))
+        {
+            Master = 100.0f;
+        }
+        BinkMediaPlayer->SetVolume(Master / 100.0f);
+    }
     return PlayRequest(Request);
 }
 

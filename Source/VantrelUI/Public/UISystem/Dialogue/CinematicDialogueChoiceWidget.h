@@ -18,6 +18,8 @@
 #include <optional>
 
 class UCinematicDialogueChoiceLineWidget;
+class UCommonButtonBase;
+class UCommonButtonGroupBase;
 class UInputAction;
 class UVerticalBox;
 
@@ -40,6 +42,11 @@ public:
     std::map<FGuid, FCinematicChoiceLine> ChoiceLines;
     // The input action of the displayed line at each index; lines beyond it are pressed by pointer and focus only.
     std::vector<UInputAction*> ChoiceInputActions;
+    // The displayed buttons, of which the one the player's focus rests on is selected (made with the first lines).
+    UCommonButtonGroupBase* ButtonGroup = nullptr;
+    // The first displayed line the player may take: it gets the focus once the reveal's input delay has passed.
+    UCinematicDialogueChoiceLineWidget* FirstUnlockedChoiceWidget = nullptr;
+    const std::map<FGuid, FCinematicChoiceLine>& GetChoiceLines() const { return ChoiceLines; }
 
     // One widget per line of the node in order, leaving out hidden lines and hidden timer defaults, and urge lines that
     // take another's button; an urge line that is always visible gets its widget beside the others. The player's
@@ -53,6 +60,9 @@ public:
 
     // A displayed button was pressed for its line (the GUID it shows now): the dialogue screen hands it to the node.
     TMulticastDelegate<void(const FGuid& ChoiceGuid)> OnChoiceClickedNative;
+    // The player's focus moved to a button: the line it shows (an empty line when the selection was cleared).
+    TMulticastDelegate<void(const FCinematicChoiceLine& Line)> OnChoiceHoveredNative;
+    void OnChoiceGroupSelectionChanged(UCommonButtonBase* AssociatedButton, int32 ButtonIndex);
     // A displayed button was pressed: its line is passed on, unless the line is locked (shown, not selectable), which
     // is logged and changes nothing.
     void OnChoiceButtonClicked(UCinematicDialogueChoiceLineWidget* Button);
@@ -90,6 +100,7 @@ private:
     bool FinishForcedChoice(float DeltaTime);
     void SetPendingTicker(FTickerDelegate Delegate, float Delay);
     void ClearPendingTicker();
+    void ClearFocusTicker();
 
     std::vector<FHeldBackChoice> HeldBackChoices;
     std::vector<FChoiceReplacementData> Replacements;
@@ -97,6 +108,7 @@ private:
     std::vector<FGuid> DisplayedGuids;
     FTSTicker::FDelegateHandle ReplacementTicker;
     FTSTicker::FDelegateHandle PendingTicker;
+    FTSTicker::FDelegateHandle FocusTicker;
     FGuid ForcedChoiceGuid;
     int32 ForcedChoiceIndex = -1;
     size_t NextRegularWidgetToFade = 0;

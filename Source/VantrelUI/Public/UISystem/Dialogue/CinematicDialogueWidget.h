@@ -4,6 +4,12 @@
 // (HideLine; at once with a delay of 0), each choice node the dialogue reaches is shown through the choice screen
 // with the last line kept under it, a pressed line goes to the node, and the node's selection (pressed, timed or
 // forced) closes the choices again. The skip input skips the dialogue's current node.
+// While the dialogue runs the screen holds its HUD preset (and, while a choice that moves time on shows, the time
+// preset), switches its player's menus off and, while active, holds the pawn's "Dialogue" input blocker (not for a
+// dialogue that plays beside the game, nor while choices show: their inputs come through the player's input stack,
+// which the blocker would cut off, in this toolkit); a timed
+// choice shows its countdown, worked out every 0.05 s. Its input mode follows the node: menu-like while choosing (the
+// skip button off), game-like otherwise.
 //
 // While active, the screen's input component sits on the owning player's input stack with one binding per input action
 // of the choice screen; a pressed action presses the displayed line that carries it (the common UI's action routing
@@ -14,12 +20,16 @@
 #include "Object/SubclassOf.h"
 #include "Object/WeakObjectPtr.h"
 #include "UISystem/Dialogue/CinematicDialogueChoiceWidget.h"
+#include "UISystem/HUD/HUDManagerSubsystem.h"
 #include "UISystem/Widgets/QSActivatableWidget.h"
 
 class UCinematicDialogue;
 class UCinematicSubsystem;
 class UEnhancedInputComponent;
+class UHUDVisibilityPreset;
 class UInputAction;
+class USkipButtonWidget;
+class UUIManagerSubsystem;
 struct FGuid;
 
 class UCinematicDialogueWidget : public UQSActivatableWidget
@@ -33,6 +43,18 @@ public:
     UCinematicDialogue* DisplayedDialogue = nullptr;
     UCinematicNode_Choice* DisplayedChoice = nullptr;
     TWeakObjectPtr<UCinematicSubsystem> CinematicSystem;
+    TWeakObjectPtr<UUIManagerSubsystem> UIManager;
+    TWeakObjectPtr<UHUDManagerSubsystem> HUDSystem;
+    // The layout's skip prompt, off while a choice shows (optional).
+    USkipButtonWidget* SkipButtonWidget = nullptr;
+    UHUDVisibilityPreset* DialogueHudPreset = nullptr;
+    UHUDVisibilityPreset* TimeProgressionHudPreset = nullptr;
+    // The input the screen asks for at a choice node and at any other node.
+    EQSWidgetInputMode ChoiceNodeInputMode = EQSWidgetInputMode::Menu;
+    EQSWidgetInputMode OtherNodeInputMode = EQSWidgetInputMode::GameAndMenu;
+    static constexpr float TimedChoiceProgressInterval = 0.05f;
+    // The pawn input blocker the screen holds while active.
+    static const FName DialogueInputBlocker;
 
     // Follows the dialogue: its choice nodes from now on (and the one it presents already) and the subsystem's
     // selections. A second call follows the new dialogue instead.
@@ -40,6 +62,9 @@ public:
     // Lets the dialogue go: the choices close and nothing is followed any more.
     void CleanupOnDialogueEnd();
 
+    // The dialogue plays a node: the input mode and the skip button follow its kind.
+    void OnNodePlaybackStarted(UCinematicNode* Node);
+    EQSWidgetInputMode GetInputModeOverride() const override { return NodeInputMode; }
     // The node presents its lines: the choice screen shows them, and a pressed line comes back to OnChoiceClicked.
     void OnChoicesRevealed(UCinematicNode_Choice* ChoiceNode);
     // A line was pressed: the displayed node takes it as the player's pick.
@@ -64,15 +89,25 @@ public:
     // The designer's subtitle: show a line with its speaker's name, hide it.
     TMulticastDelegate<void(const FText& SpeakerName, const FText& LineText)> ShowLine;
     TMulticastDelegate<void()> HideLine;
+    // The designer's countdown of a timed choice: shown or hidden, and the share of its time left (1 to 0).
+    TMulticastDelegate<void(bool bVisible)> SetChoiceTimerVisible;
+    TMulticastDelegate<void(float Progress)> UpdateTimedDurationProgress;
+    // The line the player's focus rests on; an empty line once the choice is taken (the UI manager passes it on).
+    TMulticastDelegate<void(const FCinematicChoiceLine& Line)> OnChoiceHovered;
 
 protected:
     void NativeOnActivated() override;
     void NativeOnDeactivated() override;
+    // The choice screen's first line the player may take.
+    UWidget* NativeGetDesiredFocusTarget() const override;
 
 private:
     UCinematicDialogueChoiceWidget* FindOrMakeChoiceWidget();
     void UnbindDialogue();
     void ClearHideLineTimer();
+    void ClearCountdown();
+    void PopPreset(FHUDPresetHandle& Handle);
+    void UpdateInputBlocker();
 
     UEnhancedInputComponent* ChoiceInput = nullptr;
     TWeakObjectPtr<APlayerController> InputOwner;
@@ -81,7 +116,14 @@ private:
     FDelegateHandle ChoiceClickedHandle;
     FDelegateHandle VoiceStartedHandle;
     FDelegateHandle VoiceFinishedHandle;
+    FDelegateHandle NodeStartedHandle;
+    FDelegateHandle ChoiceHoveredHandle;
     FTSTicker::FDelegateHandle HideLineTicker;
+    FTSTicker::FDelegateHandle CountdownTicker;
+    FHUDPresetHandle DialoguePresetHandle;
+    FHUDPresetHandle TimeProgressionPresetHandle;
+    EQSWidgetInputMode NodeInputMode = EQSWidgetInputMode::GameAndMenu;
+    bool bHoldsInputBlocker = false;
     // The line now shown (none between lines) and the last one shown, kept for showing it again under a choice.
     FGuid CurrentLineGuid;
     FText LastSpeakerName;

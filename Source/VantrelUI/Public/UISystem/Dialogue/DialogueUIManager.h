@@ -1,11 +1,13 @@
 #pragma once
 // The dialogue screens' companion of the player's UI manager, made anew with each player controller: a cinematic
 // dialogue's playback opens the dialogue screen (the dialogue's own screen class, else the UI settings' default) and
-// its end closes it. A gameplay dialogue keeps the player in control and has no screen of its own (its overhead
-// subtitles wait until the gameplay dialogue screen exists); the first choice node it reaches opens the same screen on
-// it, until that dialogue ends, so that the player can pick its lines too. Game thread only.
+// its end closes it. A gameplay dialogue keeps the player in control: its spoken lines go to the gameplay dialogue
+// screen (made with the first such dialogue, of GameplayDialogueWidgetClass), which shows them over the speakers; the
+// first choice node it reaches opens the dialogue screen on it, until that dialogue ends, so that the player can pick
+// its lines too. Game thread only.
 #include "Cinematic/Nodes/CinematicNode_Choice.h"
 #include "Object/Object.h"
+#include "Object/SubclassOf.h"
 #include "Object/WeakObjectPtr.h"
 
 #include <utility>
@@ -15,6 +17,7 @@ class APlayerController;
 class UCinematicDialogue;
 class UCinematicDialogueWidget;
 class UCinematicSubsystem;
+class UGameplayDialogueWidget;
 
 class UDialogueUIManager : public UObject
 {
@@ -33,6 +36,9 @@ public:
     // The line the player's focus rests on (an empty line when none).
     TMulticastDelegate<void(const FCinematicChoiceLine& Line)> OnDialogueChoiceHovered;
     UCinematicDialogueWidget* ActiveDialogueWidget = nullptr;
+    // The screen of the gameplay dialogues' overhead lines (the plain one when unset), and the one made.
+    TSubclassOf<UGameplayDialogueWidget> GameplayDialogueWidgetClass;
+    UGameplayDialogueWidget* GameplayDialogueWidget = nullptr;
     TWeakObjectPtr<UCinematicSubsystem> BoundSystem;
 
 private:

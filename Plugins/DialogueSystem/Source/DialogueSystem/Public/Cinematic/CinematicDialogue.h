@@ -116,6 +116,10 @@ struct FDialogueSequenceActor
     // The participant's subtitles show overhead whatever the settings; its lines then take the audio layer's voice
     // for such speakers.
     bool bOverheadSubtitlesAlwaysVisible = false;
+    // The participant's lines are placed where the dialogue's display setting says; else at the bottom, or where the
+    // accessibility subtitles go when it asks for those.
+    bool bUsePositionedSubtitles = false;
+    bool bUseAccessibilitySubtitles = false;
     // The participant's line start and end audio; none: the dialogue's defaults.
     UDialogueSpeakerAudioPreset* AudioPreset = nullptr;
     // Actions run for this participant after the dialogue, and default actions it refuses (by structure type).
@@ -145,6 +149,10 @@ public:
     // Denies the flow nodes that have no place in a dialogue.
     UCinematicDialogue();
     EDialoguePlaybackMode PlaybackMode = EDialoguePlaybackMode::Cinematic;
+    // Where positioned participants' lines show: 1 overhead, 2 at the bottom (any other value: not at all).
+    uint8 SubtitleDisplaySetting = 2;
+    // The dialogue's own screen (a class of the dialogue screen); unset: the UI settings' default.
+    TSoftClassPtr<UObject> DialogueWidgetClass;
     // Cinematic and Cutscene take the screen; the other two play beside the game.
     bool IsCinematicMode() const { return PlaybackMode == EDialoguePlaybackMode::Cinematic || PlaybackMode == EDialoguePlaybackMode::Cutscene; }
 
