@@ -53,8 +53,8 @@ FBootDirs& BootDirs()
 }
 
 // Init, the default map and its first frame on the saved directory; the tiles the start took from the kept ones
-// (-1 when it failed).
-int32 BootOnce(FEngineLoop& Loop, const std::filesystem::path& SavedDir, FString& OutError)
+// (-1 when it failed), and those it built.
+int32 BootOnce(FEngineLoop& Loop, const std::filesystem::path& SavedDir, FString& OutError, int32* OutBuilt = nullptr)
 {
     FPaths::SetProjectDir(FPaths::SourceRoot());
     FPaths::SetProjectSavedDir(SavedDir.string());
@@ -68,6 +68,10 @@ int32 BootOnce(FEngineLoop& Loop, const std::filesystem::path& SavedDir, FString
     Loop.Tick();
     const auto* System = Cast<UNavigationSystemV1>(Loop.GetEngine()->GetGameWorld()->GetNavigationSystem());
     const auto* Nav = System ? Cast<ARecastNavMesh>(System->GetDefaultNavDataInstance()) : nullptr;
+    if (OutBuilt)
+    {
+        *OutBuilt = Nav ? int32(Nav->GetLastRebuiltTiles().size()) : 0;
+    }
     return Nav ? Nav->GetLastKeptTilesTaken() : 0;
 }
 
@@ -93,10 +97,11 @@ void Boot(benchmark::State& State, bool bKept)
         }
     }
     int32 Taken = 0;
+    int32 Built = 0;
     for (auto _ : State)
     {
         FEngineLoop Loop;
-        Taken = BootOnce(Loop, Dir.Dir, Error);
+        Taken = BootOnce(Loop, Dir.Dir, Error, &Built);
         State.PauseTiming();
         Loop.Exit();
         if (Taken < 0)
@@ -107,6 +112,7 @@ void Boot(benchmark::State& State, bool bKept)
         State.ResumeTiming();
     }
     State.counters["tiles taken"] = double(Taken);
+    State.counters["tiles built"] = double(Built);
 }
 
 void BM_BootWithKeptTiles(benchmark::State& State) { Boot(State, true); }
