@@ -106,5 +106,5 @@ BENCHMARK(BM_CopyOnWriteBaseline);
 
 int main(int Argc, char** Argv)
 {
-    return QSBenchmark::RunWithRatios(Argc, Argv, {{"event bus vs copy-on-write listener lists", "BM_EventBus", "BM_CopyOnWriteBaseline", 1.2}});
+    return QSBenchmark::RunWithRatios(Argc, Argv, {{"event bus vs copy-on-write listener lists", "BM_EventBus", "BM_CopyOnWriteBaseline", 1.1}});
 }

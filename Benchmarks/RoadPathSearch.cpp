@@ -8,6 +8,7 @@
 // Beside it, the nearest point on the segments through the quad tree against the scan over every segment, with the
 // same answers on 10,000 random points.
 // Release build (the README's build/bench): build/bench/Benchmarks/RoadPathSearch prints the ratios last.
+#include "AllocationCounter.h"
 #include "BenchmarkRatio.h"
 #include "GraphFollowing/OstraRoadsPathSearch.h"
 #include "OstraRoadsGraphBuilder.h"
@@ -179,8 +180,10 @@ void BM_FindRoadPath(benchmark::State& State)
 {
     const FBenchTown& T = Town();
     std::vector<FOstraRoadsPathPoint> Points;
+    uint64_t Allocations = 0;
     for (auto _ : State)
     {
+        const QSAllocationCounter::FScope Scope;
         for (const auto& Pair : T.Pairs)
         {
             FOstraRoadsPathQuery Query;
@@ -189,7 +192,10 @@ void BM_FindRoadPath(benchmark::State& State)
             Query.EndLocation = T.Data.Nodes[Pair.second];
             benchmark::DoNotOptimize(OstraRoads::FindRoadPath(Query, Points));
         }
+        Allocations += Scope.ThisThread();
     }
+    // Once the thread's arrays have grown, a search allocates nothing.
+    State.counters["allocations_per_query"] = double(Allocations) / double(State.iterations() * T.Pairs.size());
 }
 
 void BM_BoostAStar(benchmark::State& State)

@@ -281,5 +281,5 @@ int main(int Argc, char** Argv)
 {
     return QSBenchmark::RunWithRatios(Argc, Argv,
                                       {{"save archive write vs zlib compress", "BM_ArchiveWrite", "BM_ZlibCompressBaseline", 1.02},
-                                       {"save archive read vs zlib uncompress", "BM_ArchiveRead", "BM_ZlibUncompressBaseline", 0.9, 1.0, 1.0, true}});
+                                       {"save archive read vs zlib uncompress", "BM_ArchiveRead", "BM_ZlibUncompressBaseline", 0.95, 1.0, 1.0, true}});
 }

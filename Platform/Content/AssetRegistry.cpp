@@ -145,8 +145,30 @@ void FAssetRegistry::EnsureScanned()
     }
 }
 
+namespace
+{
+// The walk names every entry below Root by Root's own path and the rest, so that rest is the entry's place below
+// Root; only a link may lead elsewhere, and only a link has its path resolved (system calls for every part of it).
+fs::path ScannedRelative(const fs::directory_entry& Entry, const fs::path& Root, std::error_code& Ec)
+{
+    const std::string& Full = Entry.path().native();
+    const std::string& Base = Root.native();
+    if (Entry.is_symlink(Ec) || Ec || Base.empty() || Full.compare(0, Base.size(), Base) != 0)
+    {
+        return Ec ? fs::path() : fs::relative(Entry.path(), Root, Ec);
+    }
+    size_t Start = Base.size();
+    while (Start < Full.size() && Full[Start] == '/')
+    {
+        ++Start;
+    }
+    return fs::path(Full.substr(Start));
+}
+} // namespace
+
 void FAssetRegistry::ScanDirectory(const FString& Root, std::string_view Mount)
 {
+    const fs::path RootPath(Root);
     std::error_code Ec;
     fs::recursive_directory_iterator It(fs::path(Root), fs::directory_options::skip_permission_denied, Ec);
     if (Ec)
@@ -166,7 +188,7 @@ void FAssetRegistry::ScanDirectory(const FString& Root, std::string_view Mount)
         {
             continue;
         }
-        FString Relative = fs::relative(File, fs::path(Root), Ec).replace_extension().generic_string();
+        FString Relative = ScannedRelative(*It, RootPath, Ec).replace_extension().generic_string();
         if (Ec || Relative.empty() || QS::StartsWith(Relative, ".."))
         {
             continue;

@@ -247,7 +247,8 @@ bool ReadRecastKeptTiles(const std::vector<uint8>& Bytes, uint64 SettingsKey, FR
             OutError = QS::Printf("tile %u of %u is cut short", Index, Count);
             return false;
         }
-        if (!ValidateRecastTileData(Bytes.data() + At, Size, Tile.X, Tile.Y, OutError))
+        // No data: a tile whose inputs hold nothing walkable.
+        if (Size != 0 && !ValidateRecastTileData(Bytes.data() + At, Size, Tile.X, Tile.Y, OutError))
         {
             OutError = QS::Printf("tile (%d, %d): %s", Tile.X, Tile.Y, OutError.c_str());
             return false;

@@ -5,7 +5,7 @@
 // rasterising it again. Pure: any thread.
 //
 // The file: "QSNAVTL" and a format byte, the settings key, the tile count, then per tile its coordinates, key and
-// data, and a checksum of all before it. A file of other settings, a damaged or short file, or a tile whose data
+// data (none for a tile whose inputs hold nothing walkable), and a checksum of all before it. A file of other settings, a damaged or short file, or a tile whose data
 // does not hold together as Detour lays a tile out is refused whole with the reason: it is rebuilt, never trusted.
 #include "Core/CoreTypes.h"
 

@@ -446,6 +446,11 @@ int32 ARecastNavMesh::BuildTiles(FMesh& Target, const FNavigationOctree& Octree,
         FRecastTileResult& Result = Results[Index];
         Result.X = Tiles[Index].X;
         Result.Y = Tiles[Index].Y;
+        if (Found->Data.empty())
+        {
+            // Its inputs hold nothing walkable: it stays without a tile, as its build left it.
+            continue;
+        }
         Result.DataSize = int32(Found->Data.size());
         Result.Data = static_cast<unsigned char*>(dtAlloc(Found->Data.size(), DT_ALLOC_PERM));
         if (Result.Data)
@@ -470,14 +475,16 @@ int32 ARecastNavMesh::BuildTiles(FMesh& Target, const FNavigationOctree& Octree,
     }
     if (Kept)
     {
-        // What is kept from now on: the tiles as this build made or took them.
+        // What is kept from now on: the tiles as this build made or took them, those with nothing walkable as
+        // well (without data), so that no later start builds them again.
         std::vector<FRecastKeptTile> Made;
         for (size_t Index = 0; Index < NumTiles; ++Index)
         {
-            if (Results[Index].Data && Results[Index].Error.empty())
+            if (Results[Index].Error.empty())
             {
                 Made.push_back({Tiles[Index].X, Tiles[Index].Y, Keys[Index],
-                                std::vector<uint8>(Results[Index].Data, Results[Index].Data + Results[Index].DataSize)});
+                                Results[Index].Data ? std::vector<uint8>(Results[Index].Data, Results[Index].Data + Results[Index].DataSize)
+                                                    : std::vector<uint8>()});
             }
         }
         Kept->Tiles = std::move(Made);

@@ -817,6 +817,30 @@ TEST(PrimaryAssetId, ReadsAndWritesTheTypeColonNameForm)
     EXPECT_FALSE(PropertyTypeOf<FPrimaryAssetId>().ImportText("Skill", &Imported, Context));
 }
 
+TEST_F(ContentTest, AMountedDirectoryNamesItsPackagesByTheirPlaceBelowItWhateverItsPathsForm)
+{
+    // Given with a trailing slash; a link to a document outside the directory is no package of it, a link to one
+    // inside names the document it leads to.
+    const std::filesystem::path Dir = std::filesystem::temp_directory_path() / ("QsRegistryScan-" + std::to_string(getpid()));
+    const std::filesystem::path Outside = Dir.string() + "-outside.json";
+    std::filesystem::remove_all(Dir);
+    std::filesystem::create_directories(Dir / "Sub");
+    for (const std::filesystem::path& Document : {Dir / "DA_Top.json", Dir / "Sub" / "DA_Deep.json", Outside})
+        std::ofstream(Document) << "{}\n";
+    std::filesystem::create_symlink(Outside, Dir / "DA_Away.json");
+    std::filesystem::create_symlink(Dir / "Sub" / "DA_Deep.json", Dir / "DA_Near.json");
+    FAssetRegistry& Registry = FAssetRegistry::Get();
+    Registry.MountContent("/ScanTest/", Dir.string() + "/");
+    std::vector<FString> Names;
+    for (const FAssetData& Asset : Registry.GetAssetsByPath("/ScanTest", true))
+        Names.push_back(Asset.PackageName.ToString());
+    // The test project's configuration holds no documents: the mount lists nothing once the directory is gone.
+    Registry.MountContent("/ScanTest/", FPaths::SourceRoot() + "/Platform/TestSupport/Project/Config");
+    std::filesystem::remove_all(Dir);
+    std::filesystem::remove(Outside);
+    EXPECT_THAT(Names, testing::ElementsAre("/ScanTest/DA_Top", "/ScanTest/Sub/DA_Deep"));
+}
+
 TEST(AssetRegistryLoading, AHeldRegistryIsLoadingUntilItFinishesAndTellsItsListenersOnce)
 {
     FAssetRegistry& Registry = FAssetRegistry::Get();

@@ -71,7 +71,11 @@ extern "C" void QSFuzzNavigationKeptTiles(const std::vector<uint8>& Bytes)
     {
         for (const FRecastKeptTile& Tile : Kept.Tiles)
         {
-            QueryKeptNavTile(Tile.Data);
+            // A tile without data is one with nothing walkable: there is nothing to add.
+            if (!Tile.Data.empty())
+            {
+                QueryKeptNavTile(Tile.Data);
+            }
         }
     }
     if (Bytes.size() >= sizeof(dtMeshHeader))

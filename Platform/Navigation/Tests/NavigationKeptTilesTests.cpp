@@ -118,6 +118,25 @@ TEST_F(NavKeptTilesTest, TheNextBuildTakesTheKeptTilesAndBuildsOnlyThoseWhoseInp
     EXPECT_EQ(PathPoints(), Path);
 }
 
+TEST_F(NavKeptTilesTest, ATileWithNothingWalkableIsKeptAndTakenLikeTheOthers)
+{
+    // A post too thin to stand on, in a tile of its own.
+    AddBox(FVector(6000, 6000, 150), FVector(5, 5, 150));
+    ASSERT_NE(Build(), nullptr);
+    const size_t Touched = NavMesh()->GetLastRebuiltTiles().size();
+    const auto Made = Tiles();
+    ASSERT_GT(Touched, Made.size()) << "the post's tile makes no tile";
+    const std::vector<uint8> Kept = KeptBytes();
+
+    Build();
+    EXPECT_TRUE(NavMesh()->GetLastRebuiltTiles().empty());
+    EXPECT_EQ(NavMesh()->GetLastKeptTilesTaken(), int32(Touched));
+    EXPECT_EQ(Tiles(), Made);
+    EXPECT_EQ(KeptBytes(), Kept) << "nothing was built, so nothing is written";
+    // The fuzz entry reads the file with its tile without data.
+    QSFuzzNavigationKeptTiles(Kept);
+}
+
 TEST_F(NavKeptTilesTest, ADamagedShortOrForeignFileIsRefusedWithItsReasonAndBuiltOver)
 {
     ASSERT_NE(Build(), nullptr);

@@ -361,6 +361,17 @@ TEST(RoadPathSearch, FindsThePlainOrdersPathsOnRandomTownsWithPenaltiesAndZones)
             std::vector<FOstraRoadsPathPoint> Points;
             std::shared_ptr<FOstraRoadsPathSearch> Search;
             const EOstraRoadsFindPathStatus Status = FindRoadPath(Query, Points, &Search);
+            // Without a context to keep, the search reuses the thread's own from the query before: the same answer.
+            std::vector<FOstraRoadsPathPoint> Alone;
+            ASSERT_EQ(FindRoadPath(Query, Alone), Status) << Town << "/" << Pair;
+            if (Status == EOstraRoadsFindPathStatus::Success)
+            {
+                ASSERT_EQ(Alone.size(), Points.size()) << Town << "/" << Pair;
+                for (size_t I = 0; I < Points.size(); ++I)
+                    EXPECT_TRUE(Alone[I].Location == Points[I].Location && Alone[I].NodeIdx == Points[I].NodeIdx &&
+                                Alone[I].SegmentIdx == Points[I].SegmentIdx && Alone[I].Flags == Points[I].Flags)
+                        << Town << "/" << Pair << " point " << I;
+            }
             FOstraRoadsPathSearch Reference = *Search;
             const FReferenceResult Plain = ReferenceSearch(Reference);
             ASSERT_EQ(Status == EOstraRoadsFindPathStatus::Success, Plain.bReached) << Town << "/" << Pair;

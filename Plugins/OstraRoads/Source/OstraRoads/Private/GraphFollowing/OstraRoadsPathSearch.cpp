@@ -81,39 +81,127 @@ FString RoadsPenaltyNames(uint8 Penalties)
     return Out;
 }
 
+// The node identifiers of a split segment's chain: its two ends and at most six virtual nodes (no allocation).
+struct FRoadIdList
+{
+    std::array<int32, 8> Ids{};
+    uint32 Count = 0;
+
+    void push_back(int32 Id) { Ids[Count++] = Id; }
+    int32* begin() { return Ids.data(); }
+    int32* end() { return Ids.data() + Count; }
+    const int32* begin() const { return Ids.data(); }
+    const int32* end() const { return Ids.data() + Count; }
+    bool empty() const { return Count == 0; }
+    size_t size() const { return Count; }
+    int32 operator[](size_t Index) const { return Ids[Index]; }
+    // An insertion sort: the library's stable sort takes a buffer from the heap.
+    template <typename FLess>
+    void StableSort(FLess&& Less)
+    {
+        for (uint32 I = 1; I < Count; ++I)
+        {
+            const int32 Id = Ids[I];
+            uint32 J = I;
+            for (; J > 0 && Less(Id, Ids[J - 1]); --J)
+                Ids[J] = Ids[J - 1];
+            Ids[J] = Id;
+        }
+    }
+};
+
 struct FRoadOpenEntry
 {
     float Key;
     uint32 Join;
     uint32 Slot;
+};
+// Keys first, then the order the nodes joined the open set in: no two open nodes share a join order, so the order
+// is total and the search's order does not depend on the heap's shape.
+bool RoadEntryEarlier(const FRoadOpenEntry& A, const FRoadOpenEntry& B) { return A.Key < B.Key || (A.Key == B.Key && A.Join < B.Join); }
+
+// What the search keeps of one node, together so that a step touches one place.
+struct FRoadSlot
+{
     float Cost;
-    bool operator>(const FRoadOpenEntry& O) const { return Key > O.Key || (Key == O.Key && Join > O.Join); }
+    int32 Pred;     // node identifier; meaningful with bHasPred
+    uint32 HeapPos; // of an open node's entry in the heap
+    uint8 Flags;    // bit 0 reached, bit 1 has predecessor, bit 2 open, bit 3 a way point with virtual edges out
 };
 
 // Per-thread dense state over the way points and the nine virtual slots, cleared only where a search touched it.
 struct FRoadSearchScratch
 {
-    std::vector<float> Cost;
-    std::vector<int32> Pred;       // node identifier; meaningful with bHasPred
-    std::vector<uint8> Flags;      // bit 0 reached, bit 1 has predecessor, bit 2 open
-    std::vector<uint32> JoinOrder; // of the node's current stay in the open set
+    std::vector<FRoadSlot> Nodes;
     std::vector<uint32> Touched;
+    // The way points marked with virtual edges out.
+    std::vector<uint32> Marked;
     std::vector<FOstraRoadsNeighbor> Neighbors;
+    // The open set: a four-ary heap (shallower than a binary one, its children side by side) with one entry per
+    // open node, raised in place when a node gets cheaper.
+    static constexpr uint32 HeapArity = 4;
     std::vector<FRoadOpenEntry> Heap;
+    std::vector<int32> Chain;
 
     void Prepare(size_t Slots)
     {
         for (uint32 Slot : Touched)
-            Flags[Slot] = 0;
+            Nodes[Slot].Flags = 0;
+        for (uint32 Slot : Marked)
+            Nodes[Slot].Flags = 0;
         Touched.clear();
+        Marked.clear();
         Heap.clear();
-        if (Cost.size() < Slots)
+        if (Nodes.size() < Slots)
+            Nodes.resize(Slots, FRoadSlot{0.0f, -1, 0, 0});
+    }
+
+    void Place(uint32 Index, const FRoadOpenEntry& Entry)
+    {
+        Heap[Index] = Entry;
+        Nodes[Entry.Slot].HeapPos = Index;
+    }
+
+    void SiftUp(uint32 Index)
+    {
+        const FRoadOpenEntry Entry = Heap[Index];
+        while (Index > 0)
         {
-            Cost.resize(Slots);
-            Pred.resize(Slots);
-            Flags.resize(Slots, 0);
-            JoinOrder.resize(Slots);
+            const uint32 Parent = (Index - 1) / HeapArity;
+            if (!RoadEntryEarlier(Entry, Heap[Parent]))
+                break;
+            Place(Index, Heap[Parent]);
+            Index = Parent;
         }
+        Place(Index, Entry);
+    }
+
+    FRoadOpenEntry PopFirst()
+    {
+        const FRoadOpenEntry First = Heap.front();
+        const FRoadOpenEntry Last = Heap.back();
+        Heap.pop_back();
+        const uint32 Size = uint32(Heap.size());
+        if (Size == 0)
+            return First;
+        uint32 Index = 0;
+        for (;;)
+        {
+            const uint32 FirstChild = HeapArity * Index + 1;
+            if (FirstChild >= Size)
+                break;
+            uint32 Child = FirstChild;
+            const uint32 EndChild = std::min(FirstChild + HeapArity, Size);
+            for (uint32 Other = FirstChild + 1; Other < EndChild; ++Other)
+                if (RoadEntryEarlier(Heap[Other], Heap[Child]))
+                    Child = Other;
+            if (!RoadEntryEarlier(Heap[Child], Last))
+                break;
+            Place(Index, Heap[Child]);
+            Index = Child;
+        }
+        Place(Index, Last);
+        return First;
     }
 };
 thread_local FRoadSearchScratch GRoadSearchScratch;
@@ -267,7 +355,7 @@ void OstraRoads::BuildVirtualGraph(FOstraRoadsPathSearch& Search)
         int32 Anchor;
         FVector Location;
         EType Types[3]; // projected, before, after
-        std::vector<int32> Created;
+        FRoadIdList Created;
     };
     FSide Sides[2] = {
         {&Search.StartProjection, Search.bStartInLanes, StartNodeId, Search.StartLocation, {EType::ProjectedStart, EType::BeforeProjectedStart, EType::AfterProjectedStart}, {}},
@@ -310,15 +398,16 @@ void OstraRoads::BuildVirtualGraph(FOstraRoadsPathSearch& Search)
     Search.VirtualNodeCount = int32(Sides[0].Created.size() + Sides[1].Created.size());
 
     // Chains along the split segments.
-    auto MakeChain = [&](int32 SegmentIdx, std::vector<int32> Nodes) {
+    auto MakeChain = [&](int32 SegmentIdx, FRoadIdList Nodes) {
         const FOstraRoadsSegmentData& Segment = Data.Segments[size_t(SegmentIdx)];
         const FVector A = Data.Nodes[Segment.StartNodeIdx];
-        std::stable_sort(Nodes.begin(), Nodes.end(), [&](int32 X, int32 Y) {
+        Nodes.StableSort([&](int32 X, int32 Y) {
             return (Search.GetNodeLocation(X) - A).SizeSquared() < (Search.GetNodeLocation(Y) - A).SizeSquared();
         });
-        std::vector<int32> Chain;
+        FRoadIdList Chain;
         Chain.push_back(int32(Segment.StartNodeIdx));
-        Chain.insert(Chain.end(), Nodes.begin(), Nodes.end());
+        for (int32 Node : Nodes)
+            Chain.push_back(Node);
         Chain.push_back(int32(Segment.EndNodeIdx));
         if (std::find(Search.SplitSegments.begin(), Search.SplitSegments.end(), SegmentIdx) == Search.SplitSegments.end())
             Search.SplitSegments.push_back(SegmentIdx);
@@ -326,12 +415,13 @@ void OstraRoads::BuildVirtualGraph(FOstraRoadsPathSearch& Search)
             AddRoadEdge(Search, Chain[I], Chain[I + 1]);
         return Chain;
     };
-    std::vector<int32> Chains[2];
+    FRoadIdList Chains[2];
     const bool bSameSegment = Search.StartProjection.SegmentIndex == Search.EndProjection.SegmentIndex && Search.StartProjection.SegmentIndex >= 0;
     if (bSameSegment)
     {
-        std::vector<int32> All = Sides[0].Created;
-        All.insert(All.end(), Sides[1].Created.begin(), Sides[1].Created.end());
+        FRoadIdList All = Sides[0].Created;
+        for (int32 Node : Sides[1].Created)
+            All.push_back(Node);
         Chains[0] = MakeChain(Search.StartProjection.SegmentIndex, All);
     }
     else
@@ -359,8 +449,8 @@ void OstraRoads::BuildVirtualGraph(FOstraRoadsPathSearch& Search)
         }
         else if (!Chains[S].empty())
         {
-            std::vector<int32> Order = Chains[S];
-            std::stable_sort(Order.begin(), Order.end(), [&](int32 X, int32 Y) {
+            FRoadIdList Order = Chains[S];
+            Order.StableSort([&](int32 X, int32 Y) {
                 return (Search.GetNodeLocation(X) - Side.Location).SizeSquared() < (Search.GetNodeLocation(Y) - Side.Location).SizeSquared();
             });
             AddRoadEdge(Search, Side.Anchor, Order[0]);
@@ -384,123 +474,173 @@ void OstraRoads::BuildVirtualGraph(FOstraRoadsPathSearch& Search)
         AddRoadEdge(Search, StartNodeId, EndNodeId);
 }
 
-bool OstraRoads::RunSearch(FOstraRoadsPathSearch& Search)
+namespace
 {
+// Slots: way points 0..N-1, then the virtual nodes by type.
+uint32 RoadSlotOf(int32 N, int32 NodeId) { return NodeId >= 0 ? uint32(NodeId) : uint32(N + VirtualSlot(NodeId) - 1); }
+int32 RoadIdOf(int32 N, uint32 Slot) { return Slot < uint32(N) ? int32(Slot) : int32(Slot) - N + 1 - 101; }
+
+// The search over the per-thread scratch, which holds its costs and predecessors until the thread's next search.
+bool RunRoadSearchInScratch(FOstraRoadsPathSearch& Search)
+{
+    using namespace OstraRoads;
     Search.Costs.clear();
     Search.Predecessors.clear();
+    FRoadSearchScratch& S = GRoadSearchScratch;
+    const int32 N = Search.NodeCount;
+    S.Prepare(size_t(N) + 9);
     if (!Search.FindVirtualNode(StartNodeId) || !Search.FindVirtualNode(EndNodeId))
         return false;
     Search.StartSegment = Search.VirtualNodes[size_t(EType::Start)].SegmentIndex;
 
-    // Slots: way points 0..N-1, then the virtual nodes by type.
-    const int32 N = Search.NodeCount;
-    auto SlotOf = [N](int32 NodeId) { return NodeId >= 0 ? uint32(NodeId) : uint32(N + VirtualSlot(NodeId) - 1); };
-    auto IdOf = [N](uint32 Slot) { return Slot < uint32(N) ? int32(Slot) : int32(Slot) - N + 1 - 101; };
-    FRoadSearchScratch& S = GRoadSearchScratch;
-    S.Prepare(size_t(N) + 9);
-    const FVector Goal = Search.GetNodeLocation(EndNodeId);
-    auto Heuristic = [&](int32 NodeId) { return float((Search.GetNodeLocation(NodeId) - Goal).Size()); };
-
-    // The open set: a binary heap keyed by (key, join order); an entry whose node left or got cheaper is stale.
-    std::vector<FRoadOpenEntry>& Open = S.Heap;
-    const std::greater<> Later;
-    uint32 NextJoin = 0;
-    auto Reach = [&](uint32 Slot, float Cost, int32 PredId, bool bHasPred, int32 NodeId) {
-        if (!(S.Flags[Slot] & 1))
-            S.Touched.push_back(Slot);
-        S.Cost[Slot] = Cost;
-        S.Pred[Slot] = PredId;
-        S.Flags[Slot] = uint8((S.Flags[Slot] & 4) | 1 | (bHasPred ? 2 : 0));
-        if (!(S.Flags[Slot] & 4))
-        {
-            S.Flags[Slot] |= 4;
-            S.JoinOrder[Slot] = NextJoin++;
-        }
-        Open.push_back(FRoadOpenEntry{Cost + Heuristic(NodeId), S.JoinOrder[Slot], Slot, Cost});
-        std::push_heap(Open.begin(), Open.end(), Later);
-    };
-    const uint32 StartSlot = SlotOf(StartNodeId);
-    const uint32 EndSlot = SlotOf(EndNodeId);
-    Reach(StartSlot, 0.0f, -1, false, StartNodeId);
-
-    while (!Open.empty())
+    const FOstraRoadsGraphData& Data = *Search.GraphData;
+    // A way point without virtual edges out, with neither direction penalties nor a zone, steps along its links
+    // alone, at their lengths: those steps are taken here without asking for its neighbours.
+    const bool bPlainSteps = !Search.bTrace && Data.HasNeighborLinks() && !Search.Options->Has(FOstraRoadsPathFindingOptions::bDirectionPenalties) &&
+                             !Search.Options->Has(FOstraRoadsPathFindingOptions::bUseZone);
+    for (const FOstraRoadsVirtualEdge& Edge : Search.VirtualEdges)
     {
-        std::pop_heap(Open.begin(), Open.end(), Later);
-        const FRoadOpenEntry Entry = Open.back();
-        Open.pop_back();
-        // An entry of a node that left the open set, or whose cost fell since, is stale.
-        if (!(S.Flags[Entry.Slot] & 4) || S.Cost[Entry.Slot] != Entry.Cost || S.JoinOrder[Entry.Slot] != Entry.Join)
-            continue;
-        const int32 C = IdOf(Entry.Slot);
+        if (Search.IsGraphNode(Edge.From) && !(S.Nodes[size_t(Edge.From)].Flags & 8))
+        {
+            S.Nodes[size_t(Edge.From)].Flags |= 8;
+            S.Marked.push_back(uint32(Edge.From));
+        }
+    }
+    const FVector Goal = Search.GetNodeLocation(EndNodeId);
+    uint32 NextJoin = 0;
+    auto Reach = [&](uint32 Slot, float Cost, int32 PredId, bool bHasPred, const FVector& Location) {
+        const uint8 Was = S.Nodes[Slot].Flags;
+        if (!(Was & 1))
+            S.Touched.push_back(Slot);
+        S.Nodes[Slot].Cost = Cost;
+        S.Nodes[Slot].Pred = PredId;
+        S.Nodes[Slot].Flags = uint8((Was & 8) | 1 | 4 | (bHasPred ? 2 : 0));
+        const float Key = Cost + float((Location - Goal).Size());
+        if (Was & 4)
+        {
+            // Still open: it keeps its join order, and its key only falls.
+            const uint32 At = S.Nodes[Slot].HeapPos;
+            S.Heap[At].Key = Key;
+            S.SiftUp(At);
+        }
+        else
+        {
+            S.Heap.push_back(FRoadOpenEntry{Key, NextJoin++, Slot});
+            S.SiftUp(uint32(S.Heap.size() - 1));
+        }
+    };
+    const uint32 StartSlot = RoadSlotOf(N, StartNodeId);
+    const uint32 EndSlot = RoadSlotOf(N, EndNodeId);
+    Reach(StartSlot, 0.0f, -1, false, Search.GetNodeLocation(StartNodeId));
+
+    while (!S.Heap.empty())
+    {
+        const FRoadOpenEntry Entry = S.PopFirst();
+        const int32 C = RoadIdOf(N, Entry.Slot);
         if (Search.bTrace)
         {
             FString Chain = std::to_string(C);
             uint32 Walk = Entry.Slot;
             std::vector<uint32> Seen{Walk};
-            while (S.Flags[Walk] & 2)
+            while (S.Nodes[Walk].Flags & 2)
             {
-                Walk = SlotOf(S.Pred[Walk]);
+                Walk = RoadSlotOf(N, S.Nodes[Walk].Pred);
                 if (std::find(Seen.begin(), Seen.end(), Walk) != Seen.end())
                     break;
                 Seen.push_back(Walk);
-                Chain = QS::Printf("%s <- %d", Chain.c_str(), IdOf(Walk));
+                Chain = QS::Printf("%s <- %d", Chain.c_str(), RoadIdOf(N, Walk));
             }
             Search.TraceLines.push_back(Chain);
         }
         if (Entry.Slot == EndSlot)
             break;
-        S.Flags[Entry.Slot] &= uint8(~4);
+        S.Nodes[Entry.Slot].Flags &= uint8(~4);
         int32 Depth = 0;
         int32 PredId = -1;
-        if (S.Flags[Entry.Slot] & 2)
+        if (S.Nodes[Entry.Slot].Flags & 2)
         {
-            PredId = S.Pred[Entry.Slot];
-            Depth = (S.Flags[SlotOf(PredId)] & 2) ? 2 : 1;
+            PredId = S.Nodes[Entry.Slot].Pred;
+            Depth = (S.Nodes[RoadSlotOf(N, PredId)].Flags & 2) ? 2 : 1;
+        }
+        const float Here = S.Nodes[Entry.Slot].Cost;
+        if (bPlainSteps && C >= 0 && !(S.Nodes[Entry.Slot].Flags & 8))
+        {
+            const uint32 End = Data.NeighborLinkStart[size_t(C) + 1];
+            for (uint32 Index = Data.NeighborLinkStart[size_t(C)]; Index < End; ++Index)
+            {
+                const FOstraRoadsGraphData::FNeighborLink& Link = Data.NeighborLinks[Index];
+                if (!Search.SplitSegments.empty() &&
+                    std::find(Search.SplitSegments.begin(), Search.SplitSegments.end(), int32(Link.SegmentIdx)) != Search.SplitSegments.end())
+                    continue;
+                const float Candidate = Link.Length + Here;
+                if (!(S.Nodes[Link.To].Flags & 1) || Candidate < S.Nodes[Link.To].Cost)
+                    Reach(Link.To, Candidate, C, true, Data.Nodes[Link.To]);
+            }
+            continue;
         }
         Search.GetNeighbors(C, Depth, PredId, S.Neighbors);
         for (const FOstraRoadsNeighbor& Neighbor : S.Neighbors)
         {
             const int32 M = int32(Neighbor.NodeId);
-            const uint32 Slot = SlotOf(M);
-            const float Step = Neighbor.Cost + PenaltyAmount(Neighbor.Penalties);
-            const float Candidate = Step + S.Cost[Entry.Slot];
-            const bool bBetter = !(S.Flags[Slot] & 1) || Candidate < S.Cost[Slot];
+            const uint32 Slot = RoadSlotOf(N, M);
+            const float Step = Neighbor.Penalties ? Neighbor.Cost + PenaltyAmount(Neighbor.Penalties) : Neighbor.Cost;
+            const float Candidate = Step + Here;
+            const bool bBetter = !(S.Nodes[Slot].Flags & 1) || Candidate < S.Nodes[Slot].Cost;
             if (Search.bTrace)
             {
                 Search.TraceLines.push_back(QS::Printf("  %s: %s, %s%s", OstraRoads::GetNodeLabel(M).c_str(), RoadsPenaltyNames(Neighbor.Penalties).c_str(),
                                                        Step > 99999.0f ? "PENALIZED " : "", bBetter ? "UPDATE" : "SKIP"));
             }
             if (bBetter)
-                Reach(Slot, Candidate, C, true, M);
+                Reach(Slot, Candidate, C, true, M >= 0 ? Data.Nodes[size_t(M)] : Search.GetNodeLocation(M));
         }
     }
+    return (S.Nodes[EndSlot].Flags & 2) != 0;
+}
 
+// The predecessor the thread's last search recorded for a node.
+bool RoadScratchPredecessor(const FOstraRoadsPathSearch& Search, int32 NodeId, FOstraRoadsPathPredecessor& Out)
+{
+    const FRoadSearchScratch& S = GRoadSearchScratch;
+    const uint32 Slot = RoadSlotOf(Search.NodeCount, NodeId);
+    if (Slot >= S.Nodes.size() || !(S.Nodes[Slot].Flags & 1))
+        return false;
+    Out = FOstraRoadsPathPredecessor{(S.Nodes[Slot].Flags & 2) ? S.Nodes[Slot].Pred : -1, (S.Nodes[Slot].Flags & 2) != 0};
+    return true;
+}
+} // namespace
+
+bool OstraRoads::RunSearch(FOstraRoadsPathSearch& Search)
+{
+    const bool bFound = RunRoadSearchInScratch(Search);
     // Kept by node identifier (the virtual nodes first), so that the result stage and callers look them up by
     // halving: a search that reached a good share of the graph walks the slots, a small one sorts what it touched.
+    FRoadSearchScratch& S = GRoadSearchScratch;
+    const int32 N = Search.NodeCount;
     Search.Costs.reserve(S.Touched.size());
     Search.Predecessors.reserve(S.Touched.size());
     auto Keep = [&](uint32 Slot) {
-        const int32 Id = IdOf(Slot);
-        Search.Costs.emplace_back(Id, S.Cost[Slot]);
-        Search.Predecessors.emplace_back(Id, FOstraRoadsPathPredecessor{(S.Flags[Slot] & 2) ? S.Pred[Slot] : -1, (S.Flags[Slot] & 2) != 0});
+        const int32 Id = RoadIdOf(N, Slot);
+        Search.Costs.emplace_back(Id, S.Nodes[Slot].Cost);
+        Search.Predecessors.emplace_back(Id, FOstraRoadsPathPredecessor{(S.Nodes[Slot].Flags & 2) ? S.Nodes[Slot].Pred : -1, (S.Nodes[Slot].Flags & 2) != 0});
     };
     const uint32 Slots = uint32(N) + 9;
     if (S.Touched.size() * 16 >= Slots)
     {
         for (uint32 Slot = uint32(N); Slot < Slots; ++Slot)
-            if (S.Flags[Slot] & 1)
+            if (S.Nodes[Slot].Flags & 1)
                 Keep(Slot);
         for (uint32 Slot = 0; Slot < uint32(N); ++Slot)
-            if (S.Flags[Slot] & 1)
+            if (S.Nodes[Slot].Flags & 1)
                 Keep(Slot);
     }
     else
     {
-        std::sort(S.Touched.begin(), S.Touched.end(), [&IdOf](uint32 A, uint32 B) { return IdOf(A) < IdOf(B); });
+        std::sort(S.Touched.begin(), S.Touched.end(), [N](uint32 A, uint32 B) { return RoadIdOf(N, A) < RoadIdOf(N, B); });
         for (uint32 Slot : S.Touched)
             Keep(Slot);
     }
-    return (S.Flags[EndSlot] & 2) != 0;
+    return bFound;
 }
 
 bool OstraRoads::IsRoadPathTooInefficient(float Length, float OffRoad)
@@ -510,20 +650,25 @@ bool OstraRoads::IsRoadPathTooInefficient(float Length, float OffRoad)
            (OffRoad > 1000.0f && OnRoad > 2.0f * OffRoad);
 }
 
-EOstraRoadsFindPathStatus OstraRoads::BuildRoadPathPoints(const FOstraRoadsPathSearch& Search, std::vector<FOstraRoadsPathPoint>& OutPoints)
+namespace
 {
+// The result stage over the predecessors PredecessorOf gives, of at most Reached nodes.
+template <typename FPredecessorOf>
+EOstraRoadsFindPathStatus BuildRoadPoints(const FOstraRoadsPathSearch& Search, FPredecessorOf&& PredecessorOf, size_t Reached, std::vector<FOstraRoadsPathPoint>& OutPoints)
+{
+    using namespace OstraRoads;
     const FOstraRoadsVirtualNode* Start = Search.FindVirtualNode(StartNodeId);
     const FOstraRoadsVirtualNode* End = Search.FindVirtualNode(EndNodeId);
     if (!Start || !End)
         return EOstraRoadsFindPathStatus::NoPathFound;
-    std::vector<int32> Chain;
-    Chain.reserve(64);
+    std::vector<int32>& Chain = GRoadSearchScratch.Chain;
+    Chain.clear();
     int32 Node = EndNodeId;
     Chain.push_back(Node);
     FOstraRoadsPathPredecessor Pred;
     while (Node != StartNodeId)
     {
-        if (!Search.GetPredecessor(Node, Pred) || !Pred.bHasPredecessor || Chain.size() > Search.Costs.size())
+        if (!PredecessorOf(Node, Pred) || !Pred.bHasPredecessor || Chain.size() > Reached)
             return EOstraRoadsFindPathStatus::NoPathFound;
         Node = Pred.NodeId;
         Chain.push_back(Node);
@@ -566,6 +711,34 @@ EOstraRoadsFindPathStatus OstraRoads::BuildRoadPathPoints(const FOstraRoadsPathS
     }
     return EOstraRoadsFindPathStatus::Success;
 }
+} // namespace
+
+EOstraRoadsFindPathStatus OstraRoads::BuildRoadPathPoints(const FOstraRoadsPathSearch& Search, std::vector<FOstraRoadsPathPoint>& OutPoints)
+{
+    return BuildRoadPoints(
+        Search, [&Search](int32 Node, FOstraRoadsPathPredecessor& Out) { return Search.GetPredecessor(Node, Out); }, Search.Costs.size(), OutPoints);
+}
+
+namespace
+{
+// A context as made, keeping its arrays' storage.
+void ResetRoadSearch(FOstraRoadsPathSearch& Search)
+{
+    std::vector<FOstraRoadsVirtualEdge> Edges = std::move(Search.VirtualEdges);
+    std::vector<int32> Split = std::move(Search.SplitSegments);
+    std::vector<std::pair<int32, float>> Costs = std::move(Search.Costs);
+    std::vector<std::pair<int32, FOstraRoadsPathPredecessor>> Predecessors = std::move(Search.Predecessors);
+    Search = FOstraRoadsPathSearch();
+    Edges.clear();
+    Split.clear();
+    Costs.clear();
+    Predecessors.clear();
+    Search.VirtualEdges = std::move(Edges);
+    Search.SplitSegments = std::move(Split);
+    Search.Costs = std::move(Costs);
+    Search.Predecessors = std::move(Predecessors);
+}
+} // namespace
 
 bool OstraRoads::ReadFollowingDirections(const UObject* Querier, FVector& OutDirection, FVector& OutLastDirection)
 {
@@ -588,9 +761,20 @@ bool OstraRoads::ReadFollowingDirections(const UObject* Querier, FVector& OutDir
 EOstraRoadsFindPathStatus OstraRoads::FindRoadPath(const FOstraRoadsPathQuery& Query, std::vector<FOstraRoadsPathPoint>& OutPoints,
                                                    std::shared_ptr<FOstraRoadsPathSearch>* OutSearch)
 {
-    auto Search = std::make_shared<FOstraRoadsPathSearch>();
+    // Without a caller to keep it, the context is the thread's own, its arrays reused.
+    thread_local FOstraRoadsPathSearch ThreadSearch;
+    std::shared_ptr<FOstraRoadsPathSearch> Kept;
+    FOstraRoadsPathSearch* Search = &ThreadSearch;
     if (OutSearch)
-        *OutSearch = Search;
+    {
+        Kept = std::make_shared<FOstraRoadsPathSearch>();
+        *OutSearch = Kept;
+        Search = Kept.get();
+    }
+    else
+    {
+        ResetRoadSearch(ThreadSearch);
+    }
     Search->GraphData = Query.GraphData;
     Search->OwnOptions = Query.Options;
     Search->Options = &Search->OwnOptions;
@@ -621,7 +805,15 @@ EOstraRoadsFindPathStatus OstraRoads::FindRoadPath(const FOstraRoadsPathQuery& Q
     Search->EndOffRoadDistance = HorizontalDistance(Query.EndLocation, Search->EndProjection.Location);
     Search->StraightDistance = HorizontalDistance(Query.StartLocation, Query.EndLocation);
     BuildVirtualGraph(*Search);
-    if (!RunSearch(*Search))
+    if (OutSearch)
+    {
+        if (!RunSearch(*Search))
+            return EOstraRoadsFindPathStatus::NoPathFound;
+        return BuildRoadPathPoints(*Search, OutPoints);
+    }
+    if (!RunRoadSearchInScratch(*Search))
         return EOstraRoadsFindPathStatus::NoPathFound;
-    return BuildRoadPathPoints(*Search, OutPoints);
+    return BuildRoadPoints(
+        *Search, [Search](int32 Node, FOstraRoadsPathPredecessor& Out) { return RoadScratchPredecessor(*Search, Node, Out); },
+        GRoadSearchScratch.Touched.size(), OutPoints);
 }

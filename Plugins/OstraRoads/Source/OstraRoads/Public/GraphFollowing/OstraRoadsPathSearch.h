@@ -12,7 +12,8 @@
 // overestimates): the path cost is the plain order's, and so is the path wherever no two ways cost the same.
 //
 // Thread: the caller's (game thread or a path-query worker) while it holds the roads service's graph lock shared.
-// The scratch arrays are per thread; a context the caller keeps stays valid after later searches.
+// The scratch arrays are per thread; a context the caller keeps stays valid after later searches. A search whose
+// caller asks for no context uses the thread's own and allocates nothing once the thread's arrays have grown.
 #include "OstraRoadsQueries.h"
 #include "OstraRoadsSubsystemInterface.h"
 
