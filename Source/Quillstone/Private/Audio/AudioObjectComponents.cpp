@@ -47,6 +47,8 @@ void UAudioDoor::BeginPlay()
     ClosingHandle = Owner->OnStartedClosing.AddUObject(this, &UAudioDoor::OnDoorStartedClosing);
     OpenAmountHandle = Owner->OnOpenAmountChanged.AddUObject(this, &UAudioDoor::OnDoorOpenAmountChanged);
     DoorPortal = Owner->FindComponentByClass<UAkPortalComponent>();
+    // The wing may stand where a save or the level put it before this began: the portal starts from there, not open.
+    OnDoorOpenAmountChanged(Owner->GetOpenAlpha());
 }
 
 void UAudioDoor::EndPlay(EEndPlayReason Reason)
