@@ -1,5 +1,6 @@
 #include "Audio/AkRoomComponent.h"
 #include "Audio/AkAudioType.h"
+#include "Audio/AkComponent.h"
 #include "Audio/AkSoundEngine.h"
 #include "Audio/AkSpatialAudioVolume.h"
 #include "Framework/Actor.h"
@@ -15,6 +16,7 @@ QS_IMPLEMENT_CLASS(UAkLateReverbComponent, "AkAudio", [](auto& C) {
 QS_IMPLEMENT_CLASS(UAkRoomComponent, "AkAudio", [](auto& C) {
     QS_PROPERTY(C, WallOcclusion);
     QS_PROPERTY(C, Priority);
+    QS_PROPERTY(C, AkAudioEvent);
 })
 QS_IMPLEMENT_CLASS(UAkPortalComponent, "AkAudio")
 QS_IMPLEMENT_CLASS(UAkSurfaceReflectorSetComponent, "AkAudio")
@@ -51,6 +53,45 @@ bool UAkRoomComponent::ContainsPoint(const FVector& Location) const
     return std::abs(Local.X) <= Extent.X && std::abs(Local.Y) <= Extent.Y && std::abs(Local.Z) <= Extent.Z;
 }
 
+uint32 UAkRoomComponent::StartRoomSound()
+{
+    FAkAudioDevice* Device = FAkAudioDevice::Get();
+    if (!Device || !AkAudioEvent)
+    {
+        return 0;
+    }
+    if (IsRoomSoundPlaying())
+    {
+        return RoomSoundPlayingID;
+    }
+    // The room is a game object of its own, so that its tone stays put while the listener walks through it.
+    const AkGameObjectID Object = UAkComponent::GameObjectIDOf(*this);
+    if (!Device->IsRegistered(Object))
+    {
+        const AActor* Owner = GetOwner();
+        Device->RegisterGameObj(Object, std::string(Owner ? Owner->GetName() + "." + GetName() : GetName()));
+    }
+    Device->SetPosition(Object, GetComponentTransform());
+    RoomSoundPlayingID = Device->PostEventOnGameObject(AkAudioEvent, Object);
+    return RoomSoundPlayingID;
+}
+
+void UAkRoomComponent::StopRoomSound(int32 FadeMs, AkCurveInterpolation Curve)
+{
+    FAkAudioDevice* Device = FAkAudioDevice::Get();
+    if (Device && IsRoomSoundPlaying())
+    {
+        Device->StopPlayingID(RoomSoundPlayingID, FadeMs, Curve);
+    }
+    RoomSoundPlayingID = 0;
+}
+
+bool UAkRoomComponent::IsRoomSoundPlaying() const
+{
+    const FAkAudioDevice* Device = FAkAudioDevice::Get();
+    return RoomSoundPlayingID != 0 && Device && Device->IsPlaying(RoomSoundPlayingID);
+}
+
 void UAkRoomComponent::OnRegister()
 {
     Super::OnRegister();
@@ -65,7 +106,14 @@ void UAkRoomComponent::OnUnregister()
     if (FAkAudioDevice* Device = FAkAudioDevice::Get())
     {
         Device->UnregisterRoom(*this);
+        const AkGameObjectID Object = UAkComponent::GameObjectIDOf(*this);
+        if (Device->IsRegistered(Object))
+        {
+            Device->StopAll(Object);
+            Device->UnregisterGameObj(Object);
+        }
     }
+    RoomSoundPlayingID = 0;
     Super::OnUnregister();
 }
 

@@ -3,7 +3,9 @@
 // late reverb heard there; a portal joins two rooms and lets sound through as far as it is open.
 #include "Framework/SceneComponent.h"
 
+class UAkAudioEvent;
 class UAkAuxBus;
+enum class AkCurveInterpolation : uint8;
 
 // The reverb of a space: the auxiliary bus that emitters in it send to.
 class UAkLateReverbComponent : public USceneComponent
@@ -32,8 +34,21 @@ public:
     // shape), in that box's own axes. False without a box.
     bool ContainsPoint(const FVector& Location) const;
 
+    // The room's own sound (its room tone), played on the room's own game object, placed where the room is.
+    UAkAudioEvent* AkAudioEvent = nullptr;
+    // Starts the room's sound; one already playing is kept (its id answered). 0 without an event or a sound engine,
+    // or when the sound engine refuses it.
+    uint32 StartRoomSound();
+    // Stops the room's sound over the fade along the curve; nothing while it does not play.
+    void StopRoomSound(int32 FadeMs, AkCurveInterpolation Curve);
+    bool IsRoomSoundPlaying() const;
+    uint32 GetRoomSoundPlayingID() const { return RoomSoundPlayingID; }
+
     void OnRegister() override;
     void OnUnregister() override;
+
+private:
+    uint32 RoomSoundPlayingID = 0;
 };
 
 // A gap between two rooms (a door, a window) that lets sound through as far as it is open.

@@ -1,4 +1,5 @@
 #include "DoorLog.h"
+#include "Audio/AkRoomComponent.h"
 #include "Core/Log.h"
 #include "Core/StringUtils.h"
 #include "Framework/Engine.h"
@@ -33,6 +34,13 @@ void ReportDoor(ADoor& Door, const char* What)
            std::abs(Door.GetOpenAlpha()) > 0.01f ? "open" : "closed", Saved.c_str());
 }
 
+// How much of the sound from beyond the door its portal holds back, when it has one.
+FString DoorPortalText(const ADoor& Door)
+{
+    const auto* Portal = Door.FindComponentByClass<UAkPortalComponent>();
+    return Portal ? QS::Printf(", portal occlusion %.2f", double(Portal->GetPortalOcclusion())) : FString();
+}
+
 void WatchDoor(ADoor& Door)
 {
     ReportDoor(Door, "Door");
@@ -41,9 +49,12 @@ void WatchDoor(ADoor& Door)
         QS_LOG(LogQuillstoneDoors, Display, "Door state: %s %s -> %s", Weak->GetName().c_str(), DoorLogEnumName(Previous).c_str(), DoorLogEnumName(Now).c_str());
     });
     Door.OnStartedOpening.AddWeakLambda(&Door, [Weak](bool) {
-        QS_LOG(LogQuillstoneDoors, Display, "Door opening: %s, side %s", Weak->GetName().c_str(), DoorLogEnumName(Weak->DoorOpenDirection).c_str());
+        QS_LOG(LogQuillstoneDoors, Display, "Door opening: %s, side %s%s", Weak->GetName().c_str(), DoorLogEnumName(Weak->DoorOpenDirection).c_str(),
+               DoorPortalText(*Weak).c_str());
     });
-    Door.OnStartedClosing.AddWeakLambda(&Door, [Weak](bool) { QS_LOG(LogQuillstoneDoors, Display, "Door closing: %s", Weak->GetName().c_str()); });
+    Door.OnStartedClosing.AddWeakLambda(&Door, [Weak](bool) {
+        QS_LOG(LogQuillstoneDoors, Display, "Door closing: %s%s", Weak->GetName().c_str(), DoorPortalText(*Weak).c_str());
+    });
 }
 } // namespace
 

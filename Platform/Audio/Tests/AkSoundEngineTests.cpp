@@ -316,3 +316,30 @@ TEST_F(AkSoundEngineTest, AbsentAndFailingSwitchesAndTheRoomOfALocation)
     High->GetOwner()->Destroy();
     EXPECT_EQ(Device.FindRoomAt(World(), FVector(75, 0, 0)), Low);
 }
+
+TEST_F(AkSoundEngineTest, ARoomPlaysItsSoundOnceOnItsOwnGameObjectUntilStoppedOrGone)
+{
+    FActorSpawnParameters Params;
+    Params.Name = FName("Cellar");
+    auto* Volume = World()->SpawnActor<AAkSpatialAudioVolume>(nullptr, FTransform(FVector(300, 0, 0)), Params);
+    UAkRoomComponent* Room = Volume->Room;
+    EXPECT_EQ(Room->StartRoomSound(), AK_INVALID_PLAYING_ID) << "no event";
+    Room->AkAudioEvent = Event("Play_Room_Tone", 0.0f, true);
+    const AkPlayingID Playing = Room->StartRoomSound();
+    ASSERT_NE(Playing, AK_INVALID_PLAYING_ID);
+    EXPECT_EQ(Room->StartRoomSound(), Playing) << "one already playing is kept";
+    const auto Object = AkGameObjectID(UAkComponent::GameObjectIDOf(*Room));
+    ASSERT_NE(Device.FindGameObject(Object), nullptr);
+    EXPECT_EQ(Device.FindGameObject(Object)->Name, "Cellar.AkRoom");
+    EXPECT_DOUBLE_EQ(Device.FindGameObject(Object)->Position.GetLocation().X, 300.0) << "placed where the room is";
+    Room->StopRoomSound(500, AkCurveInterpolation::Linear);
+    EXPECT_FALSE(Room->IsRoomSoundPlaying());
+    Room->StopRoomSound(500, AkCurveInterpolation::Linear);
+    ASSERT_NE(Device.FindPost(Playing), nullptr);
+    EXPECT_EQ(Device.FindPost(Playing)->Actions.size(), 1u) << "a second stop does nothing";
+    const AkPlayingID Again = Room->StartRoomSound();
+    EXPECT_TRUE(Device.IsPlaying(Again));
+    Volume->Destroy();
+    EXPECT_FALSE(Device.IsPlaying(Again)) << "a room that goes takes its sound along";
+    EXPECT_FALSE(Device.IsRegistered(Object));
+}

@@ -89,7 +89,6 @@ TAutoConsoleVariable<float> CVarCharacterDirectionalTemperature("ov.Lighting.Cha
                                                                 "Changes the temperature offset of character directional light.");
 TAutoConsoleVariable<float> CVarNoSSTeleportDistance("ov.streaming.NoSSTeleportDistance", 5000.0f, FConsoleVariableRange{0.0, 10000000.0},
                                                      "Distance below which quest teleport nodes will never create a streaming source and show a loading screen.");
-TAutoConsoleVariable<int32> CVarFoliageAudioToggle("ov.Audio.CharacterEnvironmentFoliageFeatureToggle", 0, "0=Off, 1=On");
 TAutoConsoleVariable<float> CVarMidAirSaveLockDistance("Player.MidAirSaveLockMinDistanceToGround", 200.0f, FConsoleVariableRange{0.0, 100000.0},
                                                        "Minimal distance from player to ground a save lock is activated");
 TAutoConsoleVariable<float> CVarMidAirSaveLockInterval("Player.MidAirSaveLockTimerInterval", 0.2f, FConsoleVariableRange{0.0, 60.0}, "Interval of a timer checking player distance to ground");

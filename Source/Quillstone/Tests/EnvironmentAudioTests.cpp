@@ -3,6 +3,12 @@
 #include "Audio/AudioDoor.h"
 #include "Audio/AudioInvestigationComponent.h"
 #include "Audio/AkRoomComponent.h"
+#include "Audio/AkSpatialAudioVolume.h"
+#include "Framework/BoxComponent.h"
+#include "OVAudioListener.h"
+#include "OstraFoliageRuntimeWorldSubsystem.h"
+#include "Core/ConsoleManager.h"
+#include "WwiseExtensionsBlueprintLibrary.h"
 #include "Doors/Door.h"
 #include "Framework/Pawn.h"
 #include "Framework/PlayerController.h"
@@ -240,6 +246,9 @@ TEST_F(FEnvironmentAudioTest, TheMasksDriveTheirParametersAndBedsAndTheDefaultBe
     EXPECT_THAT(Sent("Amb_Default"), testing::ElementsAre(0.375f));
     EXPECT_THAT(Sent("Amb_Forest"), testing::ElementsAre(0.625f));
     EXPECT_TRUE(Environment->IsMaskBedActive(Forest));
+    ASSERT_NE(GetOVVoiceManager(), nullptr);
+    EXPECT_EQ(GetOVVoiceManager()->GetDominantAmbienceMask(), Forest) << "the global mask is handed to the voice manager";
+    EXPECT_FLOAT_EQ(GetOVVoiceManager()->GetDominantAmbienceWeight(), 0.625f);
     Strength = 0.62505f;
     Tick(0.1f);
     EXPECT_EQ(Sent("Amb_Forest").size(), 1u) << "a move by 0.00005 is not sent again";
@@ -252,6 +261,8 @@ TEST_F(FEnvironmentAudioTest, TheMasksDriveTheirParametersAndBedsAndTheDefaultBe
     Tick(0.1f);
     EXPECT_FALSE(Environment->IsMaskBedActive(Forest));
     EXPECT_TRUE(Environment->IsAmbientBedPlaying());
+    EXPECT_EQ(GetOVVoiceManager()->GetDominantAmbienceMask(), nullptr) << "a silent mask leaves the default ambience";
+    EXPECT_FLOAT_EQ(GetOVVoiceManager()->GetDominantAmbienceWeight(), 1.0f);
     const std::vector<FString> Events = Posts();
     EXPECT_THAT(Events, testing::IsSupersetOf({"Play_Amb_Default", "Play_Amb_Forest", "Stop_Amb_Default", "Stop_Amb_Forest"}));
     EXPECT_EQ(Count(Events, "Play_Amb_Default"), 2) << "at begin play, and again once the forest faded";
@@ -333,6 +344,7 @@ TEST_F(FEnvironmentAudioTest, ADoorSoundsWhenOpenedByHandAndItsPortalFollowsEver
     auto* Portal = Cast<UAkPortalComponent>(Door->AddComponentByClass(UAkPortalComponent::StaticClass()));
     auto* Audio = Cast<UAudioDoor>(Door->AddComponentByClass(UAudioDoor::StaticClass()));
     ASSERT_EQ(Audio->GetDoorPortal(), Portal);
+    EXPECT_FLOAT_EQ(Portal->GetPortalOcclusion(), 1.0f) << "a closed door's portal holds back from the start";
     Audio->OpenAudioEvent = Sound<UAkAudioEvent>("Play_Door_Open");
     Audio->CloseAudioEvent = Sound<UAkAudioEvent>("Play_Door_Close");
     Door->OnOpenAmountChanged.Broadcast(-0.5f);
@@ -382,4 +394,190 @@ TEST_F(FEnvironmentAudioTest, TheCombatFocusStartSoundsOncePerFocus)
     Environment->OnCombatFocusStarted();
     EXPECT_EQ(Count(Posts(), "Play_Focus_End"), 1);
     EXPECT_EQ(Count(Posts(), "Play_Focus_Start"), 2);
+}
+
+// The listener in a spatial-audio room: a volume around a place, and the game listener put there or away.
+class FInteriorAudioTest : public FEnvironmentAudioTest
+{
+protected:
+    void SetUp() override
+    {
+        FEnvironmentAudioTest::SetUp();
+        Data->DefaultInteriorState = State("Inside", "Interior");
+        Data->DefaultExteriorState = State("Inside", "Exterior");
+        Volume = World()->SpawnActor<AAkSpatialAudioVolume>(nullptr, FTransform(FVector(5000.0, 0.0, 0.0)));
+        ASSERT_NE(Volume, nullptr);
+        Volume->BrushComponent->SetBoxExtent(FVector(200.0));
+        Volume->IsInteriorVolume = true;
+        Volume->InsideState = State("Room", "Cellar");
+        Volume->Room->AkAudioEvent = Sound<UAkAudioEvent>("Play_Room_Cellar");
+        Volume->Room->AkAudioEvent->IsInfinite = true;
+        Listener = UWwiseExtensionsBlueprintLibrary::GetListener(World());
+        ASSERT_NE(Listener, nullptr);
+        Spawn();
+    }
+    // The listener walks to the place and its room is looked up, as at the end of a frame; then a frame.
+    void ListenerAt(const FVector& Location)
+    {
+        Listener->SetActorLocation(Location);
+        Listener->ListenerComponent->CheckRoom();
+        Tick(0.1f);
+    }
+    FName StateOf(const char* Group) const { return FAkAudioDevice::Get()->GetState(FName(Group)); }
+    const FVector Inside{5050.0, 0.0, 0.0};
+    const FVector Outside{0.0, 0.0, 0.0};
+    AAkSpatialAudioVolume* Volume = nullptr;
+    AOVAudioListener* Listener = nullptr;
+};
+
+TEST_F(FInteriorAudioTest, WalkingIntoAnInteriorSetsItsStatesAndStartsItsRoomSoundAndWalkingOutFadesItOut)
+{
+    ListenerAt(Inside);
+    EXPECT_EQ(Environment->GetCurrentInterior(), Volume);
+    EXPECT_EQ(StateOf("Inside"), FName("Interior"));
+    EXPECT_EQ(StateOf("Room"), FName("Cellar"));
+    ASSERT_TRUE(Volume->Room->IsRoomSoundPlaying());
+    const uint32 RoomSound = Volume->Room->GetRoomSoundPlayingID();
+    Environment->SetLastInteriorPositions({FVector(4800.0, 0.0, 0.0), FVector(5200.0, 0.0, 0.0)});
+    Tick(0.1f);
+    EXPECT_EQ(Environment->AmbientBedComponent->GetMultiplePositions().size(), 2u) << "the bed plays from the openings";
+
+    ListenerAt(Outside);
+    EXPECT_EQ(Environment->GetCurrentInterior(), nullptr);
+    EXPECT_EQ(StateOf("Inside"), FName("Exterior"));
+    EXPECT_FALSE(Volume->Room->IsRoomSoundPlaying());
+    const FAkAudioDevice::FPost* Post = FAkAudioDevice::Get()->FindPost(RoomSound);
+    ASSERT_NE(Post, nullptr);
+    EXPECT_THAT(Post->Actions, testing::ElementsAre(std::pair(AkActionOnEventType::Stop, AkTimeMs(500))));
+    EXPECT_TRUE(Environment->GetLastInteriorPositions().empty());
+    Tick(0.1f);
+    EXPECT_TRUE(Environment->AmbientBedComponent->GetMultiplePositions().empty()) << "outside it follows the listener again";
+
+    Volume->IsInteriorVolume = false;
+    ListenerAt(Inside);
+    EXPECT_EQ(Environment->GetCurrentInterior(), nullptr) << "a room that is no interior";
+    EXPECT_FALSE(Volume->Room->IsRoomSoundPlaying());
+}
+
+TEST_F(FInteriorAudioTest, WhileThePlayerInvestigatesInteriorsAreNeitherEnteredNorLeft)
+{
+    Environment->SetInvestigating(true);
+    ListenerAt(Inside);
+    EXPECT_EQ(Environment->GetCurrentInterior(), nullptr);
+    EXPECT_EQ(StateOf("Inside"), FName("Exterior")) << "only the begin play's";
+    EXPECT_FALSE(Volume->Room->IsRoomSoundPlaying());
+
+    Environment->SetInvestigating(false);
+    ListenerAt(Outside);
+    ListenerAt(Inside);
+    ASSERT_EQ(Environment->GetCurrentInterior(), Volume);
+    Environment->SetInvestigating(true);
+    ListenerAt(Outside);
+    EXPECT_EQ(Environment->GetCurrentInterior(), Volume) << "the interior stays current";
+    EXPECT_EQ(StateOf("Inside"), FName("Interior"));
+    EXPECT_TRUE(Volume->Room->IsRoomSoundPlaying());
+}
+
+TEST_F(FInteriorAudioTest, RingEmittersStandStillInAnInterior)
+{
+    Data->TopRingData.DefaultMask3dEvents = {FMaskEvent{Sound<UAkAudioEvent>("Play_Ring_Bird"), {2, 2}, {0, 0}}};
+    Environment->GetOwner()->Destroy();
+    Spawn();
+    ListenerAt(Inside);
+    for (int32 Frame = 0; Frame < 40; ++Frame)
+        Tick(0.1f);
+    EXPECT_EQ(Count(Posts(), "Play_Ring_Bird"), 0);
+    ListenerAt(Outside);
+    for (int32 Frame = 0; Frame < 20; ++Frame)
+        Tick(0.1f);
+    EXPECT_EQ(Count(Posts(), "Play_Ring_Bird"), 1);
+}
+
+// Foliage instances near the owner as the foliage module hands them over, nearest first.
+class FFoliageAudioTest : public FEnvironmentAudioTest
+{
+protected:
+    void SetUp() override
+    {
+        FEnvironmentAudioTest::SetUp();
+        Data->FoliageInstanceData[EOstraFoliageMetadataType::Grassy] = {Sound<UAkAudioEvent>("Play_Wind_Grass"), Sound<UAkAudioEvent>("Play_Move_Grass"),
+                                                                       Sound<UAkAudioEvent>("Stop_Move_Grass"), nullptr};
+        Data->FoliageInstanceData[EOstraFoliageMetadataType::Branchy] = {Sound<UAkAudioEvent>("Play_Wind_Branch"), Sound<UAkAudioEvent>("Play_Move_Branch"),
+                                                                        Sound<UAkAudioEvent>("Stop_Move_Branch"), nullptr};
+        Foliage = World()->GetSubsystem<UOstraFoliageRuntimeWorldSubsystem>();
+        ASSERT_NE(Foliage, nullptr);
+        Spawn();
+    }
+    void TearDown() override
+    {
+        FConsoleManager::Get().FindVariable("ov.Audio.CharacterEnvironmentFoliageFeatureToggle")->Set("1");
+        FEnvironmentAudioTest::TearDown();
+    }
+    struct FPlaced
+    {
+        int32 Index;
+        double X;
+        EOstraFoliageMetadataType Type;
+        uint16 Extent;
+    };
+    // The owner walks to X; the instances at their places are what the foliage module found there.
+    void At(double X, std::vector<FPlaced> Placed)
+    {
+        Environment->GetOwner()->SetActorLocation(FVector(X, 0.0, 0.0));
+        std::sort(Placed.begin(), Placed.end(), [X](const FPlaced& A, const FPlaced& B) { return std::abs(A.X - X) < std::abs(B.X - X); });
+        Foliage->NearbyInstances.clear();
+        for (const FPlaced& Each : Placed)
+            Foliage->NearbyInstances.push_back({{0, 0}, Each.Index, {float(Each.X), 0.0f, 0.0f}, uint8(Each.Type), Each.Extent, float((Each.X - X) * (Each.X - X))});
+        Tick(0.1f);
+    }
+    UOstraFoliageRuntimeWorldSubsystem* Foliage = nullptr;
+};
+
+TEST_F(FFoliageAudioTest, TheNearestEightInstancesGetWindEmittersAndTheOneThePlayerStandsInItsMovementLoop)
+{
+    using enum EOstraFoliageMetadataType;
+    std::vector<FPlaced> Field = {{0, 10.0, Grassy, 100}, {1, 30.0, Branchy, 100}};
+    for (int32 Far = 2; Far < 10; ++Far)
+        Field.push_back({Far, 1000.0 * Far, Grassy, 10});
+    At(0.0, Field);
+    EXPECT_EQ(Environment->FoliageComponentStore.size(), 8u) << "only the first eight";
+    EXPECT_EQ(Count(Posts(), "Play_Wind_Grass"), 7);
+    EXPECT_EQ(Count(Posts(), "Play_Wind_Branch"), 1);
+    EXPECT_EQ(Environment->GetInsideFoliage()->Index, 0) << "the nearer of the two it stands in";
+    EXPECT_EQ(Count(Posts(), "Play_Move_Grass"), 1);
+
+    At(40.0, Field);
+    EXPECT_EQ(Environment->GetInsideFoliage()->Index, 1);
+    EXPECT_EQ(Count(Posts(), "Stop_Move_Grass"), 1);
+    EXPECT_EQ(Count(Posts(), "Play_Move_Branch"), 1);
+    EXPECT_EQ(Count(Posts(), "Play_Wind_Grass"), 7) << "kept instances keep their emitters";
+
+    Field.erase(Field.begin() + 1);
+    At(50.0, Field);
+    EXPECT_EQ(Environment->GetInsideFoliage()->Index, 1) << "moved by less than 25: no new scan";
+    At(70.0, Field);
+    EXPECT_EQ(Count(Posts(), "Stop_Move_Branch"), 1) << "the instance it stood in went";
+    EXPECT_EQ(Environment->GetInsideFoliage()->Index, 0) << "at 0.6 of the radius, just inside";
+    EXPECT_EQ(Count(Posts(), "Play_Move_Grass"), 2);
+    EXPECT_EQ(Environment->FoliageComponentStore.size(), 8u) << "the ninth moved up";
+
+    FConsoleManager::Get().FindVariable("ov.Audio.CharacterEnvironmentFoliageFeatureToggle")->Set("0");
+    Tick(0.1f);
+    EXPECT_TRUE(Environment->FoliageComponentStore.empty());
+    EXPECT_FALSE(Environment->GetInsideFoliage());
+}
+
+TEST(BiomesMaskPainting, APaintedMaskIsFullInsideItsPatchesAndFadesOverTheirFalloff)
+{
+    auto* Field = NewObject<UBiomesMaskAsset>();
+    EXPECT_EQ(Field->SamplePainted(FVector()), std::nullopt) << "nothing painted";
+    Field->PaintedPatches = {{FVector(0.0, 0.0, 0.0), FVector(100.0, 100.0, 0.0), 0.8f, 50.0f}, {FVector(200.0, 0.0, 0.0), FVector(300.0, 100.0, 0.0), 2.0f, 0.0f}};
+    const struct
+    {
+        FVector At;
+        float Value;
+    } Cases[] = {{{50.0, 50.0, 999.0}, 0.8f}, {{125.0, 50.0, 0.0}, 0.4f}, {{150.0, 50.0, 0.0}, 0.0f}, {{-30.0, -40.0, 0.0}, 0.0f},
+                 {{250.0, 50.0, 0.0}, 1.0f}, {{300.5, 50.0, 0.0}, 0.0f}, {{175.0, 50.0, 0.0}, 0.0f}};
+    for (const auto& Case : Cases)
+        EXPECT_FLOAT_EQ(*Field->SamplePainted(Case.At), Case.Value) << Case.At.X << " " << Case.At.Y;
 }

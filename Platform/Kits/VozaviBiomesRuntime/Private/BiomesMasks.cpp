@@ -3,10 +3,40 @@
 #include "Framework/World.h"
 #include "Object/ClassRegistration.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 
-QS_IMPLEMENT_CLASS(UBiomesMaskAsset, "VozaviBiomesRuntime")
+QS_IMPLEMENT_STRUCT(FBiomesMaskPatch, "VozaviBiomesRuntime", [](auto& S) {
+    QS_PROPERTY(S, Min);
+    QS_PROPERTY(S, Max);
+    QS_PROPERTY(S, Strength);
+    QS_PROPERTY(S, Falloff);
+})
+QS_IMPLEMENT_CLASS(UBiomesMaskAsset, "VozaviBiomesRuntime", [](auto& C) { QS_PROPERTY(C, PaintedPatches); })
+
+std::optional<float> UBiomesMaskAsset::SamplePainted(const FVector& Location) const
+{
+    if (PaintedPatches.empty())
+    {
+        return std::nullopt;
+    }
+    float Best = 0.0f;
+    for (const FBiomesMaskPatch& Patch : PaintedPatches)
+    {
+        // How far outside the rectangle, on the ground.
+        const double DX = std::max({Patch.Min.X - Location.X, 0.0, Location.X - Patch.Max.X});
+        const double DY = std::max({Patch.Min.Y - Location.Y, 0.0, Location.Y - Patch.Max.Y});
+        const double Outside = std::sqrt(DX * DX + DY * DY);
+        double Share = 1.0;
+        if (Outside > 0.0)
+        {
+            Share = Patch.Falloff > 0.0f ? std::max(0.0, 1.0 - Outside / double(Patch.Falloff)) : 0.0;
+        }
+        Best = std::max(Best, float(Share) * std::clamp(Patch.Strength, 0.0f, 1.0f));
+    }
+    return Best;
+}
 QS_IMPLEMENT_CLASS(UBiomesMaskWorldSubsystem, "VozaviBiomesRuntime")
 
 FFloat16::FFloat16(float Value)
@@ -81,7 +111,9 @@ std::optional<FFloat16> UBiomesMaskWorldSubsystem::SampleMask(const UBiomesMaskA
     const auto Found = Mask ? Masks.find(Mask) : Masks.end();
     if (Found == Masks.end())
     {
-        return std::nullopt;
+        // Data given at run time stand in for what the content painted.
+        const std::optional<float> Painted = Mask ? Mask->SamplePainted(Location) : std::nullopt;
+        return Painted ? std::optional(FFloat16(*Painted)) : std::nullopt;
     }
     const std::optional<float> Value = Found->second(Location);
     return Value ? std::optional(FFloat16(*Value)) : std::nullopt;

@@ -5,10 +5,14 @@
 #include "Audio/AudioSystemImpl.h"
 #include "Audio/AkComponent.h"
 #include "Audio/AkGameplayStatics.h"
+#include "Audio/AkRoomComponent.h"
+#include "Audio/AkSoundEngine.h"
+#include "Audio/AkSpatialAudioVolume.h"
 #include "BiomesMaskWorldSubsystem.h"
 #include "Characters/QuillstonePlayerCharacter.h"
 #include "CombatFocusComponent.h"
 #include "Components/OVAudioComponent.h"
+#include "Core/ConsoleManager.h"
 #include "Core/Random.h"
 #include "Core/StringUtils.h"
 #include "Framework/GameInstance.h"
@@ -18,6 +22,8 @@
 #include "Object/ClassRegistration.h"
 #include "OVAudioListener.h"
 #include "OVVoiceManager.h"
+#include "OstraAudioCharacterInterface.h"
+#include "OstraFoliageRuntimeWorldSubsystem.h"
 #include "WwiseExtensionsBlueprintLibrary.h"
 
 #include <algorithm>
@@ -103,6 +109,17 @@ bool IsLevelListed(const std::vector<FString>& ValidLevelNames, const FString& L
 
 namespace
 {
+// On unless switched off: the foliage emitters are part of the environment as the data asset gives it.
+TAutoConsoleVariable<int32> CVarCharacterEnvironmentFoliage("ov.Audio.CharacterEnvironmentFoliageFeatureToggle", 1, "0=Off, 1=On");
+const FConsoleVariableHandle CVarEnvironmentFoliageDensityScale("foliage.DensityScale");
+// The owner moves this far (world units) before the foliage is looked at again.
+constexpr double FoliageRescanDistance = 25.0;
+// Inside an instance: within this share of its radius, horizontally.
+constexpr double FoliageInsideFactor = 0.6;
+constexpr size_t MaxFoliageEmitters = 8;
+// How an interior's room sound fades out as the listener leaves.
+constexpr int32 InteriorRoomSoundFadeMs = 500;
+
 const FName CombatFocusStartedName("OnCombatFocusStarted");
 const FName CombatFocusEndedName("OnCombatFocusEnded");
 
@@ -279,6 +296,9 @@ void UAudioCharacterEnvironmentComponent::EndPlay(EEndPlayReason Reason)
     bBedPlaying = false;
     ActiveBeds.clear();
     RingEmitters.clear();
+    ResetFoliage();
+    CurrentInterior.Reset();
+    LastSeenVolume.Reset();
     UActorComponent::EndPlay(Reason);
 }
 
@@ -286,23 +306,237 @@ void UAudioCharacterEnvironmentComponent::TickComponent(float DeltaTime, ELevelT
 {
     UActorComponent::TickComponent(DeltaTime, TickType);
     const AActor* Owner = GetOwner();
-    if (!Owner || !IsLevelValid())
+    if (!Owner)
     {
         return;
     }
-    if (UAudioMusicSubsystem* Music = GetMusic())
+    UpdateFoliage();
+    if (UAudioMusicSubsystem* Music = IsLevelValid() ? GetMusic() : nullptr)
     {
         Music->UpdateBiomeMusicState(Owner->GetActorLocation());
     }
-    if (AmbientBedComponent)
-    {
-        AmbientBedComponent->SetOverrideTransform(ListenerTransform());
-    }
-    if (AmbientMasksDataAsset && UBiomesMaskWorldSubsystem::Get(this))
+    UpdateRooms();
+    FollowListener();
+    if (AmbientMasksDataAsset && IsLevelValid() && UBiomesMaskWorldSubsystem::Get(this))
     {
         UpdateAmbience();
-        AdvanceRingEmitters(DeltaTime);
+        // Inside, the rings around the listener would sound through the walls: their timers stand still.
+        if (!CurrentInterior.Get())
+        {
+            AdvanceRingEmitters(DeltaTime);
+        }
     }
+}
+
+void UAudioCharacterEnvironmentComponent::SetLastInteriorPositions(const std::vector<FVector>& Positions) { LastInteriorPositions = Positions; }
+
+void UAudioCharacterEnvironmentComponent::UpdateRooms()
+{
+    const AOVAudioListener* Listener = UWwiseExtensionsBlueprintLibrary::GetListener(this);
+    const UOVAudioComponent* ListenerComponent = Listener ? Listener->ListenerComponent : nullptr;
+    const UAkRoomComponent* Room = ListenerComponent ? ListenerComponent->CurrentRoom.Get() : nullptr;
+    AAkSpatialAudioVolume* Volume = Room ? Cast<AAkSpatialAudioVolume>(Room->GetOwner()) : nullptr;
+    LastListenerTransform = Listener ? Listener->GetActorTransform() : FTransform();
+    if (Volume == LastSeenVolume.Get() && !LastSeenVolume.IsStale())
+    {
+        return;
+    }
+    LastSeenVolume = Volume;
+    if (CurrentInterior.Get())
+    {
+        LeaveInterior();
+    }
+    else
+    {
+        CurrentInterior.Reset();
+    }
+    if (Volume && Volume->IsInteriorVolume && !bInvestigation && !CurrentInterior.Get())
+    {
+        EnterInterior(*Volume);
+    }
+}
+
+void UAudioCharacterEnvironmentComponent::EnterInterior(AAkSpatialAudioVolume& Volume)
+{
+    CurrentInterior = &Volume;
+    if (AmbientMasksDataAsset && AmbientMasksDataAsset->DefaultInteriorState)
+    {
+        UAkGameplayStatics::SetState(AmbientMasksDataAsset->DefaultInteriorState);
+    }
+    if (Volume.InsideState)
+    {
+        UAkGameplayStatics::SetState(Volume.InsideState);
+    }
+    if (Volume.Room)
+    {
+        Volume.Room->StartRoomSound();
+    }
+}
+
+void UAudioCharacterEnvironmentComponent::LeaveInterior()
+{
+    // An investigation keeps the player where the scene put them: the interior stays current until it ends.
+    if (bInvestigation)
+    {
+        return;
+    }
+    AAkSpatialAudioVolume* Interior = CurrentInterior.Get();
+    if (Interior && Interior->IsInteriorVolume && Interior->Room)
+    {
+        Interior->Room->StopRoomSound(InteriorRoomSoundFadeMs, AkCurveInterpolation::Linear);
+    }
+    CurrentInterior.Reset();
+    if (AmbientMasksDataAsset && AmbientMasksDataAsset->DefaultExteriorState)
+    {
+        UAkGameplayStatics::SetState(AmbientMasksDataAsset->DefaultExteriorState);
+    }
+    LastInteriorPositions.clear();
+}
+
+void UAudioCharacterEnvironmentComponent::FollowListener()
+{
+    if (!AmbientBedComponent)
+    {
+        return;
+    }
+    AmbientBedComponent->SetOverrideTransform(LastListenerTransform);
+    InteriorTransforms.clear();
+    if (CurrentInterior.Get())
+    {
+        for (const FVector& Position : LastInteriorPositions)
+        {
+            InteriorTransforms.emplace_back(FQuat::Identity(), Position);
+        }
+    }
+    AmbientBedComponent->SetMultiplePositions(InteriorTransforms);
+}
+
+const FFoliageInstanceAudioData* UAudioCharacterEnvironmentComponent::FoliageAudioOf(EOstraFoliageMetadataType Type) const
+{
+    if (!AmbientMasksDataAsset)
+    {
+        return nullptr;
+    }
+    const auto Found = AmbientMasksDataAsset->FoliageInstanceData.find(Type);
+    return Found == AmbientMasksDataAsset->FoliageInstanceData.end() ? nullptr : &Found->second;
+}
+
+void UAudioCharacterEnvironmentComponent::PostOnOwnerRoot(EOstraFoliageMetadataType Type, bool bStart) const
+{
+    const FFoliageInstanceAudioData* Audio = FoliageAudioOf(Type);
+    if (UOVAudioComponent* Root = Audio ? IOstraAudioCharacterInterface::ActorAudioComponentOf(GetOwner()) : nullptr)
+    {
+        PostAudioEventOnComponent(Root, bStart ? Audio->MovementThroughFoliageLoopStart : Audio->MovementThroughFoliageLoopStop);
+    }
+}
+
+void UAudioCharacterEnvironmentComponent::UpdateFoliage()
+{
+    if (CVarCharacterEnvironmentFoliage.GetValueOnGameThread() == 0)
+    {
+        ResetFoliage();
+        return;
+    }
+    const FVector Location = GetOwner()->GetActorLocation();
+    const float DensityScale = CVarEnvironmentFoliageDensityScale.GetFloat(1.0f);
+    if (!LastFoliageScanPosition || FVector::Dist(Location, *LastFoliageScanPosition) >= FoliageRescanDistance || DensityScale != LastFoliageDensityScale)
+    {
+        ScanFoliage(Location);
+    }
+    LastFoliageDensityScale = DensityScale;
+}
+
+void UAudioCharacterEnvironmentComponent::ReleaseFoliageEmitter(size_t Index)
+{
+    if (UOVAudioComponent* Emitter = FoliageComponentStore[Index])
+    {
+        // Goes by itself once its wind has stopped.
+        Emitter->bAutoDestroy = true;
+        Emitter->StopAll(0);
+    }
+    FoliageComponentStore.erase(FoliageComponentStore.begin() + std::ptrdiff_t(Index));
+    FoliageSources.erase(FoliageSources.begin() + std::ptrdiff_t(Index));
+}
+
+void UAudioCharacterEnvironmentComponent::ResetFoliage()
+{
+    while (!FoliageComponentStore.empty())
+    {
+        ReleaseFoliageEmitter(FoliageComponentStore.size() - 1);
+    }
+    InsideFoliage.reset();
+    InsideFoliageType = EOstraFoliageMetadataType::None;
+    LastFoliageScanPosition.reset();
+    LastFoliageDensityScale = 1.0f;
+}
+
+void UAudioCharacterEnvironmentComponent::ScanFoliage(const FVector& OwnerLocation)
+{
+    LastFoliageScanPosition = OwnerLocation;
+    const auto* Foliage = GetWorld() ? GetWorld()->GetSubsystem<UOstraFoliageRuntimeWorldSubsystem>() : nullptr;
+    static const std::vector<FOstraFoliageNearbyInstance> NoInstances;
+    const std::vector<FOstraFoliageNearbyInstance>& All = Foliage ? Foliage->NearbyInstances : NoInstances;
+    const size_t Count = std::min(All.size(), MaxFoliageEmitters);
+    const auto KeyOf = [](const FOstraFoliageNearbyInstance& Instance) { return FFoliageInstanceKey{Instance.ChunkKey, Instance.InstanceIndex}; };
+    const auto IsNearby = [&](const FFoliageInstanceKey& Key) {
+        return std::any_of(All.begin(), All.begin() + std::ptrdiff_t(Count), [&](const FOstraFoliageNearbyInstance& Instance) { return KeyOf(Instance) == Key; });
+    };
+    for (size_t Index = FoliageSources.size(); Index-- > 0;)
+    {
+        if (IsNearby(FoliageSources[Index].Key))
+        {
+            continue;
+        }
+        if (InsideFoliage == FoliageSources[Index].Key)
+        {
+            PostOnOwnerRoot(FoliageSources[Index].Type, false);
+            InsideFoliage.reset();
+            InsideFoliageType = EOstraFoliageMetadataType::None;
+        }
+        ReleaseFoliageEmitter(Index);
+    }
+    std::optional<FFoliageInstanceKey> Inside;
+    EOstraFoliageMetadataType InsideType = EOstraFoliageMetadataType::None;
+    float InsidePriority = 0.0f;
+    for (size_t Index = 0; Index < Count; ++Index)
+    {
+        const FOstraFoliageNearbyInstance& Instance = All[Index];
+        const FFoliageInstanceKey Key = KeyOf(Instance);
+        const auto Type = EOstraFoliageMetadataType(Instance.Type);
+        const FVector Where(Instance.Position.X, Instance.Position.Y, Instance.Position.Z);
+        if (std::none_of(FoliageSources.begin(), FoliageSources.end(), [&](const FFoliageEmitterSource& Source) { return Source.Key == Key; }))
+        {
+            UOVAudioComponent* Emitter = UWwiseExtensionsBlueprintLibrary::SpawnOVAudioComponentAtLocation(this, Where, FRotator(), false, nullptr, "FoliageEmitter");
+            if (const FFoliageInstanceAudioData* Audio = FoliageAudioOf(Type); Audio && Emitter)
+            {
+                PostAudioEventOnComponent(Emitter, Audio->FoliageWind);
+            }
+            FoliageComponentStore.push_back(Emitter);
+            FoliageSources.push_back({Key, Type});
+        }
+        // The nearest instance wins among those the player stands in: the priority is the squared distance.
+        const double Horizontal = FVector::Dist2D(OwnerLocation, Where);
+        if (Horizontal <= FoliageInsideFactor * double(Instance.Extent) && (!Inside || Instance.DistanceSquared < InsidePriority))
+        {
+            Inside = Key;
+            InsideType = Type;
+            InsidePriority = Instance.DistanceSquared;
+        }
+    }
+    if (Inside == InsideFoliage)
+    {
+        return;
+    }
+    if (InsideFoliage && InsideFoliageType != InsideType)
+    {
+        PostOnOwnerRoot(InsideFoliageType, false);
+    }
+    if (Inside && InsideType != InsideFoliageType)
+    {
+        PostOnOwnerRoot(InsideType, true);
+    }
+    InsideFoliage = Inside;
+    InsideFoliageType = InsideType;
 }
 
 FTransform UAudioCharacterEnvironmentComponent::ListenerTransform() const
@@ -328,7 +562,7 @@ void UAudioCharacterEnvironmentComponent::SetParameter(UAkRtpc* Rtpc, float Valu
 void UAudioCharacterEnvironmentComponent::UpdateAmbience()
 {
     using namespace AudioEnvironmentRules;
-    const FVector Listener = ListenerTransform().GetLocation();
+    const FVector Listener = LastListenerTransform.GetLocation();
     const FVector Horizontal(Listener.X, Listener.Y, 0.0);
     std::vector<FWeightedMask> Weighted;
     Weighted.reserve(AmbientMasksDataAsset->MasksToParameters.size());
@@ -336,7 +570,17 @@ void UAudioCharacterEnvironmentComponent::UpdateAmbience()
     {
         Weighted.push_back({SnapMaskValue(SampleCustomMaskAtLocation(Mask, Horizontal)), Parameter.AffectGlobal});
     }
-    const float Remaining = ShareOutGlobalWeight(Weighted).RemainingWeight;
+    const FGlobalShare Share = ShareOutGlobalWeight(Weighted);
+    const float Remaining = Share.RemainingWeight;
+    if (UOVVoiceManager* Manager = GetOVVoiceManager())
+    {
+        GlobalAmbienceMasks.clear();
+        for (const int32 Index : Share.GlobalMasks)
+        {
+            GlobalAmbienceMasks.push_back({std::next(AmbientMasksDataAsset->MasksToParameters.begin(), Index)->first, Weighted[size_t(Index)].Value});
+        }
+        Manager->SetAmbienceMasks(GlobalAmbienceMasks, Remaining);
+    }
     if (UAkRtpc* Default = AmbientMasksDataAsset->DefaultAmbientParam)
     {
         SetParameter(Default, Remaining, true);

@@ -6,10 +6,12 @@
 #include "Audio/AudioWeaponDataAsset.h"
 #include "Weapons/DroppedWeaponBase.h"
 #include "Audio/AudioInvestigationComponent.h"
+#include "Audio/AkAudioType.h"
 #include "Audio/AkRoomComponent.h"
 #include "Components/OVAudioComponent.h"
 #include "Doors/Door.h"
 #include "Framework/Controller.h"
+#include "Framework/Pawn.h"
 #include "Framework/PlayerController.h"
 #include "Framework/World.h"
 #include "Investigation/InvestigationComponent.h"
@@ -47,6 +49,8 @@ void UAudioDoor::BeginPlay()
     ClosingHandle = Owner->OnStartedClosing.AddUObject(this, &UAudioDoor::OnDoorStartedClosing);
     OpenAmountHandle = Owner->OnOpenAmountChanged.AddUObject(this, &UAudioDoor::OnDoorOpenAmountChanged);
     DoorPortal = Owner->FindComponentByClass<UAkPortalComponent>();
+    // The wing may stand where a save or the level put it before this began: the portal starts from there, not open.
+    OnDoorOpenAmountChanged(Owner->GetOpenAlpha());
 }
 
 void UAudioDoor::EndPlay(EEndPlayReason Reason)

@@ -149,6 +149,19 @@ void UOVAudioComponent::SetOverrideTransform(const FTransform& InOverrideTransfo
     }
 }
 
+void UOVAudioComponent::SetMultiplePositions(const std::vector<FTransform>& Positions)
+{
+    if (Positions.empty() && MultiplePositions.empty())
+    {
+        return;
+    }
+    MultiplePositions.assign(Positions.begin(), Positions.end());
+    if (UOVVoiceManager* Manager = GetVoiceManager())
+    {
+        Manager->UpdateEntryTransform(*this);
+    }
+}
+
 void UOVAudioComponent::SetOverrideTransformOff()
 {
     bOverrideTransform = false;

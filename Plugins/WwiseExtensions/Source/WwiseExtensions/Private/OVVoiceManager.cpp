@@ -553,6 +553,33 @@ void UOVVoiceManager::Virtualise(FTrackedAudioComponent& Entry)
     }
 }
 
+void UOVVoiceManager::SendPosition(FAkAudioDevice& Device, AkGameObjectID Object, const FTrackedAudioComponent& Entry, const UOVAudioComponent& Component)
+{
+    const std::vector<FTransform>& Positions = Component.GetMultiplePositions();
+    if (Positions.empty())
+    {
+        Device.SetPosition(Object, Entry.EmitterTransform);
+    }
+    else
+    {
+        Device.SetMultiplePositions(Object, Positions.data(), uint32(Positions.size()));
+    }
+}
+
+void UOVVoiceManager::SetAmbienceMasks(std::span<const FAmbienceMask> Masks, float RemainingWeight)
+{
+    const FAmbienceMask* Strongest = nullptr;
+    for (const FAmbienceMask& Mask : Masks)
+    {
+        if (Mask.Weight > 0.0f && (!Strongest || Mask.Weight > Strongest->Weight))
+        {
+            Strongest = &Mask;
+        }
+    }
+    DominantAmbienceMask = Strongest ? Strongest->Mask : nullptr;
+    DominantAmbienceWeight = Strongest ? Strongest->Weight : RemainingWeight;
+}
+
 void UOVVoiceManager::Devirtualise(FTrackedAudioComponent& Entry)
 {
     UOVAudioComponent* Component = Entry.AudioComponent.Get();
@@ -563,7 +590,7 @@ void UOVVoiceManager::Devirtualise(FTrackedAudioComponent& Entry)
     }
     Component->RegisterWithSoundEngine();
     const AkGameObjectID Object = SoundEngineObject(*Component);
-    Device->SetPosition(Object, Entry.EmitterTransform);
+    SendPosition(*Device, Object, Entry, *Component);
     Device->SetScalingFactor(Object, float(Entry.AttenuationScaling));
     for (const auto& [Group, Value] : Entry.Switches)
     {
@@ -1044,7 +1071,7 @@ void UOVVoiceManager::OnEndFrame()
         Component->UpdateForFrame(DeltaTime);
         if (Entry.bPositionDirty && Component != ListenerComponent)
         {
-            Device->SetPosition(Object, Entry.EmitterTransform);
+            SendPosition(*Device, Object, Entry, *Component);
         }
         Entry.bPositionDirty = false;
         if (Component->DopplerScale > 0.0f && Doppler != 0)

@@ -22,11 +22,13 @@
 #include <atomic>
 #include <map>
 #include <mutex>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
 class AActor;
 class AOVAudioListener;
+class FAkAudioDevice;
 class UAkAudioEvent;
 class UAkAuxBus;
 class UAkComponent;
@@ -120,6 +122,19 @@ public:
     // A game or play-in-editor world starts: the game listener and the acoustics are made when missing.
     void OnWorldStart(UWorld* World);
 
+    // --- ambience ---
+    // The global ambience masks under the listener with their weights, and the weight left to the default ambience;
+    // the manager keeps the strongest of them, or the remaining weight when none above 0 is handed over.
+    struct FAmbienceMask
+    {
+        const UObject* Mask = nullptr;
+        float Weight = 0.0f;
+    };
+    void SetAmbienceMasks(std::span<const FAmbienceMask> Masks, float RemainingWeight);
+    // The strongest mask handed over last (none: the default ambience holds) and its weight (or the remaining one).
+    const UObject* GetDominantAmbienceMask() const { return DominantAmbienceMask.Get(); }
+    float GetDominantAmbienceWeight() const { return DominantAmbienceWeight; }
+
     // The voice-over emitter told to speak before its line is posted.
     void SetSpeakingComponent(UOVAudioComponent* Component) { SpeakingComponent = Component; }
     UOVAudioComponent* GetSpeakingComponent() const { return SpeakingComponent.Get(); }
@@ -137,6 +152,8 @@ private:
     AkGameObjectID SoundEngineObject(const UOVAudioComponent& Component) const;
     // Posts one tracked event in the sound engine; false when refused.
     bool PostTracked(const UOVAudioComponent& Component, int32 OwnID, FTrackedAudioEvent& Event);
+    // The emitter's place: its several positions when it has them, else its transform.
+    static void SendPosition(FAkAudioDevice& Device, AkGameObjectID Object, const FTrackedAudioComponent& Entry, const UOVAudioComponent& Component);
     void Virtualise(FTrackedAudioComponent& Entry);
     void Devirtualise(FTrackedAudioComponent& Entry);
     void StopEntry(FTrackedAudioComponent& Entry, AkGameObjectID Object, int32 FadeMs, int32 PlayingID);
@@ -166,6 +183,8 @@ private:
     FDelegateHandle EndFrameHandle;
     FDelegateHandle WorldStartHandle;
     TWeakObjectPtr<UOVAudioComponent> SpeakingComponent;
+    TWeakObjectPtr<const UObject> DominantAmbienceMask;
+    float DominantAmbienceWeight = 1.0f;
     // Kept between frames for their room: the steady frame allocates nothing.
     std::vector<FCollectedCallback> Collected;
     std::vector<FCollectedCallback> Calling;

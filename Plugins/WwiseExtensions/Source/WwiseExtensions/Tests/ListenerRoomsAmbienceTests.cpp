@@ -193,6 +193,38 @@ TEST_F(AmbientSoundTest, AnAmbienceStartsOnceAndStopsOnlyWhatPlays)
     EXPECT_EQ(PostsOf(Wind).back()->Component.Get(), Auto->OVAudioComponent);
 }
 
+TEST_F(AmbientSoundTest, AnEmitterWithSeveralPositionsSoundsFromAllOfThemUntilTheyAreCleared)
+{
+    UOVAudioComponent* Bed = Emitter(FVector(), "Bed");
+    Bed->PostAudioEvent(Event("Play_Bed", 0.0f, 0.0f, true));
+    TickSeconds(0.1);
+    Bed->SetMultiplePositions({FTransform(FVector(100.0, 0.0, 0.0)), FTransform(FVector(-100.0, 0.0, 0.0))});
+    TickSeconds(0.1);
+    const FAkAudioDevice::FGameObject* Sent = Device.FindGameObject(Bed->GetAkGameObjectID());
+    ASSERT_EQ(Sent->MultiplePositions.size(), 2u);
+    EXPECT_EQ(Sent->MultiplePositions[1].GetLocation(), FVector(-100.0, 0.0, 0.0));
+    const int32 Single = Sent->PositionCount;
+    Bed->SetMultiplePositions({});
+    Bed->SetWorldLocation(FVector(50.0, 0.0, 0.0));
+    TickSeconds(0.1);
+    EXPECT_GT(Sent->PositionCount, Single) << "back to the single transform";
+    EXPECT_EQ(Sent->Position.GetLocation(), FVector(50.0, 0.0, 0.0));
+}
+
+TEST_F(AmbientSoundTest, TheVoiceManagerKeepsTheStrongestAmbienceMaskOrTheRemainingWeight)
+{
+    const UObject* Forest = Bus("Forest");
+    const UObject* Swamp = Bus("Swamp");
+    const UOVVoiceManager::FAmbienceMask Masks[] = {{Forest, 0.25f}, {Swamp, 0.5f}, {Forest, 0.5f}};
+    Manager()->SetAmbienceMasks(Masks, 0.0f);
+    EXPECT_EQ(Manager()->GetDominantAmbienceMask(), Swamp) << "the first of equals";
+    EXPECT_FLOAT_EQ(Manager()->GetDominantAmbienceWeight(), 0.5f);
+    const UOVVoiceManager::FAmbienceMask Silent[] = {{Forest, 0.0f}};
+    Manager()->SetAmbienceMasks(Silent, 0.75f);
+    EXPECT_EQ(Manager()->GetDominantAmbienceMask(), nullptr);
+    EXPECT_FLOAT_EQ(Manager()->GetDominantAmbienceWeight(), 0.75f);
+}
+
 TEST_F(ListenerTest, TheSteadyEndOfFrameAllocatesNothingOnceWarm)
 {
     UOVAudioComponent* Near = Emitter(FVector(500.0, 0.0, 0.0), "Near");

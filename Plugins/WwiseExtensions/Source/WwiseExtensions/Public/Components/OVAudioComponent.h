@@ -15,6 +15,7 @@
 #include "OVAudioRules.h"
 
 #include <array>
+#include <vector>
 
 class UAkAudioEvent;
 class UAkRoomComponent;
@@ -63,6 +64,10 @@ public:
     void SetOverrideTransform(const FTransform& OverrideTransform);
     void SetOverrideTransformOff();
     bool HasOverrideTransform() const { return bOverrideTransform; }
+    // Sounds from every one of the positions at once (several directions of one space, as a room's openings); an
+    // empty list goes back to the single emitter transform.
+    void SetMultiplePositions(const std::vector<FTransform>& Positions);
+    const std::vector<FTransform>& GetMultiplePositions() const { return MultiplePositions; }
     // Copies the preset's settings (none: nothing); an emitter the voice manager already keeps keeps its
     // virtualisation flag there.
     void ApplyAudioComponentSettingsPreset(UOVAudioComponentSettingsPreset* SettingsPreset);
@@ -119,6 +124,7 @@ private:
     float LastListenerDistance = 0.0f;
     bool bOverrideTransform = false;
     FTransform OverrideTransform;
+    std::vector<FTransform> MultiplePositions;
     bool bTracked = false;
     FOVReverbSends Sends;
     // The aux bus of the room the emitter is in (0: none).
