@@ -6,6 +6,8 @@
 #include "Court/CourtSubsystem.h"
 #include "Encounters/EncounterSubsystem.h"
 #include "FactsDB.h"
+#include "GameSystem/WorldStateSystemInterface.h"
+#include "VantrelWorldTags.h"
 #include "Journal.h"
 #include "Quest.h"
 #include "QuestNode.h"
@@ -142,6 +144,28 @@ public:
         }));
     }
 
+    // The demo quest's stage moments, each told by its fact as it is set.
+    void OnStageFactChanged(FGameplayTag Fact)
+    {
+        const UWorld* World = WatchedWorld.Get();
+        const UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
+        const UQuestSystemInterface* Quests = GameInstance ? GameInstance->GetSubsystem<UQuestSystemInterface>() : nullptr;
+        const UFactsDB* Facts = Quests ? Quests->GetFactsDB() : nullptr;
+        if (!Facts)
+        {
+            return;
+        }
+        const int32 Value = Facts->FactGetInt(Fact);
+        if (Fact == TAG_Gamestate_Player_ExperienceBlocked)
+        {
+            QS_LOG(LogQuillstoneQuest, Display, "Quest demo: experience %s at game time %.2f s (blocking node %d)", Value != 0 ? "blocked" : "unblocked",
+                   World->GetTimeSeconds(), Facts->FactGetInt(TAG_Gamestate_Player_ExperienceBlockedSource));
+            return;
+        }
+        QS_LOG(LogQuillstoneQuest, Display, "Quest demo: %s = %d at game time %.2f s", Fact.ToString().c_str(), Value, World->GetTimeSeconds());
+    }
+    TWeakObjectPtr<UWorld> WatchedWorld;
+
 private:
     static std::vector<FString> PlayerInventoryLines(UWorld* World)
     {
@@ -174,6 +198,27 @@ void QuillstoneQuestLog::Watch(UWorld* World)
     Journal->OnQuestEnded.AddUnique(FQuestEvent::Create(Listener, FName("OnQuestEnded"), &UDemoJournalListener::OnQuestEnded));
     Journal->OnQuestObjectiveUpdated.AddUnique(TScriptDelegate<void(UQuest*, const FObjective&, bool)>::Create(
         Listener, FName("OnQuestObjectiveUpdated"), &UDemoJournalListener::OnQuestObjectiveUpdated));
+    Listener->WatchedWorld = World;
+    if (UFactsDB* Facts = Quests->GetFactsDB())
+    {
+        const FFactObserverDelegate Stage = FFactObserverDelegate::Create(Listener, FName("OnStageFactChanged"), &UDemoJournalListener::OnStageFactChanged);
+        for (const char* Name : {"Demo.Quest.SimpleTimerDone", "Demo.Quest.FadedOut", "Demo.Quest.FadedIn"})
+        {
+            Facts->AddFactObserver(UGameplayTagsManager::Get().RequestGameplayTag(FName(Name), false), Stage);
+        }
+        Facts->AddFactObserver(TAG_Gamestate_Player_ExperienceBlocked, Stage);
+    }
+    // The quests' weather requests, once per world state service.
+    static TWeakObjectPtr<UWorldStateSystemInterface> WeatherWatched;
+    UWorldStateSystemInterface* WorldState = GameInstance->GetSubsystem<UWorldStateSystemInterface>();
+    if (WorldState && WeatherWatched.Get() != WorldState)
+    {
+        WeatherWatched = WorldState;
+        WorldState->AddOnWeatherChanged(FOnWeatherChanged::CreateLambda([](UObject* Preset, float BlendTime, float, float, bool bFromQuestNode) {
+            QS_LOG(LogQuillstoneQuest, Display, "Weather: %s requested%s, blending over %.1f s", Preset ? Preset->GetName().c_str() : "no preset",
+                   bFromQuestNode ? " by a quest" : "", BlendTime);
+        }));
+    }
 }
 
 void QuillstoneQuestLog::Report(UGameInstance* GameInstance)

@@ -479,6 +479,27 @@ for want in "Game LOADED!" "${court[@]}" "Quest demo: DemoQuestPawn at (-900, 60
 done
 ! grep -qE "Encounter Encounter.Demo.Ambush (started|completed,)" <<<"$out" || fail "the loaded game ran the encounter again: $out"
 
+# After the errand's reward the quest adds two game hours with interpolation and then starts a 3 s simple timer; a
+# save while the timer runs, and a load of 3 s in which only the time it had left can end it. Then the quest asks for
+# the bundled drizzle, posts its chime on DemoQuestPawn, fades the camera out and in on the fade node's own timer and
+# blocks the player's experience.
+out=$("$GAME" -frames=540 -savedir="$SAVED" -input="$(dirname "$0")/../DemoQuestDialogue.input" -saveslot=QuestTimer 2>&1) ||
+  fail "quest timer save run exited $?: $out"
+for want in "Journal: quest ended Q_DemoErrand Success" "Game time: day 0 09:30 (Day)" "[QuestNodeSimpleTimer: id = 71]" \
+            "Game SAVED as QuestTimer!"; do
+  grep -qF "$want" <<<"$out" || fail "missing '$want' in: $out"
+done
+! grep -qF "Demo.Quest.SimpleTimerDone" <<<"$out" || fail "the simple timer ended before the save: $out"
+out=$("$GAME" -frames=180 -savedir="$SAVED" -loadslot=QuestTimer 2>&1) || fail "quest timer load run exited $?: $out"
+for want in "Game LOADED!" "Quest demo: Demo.Quest.SimpleTimerDone = 1 at game time" \
+            "Weather: WP_DemoDrizzle requested by a quest, blending over 10.0 s" \
+            "Sound: Play_Quest_DemoChime posted on DemoQuestPawn.AkComponent_0" "Quest demo: Demo.Quest.FadedOut = 1" \
+            "Quest demo: Demo.Quest.FadedIn = 1" "Quest demo: experience blocked at game time" "Fact Demo.Quest.FadedIn = 1"; do
+  grep -qF "$want" <<<"$out" || fail "missing '$want' after the load in: $out"
+done
+left=$(sed -n 's/.*Quest demo: Demo.Quest.SimpleTimerDone = 1 at game time \([0-9.]*\) s.*/\1/p' <<<"$out")
+awk -v t="$left" 'BEGIN { exit !(t < 3.0) }' || fail "the loaded timer ran its whole 3 s again (it ended at $left s): $out"
+
 # The player stands where the save's world information puts it: an uncompressed save, its location rewritten.
 out=$("$GAME" -frames=1 -savedir="$SAVED" -saveslot=Moved -ExecCmds="ov.save.compression 0" 2>&1) || fail "save run exited $?: $out"
 grep -qF "Game SAVED as Moved!" <<<"$out" || fail "no save: $out"

@@ -958,7 +958,14 @@ public:
     void Text(const FText& Text) { Heard.push_back("text " + Text.ToString()); }
     void Set(float Percentage) { Heard.push_back(QS::Printf("set %.0f", Percentage)); }
     void Subtract(float Percentage) { Heard.push_back(QS::Printf("minus %.0f", Percentage)); }
+    // Whoever follows the experience block reads its maker as the block is set.
+    void BlockChanged(FGameplayTag)
+    {
+        Heard.push_back(QS::Printf("blocked %d by %x", Facts->FactGetInt(TAG_Gamestate_Player_ExperienceBlocked),
+                                   unsigned(Facts->FactGetInt(TAG_Gamestate_Player_ExperienceBlockedSource))));
+    }
     std::vector<FString> Heard;
+    UFactsDB* Facts = nullptr;
 };
 
 // Hears the front end's HUD subtitle lines.
@@ -1550,6 +1557,10 @@ TEST_F(QuestShowingNodeTest, BlockingExperienceKeepsTheLastBlockersIdAndTheProgr
     auto* Second = MakeNode<UQuestNodeBlockXp>();
     First->GUID = 0x1234567800000011LL;
     Second->GUID = 0x7654321000000022LL;
+    auto* Follower = NewObject<UShowingTestBarListener>(World());
+    Follower->Facts = Facts;
+    Facts->AddFactObserver(TAG_Gamestate_Player_ExperienceBlocked,
+                           FFactObserverDelegate::Create(Follower, FName("BlockChanged"), &UShowingTestBarListener::BlockChanged));
     EXPECT_THAT(Activate(First, 0), ElementsAre(0));
     EXPECT_THAT(Activate(Second, 0), ElementsAre(0));
     EXPECT_EQ(Facts->FactGetInt(TAG_Gamestate_Player_ExperienceBlocked), 1);
@@ -1557,6 +1568,7 @@ TEST_F(QuestShowingNodeTest, BlockingExperienceKeepsTheLastBlockersIdAndTheProgr
     First->Option = EBlockXpOption::Unblock;
     Activate(First, 0);
     EXPECT_EQ(Facts->FactGetInt(TAG_Gamestate_Player_ExperienceBlocked), 0);
+    EXPECT_THAT(Follower->Heard, ElementsAre("blocked 1 by 11", "blocked 1 by 22", "blocked 0 by 22")) << "the maker is written before the block";
 
     auto* Listener = NewObject<UShowingTestBarListener>(World());
     UCombatSubsystem* Combat = World()->GetSubsystem<UCombatSubsystem>();

@@ -797,12 +797,13 @@ void UQuestNodeBlockXp::Activate(FQuestRunContext&, FGraphInstance*, FQuestNodeA
     if (UFactsDB* Facts = GetFactsDB())
     {
         const bool bBlock = Option == EBlockXpOption::Block;
-        Facts->FactSetInt(TAG_Gamestate_Player_ExperienceBlocked, bBlock ? 1 : 0);
         if (bBlock)
         {
-            // The low half of the node's id names the block's maker.
+            // The low half of the node's id names the block's maker; written first, so that whoever follows the
+            // block finds its maker.
             Facts->FactSetInt(TAG_Gamestate_Player_ExperienceBlockedSource, int32(uint32(uint64(GUID) & 0xFFFFFFFFu)));
         }
+        Facts->FactSetInt(TAG_Gamestate_Player_ExperienceBlocked, bBlock ? 1 : 0);
     }
     Activation.TriggerOutputByName(CharacterStateOutPin);
 }
