@@ -1,6 +1,7 @@
 // Collision queries through the physics scene (filters, ordering, hit fields, locks) against the same queries
 // made straight on a Bullet collision world of the same geometry: line traces, capsule sweeps and sphere
-// overlaps over a field of boxes, on one thread and on four at once. Four threads share the one scene; each
+// overlaps over a field of boxes, on one thread and on four at once; a standing character's capsule overlap and the
+// overlaps of a crowd of touching capsules. Four threads share the one scene; each
 // baseline thread has a Bullet world of its own (a Bullet world's ray and sweep tests share one walk stack, so
 // they may not run at once on one world), the most a lock-free reader could reach. Release build (the README's
 // build/bench): build/bench/Benchmarks/PhysicsQueriesBenchmark prints the ratios last.
@@ -11,6 +12,7 @@
 #include <benchmark/benchmark.h>
 #include <btBulletCollisionCommon.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -219,12 +221,153 @@ void BM_BulletSphereOverlap(benchmark::State& State)
     State.SetItemsProcessed(State.iterations() * int64_t(Queries.size()));
 }
 
+// A character's capsule standing on the floor (two centimetres above it, as walking keeps it) among the boxes: the
+// overlap query a standing character's overlap update makes.
+constexpr float StandRadius = 34.0f;
+constexpr float StandHalfHeight = 88.0f;
+
+std::vector<FVector> StandingPlaces()
+{
+    std::vector<FVector> Places;
+    for (const FQueryPath& Q : Paths())
+    {
+        const FVector Middle = (Q.Start + Q.End) * 0.5;
+        Places.push_back(FVector(Middle.X, Middle.Y, StandHalfHeight + 2.0));
+    }
+    return Places;
+}
+
+// A standing capsule's overlap query at each place, through the scene and straight on a Bullet world; "met" counts
+// what each query found (Bullet: its contact points).
+void RunSceneCapsuleOverlaps(benchmark::State& State, const FPhysScene& Where, const std::vector<FVector>& Places)
+{
+    const FCollisionShape Capsule = FCollisionShape::MakeCapsule(StandRadius, StandHalfHeight);
+    std::vector<FOverlapResult> Overlaps;
+    const FCollisionQueryParams Params;
+    size_t Met = 0;
+    for (auto _ : State)
+        for (const FVector& At : Places)
+        {
+            Where.OverlapQuery(Overlaps, At, FQuat(), Capsule, Filter(), Params, ECollisionQueryMode::Multi);
+            Met += Overlaps.size();
+        }
+    State.counters["met"] = double(Met) / double(std::max<int64_t>(State.iterations(), 1) * int64_t(Places.size()));
+    State.SetItemsProcessed(State.iterations() * int64_t(Places.size()));
+}
+
+void RunBulletCapsuleOverlaps(benchmark::State& State, btCollisionWorld& Where, const std::vector<FVector>& Places)
+{
+    btCapsuleShapeZ Capsule(StandRadius, 2.0 * (StandHalfHeight - StandRadius));
+    btCollisionObject Probe;
+    Probe.setCollisionShape(&Capsule);
+    size_t Met = 0;
+    for (auto _ : State)
+        for (const FVector& At : Places)
+        {
+            Probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), Bt(At)));
+            FCountContacts Result;
+            Where.contactTest(&Probe, Result);
+            Met += size_t(Result.Count);
+        }
+    State.counters["met"] = double(Met) / double(std::max<int64_t>(State.iterations(), 1) * int64_t(Places.size()));
+    State.SetItemsProcessed(State.iterations() * int64_t(Places.size()));
+}
+
+void BM_SceneStandingCapsuleOverlap(benchmark::State& State) { RunSceneCapsuleOverlaps(State, Scene().Scene, StandingPlaces()); }
+void BM_BulletStandingCapsuleOverlap(benchmark::State& State) { RunBulletCapsuleOverlaps(State, Bullet(State).World, StandingPlaces()); }
+
+// A crowd of 100 standing capsules ten by ten, each a centimetre into its neighbours (a gate, a market, a post every
+// guard shares), on the floor: each member's overlap query, which meets itself, its neighbours and the floor.
+constexpr int CrowdSide = 10;
+
+std::vector<FVector> CrowdPlaces()
+{
+    std::vector<FVector> Places;
+    for (int X = 0; X < CrowdSide; ++X)
+        for (int Y = 0; Y < CrowdSide; ++Y)
+            Places.push_back(FVector(2200.0 + X * (2.0 * StandRadius - 1.0), 2200.0 + Y * (2.0 * StandRadius - 1.0), StandHalfHeight + 2.0));
+    return Places;
+}
+
+struct FCrowdSceneFixture
+{
+    FCrowdSceneFixture()
+    {
+        FBodyCollisionSettings Settings;
+        FString Error;
+        FPhysShape Floor;
+        Floor.Type = FPhysShape::EType::Box;
+        Floor.HalfExtent = FVector(FloorHalf, FloorHalf, 10);
+        Scene.AddBody(nullptr, nullptr, {Floor}, FTransform(FVector(0, 0, -10)), Settings, "PhysicsQueriesBenchmark", Error);
+        Settings.ObjectType = ECollisionChannel::ECC_Pawn;
+        for (const FVector& At : CrowdPlaces())
+        {
+            FPhysShape Capsule;
+            Capsule.Type = FPhysShape::EType::Capsule;
+            Capsule.Radius = StandRadius;
+            Capsule.HalfHeight = StandHalfHeight;
+            Scene.AddBody(nullptr, nullptr, {Capsule}, FTransform(At), Settings, "PhysicsQueriesBenchmark", Error);
+        }
+    }
+    FPhysScene Scene;
+};
+
+struct FBulletCrowdFixture
+{
+    FBulletCrowdFixture() : Dispatcher(&Configuration), World(&Dispatcher, &Broadphase, &Configuration), Floor(btVector3(FloorHalf, FloorHalf, 10))
+    {
+        Add(&Floor, FVector(0, 0, -10));
+        for (const FVector& At : CrowdPlaces())
+            Add(&Capsule, At);
+        World.updateAabbs();
+    }
+    ~FBulletCrowdFixture()
+    {
+        for (auto& Object : Objects)
+            World.removeCollisionObject(Object.get());
+    }
+    void Add(btCollisionShape* Shape, const FVector& At)
+    {
+        auto Object = std::make_unique<btCollisionObject>();
+        Object->setCollisionShape(Shape);
+        Object->setWorldTransform(btTransform(btQuaternion::getIdentity(), Bt(At)));
+        World.addCollisionObject(Object.get());
+        Objects.push_back(std::move(Object));
+    }
+    btDefaultCollisionConfiguration Configuration;
+    btCollisionDispatcher Dispatcher;
+    btDbvtBroadphase Broadphase;
+    btCollisionWorld World;
+    btBoxShape Floor;
+    btCapsuleShapeZ Capsule{StandRadius, 2.0 * (StandHalfHeight - StandRadius)};
+    std::vector<std::unique_ptr<btCollisionObject>> Objects;
+};
+
+FCrowdSceneFixture& CrowdScene()
+{
+    static FCrowdSceneFixture Instance;
+    return Instance;
+}
+
+FBulletCrowdFixture& BulletCrowd()
+{
+    static FBulletCrowdFixture Instance;
+    return Instance;
+}
+
+void BM_SceneCrowdCapsuleOverlaps(benchmark::State& State) { RunSceneCapsuleOverlaps(State, CrowdScene().Scene, CrowdPlaces()); }
+void BM_BulletCrowdCapsuleOverlaps(benchmark::State& State) { RunBulletCapsuleOverlaps(State, BulletCrowd().World, CrowdPlaces()); }
+
 BENCHMARK(BM_SceneLineTrace);
 BENCHMARK(BM_BulletLineTrace);
 BENCHMARK(BM_SceneCapsuleSweep);
 BENCHMARK(BM_BulletCapsuleSweep);
 BENCHMARK(BM_SceneSphereOverlap);
 BENCHMARK(BM_BulletSphereOverlap);
+BENCHMARK(BM_SceneStandingCapsuleOverlap);
+BENCHMARK(BM_BulletStandingCapsuleOverlap);
+BENCHMARK(BM_SceneCrowdCapsuleOverlaps);
+BENCHMARK(BM_BulletCrowdCapsuleOverlaps);
 BENCHMARK(BM_SceneLineTrace)->Threads(QueryThreads);
 BENCHMARK(BM_BulletLineTrace)->Threads(QueryThreads);
 BENCHMARK(BM_SceneCapsuleSweep)->Threads(QueryThreads);
@@ -238,11 +381,15 @@ int main(int Argc, char** Argv)
     // Both sides build their worlds before any thread queries, so that none is made during a measurement.
     Scene();
     BulletWorlds();
+    CrowdScene();
+    BulletCrowd();
     return QSBenchmark::RunWithRatios(
         Argc, Argv,
         {{"line traces: scene vs Bullet", "BM_SceneLineTrace", "BM_BulletLineTrace", 1.2},
          {"capsule sweeps: scene vs Bullet", "BM_SceneCapsuleSweep", "BM_BulletCapsuleSweep", 1.2},
          {"sphere overlaps: scene vs Bullet", "BM_SceneSphereOverlap", "BM_BulletSphereOverlap", 1.2},
+         {"a standing capsule's overlap: scene vs Bullet", "BM_SceneStandingCapsuleOverlap", "BM_BulletStandingCapsuleOverlap", 1.2},
+         {"a crowd of 100 touching capsules' overlaps: scene vs Bullet", "BM_SceneCrowdCapsuleOverlaps", "BM_BulletCrowdCapsuleOverlaps", 1.2},
          {"line traces, four threads: scene vs Bullet", "BM_SceneLineTrace/threads:4", "BM_BulletLineTrace/threads:4", 1.2},
          {"capsule sweeps, four threads: scene vs Bullet", "BM_SceneCapsuleSweep/threads:4", "BM_BulletCapsuleSweep/threads:4", 1.2},
          {"sphere overlaps, four threads: scene vs Bullet", "BM_SceneSphereOverlap/threads:4", "BM_BulletSphereOverlap/threads:4", 1.2}});

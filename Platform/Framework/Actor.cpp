@@ -381,6 +381,11 @@ bool AActor::SetActorRotation(const FRotator& Rotation)
     {
         return false;
     }
+    // Set every frame by whatever faces somewhere: the same rotation again moves nothing and updates nothing.
+    if (RootComponent->GetComponentQuat() == Rotation.Quaternion())
+    {
+        return true;
+    }
     RootComponent->SetWorldRotation(Rotation);
     return true;
 }

@@ -47,12 +47,15 @@ ICollisionScene* UPrimitiveComponent::GetScene() const
     return World ? World->GetCollisionScene() : nullptr;
 }
 
-void UPrimitiveComponent::NotifyCollisionChanged()
+void UPrimitiveComponent::NotifyCollisionChanged(bool bUpdateOverlaps)
 {
     if (ICollisionScene* Scene = GetScene())
     {
         Scene->UpdateComponent(this);
-        UpdateOverlaps();
+        if (bUpdateOverlaps)
+        {
+            UpdateOverlaps();
+        }
     }
     if (bCanEverAffectNavigation && IsRegistered())
     {
@@ -111,6 +114,7 @@ void UPrimitiveComponent::SetCollisionProfileName(FName ProfileName)
 
 void UPrimitiveComponent::RecreatePhysicsState()
 {
+    bOverlapsUpdatedAtKnown = false; // new shapes: the next move or turn asks again
     if (ICollisionScene* Scene = GetScene())
     {
         Scene->RemoveComponent(this);
@@ -167,6 +171,7 @@ void UPrimitiveComponent::OnUnregister()
     SceneProxy.reset();
     AActor* Owner = GetOwner();
     ClearOverlaps(!(Owner && Owner->IsActorBeingDestroyed()));
+    bOverlapsUpdatedAtKnown = false;
     if (ICollisionScene* Scene = GetScene())
     {
         Scene->RemoveComponent(this);
@@ -177,7 +182,49 @@ void UPrimitiveComponent::OnUnregister()
 void UPrimitiveComponent::OnUpdateTransform()
 {
     USceneComponent::OnUpdateTransform();
-    NotifyCollisionChanged();
+    NotifyCollisionChanged(!OnlyTurnedInPlaceSinceOverlapUpdate());
+}
+
+bool UPrimitiveComponent::OnlyTurnedInPlaceSinceOverlapUpdate() const
+{
+    if (!bOverlapsUpdatedAtKnown || OverlapsFromScope)
+    {
+        return false;
+    }
+    const FTransform& Now = GetComponentTransform();
+    const FTransform& Then = OverlapsUpdatedAt;
+    const FVector ScaleNow = Now.GetScale3D();
+    const FVector ScaleThen = Then.GetScale3D();
+    if (ScaleNow.X != ScaleThen.X || ScaleNow.Y != ScaleThen.Y || ScaleNow.Z != ScaleThen.Z)
+    {
+        return false;
+    }
+    thread_local std::vector<FPhysShape> Shapes;
+    Shapes.clear();
+    GetBodyShapes(Shapes);
+    // Far below what the overlap test tells apart, far above the rounding of a turn.
+    constexpr double Same = 1e-9;
+    for (const FPhysShape& Shape : Shapes)
+    {
+        if (Shape.Type != FPhysShape::EType::Sphere && Shape.Type != FPhysShape::EType::Capsule)
+        {
+            return false;
+        }
+        if (FVector::DistSquared(Now.TransformPosition(Shape.Local.GetLocation()), Then.TransformPosition(Shape.Local.GetLocation())) > Same * Same)
+        {
+            return false;
+        }
+        if (Shape.Type == FPhysShape::EType::Capsule)
+        {
+            const FVector AxisNow = (Now.GetRotation() * Shape.Local.GetRotation()).RotateVector(FVector::UpVector());
+            const FVector AxisThen = (Then.GetRotation() * Shape.Local.GetRotation()).RotateVector(FVector::UpVector());
+            if (FVector::DistSquared(AxisNow, AxisThen) > Same * Same && FVector::DistSquared(AxisNow, AxisThen * -1.0) > Same * Same)
+            {
+                return false;
+            }
+        }
+    }
+    return !Shapes.empty();
 }
 
 bool UPrimitiveComponent::LineTraceComponent(FHitResult& OutHit, const FVector& Start, const FVector& End, const FCollisionQueryParams& Params) const
@@ -613,6 +660,8 @@ void UPrimitiveComponent::UpdateOverlaps()
     }
     // What overlaps now, in the scene's stable order. The lists are this thread's own, reused: what handlers cause
     // is updated only after this update is done with them.
+    OverlapsUpdatedAt = GetComponentTransform();
+    bOverlapsUpdatedAtKnown = true;
     thread_local std::vector<std::pair<UPrimitiveComponent*, int32>> Now;
     thread_local std::vector<UPrimitiveComponent*> Ended;
     Now.clear();

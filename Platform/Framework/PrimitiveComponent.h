@@ -306,8 +306,13 @@ private:
     FVector LinearVelocity;
     std::vector<TWeakObjectPtr<AActor>> MoveIgnoreActors;
     std::vector<TWeakObjectPtr<UPrimitiveComponent>> MoveIgnoreComponents;
-    void NotifyCollisionChanged();
+    void NotifyCollisionChanged(bool bUpdateOverlaps = true);
     ICollisionScene* GetScene() const;
+    // Where the last overlap update looked from: a component of spheres and capsules that has since only turned
+    // about their axes (an upright character's yaw) cannot overlap anything new, and skips the query.
+    FTransform OverlapsUpdatedAt;
+    bool bOverlapsUpdatedAtKnown = false;
+    bool OnlyTurnedInPlaceSinceOverlapUpdate() const;
 
     // Kept by the collision scenes on the game thread: how many bodies the component has in all of them, and the
     // last scene that gave it one with the body's id there, so that a move finds its body, or that it has none,

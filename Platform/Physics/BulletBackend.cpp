@@ -120,6 +120,21 @@ struct TTriangleVisitor : btTriangleCallback
     void processTriangle(btVector3* Triangle, int PartId, int TriangleIndex) override { Visit(Triangle, TriangleIndex); }
     F& Visit;
 };
+
+// Runs Visit on each triangle (of no margin) of a mesh at MeshPose whose bounds meet the query shape's at its pose.
+template <typename F>
+void ForEachTriangleNear(const btCollisionShape& Mesh, const btTransform& MeshPose, const btConvexShape& Query, const btTransform& Pose, F&& Visit)
+{
+    btVector3 Min, Max;
+    Query.getAabb(MeshPose.inverse() * Pose, Min, Max);
+    auto OnTriangle = [&](btVector3* Triangle, int) {
+        btTriangleShape Face(Triangle[0], Triangle[1], Triangle[2]);
+        Face.setMargin(0.0);
+        Visit(Face);
+    };
+    TTriangleVisitor<decltype(OnTriangle)> Visitor(OnTriangle);
+    static_cast<const btConcaveShape&>(Mesh).processAllTriangles(&Visitor, Min, Max);
+}
 } // namespace
 
 namespace
@@ -789,15 +804,275 @@ bool FBulletBackend::Penetration(int32 Slot, const FBulletQueryShape& QueryShape
         {
             return; // a triangle mesh is a surface: a point is never inside it
         }
-        btVector3 Min, Max;
-        Query.getAabb(ChildPose.inverse() * Pose, Min, Max);
-        auto Visit = [&](btVector3* Triangle, int) {
-            btTriangleShape Face(Triangle[0], Triangle[1], Triangle[2]);
-            Face.setMargin(0.0);
-            TestConvex(&Face, ChildPose);
-        };
-        TTriangleVisitor<decltype(Visit)> Visitor(Visit);
-        static_cast<const btConcaveShape*>(Child.Shape.get())->processAllTriangles(&Visitor, Min, Max);
+        ForEachTriangleNear(*Child.Shape, ChildPose, Query, Pose, [&](btTriangleShape& Face) { TestConvex(&Face, ChildPose); });
+    });
+    return bFound;
+}
+
+namespace
+{
+// A convex as the narrow phase's overlap test sees it: a core (a point, a segment, a box, or a general convex for
+// GJK) with a rounding of Radius around it.
+struct FOverlapCore
+{
+    enum class EKind
+    {
+        Point,
+        Segment,
+        Box,
+        General
+    };
+    EKind Kind = EKind::General;
+    btVector3 A{0, 0, 0};
+    btVector3 B{0, 0, 0};
+    btScalar Radius = 0.0;
+    const btBoxShape* Box = nullptr;
+    // A box's full extent with its pose; the core of a rounded box is this less Radius on each side.
+    btVector3 Half{0, 0, 0};
+    btTransform Pose;
+};
+
+FOverlapCore OverlapCoreOf(const btConvexShape& Shape, const btTransform& Pose)
+{
+    FOverlapCore Core;
+    Core.Pose = Pose;
+    switch (Shape.getShapeType())
+    {
+    case SPHERE_SHAPE_PROXYTYPE:
+        Core.Kind = FOverlapCore::EKind::Point;
+        Core.A = Core.B = Pose.getOrigin();
+        Core.Radius = static_cast<const btSphereShape&>(Shape).getRadius();
+        break;
+    case CAPSULE_SHAPE_PROXYTYPE:
+    {
+        const auto& Capsule = static_cast<const btCapsuleShape&>(Shape);
+        const btVector3 Half = Pose.getBasis().getColumn(Capsule.getUpAxis()) * Capsule.getHalfHeight();
+        Core.Kind = FOverlapCore::EKind::Segment;
+        Core.A = Pose.getOrigin() - Half;
+        Core.B = Pose.getOrigin() + Half;
+        Core.Radius = Capsule.getRadius();
+        break;
+    }
+    case BOX_SHAPE_PROXYTYPE:
+        Core.Kind = FOverlapCore::EKind::Box;
+        Core.Box = static_cast<const btBoxShape*>(&Shape);
+        Core.Half = Core.Box->getHalfExtentsWithMargin();
+        Core.Radius = Core.Box->getMargin();
+        break;
+    default:
+        break;
+    }
+    return Core;
+}
+
+// Squared distance between the segments P0–P1 and Q0–Q1 (either may be a point), from their closest points.
+btScalar SegmentsDistance2(const btVector3& P0, const btVector3& P1, const btVector3& Q0, const btVector3& Q1)
+{
+    constexpr btScalar Degenerate = 1e-18;
+    const btVector3 D1 = P1 - P0;
+    const btVector3 D2 = Q1 - Q0;
+    const btVector3 R = P0 - Q0;
+    const btScalar A = D1.length2();
+    const btScalar E = D2.length2();
+    const btScalar F = D2.dot(R);
+    btScalar S = 0.0;
+    btScalar T = 0.0;
+    if (A <= Degenerate && E <= Degenerate)
+    {
+        return R.length2();
+    }
+    if (A <= Degenerate)
+    {
+        T = std::clamp(F / E, btScalar(0.0), btScalar(1.0));
+    }
+    else
+    {
+        const btScalar C = D1.dot(R);
+        if (E <= Degenerate)
+        {
+            S = std::clamp(-C / A, btScalar(0.0), btScalar(1.0));
+        }
+        else
+        {
+            const btScalar B = D1.dot(D2);
+            const btScalar Denominator = A * E - B * B;
+            // Parallel segments: any point of the first does; the second's then picks it back.
+            S = Denominator > Degenerate * A * E ? std::clamp((B * F - C * E) / Denominator, btScalar(0.0), btScalar(1.0)) : btScalar(0.0);
+            T = (B * S + F) / E;
+            if (T < 0.0)
+            {
+                T = 0.0;
+                S = std::clamp(-C / A, btScalar(0.0), btScalar(1.0));
+            }
+            else if (T > 1.0)
+            {
+                T = 1.0;
+                S = std::clamp((B - C) / A, btScalar(0.0), btScalar(1.0));
+            }
+        }
+    }
+    return ((P0 + D1 * S) - (Q0 + D2 * T)).length2();
+}
+
+// Squared distance from the point From + T·Delta to the box of half extent Half about the origin.
+btScalar PointBoxDistance2(const btVector3& From, const btVector3& Delta, btScalar T, const btVector3& Half)
+{
+    btScalar Sum = 0.0;
+    for (int Axis = 0; Axis < 3; ++Axis)
+    {
+        const btScalar Out = std::abs(From[Axis] + T * Delta[Axis]) - Half[Axis];
+        Sum += Out > 0.0 ? Out * Out : 0.0;
+    }
+    return Sum;
+}
+
+// Squared distance between the segment From–To and the box of half extent Half about the origin (both in the box's
+// space). Along the segment the distance is a quadratic between the places where it crosses a face's plane: the
+// least of each piece's minimum.
+btScalar SegmentBoxDistance2(const btVector3& From, const btVector3& To, const btVector3& Half)
+{
+    const btVector3 Delta = To - From;
+    btScalar Breaks[8];
+    int Count = 0;
+    Breaks[Count++] = 0.0;
+    for (int Axis = 0; Axis < 3; ++Axis)
+    {
+        if (Delta[Axis] == 0.0)
+        {
+            continue;
+        }
+        for (const btScalar Face : {-Half[Axis], Half[Axis]})
+        {
+            const btScalar T = (Face - From[Axis]) / Delta[Axis];
+            if (T > 0.0 && T < 1.0)
+            {
+                Breaks[Count++] = T;
+            }
+        }
+    }
+    Breaks[Count++] = 1.0;
+    std::sort(Breaks, Breaks + Count);
+    btScalar Best = PointBoxDistance2(From, Delta, 0.0, Half);
+    for (int Piece = 0; Piece + 1 < Count && Best > 0.0; ++Piece)
+    {
+        const btScalar T0 = Breaks[Piece];
+        const btScalar T1 = Breaks[Piece + 1];
+        const btScalar Middle = 0.5 * (T0 + T1);
+        // The piece's quadratic: each axis outside a face adds its square of the distance to that face.
+        btScalar Square = 0.0;
+        btScalar Linear = 0.0;
+        for (int Axis = 0; Axis < 3; ++Axis)
+        {
+            const btScalar At = From[Axis] + Middle * Delta[Axis];
+            const btScalar Face = At > Half[Axis] ? Half[Axis] : (At < -Half[Axis] ? -Half[Axis] : At);
+            if (Face == At)
+            {
+                continue;
+            }
+            Square += Delta[Axis] * Delta[Axis];
+            Linear += 2.0 * Delta[Axis] * (From[Axis] - Face);
+        }
+        const btScalar T = Square > 0.0 ? std::clamp(-Linear / (2.0 * Square), T0, T1) : T1;
+        Best = std::min({Best, PointBoxDistance2(From, Delta, T, Half), PointBoxDistance2(From, Delta, T1, Half)});
+    }
+    return Best;
+}
+} // namespace
+
+bool FBulletBackend::Overlaps(int32 Slot, const FBulletQueryShape& QueryShape, const FQuat& Rotation, const FVector& Position, bool bComplex,
+                              double Tolerance) const
+{
+    const FCollisionShape& Shape = QueryShape.Shape;
+    const btConvexShape& Query = *static_cast<const btConvexShape*>(QueryShape.Convex);
+    const btTransform Pose = ToBt(Rotation, Position);
+    btVector3 QueryMin, QueryMax;
+    Query.getAabb(Pose, QueryMin, QueryMax);
+    const FOverlapCore QueryCore = OverlapCoreOf(Query, Pose);
+    // What the depth would say, for the pairs the closed forms and GJK's distance leave open.
+    auto DeeperThanTolerance = [&](const btConvexShape* Other, const btTransform& OtherPose) {
+        btGjkEpaSolver2::sResults Result;
+        return btGjkEpaSolver2::Penetration(&Query, Pose, Other, OtherPose, btVector3(0, 0, 1), Result) && -Result.distance > Tolerance;
+    };
+    // Apart by the distance of the cores less both roundings; cores that meet overlap by at least the roundings.
+    auto RoundedMeet = [&](btScalar CoreDistance2, btScalar Rounding, const btConvexShape* Other, const btTransform& OtherPose) {
+        if (CoreDistance2 <= 0.0 && Rounding <= Tolerance)
+        {
+            return DeeperThanTolerance(Other, OtherPose);
+        }
+        const btScalar Reach = Rounding - Tolerance;
+        return Reach > 0.0 && CoreDistance2 < Reach * Reach;
+    };
+    auto TestConvex = [&](const btConvexShape* Other, const btTransform& OtherPose) {
+        const FOverlapCore OtherCore = OverlapCoreOf(*Other, OtherPose);
+        using EKind = FOverlapCore::EKind;
+        const bool bQueryRound = QueryCore.Kind == EKind::Point || QueryCore.Kind == EKind::Segment;
+        const bool bOtherRound = OtherCore.Kind == EKind::Point || OtherCore.Kind == EKind::Segment;
+        if (bQueryRound && bOtherRound)
+        {
+            return RoundedMeet(SegmentsDistance2(QueryCore.A, QueryCore.B, OtherCore.A, OtherCore.B), QueryCore.Radius + OtherCore.Radius, Other, OtherPose);
+        }
+        if (QueryCore.Kind == EKind::Point && OtherCore.Kind == EKind::Box)
+        {
+            // A sphere or a point meets the box's sharp corners, as its depth out of the box does.
+            btVector3 Direction, Point;
+            btScalar Depth = 0.0;
+            return SphereOutOfBox(*OtherCore.Box, OtherPose, QueryCore.A, QueryCore.Radius, Direction, Depth, Point) && Depth > Tolerance;
+        }
+        if (QueryCore.Kind == EKind::Segment && OtherCore.Kind == EKind::Box)
+        {
+            const btVector3 Core = OtherCore.Half - btVector3(OtherCore.Radius, OtherCore.Radius, OtherCore.Radius);
+            return RoundedMeet(SegmentBoxDistance2(OtherPose.invXform(QueryCore.A), OtherPose.invXform(QueryCore.B), Core), QueryCore.Radius + OtherCore.Radius,
+                               Other, OtherPose);
+        }
+        if (QueryCore.Kind == EKind::Box && bOtherRound)
+        {
+            const btVector3 Core = QueryCore.Half - btVector3(QueryCore.Radius, QueryCore.Radius, QueryCore.Radius);
+            return RoundedMeet(SegmentBoxDistance2(Pose.invXform(OtherCore.A), Pose.invXform(OtherCore.B), Core), QueryCore.Radius + OtherCore.Radius, Other,
+                               OtherPose);
+        }
+        if (Shape.Shape == FCollisionShape::EShape::Sphere || Shape.IsLine())
+        {
+            // A point (a sphere's centre) against a general convex: its signed distance.
+            btGjkEpaSolver2::sResults Result;
+            const btScalar Distance = btGjkEpaSolver2::SignedDistance(Pose.getOrigin(), 0.0, Other, OtherPose, Result);
+            return Distance < BT_LARGE_FLOAT && QueryCore.Radius - Distance > Tolerance;
+        }
+        // GJK's distance between the cores, the roundings taken off after.
+        btGjkEpaSolver2::sResults Result;
+        const btScalar Rounding = Query.getMargin() + Other->getMargin();
+        if (btGjkEpaSolver2::Distance(&Query, Pose, Other, OtherPose, btVector3(0, 0, 1), Result))
+        {
+            return Result.distance < Rounding - Tolerance;
+        }
+        return Result.status == btGjkEpaSolver2::sResults::Penetrating && Rounding > Tolerance ? true : DeeperThanTolerance(Other, OtherPose);
+    };
+    bool bFound = false;
+    Impl->ForEachChild(Slot, bComplex, [&](const FImpl::FChild& Child) {
+        if (bFound)
+        {
+            return;
+        }
+        const btTransform& ChildPose = Child.Object->getWorldTransform();
+        if (const btStaticPlaneShape* Plane = FImpl::AsPlane(Child))
+        {
+            const FWorldPlane World(*Plane, ChildPose);
+            bFound = -World.Height(Support(Query, Pose, -World.Normal)) > Tolerance;
+            return;
+        }
+        if (!AabbsMeet(QueryMin, QueryMax, Child.AabbMin, Child.AabbMax))
+        {
+            return;
+        }
+        if (!Child.bComplex)
+        {
+            bFound = TestConvex(static_cast<const btConvexShape*>(Child.Shape.get()), ChildPose);
+            return;
+        }
+        if (Shape.IsLine())
+        {
+            return; // a triangle mesh is a surface: a point is never inside it
+        }
+        ForEachTriangleNear(*Child.Shape, ChildPose, Query, Pose, [&](btTriangleShape& Face) { bFound = bFound || TestConvex(&Face, ChildPose); });
     });
     return bFound;
 }

@@ -96,6 +96,9 @@ public:
     // Whether the shape (a line: the point) at the pose penetrates the body by more than Tolerance; the deepest way out.
     bool Penetration(int32 Slot, const FBulletQueryShape& Shape, const FQuat& Rotation, const FVector& Position, bool bComplex, double Tolerance,
                      FRawPenetration& OutPenetration) const;
+    // Whether the shape at the pose penetrates the body by more than Tolerance, as Penetration answers, without
+    // working out the depth: closed forms between spheres, capsules and boxes, GJK's distance otherwise.
+    bool Overlaps(int32 Slot, const FBulletQueryShape& Shape, const FQuat& Rotation, const FVector& Position, bool bComplex, double Tolerance) const;
     // The point of the body's collision closest to Point (Point itself inside a solid shape); false for a body without shapes.
     bool ClosestPoint(int32 Slot, const FVector& Point, FVector& OutClosest) const;
 

@@ -569,8 +569,7 @@ bool FPhysScene::OverlapLocked(std::vector<FOverlapResult>& OutOverlaps, const F
         {
             continue;
         }
-        FRawPenetration Penetration;
-        if (!Backend.Penetration(Slot, Shape, Rotation, Position, Params.bTraceComplex, PenetrationTolerance, Penetration))
+        if (!Backend.Overlaps(Slot, Shape, Rotation, Position, Params.bTraceComplex, PenetrationTolerance))
         {
             continue;
         }

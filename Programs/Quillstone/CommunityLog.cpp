@@ -26,7 +26,8 @@
 #include "Object/WeakObjectPtr.h"
 #include "PopulationSystemInterface.h"
 
-#include <map>
+#include <unordered_map>
+#include <vector>
 
 QS_DECLARE_LOG_CATEGORY(LogQuillstoneCommunity);
 QS_DEFINE_LOG_CATEGORY(LogQuillstoneCommunity, Log);
@@ -70,17 +71,75 @@ public:
         }
         Live->ForEachActor<ACommunityVolume>([&](ACommunityVolume* Volume) {
             Communities->ForEachMember(Volume->GetCommunityId(), [&](UActorStub* Stub) {
-                Report(*Stub);
-                ReportPawn(*Stub);
-                ReportStateTrees(*Stub);
-                ReportActionPoint(*Stub);
+                FMemberRecord& Record = Members[Stub->GetStubId()];
+                Report(*Stub, Record);
+                ReportPawn(*Stub, Record);
+                ReportStateTrees(*Stub, Record);
+                ReportActionPoint(*Stub, Record);
                 return false;
             });
         });
     }
 
 private:
-    void Report(const UActorStub& Stub)
+    // What a member's lines were made of when they were last looked at. The lines are printed when their text
+    // changes; the text is made only when one of these changes, not every frame.
+    struct FPropSeen
+    {
+        TWeakObjectPtr<const UObject> Notify;
+        TWeakObjectPtr<const UObject> Component;
+        bool bVisible = false;
+        bool operator==(const FPropSeen&) const = default;
+    };
+    struct FPawnState
+    {
+        FString Target, Current, Montage, Props;
+        FString ScriptedTarget = "none";
+        bool bReached = false;
+        TWeakObjectPtr<AQuillstoneAIControllerBase> MoveCallbackOf;
+    };
+    struct FMemberRecord
+    {
+        // The assignment.
+        bool bAssignmentSeen = false;
+        TWeakObjectPtr<const UObject> Object;
+        ECommunityObjectType ObjectType = ECommunityObjectType::None;
+        int32 SlotIndex = 0;
+        FName WorkCategory;
+        FString Printed;
+        // The controller and the pawn.
+        bool bPawnSeen = false;
+        TWeakObjectPtr<const UObject> Target;
+        int32 TargetSlot = 0;
+        TWeakObjectPtr<const UObject> Scripted;
+        TWeakObjectPtr<const UObject> Current;
+        TWeakObjectPtr<const UObject> Montage;
+        std::vector<FPropSeen> Props;
+        FPawnState Pawn;
+        // The state trees' states.
+        std::vector<FName> StateTreeStates;
+        // The action-point record.
+        bool bActionPointSeen = false;
+        bool bAborted = false;
+        bool bEntering = false;
+        TWeakObjectPtr<const UObject> RecordMontage;
+        TWeakObjectPtr<const UObject> EntryMontage;
+        FString ActionPoint;
+    };
+
+    // Sets Seen to Now and answers whether it was different (or never seen).
+    template <typename T>
+    static bool Update(T& Seen, const T& Now, bool& bChanged)
+    {
+        if (!(Seen == Now))
+        {
+            Seen = Now;
+            bChanged = true;
+        }
+        return bChanged;
+    }
+
+    void Report(const UActorStub& Stub, FMemberRecord& Record)
     {
         const FStubCommunityAssignment& Assignment = Stub.Assignment;
         const ACommunityObject* Object = Assignment.Object.Get();
@@ -89,9 +148,18 @@ private:
             // Between two objects: the next one is printed once it is held.
             return;
         }
+        bool bChanged = !Record.bAssignmentSeen;
+        Record.bAssignmentSeen = true;
+        Update(Record.Object, TWeakObjectPtr<const UObject>(Object), bChanged);
+        Update(Record.ObjectType, Assignment.ObjectType, bChanged);
+        Update(Record.SlotIndex, int32(Assignment.Reservation.SlotIndex), bChanged);
+        if (!Update(Record.WorkCategory, Assignment.WorkCategory, bChanged))
+        {
+            return;
+        }
         const FString Text = QS::Printf("%s %s, slot %d, work %s", TypeName(Assignment.ObjectType), Object->GetName().c_str(), Assignment.Reservation.SlotIndex,
                                         Assignment.WorkCategory.IsNone() ? "none" : Assignment.WorkCategory.ToString().c_str());
-        FString& Last = Printed[Stub.GetStubId()];
+        FString& Last = Record.Printed;
         if (Last != Text)
         {
             Last = Text;
@@ -101,7 +169,7 @@ private:
 
     // What the member's controller and its use of an action point show: the target it was given, its arrival,
     // the object it uses, the montage playing and the props in its hands.
-    void ReportPawn(const UActorStub& Stub)
+    void ReportPawn(const UActorStub& Stub, FMemberRecord& Record)
     {
         auto* Character = Cast<ACharacter>(Stub.GetPawn());
         const ACommunityController* Controller = ACommunityController::GetCommunityController(Character);
@@ -110,7 +178,9 @@ private:
         {
             return;
         }
-        FPawnState& State = Pawns[Stub.GetStubId()];
+        FPawnState& State = Record.Pawn;
+        const bool bFirst = !Record.bPawnSeen;
+        Record.bPawnSeen = true;
         const auto Changed = [&](FString& Last, const FString& Now, const char* Format) {
             if (Last != Now)
             {
@@ -119,11 +189,21 @@ private:
             }
         };
         const ACommunityObject* Target = Controller->GetTargetCommunityObject();
-        Changed(State.Target, Target ? QS::Printf("%s, slot %d", Target->GetName().c_str(), Board->GetValueAsInt(CommunityBlackboardKeys::APSlotIndex)) : FString("none"),
-                "target %s");
+        const int32 TargetSlot = Target ? Board->GetValueAsInt(CommunityBlackboardKeys::APSlotIndex) : 0;
+        bool bTargetChanged = bFirst;
+        Update(Record.Target, TWeakObjectPtr<const UObject>(Target), bTargetChanged);
+        if (Update(Record.TargetSlot, TargetSlot, bTargetChanged))
+        {
+            Changed(State.Target, Target ? QS::Printf("%s, slot %d", Target->GetName().c_str(), TargetSlot) : FString("none"), "target %s");
+        }
         // The actor a quest sent the member to, and how each walk there ended (the controller's move callback).
-        const UObject* Scripted = Board->GetValueAsObject(FName("MovementTargetActor"));
-        Changed(State.ScriptedTarget, Scripted ? Scripted->GetName() : FString("none"), "scripted target %s");
+        static const FName MovementTargetActorKey("MovementTargetActor");
+        const UObject* Scripted = Board->GetValueAsObject(MovementTargetActorKey);
+        bool bScriptedChanged = bFirst;
+        if (Update(Record.Scripted, TWeakObjectPtr<const UObject>(Scripted), bScriptedChanged))
+        {
+            Changed(State.ScriptedTarget, Scripted ? Scripted->GetName() : FString("none"), "scripted target %s");
+        }
         if (auto* Game = Cast<AQuillstoneAIControllerBase>(Character->GetController()); Game && State.MoveCallbackOf.Get() != Game)
         {
             State.MoveCallbackOf = Game;
@@ -153,12 +233,41 @@ private:
             }
         }
         const ACommunityObject* Current = Controller->GetCurrentCommunityObject();
-        Changed(State.Current, Current ? Current->GetName() : FString("nothing"), "current object %s");
+        bool bCurrentChanged = bFirst;
+        if (Update(Record.Current, TWeakObjectPtr<const UObject>(Current), bCurrentChanged))
+        {
+            Changed(State.Current, Current ? Current->GetName() : FString("nothing"), "current object %s");
+        }
         const UAnimInstance* Anim = Character->GetMesh() ? Character->GetMesh()->GetAnimInstance() : nullptr;
         const UAnimMontage* Montage = Anim ? Anim->GetCurrentActiveMontage() : nullptr;
-        Changed(State.Montage, Montage ? Montage->GetName() : FString("none"), "montage %s");
-        const UPropSubsystem* Props = Character->GetWorld()->GetSubsystem<UPropSubsystem>();
-        const std::vector<UPropSubsystem::FPropEntry>* Entries = Props ? Props->FindProps(Character->GetMesh()) : nullptr;
+        bool bMontageChanged = bFirst;
+        if (Update(Record.Montage, TWeakObjectPtr<const UObject>(Montage), bMontageChanged))
+        {
+            Changed(State.Montage, Montage ? Montage->GetName() : FString("none"), "montage %s");
+        }
+        ReportProps(*Character, Record, bFirst, Changed);
+    }
+
+    // The props in the member's hands, compared entry by entry in place; the line is made only on a change.
+    template <typename FChanged>
+    static void ReportProps(const ACharacter& Character, FMemberRecord& Record, bool bFirst, const FChanged& Changed)
+    {
+        const UPropSubsystem* Props = Character.GetWorld()->GetSubsystem<UPropSubsystem>();
+        const std::vector<UPropSubsystem::FPropEntry>* Entries = Props ? Props->FindProps(Character.GetMesh()) : nullptr;
+        const size_t Count = Entries ? Entries->size() : 0;
+        bool bChanged = bFirst || Count != Record.Props.size();
+        Record.Props.resize(Count);
+        for (size_t Index = 0; Index < Count; ++Index)
+        {
+            const UPropSubsystem::FPropEntry& Entry = (*Entries)[Index];
+            const UStaticMeshComponent* Component = Entry.Component.Get();
+            const FPropSeen Seen{Entry.Notify.Get(), Component, Component && Component->IsVisible()};
+            Update(Record.Props[Index], Seen, bChanged);
+        }
+        if (!bChanged)
+        {
+            return;
+        }
         FString Shown;
         for (const UPropSubsystem::FPropEntry& Entry : Entries ? *Entries : std::vector<UPropSubsystem::FPropEntry>())
         {
@@ -170,14 +279,14 @@ private:
                                     Component->IsVisible() ? "shown" : "hidden");
             }
         }
-        Changed(State.Props, Shown.empty() ? FString("none") : Shown, "props %s");
+        Changed(Record.Pawn.Props, Shown.empty() ? FString("none") : Shown, "props %s");
     }
 
     // Each state the member's state-tree services enter (a tree that ends keeps its last state printed).
-    void ReportStateTrees(const UActorStub& Stub)
+    void ReportStateTrees(const UActorStub& Stub, FMemberRecord& Record)
     {
         const auto* Agent = Cast<UOstraAIStub>(&Stub);
-        std::vector<FName>& Last = StateTreeStates[Stub.GetStubId()];
+        std::vector<FName>& Last = Record.StateTreeStates;
         size_t Index = 0;
         VisitStateTrees(Agent ? Agent->GetCurrentAIService() : nullptr, [&](const FOstraAIService_StateTree& Service) {
             if (Index == Last.size())
@@ -196,7 +305,7 @@ private:
     // (its tick time changes every frame and is left out; the record stays as it was once the use ends). The record
     // names the slot's montage; while the member enters, the montage it plays then (its entry animation) is named
     // instead, the slot's when it only turns, and the tick between an entry's end and the use's start prints nothing.
-    void ReportActionPoint(const UActorStub& Stub)
+    void ReportActionPoint(const UActorStub& Stub, FMemberRecord& Member)
     {
         const auto* Agent = Cast<UOstraAIStub>(&Stub);
         const UOstraAIBoard* Board = Agent ? Agent->GetAIBoard() : nullptr;
@@ -207,12 +316,27 @@ private:
         }
         const FOstraAIBoardFragment_DebugAP& Record = Board->ActionPoint;
         const UObject* Montage = Record.LastUsedAPMontage.Get();
-        FString& Last = ActionPoints[Stub.GetStubId()];
+        const UAnimMontage* Entry = nullptr;
         if (Record.bIsEnteringAP && !Record.bIsAborted)
         {
             const auto* Character = Cast<ACharacter>(Pawn);
             const UAnimInstance* Animation = Character && Character->GetMesh() ? Character->GetMesh()->GetAnimInstance() : nullptr;
-            if (const UAnimMontage* Entry = Animation ? Animation->GetCurrentActiveMontage() : nullptr)
+            Entry = Animation ? Animation->GetCurrentActiveMontage() : nullptr;
+        }
+        // The same record as the last frame's makes the same line, or none.
+        bool bChanged = !Member.bActionPointSeen;
+        Member.bActionPointSeen = true;
+        Update(Member.bAborted, bool(Record.bIsAborted), bChanged);
+        Update(Member.bEntering, bool(Record.bIsEnteringAP), bChanged);
+        Update(Member.RecordMontage, TWeakObjectPtr<const UObject>(Montage), bChanged);
+        if (!Update(Member.EntryMontage, TWeakObjectPtr<const UObject>(Entry), bChanged))
+        {
+            return;
+        }
+        FString& Last = Member.ActionPoint;
+        if (Record.bIsEnteringAP && !Record.bIsAborted)
+        {
+            if (Entry)
             {
                 Montage = Entry;
             }
@@ -248,17 +372,7 @@ private:
         }
     }
 
-    std::map<uint32, std::vector<FName>> StateTreeStates;
-    struct FPawnState
-    {
-        FString Target, Current, Montage, Props;
-        FString ScriptedTarget = "none";
-        bool bReached = false;
-        TWeakObjectPtr<AQuillstoneAIControllerBase> MoveCallbackOf;
-    };
-    std::map<uint32, FString> Printed;
-    std::map<uint32, FPawnState> Pawns;
-    std::map<uint32, FString> ActionPoints;
+    std::unordered_map<uint32, FMemberRecord> Members;
 };
 QS_IMPLEMENT_CLASS(UCommunityLogTicker, "QuillstoneGame")
 

@@ -5,6 +5,8 @@
 #include "Framework/CapsuleComponent.h"
 #include "Framework/CollisionProfile.h"
 #include "Framework/ScopedMovementUpdate.h"
+#include "Framework/World.h"
+#include "Physics/PhysScene.h"
 
 #include <gmock/gmock.h>
 
@@ -303,4 +305,45 @@ TEST_F(FOverlapEventTest, AScopeDispatchesTheBlockingHitsOfItsMovesAtTheClose)
         ASSERT_EQ(Scope.GetBlockingHits().size(), 1u);
     }
     EXPECT_EQ(Hits, std::vector<UPrimitiveComponent*>{Wall});
+}
+
+TEST_F(FOverlapEventTest, AnUprightCapsuleThatOnlyTurnsKeepsItsOverlapsAndATiltOrAMoveAsksAgain)
+{
+    AActor* PawnActor = Pawn->GetOwner();
+    Pawn->SetWorldLocation(FVector(0, 0, 100));
+    ASSERT_TRUE(Pawn->IsOverlappingComponent(Trigger));
+    // The trigger's body goes behind its component's back: only a query of the pawn's own can see it gone.
+    auto* Scene = dynamic_cast<FPhysScene*>(World()->GetCollisionScene());
+    ASSERT_NE(Scene, nullptr);
+    const uint32 TriggerBody = Scene->FindBody(Trigger);
+    Scene->MoveBody(TriggerBody, FTransform(FVector(0, 0, 5000)));
+    int32 Updates = 0;
+    Pawn->TransformUpdated.AddLambda([&Updates](USceneComponent*) { ++Updates; });
+    const struct
+    {
+        const char* Name;
+        std::function<void()> Act;
+        int32 Updates;
+        bool bOverlapping;
+    } Steps[] = {
+        {"the same rotation again", [&] { PawnActor->SetActorRotation(FRotator(0, 0, 0)); }, 0, true},
+        {"a turn about the capsule's axis", [&] { PawnActor->SetActorRotation(FRotator(0, 40, 0)); }, 1, true},
+        {"a tilt", [&] { PawnActor->SetActorRotation(FRotator(10, 40, 0)); }, 2, false},
+        {"upright again with the trigger back", [&] {
+             Scene->MoveBody(TriggerBody, Trigger->GetComponentTransform());
+             PawnActor->SetActorRotation(FRotator(0, 40, 0));
+         }, 3, true},
+        {"the trigger gone again, then a turn", [&] {
+             Scene->MoveBody(TriggerBody, FTransform(FVector(0, 0, 5000)));
+             PawnActor->SetActorRotation(FRotator(0, -120, 0));
+         }, 4, true},
+        {"a move of a centimetre", [&] { Pawn->SetWorldLocation(FVector(0, 1, 100)); }, 5, false},
+    };
+    for (const auto& Step : Steps)
+    {
+        SCOPED_TRACE(Step.Name);
+        Step.Act();
+        EXPECT_EQ(Updates, Step.Updates);
+        EXPECT_EQ(Pawn->IsOverlappingComponent(Trigger), Step.bOverlapping);
+    }
 }
