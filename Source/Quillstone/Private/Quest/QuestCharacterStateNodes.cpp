@@ -17,6 +17,7 @@
 #include "Components/PlayerCombatComponent.h"
 #include "Core/StringUtils.h"
 #include "Framework/Character.h"
+#include "Framework/Controller.h"
 #include "Framework/GameplayStatics.h"
 #include "Framework/TimerManager.h"
 #include "Framework/World.h"
