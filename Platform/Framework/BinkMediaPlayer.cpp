@@ -30,7 +30,7 @@ void UBinkMediaPlayer::SetMediaDimensions(const FString& InUrl, FIntPoint Dimens
 FIntPoint UBinkMediaPlayer::GetDimensions() const
 {
     const auto Found = MediaDimensions().find(Url);
-    return Url.empty() || Found == MediaDimensions().end() ? FIntPoint(0, 0) : Found->second;
+    return Url.empty() || Found == MediaDimensions().end() ? FIntPoint{0, 0} : Found->second;
 }
 
 bool UBinkMediaPlayer::SetSoundTrack(int32 InTrack)

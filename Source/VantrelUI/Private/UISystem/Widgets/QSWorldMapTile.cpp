@@ -84,7 +84,7 @@ void UQSWorldMapTile::UpdateMipStreaming()
         return;
     }
     const auto* OwnSlot = Cast<UUniformGridSlot>(Slot);
-    const FIntPoint Cell(OwnSlot ? OwnSlot->GetColumn() : 0, OwnSlot ? OwnSlot->GetRow() : 0);
+    const FIntPoint Cell{OwnSlot ? OwnSlot->GetColumn() : 0, OwnSlot ? OwnSlot->GetRow() : 0};
     const bool bInside = IsInStreamingRect(View, Cell, MapStreamingSpawnRangeFar.GetValueOnGameThread(), bWasInStreamingRect);
     const int32 NumMips = Texture->GetNumMips();
     const double CellWidth = View.Columns > 0 ? View.GridSize.X / View.Columns : 0.0;
