@@ -24,13 +24,6 @@ QS_IMPLEMENT_CLASS(UDemoMapPin, "Quillstone")
 
 namespace
 {
-UMappinSystemInterface* DemoMapPins(const UWidget& Widget)
-{
-    const UWorld* World = Widget.GetWorld();
-    const UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
-    return GameInstance ? GameInstance->GetSubsystem<UMappinSystemInterface>() : nullptr;
-}
-
 UHUBManagerSubystem* DemoMapHub(const UWidget& Widget)
 {
     const UWorld* World = Widget.GetWorld();
@@ -89,7 +82,7 @@ void UDemoMapPage::NativeOnInitialized()
 void UDemoMapPage::NativeOnActivated()
 {
     Super::NativeOnActivated();
-    UMappinSystemInterface* Mappins = DemoMapPins(*this);
+    UMappinSystemInterface* Mappins = FindMappins();
     MapScreenPins::SetCurrentZoom(Mappins, UVantrelMapSettings::GetVantrelMapSettings()->MinZoom);
     SetMapSize(OriginalMapSize * double(GetCurrentZoom()));
     if (MapTileWidgets.empty())
@@ -122,7 +115,7 @@ void UDemoMapPage::Refresh()
 {
     const FMappinInstanceId PlayerId = RefreshMappinsAndGetPlayerId();
     // The map opens with the player under the cursor, at the screen's centre.
-    const UMappinSystemInterface* Mappins = DemoMapPins(*this);
+    const UMappinSystemInterface* Mappins = FindMappins();
     if (Mappins && PlayerId.IsValid())
     {
         const FVector Player = Mappins->GetMappinInstanceLocation(PlayerId);
@@ -138,7 +131,7 @@ void UDemoMapPage::Refresh()
 FReply UDemoMapPage::NativeOnKeyDown(const FGeometry& InGeometry, const FKeyEvent& InKeyEvent)
 {
     const UMapMappin* Selected = GetSelectedMappin();
-    const UMappinSystemInterface* Mappins = DemoMapPins(*this);
+    const UMappinSystemInterface* Mappins = FindMappins();
     if (InKeyEvent.GetKey() != EKeys::Gamepad_FaceButton_Bottom || !Selected || !Mappins ||
         Mappins->GetMappinInstanceType(Selected->GetMappinId()) != EMappinType::FastTravel)
     {

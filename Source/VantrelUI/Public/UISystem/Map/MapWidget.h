@@ -201,6 +201,8 @@ protected:
     void NativeDestruct() override;
     void NativeTick(const FGeometry& MyGeometry, float InDeltaTime) override;
     FReply NativeOnAnalogValueChanged(const FGeometry& InGeometry, const FAnalogInputEvent& InAnalogEvent) override;
+    // The pin service of the screen's game instance; null outside a game.
+    UMappinSystemInterface* FindMappins() const;
 
 private:
     struct FPendingAnalog
@@ -213,7 +215,6 @@ private:
         FVector Location;
         UMapMappin* Widget = nullptr;
     };
-    UMappinSystemInterface* FindMappins() const;
     float GetStickFactor(const FAnalogInputEvent& Event, float DeltaTime) const;
     void GamepadPan(const FAnalogInputEvent& Event, float DeltaTime);
     void GamepadZoom(float DeltaTime);
