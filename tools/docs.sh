@@ -6,7 +6,10 @@
 #                                     docs/console.md's table from `Quillstone -listcvars`
 #   tools/docs.sh check [GAME [DIR]]  fails, naming every run, switch or console entry that is missing or extra, and
 #                                     every row that differs from what its source gives; it also fails for a switch
-#                                     that a source reads (FParse::Value, Param or WholeNumber) and -help omits
+#                                     that a source reads (FParse::Value, Param or WholeNumber) and -help omits, and
+#                                     checks docs/modules.md (the module map, written by hand) against the tree: the
+#                                     modules it names exist and name every module, its entry classes, tests and
+#                                     demo runs exist
 #
 # GAME is the executable; without it the run tree (tools/run.sh's) is built and used. DIR (default: the checkout)
 # holds the README.md, docs/ and Programs/ to check; the check's own test points it at a changed copy.
@@ -171,6 +174,89 @@ check_switches() {
   return "$failed"
 }
 
+# Every module of DIR's tree as "name<TAB>directory": the game's modules and the kits' (qs_module) and the
+# platform's areas (qs_platform_area in Platform/, library Platform<Area>).
+tree_modules() {
+  local dir="$1"
+  # A module lives beside its CMakeLists.txt, or in the DIR it names (the platform's kits).
+  grep -rHE --include=CMakeLists.txt 'qs_module\(NAME [A-Za-z0-9_]+' "$dir/Source/" "$dir/Plugins/" "$dir/Platform/" |
+    sed -E 's#^'"$dir"'/(.*)/CMakeLists.txt:.*qs_module\(NAME ([A-Za-z0-9_]+)#\2\t\1\t#' |
+    sed -E 's#^([^\t]*)\t([^\t]*)\t.*DIR \$\{CMAKE_CURRENT_SOURCE_DIR\}/([^ )]+).*#\1\t\2/\3#; s#^([^\t]*\t[^\t]*)\t.*#\1#'
+  grep -hoE 'qs_platform_area\(NAME [A-Za-z0-9_]+' "$dir/Platform/CMakeLists.txt" | sed -E 's#.*NAME (.*)$#Platform\1\tPlatform/\1#'
+}
+
+# docs/modules.md's table rows as "column<TAB>name<TAB>row": every name in backticks in the columns whose header is
+# "Modules" (module), "Entry classes" (class), "Tests" (test) or "Demo runs" (run), the row named by its first cell.
+module_map_names() {
+  awk -F '|' '
+    !/^\|/ { header = 0; next }
+    !header { header = 1; delete kind
+      for (i = 2; i < NF; i++) { h = $i; gsub(/^ +| +$/, "", h)
+        kind[i] = (h == "Modules") ? "module" : (h == "Entry classes") ? "class" : (h == "Tests") ? "test" : (h == "Demo runs") ? "run" : "" }
+      next }
+    /^\|[- |]+$/ { next }
+    { row = $2; gsub(/^ +| +$|`/, "", row)
+      for (i = 2; i < NF; i++) {
+        if (kind[i] == "") continue
+        text = $i
+        while (match(text, /`[^`]+`/)) { print kind[i] "\t" substr(text, RSTART + 1, RLENGTH - 2) "\t" row; text = substr(text, RSTART + RLENGTH) }
+      }
+    }' "$1"
+}
+
+# docs/modules.md against DIR's tree: every module it names exists and every module of the tree is named; each entry
+# class has its header in a module of its row; each test is a module's test executable or a CTest test of the tree;
+# each demo run is one of DemoRuns.txt.
+check_module_map() {
+  local dir="$1" scratch="$2" map="$1/docs/modules.md" failed=0 kind name row module where header found
+  [ -f "$map" ] || { echo "FAIL: docs/modules.md is missing"; return 1; }
+  tree_modules "$dir" | sort -u >"$scratch/tree-modules"
+  cut -f1 "$scratch/tree-modules" >"$scratch/tree-module-names"
+  module_map_names "$map" >"$scratch/map-names"
+  awk -F '\t' '$1 == "module" { print $2 }' "$scratch/map-names" | sort -u >"$scratch/map-modules"
+  while IFS= read -r name; do
+    grep -qxF -- "$name" "$scratch/tree-module-names" || { echo "FAIL: docs/modules.md names the module $name, which the tree does not have"; failed=1; }
+  done <"$scratch/map-modules"
+  while IFS=$'\t' read -r name where; do
+    grep -qxF -- "$name" "$scratch/map-modules" || { echo "FAIL: docs/modules.md names no row for the module $name ($where)"; failed=1; }
+  done <"$scratch/tree-modules"
+  { grep -rhoE --include=CMakeLists.txt 'add_test\(NAME [A-Za-z0-9_]+' "$dir/Source/" "$dir/Plugins/" "$dir/Platform/" "$dir/Programs/" "$dir/CMakeLists.txt" 2>/dev/null || true; } |
+    sed 's/.*NAME //' >"$scratch/ctest-names"
+  while IFS=$'\t' read -r kind name row; do
+    case "$kind" in
+      class)
+        # A class lives in the header named after it without its prefix (UQSGameInstance in QSGameInstance.h),
+        # which defines it.
+        header="$(sed -E 's/^[UAFIETS]([A-Z])/\1/' <<<"$name").h"
+        found=0
+        while IFS= read -r module; do
+          where="$(awk -F '\t' -v m="$module" '$1 == m { print $2 }' "$scratch/tree-modules")"
+          [ -n "$where" ] || continue
+          while IFS= read -r file; do
+            grep -qE "^(class|struct) $name( |$|:|final)" "$file" && found=1 && break
+          done < <(find "$dir/$where/" -name "$header" -not -path '*/Tests/*')
+          [ "$found" -eq 1 ] && break
+        done < <(awk -F '\t' -v r="$row" '$1 == "module" && $3 == r { print $2 }' "$scratch/map-names")
+        [ "$found" -eq 1 ] || { echo "FAIL: docs/modules.md: the entry class $name of $row has no header $header in the row's modules that defines it"; failed=1; }
+        ;;
+      test)
+        module="${name%Tests}"
+        where="$(awk -F '\t' -v m="$module" '$1 == m { print $2 }' "$scratch/tree-modules")"
+        if ! { [ "$module" != "$name" ] && [ -n "$where" ] && compgen -G "$dir/$where/Tests/*.cpp" >/dev/null; } &&
+          ! grep -qxF -- "$name" "$scratch/ctest-names"; then
+          echo "FAIL: docs/modules.md: the test $name of $row is neither a module's test executable nor a CTest test"
+          failed=1
+        fi
+        ;;
+      run)
+        awk -v n="$name" '$1 == n { found = 1 } END { exit !found }' "$dir/Programs/Quillstone/DemoRuns.txt" ||
+          { echo "FAIL: docs/modules.md: the demo run $name of $row is not in Programs/Quillstone/DemoRuns.txt"; failed=1; }
+        ;;
+    esac
+  done <"$scratch/map-names"
+  return "$failed"
+}
+
 write_all() {
   local game="$1" scratch
   scratch="$(mktemp -d)"
@@ -198,11 +284,12 @@ check_all() {
   compare_table "README.md's options table" "$scratch/options" "$scratch/readme-options" "Quillstone -help" || failed=1
   compare_table "docs/console.md" "$scratch/console" "$scratch/console-md" "the console registry (Quillstone -listcvars)" || failed=1
   check_switches "$dir" "$scratch/options" || failed=1
+  check_module_map "$dir" "$scratch" || failed=1
   if [ "$failed" -ne 0 ]; then
     echo "(after an intended change, tools/docs.sh write GAME writes the tables again)"
     return 1
   fi
-  echo "README.md and docs/ match the runs, the switches and the console registry"
+  echo "README.md and docs/ match the runs, the switches, the console registry and the tree's modules"
 }
 
 case "${1:-}" in

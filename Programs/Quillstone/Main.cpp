@@ -523,6 +523,9 @@ int main(int Argc, char** Argv)
 
     QuillstoneDemoAgents::PrintControllers(World);
     Engine->OnPostLoadMap.AddLambda(&QuillstoneDemoAgents::PrintControllers);
+    // The end of the start-up every run shares (services, framework classes, the map's characters): the demo logs
+    // compare what comes before this line in the default run only, and in the other runs the lines that differ.
+    QS_LOG(LogQuillstoneProgram, Display, "Start-up done");
 
     // Once the player is set up (the save system is ready, or a loaded game's world has begun): the character
     // screen's statistics of the pawn and its inventory after the start-up fill.

@@ -9,7 +9,8 @@ SCRATCH="$(mktemp -d)"
 trap 'rm -rf "$SCRATCH"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 
-# A copy of what the check reads: the pages, the bundled runs' table and the sources it scans for switches.
+# A copy of what the check reads: the pages, the bundled runs' table and the sources it scans for switches and
+# modules.
 fresh_copy() {
   rm -rf "$SCRATCH/copy"
   mkdir -p "$SCRATCH/copy/Programs"
@@ -25,6 +26,7 @@ out=$("$ROOT/tools/docs.sh" check "$GAME" "$SCRATCH/copy" 2>&1) || fail "the unc
 RUNS="$SCRATCH/copy/Programs/Quillstone/DemoRuns.txt"
 README="$SCRATCH/copy/README.md"
 CONSOLE="$SCRATCH/copy/docs/console.md"
+MODULES="$SCRATCH/copy/docs/modules.md"
 cases=(
   "sed -i '/^| \`DemoVault\` |/d' '$README'"
   "README.md's table of the bundled runs has no row for DemoVault, which Programs/Quillstone/DemoRuns.txt gives"
@@ -49,6 +51,21 @@ cases=(
 
   "printf 'bool Made(const FString& C) { return FParse::Param(C, \"madeupswitch\"); }\n' >'$SCRATCH/copy/Programs/Quillstone/Made.cpp'"
   "Programs/Quillstone/Made.cpp reads the switch -madeupswitch, which Quillstone -help does not list"
+
+  "sed -i 's/, \`OstraHorse\`//' '$MODULES'"
+  "docs/modules.md names no row for the module OstraHorse (Plugins/OstraHorse/Source/OstraHorse)"
+
+  "sed -i 's/\`OstraHorse\`/\`OstraUnicorn\`/' '$MODULES'"
+  "docs/modules.md names the module OstraUnicorn, which the tree does not have"
+
+  "sed -i 's/\`UFactsDB\`/\`UCombatSubsystem\`/' '$MODULES'"
+  "docs/modules.md: the entry class UCombatSubsystem of Quest graph runtime and facts has no header CombatSubsystem.h in the row's modules that defines it"
+
+  "sed -i 's/\`FactsDBTests\`/\`FactDBTests\`/' '$MODULES'"
+  "docs/modules.md: the test FactDBTests of Quest graph runtime and facts is neither a module's test executable nor a CTest test"
+
+  "sed -i 's/\`DemoQuestNight\`/\`DemoQuestMidnight\`/' '$MODULES'"
+  "docs/modules.md: the demo run DemoQuestMidnight of Quest graph runtime and facts is not in Programs/Quillstone/DemoRuns.txt"
 )
 for ((i = 0; i < ${#cases[@]}; i += 2)); do
   fresh_copy
