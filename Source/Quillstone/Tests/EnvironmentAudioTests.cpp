@@ -4,6 +4,10 @@
 #include "Audio/AudioInvestigationComponent.h"
 #include "Audio/AkRoomComponent.h"
 #include "Audio/AkSpatialAudioVolume.h"
+#include "AudioMusicDataAsset.h"
+#include "AudioMusicSubsystem.h"
+#include "Framework/Volume.h"
+#include "Tags/GameplayTagsManager.h"
 #include "Framework/BoxComponent.h"
 #include "OVAudioListener.h"
 #include "OstraFoliageRuntimeWorldSubsystem.h"
@@ -397,6 +401,101 @@ TEST_F(FEnvironmentAudioTest, TheCombatFocusStartSoundsOncePerFocus)
 }
 
 // The listener in a spatial-audio room: a volume around a place, and the game listener put there or away.
+// The prepared map with a music data asset: the music states of a biome and of a volume, each its own state value.
+class FMusicFeedAudioTest : public FEnvironmentAudioTest
+{
+protected:
+    std::map<FString, FString> GetConfig() const override
+    {
+        std::map<FString, FString> Config = FEnvironmentAudioTest::GetConfig();
+        Config["Game"] += "[/Script/VantrelAudio.VantrelAudioSettings]\n"
+                          "AudioMusicDataAsset=/Game/Audio/DA_MusicEnvironmentTest.DA_MusicEnvironmentTest\n";
+        return Config;
+    }
+    void SetUp() override
+    {
+        FEnvironmentAudioTest::SetUp();
+        Music = GameInstance()->GetSubsystem<UAudioMusicSubsystem>();
+        ASSERT_NE(Music, nullptr);
+        Asset = const_cast<UAudioMusicDataAsset*>(Music->GetMusicDataAsset());
+        ASSERT_NE(Asset, nullptr);
+        Forest = NewObject<UBiomesMaskAsset>(GameInstance(), nullptr, FName("MusicForest"));
+        Asset->BiomeMaskToMusicTag[Forest] = Tag("Test.Music.Forest");
+        Asset->BiomeMaskThreshold = 0.3f;
+        Asset->NoBiomeMaskState = Tag("Test.Music.Wilds");
+        Asset->BiomeMusicStates = {{Tag("Test.Music.Forest"), State("MusicState", "Forest")}, {Tag("Test.Music.Wilds"), State("MusicState", "Wilds")}};
+        Asset->VolumeTagsToGameplayMusicTags[FName("Audio.Logic.TestCrypt")] = Tag("Test.Music.Crypt");
+        Asset->VolumeMusicStates[Tag("Test.Music.Crypt")] = State("MusicState", "Crypt");
+        Asset->VolumeTagsToGameplayMusicTags[FName("Audio.Logic.Astral")] = Tag("Test.Music.Astral");
+        Asset->VolumeMusicStates[Tag("Test.Music.Astral")] = State("MusicState", "Astral");
+        Masks->SetMaskData(Forest, [this](const FVector&) { return std::optional<float>(ForestStrength); });
+    }
+    static FGameplayTag Tag(const char* Name) { return UGameplayTagsManager::Get().AddTag(Name, "", EGameplayTagSourceType::DataTable, FName("MusicFeedTests")); }
+    AActor* SpawnTagged(UClass* Class, const char* Tag)
+    {
+        AActor* Actor = World()->SpawnActor<AActor>(Class);
+        Actor->Tags = {FName(Tag)};
+        return Actor;
+    }
+    static FName MusicState() { return FAkAudioDevice::Get()->GetState(FName("MusicState")); }
+
+    UAudioMusicSubsystem* Music = nullptr;
+    UAudioMusicDataAsset* Asset = nullptr;
+    UBiomesMaskAsset* Forest = nullptr;
+    float ForestStrength = 0.8f;
+};
+
+TEST_F(FMusicFeedAudioTest, TheBiomeUnderThePlayerAndTheMusicVolumesHeEntersAndLeavesReachTheMusic)
+{
+    Spawn();
+    Tick(0.1f);
+    EXPECT_EQ(Music->GetBiomeMusicState(), Tag("Test.Music.Forest"));
+    EXPECT_EQ(MusicState(), FName("Forest"));
+    ForestStrength = 0.1f;
+    Tick(0.1f);
+    EXPECT_EQ(MusicState(), FName("Wilds")) << "below the threshold: the state of no biome";
+
+    // A volume's music outranks the biome's while the player is inside; an actor that is no volume is not one.
+    AActor* Crypt = SpawnTagged(AVolume::StaticClass(), "Audio.Logic.TestCrypt");
+    AActor* Statue = SpawnTagged(AActor::StaticClass(), "Audio.Logic.TestCrypt");
+    Environment->SetCharacterEnteredRoom(Statue);
+    EXPECT_TRUE(Music->GetVolumeStack().empty());
+    Environment->SetCharacterEnteredRoom(Crypt);
+    EXPECT_THAT(Music->GetVolumeStack(), testing::ElementsAre(Tag("Test.Music.Crypt")));
+    EXPECT_EQ(MusicState(), FName("Crypt"));
+    ForestStrength = 0.8f;
+    Tick(0.1f);
+    EXPECT_EQ(Music->GetBiomeMusicState(), Tag("Test.Music.Forest")) << "the biome is followed inside too";
+    EXPECT_EQ(MusicState(), FName("Crypt"));
+    Environment->SetCharacterLeftRoom(Crypt);
+    EXPECT_TRUE(Music->GetVolumeStack().empty());
+    EXPECT_EQ(MusicState(), FName("Forest"));
+    // The astral plane's actors count as volumes without being ones.
+    AActor* Astral = SpawnTagged(AActor::StaticClass(), "Audio.Logic.Astral");
+    Environment->SetCharacterEnteredRoom(Astral);
+    EXPECT_EQ(MusicState(), FName("Astral"));
+    Environment->SetCharacterLeftRoom(Astral);
+    EXPECT_EQ(MusicState(), FName("Forest"));
+
+    // The player's environment ending empties what it fed.
+    Environment->SetCharacterEnteredRoom(Crypt);
+    Environment->GetOwner()->Destroy();
+    EXPECT_TRUE(Music->GetVolumeStack().empty());
+}
+
+TEST_F(FMusicFeedAudioTest, APlayerBeginningPlayStartsFromNoBiomeAndAnUnpreparedMapFeedsNoBiome)
+{
+    Spawn();
+    Tick(0.1f);
+    ASSERT_EQ(Music->GetBiomeMusicState(), Tag("Test.Music.Forest"));
+    Environment->GetOwner()->Destroy();
+    Data->ValidLevelNames.clear();
+    Spawn();
+    EXPECT_FALSE(Music->GetBiomeMusicState().IsValid()) << "forgotten at begin play";
+    Tick(0.1f);
+    EXPECT_FALSE(Music->GetBiomeMusicState().IsValid()) << "a map its asset does not list has no biome music";
+}
+
 class FInteriorAudioTest : public FEnvironmentAudioTest
 {
 protected:

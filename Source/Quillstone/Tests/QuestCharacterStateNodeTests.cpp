@@ -10,6 +10,7 @@
 #include "Characters/QuillstonePlayerCharacter.h"
 #include "CommunitySystemInterface.h"
 #include "Core/Log.h"
+#include "FocusAbilitiesSubsystem.h"
 #include "Framework/PlayerController.h"
 #include "Object/ClassRegistration.h"
 #include "ActorStubPS.h"
@@ -20,6 +21,7 @@
 #include "Quest/QuestNodeFatigueCharacter.h"
 #include "Quest/QuestNodeHealCharacter.h"
 #include "Quest/QuestNodeKillCharacter.h"
+#include "Quest/QuestNodeModifyMinimumHealthAfterAA.h"
 #include "Quest/QuestNodeSetCharacterMortality.h"
 #include "Quest/QuestNodePutPlayerInCombatStance.h"
 #include "Quest/QuestNodeSetCombatBlockedForPlayer.h"
@@ -38,6 +40,7 @@
 namespace
 {
 using ::testing::ElementsAre;
+using ::testing::FloatEq;
 
 // Effects in force until removed that mark their target with one tag.
 class UTaggedTestEffect : public UGameplayEffect
@@ -350,4 +353,48 @@ TEST_F(QuestCharacterStateNodeTest, TheCombatStanceTakesTheCurrentFormsUnarmedPr
     Node->bUnarmedCombat = false;
     RunNode(*Node);
     EXPECT_FALSE(Abilities->HasMatchingGameplayTag(Ours));
+}
+
+TEST_F(QuestCharacterStateNodeTest, TheMinimumHealthAfterAnAbilityIsAShareOfTheHealthOrOfTheVampiresWholeBloodBar)
+{
+    auto* Focus = World()->GetSubsystem<UFocusAbilitiesSubsystem>();
+    ASSERT_NE(Focus, nullptr);
+    Focus->LoadedMinHealthAfterCastEffect = UImmortalTestEffect::StaticClass();
+    auto* Player = World()->SpawnActor<AQuillstonePlayerCharacter>();
+    World()->GetFirstPlayerController()->Possess(Player);
+    auto* Bar = Cast<UBloodBarComponent>(Player->AddComponentByClass(UBloodBarComponent::StaticClass()));
+    Bar->BloodBarSegments = {FBloodBarSegment(), FBloodBarSegment(), FBloodBarSegment{}};
+    Bar->BloodBarSegments[2].BloodAmount = 50.0f; // a bar of 250, of which only 120 is filled
+    UAbilitySystemComponent* Abilities = Player->AbilitySystemComponent;
+    Abilities->AddAttributeSetSubobject(Bar->VampireAttributeSet);
+    Bar->VampireAttributeSet->BloodBarComponent = Bar;
+    Abilities->SetNumericAttributeBase(UVampireAttributeSet::GetBloodAttribute(), 120.0f);
+    Abilities->SetNumericAttributeBase(UCharacterBaseAttributeSet::GetMaxHealthAttribute(), 300.0f);
+    Abilities->SetNumericAttributeBase(UCharacterBaseAttributeSet::GetHealthAttribute(), 40.0f);
+    auto* Node = NewObject<UQuestNodeModifyMinimumHealthAfterAA>(World());
+    auto Applied = [&] {
+        std::vector<float> Values;
+        for (const FActiveGameplayEffectHandle& Handle : Abilities->GetActiveEffectsOfClass(UImmortalTestEffect::StaticClass()))
+        {
+            Values.push_back(Abilities->GetActiveGameplayEffect(Handle)->Spec.GetSetByCallerMagnitude(TAG_ActiveFocusAbility_EffectValue));
+        }
+        return Values;
+    };
+
+    // A human's floor is a share of its maximum health, never of what it has left.
+    Abilities->SetLooseGameplayTagCount(TAG_Player_IsVampire, 0);
+    Node->bSetNewValue = true;
+    Node->MinimumHealthPercentageAfterAACast = 10.0f;
+    EXPECT_THAT(RunNode(*Node), ElementsAre(0));
+    EXPECT_THAT(Applied(), ElementsAre(FloatEq(30.0f)));
+    // A vampire's floor is a share of its whole bar, every segment at its size, not of the blood in it; the earlier
+    // effect is replaced, not stacked.
+    Abilities->AddLooseGameplayTag(TAG_Player_IsVampire);
+    Node->MinimumHealthPercentageAfterAACast = 20.0f;
+    EXPECT_THAT(RunNode(*Node), ElementsAre(0));
+    EXPECT_THAT(Applied(), ElementsAre(FloatEq(50.0f)));
+    // Without a new value the node only takes the floor away.
+    Node->bSetNewValue = false;
+    EXPECT_THAT(RunNode(*Node), ElementsAre(0));
+    EXPECT_TRUE(Applied().empty());
 }

@@ -85,6 +85,8 @@
 #include "Quest/Conditions/QuestConditionReadableType.h"
 #include "UISystem/HUBManagerSubystem.h"
 #include "UISystem/VantrelHUBSettings.h"
+#include "UISystem/Widgets/QSHUBWidgetBase.h"
+#include "UI/CommonUI/CommonActivatableWidgetSwitcher.h"
 #include "Content/DataTable.h"
 #include "Quest/QuestNodeActiveAbilitiesPanelManager.h"
 #include "Quest/QuestNodeHUBManager.h"
@@ -107,6 +109,7 @@
 #include "Quest/QuestNodeServices.h"
 #include "Quest/QuestNodeShowReadable.h"
 #include "Quest/QuestNodeShowTitleCard.h"
+#include "Nodes/NodeBase.h"
 #include "QuestBlockSystemInterface.h"
 #include "QuestHelperInterface.h"
 #include "QuillstoneConsoleVariables.h"
@@ -995,6 +998,34 @@ QS_IMPLEMENT_CLASS(UShowingTestJournal, "QuillstoneTests")
 QS_IMPLEMENT_CLASS(UShowingTestBarListener, "QuillstoneTests")
 QS_IMPLEMENT_CLASS(UShowingTestSubtitleListener, "QuillstoneTests")
 
+// The runtime holds the save lock for a waiting node only when its class records the hook and the node answers true.
+TEST(QuestPresentationSaveLocking, TheSevenPresentationNodesLockSavingWhileTheyWaitAndTheShortOnesDoNot)
+{
+    const struct
+    {
+        const UClass* Class;
+        bool bLocks;
+    } Cases[] = {
+        {UQuestNodePlayVideoWithTransition::StaticClass(), true},
+        {UQuestNodePlayVideo::StaticClass(), true},
+        {UQuestNodeInspectObject::StaticClass(), true},
+        {UQuestNodeShowReadable::StaticClass(), true},
+        {UQuestNodeFadeCamera::StaticClass(), true},
+        {UQuestNodeShowTitleCard::StaticClass(), true},
+        {UQuestNodeDisplayTextBox::StaticClass(), true},
+        {UQuestNodeDisplayHUDSubtitle::StaticClass(), false},
+        {UQuestNodeShowTriggerNotice::StaticClass(), false},
+        {UQuestNodeSkipVideoNextPhaseTransition::StaticClass(), false},
+    };
+    for (const auto& Case : Cases)
+    {
+        const auto* Node = Cast<UQuestNode>(Case.Class->GetDefaultObject());
+        ASSERT_NE(Node, nullptr) << Case.Class->GetName();
+        const bool bHooked = (UNodeBase::GetOverriddenHooks(Case.Class) & UNodeBase::OverridesLocksSaving) != 0;
+        EXPECT_EQ(bHooked && Node->LocksSaving(), Case.bLocks) << Case.Class->GetName();
+    }
+}
+
 TEST_F(QuestShowingNodeTest, ATransitionVideoReportsItsStartAndItsEndsInTheOrderOfItsEndTransition)
 {
     const FGameplayTag Look = UGameplayTagsManager::Get().AddTag("Test.PostProcess.Dawn", "", EGameplayTagSourceType::DataTable, FName("ShowingTests"));
@@ -1652,6 +1683,85 @@ TEST_F(QuestShowingNodeTest, AHubConditionReadsTheHubsStateAndTabAndWakesOnATabC
     EXPECT_EQ(Quests()->WakeUps.size(), 1u);
 }
 
+namespace
+{
+// The designer's hub: the page switcher alone.
+class UShowingTestHubScreen : public UQSHUBWidgetBase
+{
+    QS_CLASS(UShowingTestHubScreen, UQSHUBWidgetBase)
+protected:
+    void NativeOnInitialized() override
+    {
+        WidgetTree = NewObject<UWidgetTree>(this);
+        HubSwitcher = WidgetTree->ConstructWidget<UCommonActivatableWidgetSwitcher>();
+        WidgetTree->RootWidget = HubSwitcher;
+        UQSHUBWidgetBase::NativeOnInitialized();
+    }
+};
+} // namespace
+
+QS_IMPLEMENT_CLASS(UShowingTestHubScreen, "QuillstoneTests")
+
+TEST_F(QuestShowingNodeTest, AHubConditionOnATabCountsItClosedWhileTheOpenHubShowsAnotherTab)
+{
+    UHUBManagerSubystem* Hub = GameInstance()->GetSubsystem<UHUBManagerSubystem>();
+    ASSERT_NE(Hub, nullptr);
+    ChangeDefaults<UVantrelHUBSettings>()->DefaultHUBWidgetClass = TSoftClassPtr<UQSHUBWidgetBase>(UShowingTestHubScreen::StaticClass());
+    auto* Menus = NewObject<UCommonActivatableWidgetStack>(Frontend->WidgetTree, nullptr, FName("GameMenuStack"));
+    Cast<UOverlay>(Frontend->WidgetTree->RootWidget)->AddChild(Menus);
+    Frontend->RegisterLayer(TAG_UI_Layer_GameMenu, Menus);
+    const FGameplayTag Map = FGameplayTag::RequestGameplayTag("Test.Hub.Map");
+    const FGameplayTag Journal = FGameplayTag::RequestGameplayTag("Test.Hub.Journal");
+    ASSERT_TRUE(Hub->TryShowHUB(World()->GetFirstPlayerController(), Journal));
+    for (int32 Frame = 0; Frame < 5 && Hub->GetHubState() != EHubState::Shown; ++Frame)
+    {
+        Loop.Tick();
+    }
+    ASSERT_EQ(Hub->GetHubState(), EHubState::Shown);
+    ASSERT_TRUE(Hub->IsTabActive(Journal));
+
+    auto* Node = MakeNode<UQuestNodeShowReadable>();
+    auto Make = [&](EHubPanelConditionType Until, bool bAnyTab, const FGameplayTag& Tab) {
+        auto* Condition = NewObject<UQuestConditionGameHUBType>(Node);
+        Condition->PauseUntil = Until;
+        Condition->bAnyTab = bAnyTab;
+        Condition->TabTag = Tab;
+        return Condition;
+    };
+    const struct
+    {
+        EHubPanelConditionType Until;
+        bool bAnyTab;
+        FGameplayTag Tab;
+        bool bHolds;
+    } Cases[] = {
+        {EHubPanelConditionType::Closed, false, Map, true},
+        {EHubPanelConditionType::Closed, false, Journal, false},
+        {EHubPanelConditionType::Closed, true, Map, false},
+        {EHubPanelConditionType::Opened, false, Map, false},
+        {EHubPanelConditionType::Opened, false, Journal, true},
+        {EHubPanelConditionType::Opened, true, Map, true},
+    };
+    for (const auto& Case : Cases)
+    {
+        EXPECT_EQ(Make(Case.Until, Case.bAnyTab, Case.Tab)->EvaluateCondition(), Case.bHolds)
+            << int(Case.Until) << " any " << Case.bAnyTab << " " << Case.Tab.ToString();
+    }
+
+    // Waiting for the journal to close, the node wakes when the open hub moves to another tab, not on the way in.
+    auto* Controller = NewObject<UQuestConditionGameHUBType_Controller>(World());
+    Controller->Owner = Make(EHubPanelConditionType::Closed, false, Journal);
+    Controller->Node = Node;
+    FQuestRunContext Context{World(), GameInstance()};
+    Controller->Start(Context);
+    // The hub screen reports each tab it activates.
+    Hub->NotifyTabActivated(Journal);
+    EXPECT_TRUE(Quests()->WakeUps.empty());
+    Hub->NotifyTabActivated(Map);
+    EXPECT_THAT(Quests()->WakeUps, ElementsAre(-1));
+    Controller->Stop(Context);
+}
+
 TEST_F(QuestShowingNodeTest, HubAndPanelManagersLockAndEnableTheListedOrAllButTheListed)
 {
     UHUBManagerSubystem* Hub = GameInstance()->GetSubsystem<UHUBManagerSubystem>();
@@ -1812,6 +1922,24 @@ public:
     int32 Restores = 0;
 };
 
+// Notes the enabled trees after each change the development service announces.
+class UShowingTestTreeListener : public UObject
+{
+    QS_CLASS(UShowingTestTreeListener, UObject)
+public:
+    void Changed()
+    {
+        const FCharDevPersistentData& Data = Development->GetPersistentData();
+        const std::pair<int32, int32> Trees{Data.EnabledModes, Data.EnabledAbilityTypes};
+        if (Seen.empty() || Seen.back() != Trees)
+        {
+            Seen.push_back(Trees);
+        }
+    }
+    UCharacterDevelopmentSubsystem* Development = nullptr;
+    std::vector<std::pair<int32, int32>> Seen;
+};
+
 class UShowingTestFogForm : public UGameplayEffect
 {
     QS_CLASS(UShowingTestFogForm, UGameplayEffect)
@@ -1889,6 +2017,7 @@ protected:
 QS_IMPLEMENT_CLASS(UShowingTestTraitLevel, "QuillstoneTests")
 QS_IMPLEMENT_CLASS(UShowingTestTraitListener, "QuillstoneTests")
 QS_IMPLEMENT_CLASS(AStageTestVampirePawn, "QuillstoneTests", [](auto& C) { C.template Interface<ICharacterVampireStateProvider>(); })
+QS_IMPLEMENT_CLASS(UShowingTestTreeListener, "QuillstoneTests")
 QS_IMPLEMENT_CLASS(UShowingTestFogForm, "QuillstoneTests")
 QS_IMPLEMENT_CLASS(UShowingTestInstantVideo_Controller, "QuillstoneTests")
 QS_IMPLEMENT_CLASS(UShowingTestLootPopup, "QuillstoneTests")
@@ -2030,6 +2159,27 @@ TEST_F(QuestProgressionNodeTest, TheCharacterDevelopmentManagerSetsLevelTreesAnd
     };
     EXPECT_EQ(Held(Quickslots->Presets[0]), (std::set<int32>{0x100, 0x401})) << "day";
     EXPECT_EQ(Held(Quickslots->Presets[1]), (std::set<int32>{0x100, 0x200})) << "night";
+}
+
+TEST_F(QuestProgressionNodeTest, TheTreesAreSwitchedHumanVampireSharedCombatFocusThenCombatVampireMagicAbilities)
+{
+    FCharDevPersistentData Data = Development()->GetPersistentData();
+    Data.EnabledModes = 0;
+    Data.EnabledAbilityTypes = 0;
+    Development()->SetPersistentData(Data);
+    auto* Listener = NewObject<UShowingTestTreeListener>(World());
+    Listener->Development = Development();
+    Development()->OnExperienceChanged.AddUnique(TScriptDelegate<void()>::Create(Listener, FName("Changed"), &UShowingTestTreeListener::Changed));
+
+    auto* Node = MakeNode<UQuestNodeCharacterDevelopmentManager>();
+    Node->bModifyEnabledTrees = true;
+    Node->bModifyCombatAbilitiesTreeEnabled = true;
+    Node->bModifyVampireAbilitiesTreeEnabled = true;
+    Node->bModifyMagicAbilitiesTreeEnabled = true;
+    EXPECT_THAT(Activate(Node, 0), ElementsAre(0));
+    // (trees, ability trees) after each switch: flags 2, 4, 1, 8, then 1, 2, 4.
+    EXPECT_THAT(Listener->Seen, ElementsAre(std::pair(2, 0), std::pair(6, 0), std::pair(7, 0), std::pair(15, 0), std::pair(15, 1), std::pair(15, 3),
+                                            std::pair(15, 7)));
 }
 
 TEST_F(QuestProgressionNodeTest, TheFogFormIsTakenOffAndPutOnAgainThroughThePlayersGrantingEffect)

@@ -316,10 +316,18 @@ void UAudioAnimationNotifyProcessingSubsystem::UpdateSelection()
             }
         }
     }
-    // Entering components get their records, and selected ones any record they still lack.
+    // Entering components get their records, and selected ones any record they still lack. A component's records
+    // are made from its pending list only, one per entry, so as many records as entries means none is lacking.
     for (const FSelected& Selected : Next)
     {
-        for (const auto& [Instance, ID] : PendingOf(Selected))
+        const FPending& Pending = PendingOf(Selected);
+        const auto Held = std::count_if(ActiveRecords.begin(), ActiveRecords.end(),
+                                        [&Selected](const FAudioAnimationMontageRecord& Record) { return Record.Component == Selected.Component; });
+        if (size_t(Held) == Pending.size())
+        {
+            continue;
+        }
+        for (const auto& [Instance, ID] : Pending)
         {
             // Handles compare without resolving the objects: most entries have their record already.
             const bool bHasRecord = std::any_of(ActiveRecords.begin(), ActiveRecords.end(), [&Instance, ID](const FAudioAnimationMontageRecord& Record) {
@@ -520,7 +528,8 @@ bool UAudioAnimationNotifyProcessingSubsystem::AdvanceRecord(FAudioAnimationMont
     {
         for (const FAnimSegment& Segment : Track.AnimSegments)
         {
-            if (Segment.AnimReference && Segment.StartPos <= Current && Current <= Segment.GetEndPos())
+            // Most segments play sequences without notifies of their own: nothing to map into them.
+            if (Segment.AnimReference && !Segment.AnimReference->Notifies.empty() && Segment.StartPos <= Current && Current <= Segment.GetEndPos())
             {
                 const float From = Segment.StartPos <= Previous && Previous <= Segment.GetEndPos() ? Segment.ConvertTrackPosToAnimPos(Previous) : Segment.AnimStartTime;
                 FireCrossed(Record, *Mesh, *Segment.AnimReference, From, Segment.ConvertTrackPosToAnimPos(Current), Segment.LoopingCount > 1 || bLoops, Current);
