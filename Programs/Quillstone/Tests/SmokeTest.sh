@@ -678,6 +678,39 @@ grep -qxF "LogAudioMusic: Music states read: explicit stack empty, macro state M
   fail "the load read other music states: $out"
 ! grep -qF "Sound state: MusicState = Combat" <<<"$out" || fail "the load brought the combat music back: $out"
 
+# The golden playthrough, each run in a saved directory of its own with the run's configuration: its log is the
+# expected one whole but for what the earlier demo runs' saves change there (the number of saves listed, the manual
+# save's number, the settings' first launch); the run with the worker's movement gives each subsystem's lines in the
+# same order, but for the console line that turns it on and the smith's places, which follow the player's frame.
+HERE="$(cd "$(dirname "$0")/.." && pwd)"
+ROOT="$(cd "$HERE/../.." && pwd)"
+play() {
+  local dir="$SAVED/$1" status=0
+  mkdir -p "$dir/Config" && cp "$HERE/DemoPlaythrough.Game.ini" "$dir/Config/Game.ini"
+  (cd "$ROOT" && "$GAME" /Game/Maps/MainMenu -frames=2100 -input=Programs/Quillstone/DemoPlaythrough.input -savedir="$dir" "${@:2}") \
+    >"$dir.raw" 2>&1 || status=$?
+  sed -E -e "s#$dir#<saved>#g" -e "s#$ROOT#<root>#g" -e 's/real time [0-9]+(\.[0-9]+)? s/real time <t> s/' \
+    -e 's/\b0x[0-9a-fA-F]+/0x<address>/g' "$dir.raw"
+  return "$status"
+}
+saves_masked() {
+  sed -E -e 's/Save window: [0-9]+ saves/Save window: N saves/' -e 's/ManualSave[0-9]+/ManualSaveN/' \
+    -e 's/^LogQuillstoneSettings: Settings: (first launch|loaded 97 values from OstraSettings)$/LogQuillstoneSettings: Settings: at start/'
+}
+by_subsystem() {
+  grep -vE '^LogQuillstoneProgram: Exec: ov\.movement\.async|^LogConsole: ov\.movement\.async = ' |
+    sed -E 's/ at X=-?[0-9]+ Y=-?[0-9]+(, [0-9]+ from)?/ at <place>\1/; s/, [0-9]+ from/ from/' |
+    awk -F': ' '{ print $1 "\t" NR "\t" $0 }' | sort -s -t$'\t' -k1,1 | cut -f3
+}
+straight=$(play playthrough) || fail "the playthrough exited $?: $straight"
+expected=$(grep -v '^#' "$HERE/DemoPlaythrough.expected.log" | grep -vx "Exited 0")
+differences=$(diff <(saves_masked <<<"$expected") <(saves_masked <<<"$straight") | head -n 12)
+[ -z "$differences" ] || fail "the playthrough differs from its expected log; the first differing lines: $differences"
+! unexpected_errors <<<"$straight" || fail "the playthrough reported an error: $straight"
+async=$(play playthrough-async "-ExecCmds=ov.movement.async 1") || fail "the playthrough with the worker's movement exited $?: $async"
+differences=$(diff <(by_subsystem <<<"$straight") <(by_subsystem <<<"$async") | head -n 12)
+[ -z "$differences" ] || fail "the playthrough with the worker's movement differs; the first differing lines: $differences"
+
 out=$("$GAME" /Game/Maps/DoesNotExist -frames=1 -savedir="$SAVED" 2>&1); status=$?
 [ "$status" -eq 1 ] || fail "missing map exited $status"
 grep -qF "map not found: /Game/Maps/DoesNotExist" <<<"$out" || fail "missing map error: $out"

@@ -6,6 +6,7 @@
 #include "UISystem/SaveLoad/SaveUIObject.h"
 #include "UISystem/Widgets/UIFrontend.h"
 #include "VantrelWorldTags.h"
+#include "Framework/GameplayStatics.h"
 #include "Framework/TimerManager.h"
 #include "Framework/World.h"
 #include "Object/ClassRegistration.h"
@@ -18,6 +19,8 @@ QS_IMPLEMENT_CLASS(UDemoTitleScreen, "Quillstone", [](auto& C) { QS_PROPERTY(C, 
 QS_IMPLEMENT_CLASS(UDemoMainMenu, "Quillstone", [](auto& C) {
     QS_PROPERTY(C, SaveWindowClass);
     QS_PROPERTY(C, LoadInputAction);
+    QS_PROPERTY(C, NewGameInputAction);
+    QS_PROPERTY(C, NewGameMap);
 })
 QS_IMPLEMENT_CLASS(UDemoCreditsWindow, "Quillstone", [](auto& C) { QS_PROPERTY(C, SecondsPerLine); })
 QS_IMPLEMENT_CLASS(UDemoSaveWindow, "Quillstone", [](auto& C) { QS_PROPERTY(C, ConfirmInputAction); })
@@ -60,6 +63,25 @@ void UDemoMainMenu::NativeOnActivated()
     {
         LoadBinding = RegisterUIActionBinding(FBindUIActionArgs(LoadInputAction, TDelegate<void()>::CreateUObject(this, &UDemoMainMenu::OpenLoadWindow)));
     }
+    if (!NewGameBinding.IsValid() && !NewGameInputAction.IsNull())
+    {
+        NewGameBinding =
+            RegisterUIActionBinding(FBindUIActionArgs(NewGameInputAction, TDelegate<void()>::CreateUObject(this, &UDemoMainMenu::StartNewGame)));
+    }
+}
+
+void UDemoMainMenu::StartNewGame()
+{
+    if (NewGameMap.empty())
+    {
+        return;
+    }
+    // The map's load shows the loading screen the menu held back.
+    if (UOstraLoadingSystem* Loading = UOstraLoadingSystem::Get(this))
+    {
+        Loading->RemoveMainMenuLoadingScreenBlock();
+    }
+    UGameplayStatics::OpenLevel(this, NewGameMap, true);
 }
 
 void UDemoMainMenu::OnSaveListModified()

@@ -1,7 +1,9 @@
 #include "UI/DemoPauseMenu.h"
+#include "SaveSystemInterface.h"
 #include "UISystem/SaveLoad/SaveWindowBase.h"
 #include "UISystem/Widgets/UIFrontend.h"
 #include "VantrelWorldTags.h"
+#include "Framework/GameplayStatics.h"
 #include "Object/ClassRegistration.h"
 #include "UI/CommonUI/UIActionBinding.h"
 
@@ -10,6 +12,8 @@ QS_IMPLEMENT_CLASS(UDemoPauseMenu, "Quillstone", [](auto& C) {
     QS_PROPERTY(C, SettingsScreenClass);
     QS_PROPERTY(C, SaveInputAction);
     QS_PROPERTY(C, SettingsInputAction);
+    QS_PROPERTY(C, MainMenuInputAction);
+    QS_PROPERTY(C, MainMenuMap);
 })
 
 void UDemoPauseMenu::NativeOnActivated()
@@ -24,6 +28,24 @@ void UDemoPauseMenu::NativeOnActivated()
         SettingsBinding =
             RegisterUIActionBinding(FBindUIActionArgs(SettingsInputAction, TDelegate<void()>::CreateUObject(this, &UDemoPauseMenu::OpenSettingsScreen)));
     }
+    if (!MainMenuBinding.IsValid() && !MainMenuInputAction.IsNull())
+    {
+        MainMenuBinding =
+            RegisterUIActionBinding(FBindUIActionArgs(MainMenuInputAction, TDelegate<void()>::CreateUObject(this, &UDemoPauseMenu::QuitToMainMenu)));
+    }
+}
+
+void UDemoPauseMenu::QuitToMainMenu()
+{
+    if (MainMenuMap.empty())
+    {
+        return;
+    }
+    if (USaveSystemInterface* SaveSystem = GetSaveSystem())
+    {
+        SaveSystem->HandleReturnToMainMenu();
+    }
+    UGameplayStatics::OpenLevel(this, MainMenuMap, true);
 }
 
 void UDemoPauseMenu::OpenSaveWindow() { OpenOnce(SaveWindowClass, OpenSave, true); }

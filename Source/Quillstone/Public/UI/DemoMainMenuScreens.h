@@ -2,7 +2,7 @@
 // The bundled main menu's screens, stand-ins for the designer's scripts: the map's director pushes the title screen
 // onto the menu layer and keeps the loading screen's main-menu block while the menu is up; the title screen, once
 // dismissed, gives way to the main menu; the main menu's load key opens the save window in load mode while there is a
-// save to load; the save window's confirm key picks its selected entry (a new save, an overwrite, or the save to
+// save to load, and its new-game key starts a new game on the demo map; the save window's confirm key picks its selected entry (a new save, an overwrite, or the save to
 // load); the credits window rolls its lines for a while and then ends the credits. Game thread only.
 #include "UISystem/Credits/CreditsWindowBase.h"
 #include "UISystem/MainMenu/MainMenuBase.h"
@@ -43,10 +43,15 @@ public:
     void OpenLoadWindow();
     void OnSaveListModified() override;
     bool CanLoad() const { return bCanLoad; }
+    // Lifts the main menu's hold on the loading screen and opens NewGameMap, where a new playthrough starts.
+    void StartNewGame();
 
     TSoftClassPtr<UCommonActivatableWidget> SaveWindowClass;
     // The menu's load entry's action.
     FDataTableRowHandle LoadInputAction;
+    // The menu's new-game entry's action and the map a new game starts on; no map, no new game.
+    FDataTableRowHandle NewGameInputAction;
+    FString NewGameMap;
 
 protected:
     void NativeOnActivated() override;
@@ -54,6 +59,7 @@ protected:
 private:
     bool bCanLoad = false;
     FUIActionBindingHandle LoadBinding;
+    FUIActionBindingHandle NewGameBinding;
 };
 
 class UDemoCreditsWindow : public UCreditsWindowBase

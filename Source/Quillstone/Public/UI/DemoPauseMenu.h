@@ -1,7 +1,7 @@
 #pragma once
 // The bundled pause menu, a stand-in for the designer's script: its save entry opens the save window in save mode and
-// its settings entry the settings screen, each above it on the menu layer and each once while it is up. Game thread
-// only.
+// its settings entry the settings screen, each above it on the menu layer and each once while it is up; its exit
+// entry ends the playthrough and goes back to the main menu's map. Game thread only.
 #include "UISystem/Widgets/QSActivatableWidget.h"
 #include "Content/DataTable.h"
 #include "Object/SoftObjectPtr.h"
@@ -16,9 +16,14 @@ public:
     // The entries' actions, bound while the menu is active.
     FDataTableRowHandle SaveInputAction;
     FDataTableRowHandle SettingsInputAction;
+    FDataTableRowHandle MainMenuInputAction;
+    // The map the exit entry opens; no map, no exit entry.
+    FString MainMenuMap;
 
     void OpenSaveWindow();
     void OpenSettingsScreen();
+    // Tells the save system the player left the game and opens MainMenuMap.
+    void QuitToMainMenu();
 
 protected:
     void NativeOnActivated() override;
@@ -31,4 +36,5 @@ private:
     TWeakObjectPtr<UCommonActivatableWidget> OpenSettings;
     FUIActionBindingHandle SaveBinding;
     FUIActionBindingHandle SettingsBinding;
+    FUIActionBindingHandle MainMenuBinding;
 };

@@ -1208,11 +1208,12 @@ public:
     }
     T* operator[](size_t Index) const { return Index < Inline.size() ? Inline[Index] : Overflow[Index - Inline.size()]; }
     size_t Num() const { return Count; }
-    bool Contains(const T* Item) const
+    // Any community object may be asked about: a stub's used objects mix the kinds.
+    bool Contains(const ACommunityObject* Item) const
     {
         for (size_t Index = 0; Index < Count; ++Index)
         {
-            if ((*this)[Index] == Item)
+            if (static_cast<const ACommunityObject*>((*this)[Index]) == Item)
             {
                 return true;
             }
@@ -1244,7 +1245,7 @@ void ForgetCandidates(UActorStub& Stub, const TCandidates<T>& Candidates)
     Used.erase(std::remove_if(Used.begin(), Used.end(),
                               [&](const TWeakObjectPtr<ACommunityObject>& Object) {
                                   const ACommunityObject* Held = Object.Get();
-                                  return Held != Current && Candidates.Contains(static_cast<const T*>(Held));
+                                  return Held != Current && Candidates.Contains(Held);
                               }),
                Used.end());
 }

@@ -251,6 +251,14 @@ TEST_F(FCommunityObjectTest, SelectionFollowsThePolicyAndResetsTheUsedListWhenEv
     ASSERT_EQ(Stub->UsedObjects.size(), 1u);
     EXPECT_EQ(Stub->UsedObjects[0].Get(), Far);
 
+    // The used list mixes kinds (the spawn point a member came from): the reset forgets only used action points.
+    ASpawnPoint* Came = Spawn<ASpawnPoint>(FVector(0.0, 500.0, 0.0));
+    Stub->UsedObjects = {Came, Near, Far};
+    EXPECT_EQ(Communities->SelectActionPoint(Request(Stub)), Near);
+    ASSERT_EQ(Stub->UsedObjects.size(), 2u);
+    EXPECT_EQ(Stub->UsedObjects[0].Get(), Came);
+    EXPECT_EQ(Stub->UsedObjects[1].Get(), Far);
+
     Stub->UsedObjects.clear();
     Stub->SelectionPolicy = ECommunityObjectSelectionPolicy::Route;
     Stub->RouteIndex = 1;

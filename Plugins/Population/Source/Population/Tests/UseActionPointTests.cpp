@@ -72,17 +72,24 @@ class UTestUseTask : public UBTTask_BaseUseActionPoint
 public:
     bool ShouldLeaveQuickly(FBTUseActionPointMemory&) override { return bLeaveQuickly; }
     void OnLeaveActionPoint(ACharacter&, FBTUseActionPointMemory&) override { ++Leaves; }
-    // Records the step-in it was asked for and plays none, so the use starts at once.
-    bool PlayEnterAnimation(ACharacter&, float, const FVector&, float DeltaYaw, bool, FBTUseActionPointMemory&) override
+    // Records the step-in it was asked for and plays Entry; without one the use starts at once.
+    bool PlayEnterAnimation(ACharacter& Character, float, const FVector&, float DeltaYaw, bool, FBTUseActionPointMemory& Memory) override
     {
         EnterDeltaYaws.push_back(DeltaYaw);
-        return false;
+        if (!Entry)
+        {
+            return false;
+        }
+        Character.GetMesh()->GetAnimInstance()->Montage_Play(Entry, 1.0f, EMontagePlayReturnType::MontageLength, 0.0f, true);
+        Memory.EnterMontage = Entry;
+        return true;
     }
     void RotateTowardsActionPoint(FBTUseActionPointMemory&, float) override { ++Turns; }
     bool bLeaveQuickly = false;
     int32 Leaves = 0;
     int32 Turns = 0;
     std::vector<float> EnterDeltaYaws;
+    UAnimMontage* Entry = nullptr;
 };
 
 struct FJump
@@ -585,4 +592,43 @@ TEST_F(FUseActionPointTest, OnlyAnNPCStandingAtItsPointTurnsFirstAndOneFartherAw
         EXPECT_EQ(Anim->Montage_IsPlaying(Montage), !Case.bTurns) << "no entry played: the use starts at once";
         ASSERT_EQ(Abort(ECommunityActionAbortMode::Immediate), EBTNodeResult::Aborted);
     }
+}
+
+// While the NPC still steps in, its slot's montage has no "FastOut" yet: a quick abort ends the use at once instead
+// of leaving an abort pending that nothing finishes. However the use ends, its entry stops with it; left playing (and
+// no longer ticked once the pawn is out of sight) it would keep the NPC from every point after.
+TEST_F(FUseActionPointTest, AnEntryStopsWithItsUseAndAQuickAbortDuringItEndsTheUseAtOnce)
+{
+    ChangeDefaults<UPopulationSettings>()->APAcceptableRadius = 40.0f;
+    UAnimMontage* Montage = WorkMontage();
+    Task->Entry = MakeMontage({{"Default", 0.0f}}, 5.0f, false);
+    const auto StepIn = [&] {
+        Pawn->SetActorLocationAndRotation(FVector(0.0, 0.0, 90.0), FRotator());
+        Assign(Montage);
+        Pawn->SetActorLocation(FVector(30.0, 0.0, 90.0));
+        EXPECT_EQ(Tree->ExecuteTask(*Task), EBTNodeResult::InProgress);
+        EXPECT_EQ(Memory().bWaitingForEnter, 1);
+        EXPECT_TRUE(Anim->Montage_IsPlaying(Task->Entry));
+    };
+
+    StepIn();
+    Run(0.5f);
+    EXPECT_EQ(Abort(ECommunityActionAbortMode::JumpToFastOut), EBTNodeResult::Aborted);
+    EXPECT_EQ(Result(), EBTNodeResult::Aborted);
+    EXPECT_FALSE(Anim->IsAnyMontagePlaying());
+    EXPECT_TRUE(UBTTask_BaseUseActionPoint::GetPendingAbortUseIds().IsEmpty());
+    EXPECT_EQ(Board->GetValueAsObject(Keys::CurrentCommunityObject), nullptr);
+    EXPECT_TRUE(Jumps.empty());
+
+    StepIn();
+    Task->FinishLatentTask(*Tree, EBTNodeResult::Failed);
+    EXPECT_FALSE(Anim->IsAnyMontagePlaying()) << "a use ended another way stops its entry too";
+
+    // An abort that waits keeps the entry and ends once it is over, as before.
+    StepIn();
+    EXPECT_EQ(Abort(ECommunityActionAbortMode::WaitForLoopEnd), EBTNodeResult::InProgress);
+    Run(5.5f);
+    EXPECT_EQ(Result(), EBTNodeResult::Aborted);
+    EXPECT_FALSE(Anim->IsAnyMontagePlaying());
+    EXPECT_TRUE(UBTTask_BaseUseActionPoint::GetPendingAbortUseIds().IsEmpty());
 }

@@ -898,20 +898,28 @@ EBTNodeResult UBTTask_BaseUseActionPoint::AbortTask(UBehaviorTreeComponent& Owne
     const ECommunityActionAbortMode Mode = Controller ? Controller->GetDesiredAbortMode() : ECommunityActionAbortMode::Immediate;
     const ACharacter* Character = GetCharacter(Memory);
     const auto* Visibility = Character ? Cast<IPopulationVisibilityInterface>(Character) : nullptr;
+    UAnimInstance* Anim = Memory.AnimInstance.Get();
+    // Before the slot's montage plays (a turn or an entry) there is no "FastOut" to jump into: the use ends at once.
+    const bool bNoFastOutYet = Mode == ECommunityActionAbortMode::JumpToFastOut && !(Anim && Memory.Montage.IsValid() && Anim->GetActiveInstanceForMontage(Memory.Montage.Get()));
     // Nobody sees the pawn leave: it leaves at once.
-    if (!(Visibility && !Visibility->GetPopulationVisibility()) && Mode != ECommunityActionAbortMode::Immediate && Memory.UseId != 0)
+    if (!(Visibility && !Visibility->GetPopulationVisibility()) && Mode != ECommunityActionAbortMode::Immediate && !bNoFastOutYet && Memory.UseId != 0)
     {
         if (Mode == ECommunityActionAbortMode::JumpToFastOut)
         {
             JumpToSection(Memory, Memory.FastOutSection, true);
             Memory.bLeaving = true;
+            if (Memory.UseId == 0)
+            {
+                // The jump found no montage and ended the use itself: nothing is left to wait for.
+                return EBTNodeResult::Aborted;
+            }
         }
         Memory.bAbortRequested = true;
         PendingAbortUseIds.Add(Memory.UseId);
         return EBTNodeResult::InProgress;
     }
     Memory.bAbortRequested = true;
-    if (UAnimInstance* Anim = Memory.AnimInstance.Get())
+    if (Anim)
     {
         UnbindNotify(Memory);
         for (UAnimMontage* Montage : {Memory.Montage.Get(), Memory.EnterMontage.Get()})
@@ -964,6 +972,14 @@ void UBTTask_BaseUseActionPoint::FinishUsingActionPoint(FBTUseActionPointMemory&
         Board->UnregisterObserver(int32(Memory.KeyId), Memory.KeyObserverHandle);
         Memory.KeyObserverHandle.Reset();
     }
+    // An entry still playing goes with its use: left on, and no longer ticked once its pawn is out of sight, it would
+    // keep the NPC from starting at any point again.
+    UAnimInstance* Anim = Memory.AnimInstance.Get();
+    if (UAnimMontage* Entry = Memory.EnterMontage.Get(); Anim && Entry && Entry != Memory.Montage.Get() && Anim->GetActiveInstanceForMontage(Entry))
+    {
+        Anim->Montage_Stop(0.0f, Entry);
+    }
+    Memory.EnterMontage.Reset();
     if (ACommunityController* Controller = Memory.Controller.Get())
     {
         Controller->ClearCurrentCommunityObject();
