@@ -1,4 +1,4 @@
-// The whole game's frame on the demo map with 0, 10, 100 and 1,000 extra NPCs: copies of the demo map's own
+// The whole game's frame on the demo map with 0, 10, 100, 500 and 1,000 extra NPCs: copies of the demo map's own
 // characters (the guard, the villager, the humanoid and the speaking-with-the-dead NPC, the hare and the hound, each
 // with its animation, movement and combat components as the map gives them), placed on a floor of their own beside
 // the demo's, every other one walking to and fro. 600 frames after the warm-up a repetition; the time per
@@ -10,7 +10,13 @@
 // cell of their course visited), the player black box (every 5 s) and the demo road walkers' first arrivals and
 // replans. Every frame after it counts, each later chat round and replan among them.
 //
-// --frames=N and --warmup=N shorten a run; --idle keeps every copy standing (the idle NPC's cost). Under callgrind (valgrind --tool=callgrind --collect-atstart=no
+// Last, the cost of an NPC at 100, 500 and 1,000: the process's CPU time a frame (the game thread and the workers
+// together) above the frame without extra NPCs, per NPC, median and range over the repetitions; and the frame's
+// wall time at 500.
+//
+// --frames=N and --warmup=N shorten a run; --idle keeps every copy standing (the idle NPC's cost); --no-rest asks
+// every copy's movement to recompute its floor each frame, so that no standing copy skips its step (the cost of a
+// standing NPC before standing still was free, for a comparison in one binary). Under callgrind (valgrind --tool=callgrind --collect-atstart=no
 // --separate-threads=yes) the collection is on for the measured frames alone, dumped once per size, so that the game
 // thread's instructions of those frames can be read.
 #include "AllocationCounter.h"
@@ -24,6 +30,7 @@
 #include "Framework/Engine.h"
 #include "Framework/EngineLoop.h"
 #include "Framework/World.h"
+#include "OstraCharacterMovement.h"
 #include "Tags/GameplayTagsManager.h"
 
 #include <benchmark/benchmark.h>
@@ -31,7 +38,10 @@
 #include <valgrind/callgrind.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <ctime>
+#include <map>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -47,7 +57,8 @@ namespace fs = std::filesystem;
 int32 GFrames = 600;
 int32 GWarmUp = 600;
 bool GIdle = false;
-constexpr int32 Sizes[] = {0, 10, 100, 1000};
+bool GNoRest = false;
+constexpr int32 Sizes[] = {0, 10, 100, 500, 1000};
 // The demo's characters that the crowd copies (the light pawns of quests and scenes stay single).
 constexpr const char* CrowdSources[] = {"DemoGuard", "DemoVillager", "DemoHumanoidNPC", "DemoNecrospeakNPC", "DemoHare", "DemoHound"};
 constexpr double CrowdOriginX = -20000.0;
@@ -126,6 +137,7 @@ struct FGame
     bool bStarted = false;
     int32 LoadedSize = -1;
     std::vector<ACharacter*> Walkers;
+    std::vector<UOstraCharacterMovement*> CrowdMovements;
     int32 Frame = 0;
 
     FGame()
@@ -156,9 +168,13 @@ struct FGame
         LoadedSize = Size;
         // Every other copy walks (they stand in columns, so the walkers of one column go together).
         Walkers.clear();
+        CrowdMovements.clear();
         UWorld* World = Loop.GetEngine()->GetGameWorld();
         World->ForEachActor(ACharacter::StaticClass(), [this](AActor* Actor) {
             const FString Name = Actor->GetName();
+            if (Name.rfind("Crowd", 0) == 0)
+                if (auto* Movement = Cast<UOstraCharacterMovement>(static_cast<ACharacter*>(Actor)->GetCharacterMovement()))
+                    CrowdMovements.push_back(Movement);
             if (!GIdle && Name.rfind("Crowd", 0) == 0 && std::atoi(Name.c_str() + 5) % 2 == 0)
             {
                 auto* Character = static_cast<ACharacter*>(Actor);
@@ -176,9 +192,62 @@ struct FGame
         const FVector Direction(0.0, (Frame++ / 120) % 2 == 0 ? 1.0 : -1.0, 0.0);
         for (ACharacter* Walker : Walkers)
             Walker->AddMovementInput(Direction, 1.0f);
+        if (GNoRest)
+            for (UOstraCharacterMovement* Movement : CrowdMovements)
+                Movement->bRecomputeFloorOnNextUpdate = true;
         Loop.Tick();
     }
 };
+
+double CpuSeconds(clockid_t Clock)
+{
+    timespec Now{};
+    clock_gettime(Clock, &Now);
+    return double(Now.tv_sec) + double(Now.tv_nsec) * 1e-9;
+}
+
+// Per size, each repetition's CPU time and wall time a frame, in milliseconds.
+struct FFrameCost
+{
+    std::vector<double> CpuMs, GameThreadMs, WallMs;
+};
+std::map<int32, FFrameCost> GCosts;
+
+double Median(std::vector<double> Values)
+{
+    std::sort(Values.begin(), Values.end());
+    const size_t Mid = Values.size() / 2;
+    return Values.size() % 2 ? Values[Mid] : (Values[Mid - 1] + Values[Mid]) * 0.5;
+}
+
+void PrintNpcCosts()
+{
+    const auto Zero = GCosts.find(0);
+    if (Zero == GCosts.end() || Zero->second.CpuMs.empty())
+        return;
+    const double Base = Median(Zero->second.CpuMs), GameThreadBase = Median(Zero->second.GameThreadMs);
+    std::printf("cost of an NPC, CPU time of every thread a frame above the frame without extra NPCs (%s%s):\n", GIdle ? "idle" : "half walking",
+                GNoRest ? ", no step skipped at rest" : "");
+    for (const int32 Size : {100, 500, 1000})
+    {
+        const auto Found = GCosts.find(Size);
+        if (Found == GCosts.end() || Found->second.CpuMs.empty())
+            continue;
+        const auto [Low, High] = std::minmax_element(Found->second.CpuMs.begin(), Found->second.CpuMs.end());
+        const auto PerNpc = [&](double Ms) { return (Ms - Base) * 1000.0 / double(Size); };
+        // The workers' share includes their waits for work (a yield is CPU time too).
+        const double GameThread = (Median(Found->second.GameThreadMs) - GameThreadBase) * 1000.0 / double(Size);
+        std::printf("  %4d NPCs: %.2f us (range %.2f-%.2f), of it the game thread %.2f us%s\n", Size, PerNpc(Median(Found->second.CpuMs)), PerNpc(*Low),
+                    PerNpc(*High), GameThread, Size == 500 ? "; target <= 8 us" : "");
+    }
+    if (const auto Found = GCosts.find(500); Found != GCosts.end() && !Found->second.WallMs.empty())
+    {
+        const auto [Low, High] = std::minmax_element(Found->second.WallMs.begin(), Found->second.WallMs.end());
+        const double Wall = Median(Found->second.WallMs);
+        std::printf("  frame with 500 NPCs: %.3f ms wall (range %.3f-%.3f), target <= 3 ms%s: ratio %.3f\n", Wall, *Low, *High,
+                    GIdle ? "" : " (idle NPCs: run with --idle)", Wall / 3.0);
+    }
+}
 
 // Made on first use and ended by main before the program's static objects go (the game's own are among them).
 FGame* GGame = nullptr;
@@ -203,8 +272,16 @@ void BM_Frame(benchmark::State& State)
     CALLGRIND_ZERO_STATS;
     CALLGRIND_TOGGLE_COLLECT;
     const QSAllocationCounter::FScope Scope;
+    const double CpuStart = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID), GameThreadStart = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+    const auto WallStart = std::chrono::steady_clock::now();
     for (auto _ : State)
         G.Tick();
+    const double Frames = double(State.iterations());
+    FFrameCost& Cost = GCosts[Size];
+    Cost.CpuMs.push_back((CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - CpuStart) * 1000.0 / Frames);
+    Cost.GameThreadMs.push_back((CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - GameThreadStart) * 1000.0 / Frames);
+    Cost.WallMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - WallStart).count() / Frames);
+    State.counters["cpu_ms_per_frame"] = benchmark::Counter(Cost.CpuMs.back());
     const double Allocations = double(Scope.AllThreads());
     const double GameThreadAllocations = double(Scope.ThisThread());
     CALLGRIND_TOGGLE_COLLECT;
@@ -227,6 +304,8 @@ void ReadOwnArguments(int& Argc, char** Argv)
             GWarmUp = std::max(0, std::atoi(Argv[Index] + 9));
         else if (std::strcmp(Argv[Index], "--idle") == 0)
             GIdle = true;
+        else if (std::strcmp(Argv[Index], "--no-rest") == 0)
+            GNoRest = true;
         else
             Argv[Kept++] = Argv[Index];
     }
@@ -247,6 +326,7 @@ int main(int Argc, char** Argv)
                 std::thread::hardware_concurrency(), GWarmUp, double(GWarmUp) / 60.0, GFrames);
     const int Result =
         QSBenchmark::RunWithRatios(Argc, Argv, {{"time per character, 1,000 vs 100 extra NPCs", Thousand.c_str(), Hundred.c_str(), 1.1, 1000.0, 100.0}}, 3);
+    PrintNpcCosts();
     if (GGame && GGame->bStarted)
         GGame->Loop.Exit();
     return Result;

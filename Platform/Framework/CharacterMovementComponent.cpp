@@ -406,7 +406,14 @@ void UCharacterMovementComponent::PerformMovement(float DeltaTime)
         }
     }
 
-    StartNewPhysics(DeltaTime, 0);
+    if (IsRestingThisStep())
+    {
+        TakeRestingStep(DeltaTime);
+    }
+    else
+    {
+        StartNewPhysics(DeltaTime, 0);
+    }
     if (!CharacterOwner || !HasValidUpdatedComponent())
     {
         return;
@@ -425,6 +432,38 @@ void UCharacterMovementComponent::PerformMovement(float DeltaTime)
         OldBaseLocation = Base->GetComponentLocation();
         OldBaseQuat = Base->GetComponentQuat();
     }
+}
+
+// A character standing on its floor with nothing to move it steps to where it stands: a walking step with no
+// velocity, no acceleration and no root motion only sweeps for the floor it is on. Two steps in a row that started
+// at rest in one place, on one base where it was, show that place a fixed point of the step (two, because a
+// schedule may hand a step's result back a frame late); later steps from it are skipped until something changes:
+// input, velocity (a push, a force, a launch), root motion, the place, the turn, the base or where the base is.
+bool UCharacterMovementComponent::IsRestingThisStep()
+{
+    const UPrimitiveComponent* Base = MovementBase.Get();
+    const bool bAtRest = MovementMode == EMovementMode::MOVE_Walking && Velocity == FVector() && Acceleration == FVector() && !HasRootMotionVelocity() &&
+                         RootMotionSources.empty() && !bHasRequestedVelocity && !bForceNextFloorCheck && !bJustTeleported && CurrentFloor.IsWalkableFloor() &&
+                         UpdatedComponent && CanRestThisStep();
+    if (!bAtRest)
+    {
+        RestfulSteps = 0;
+        return false;
+    }
+    const FRestKey Key{GetUpdatedLocation(), GetUpdatedQuat(), Base, Base ? Base->GetComponentLocation() : FVector(),
+                       Base ? Base->GetComponentQuat() : FQuat()};
+    if (RestfulSteps == 0 || !(Key == RestKey))
+    {
+        RestKey = Key;
+        RestfulSteps = 1;
+        return false;
+    }
+    if (RestfulSteps < 2)
+    {
+        ++RestfulSteps;
+        return false;
+    }
+    return true;
 }
 
 void UCharacterMovementComponent::TickCharacterPose(float DeltaTime)

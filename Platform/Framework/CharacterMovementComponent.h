@@ -370,6 +370,12 @@ protected:
     // Before the move: crouch and jump requests of the character.
     virtual void UpdateCharacterStateBeforeMovement(float DeltaSeconds);
     virtual void UpdateCharacterStateAfterMovement(float DeltaSeconds) {}
+    // What a kind of movement adds to the rest test: false when state of its own would still change the step.
+    virtual bool CanRestThisStep() const { return true; }
+    // A step the rest test skipped: what the kind of movement still does at a step's start.
+    virtual void TakeRestingStep(float DeltaSeconds) {}
+    // Whether this step may be skipped: see the rest test in the step.
+    bool IsRestingThisStep();
     // A moving base carries the character by what it moved since the last step.
     virtual void UpdateBasedMovement();
     // Undoes a walking sub-step.
@@ -418,6 +424,18 @@ protected:
     uint16 NextRootMotionSourceId = 1;
 
 private:
+    // Where the character stood at the start of its last steps at rest, and how many steps in a row started there.
+    struct FRestKey
+    {
+        FVector Location;
+        FQuat Rotation;
+        const UPrimitiveComponent* Base = nullptr;
+        FVector BaseLocation;
+        FQuat BaseQuat;
+        bool operator==(const FRestKey&) const = default;
+    };
+    FRestKey RestKey;
+    int32 RestfulSteps = 0;
     TWeakObjectPtr<UObject> PathFollowingAgent;
     float WalkableFloorAngle = 44.765f;
     float WalkableFloorZ = 0.71f;

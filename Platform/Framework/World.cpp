@@ -503,6 +503,12 @@ void UWorld::RunTickGroup(ETickingGroup Group, float DeltaSeconds, bool bGamePau
             Delta = Function->TimeSinceLastTick;
             Function->TimeSinceLastTick = 0.0f;
         }
+        else if (Function->TimeSinceLastTick > 0.0f)
+        {
+            // Back to every frame: the first tick takes the time that waited for the interval too.
+            Delta += Function->TimeSinceLastTick;
+            Function->TimeSinceLastTick = 0.0f;
+        }
         const ELevelTick TickType = bGamePaused ? ELevelTick::LEVELTICK_PauseTick : ELevelTick::LEVELTICK_All;
         if (Function->ExecuteTick(Delta, TickType))
         {

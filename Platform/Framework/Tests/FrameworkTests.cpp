@@ -409,6 +409,22 @@ TEST_F(FrameworkTest, TimeDilationScalesTheWorldAndEachActorsOwnTime)
     EXPECT_NEAR(Recorder->Ticker->TotalTime, 1.0f, 1e-3);
 }
 
+TEST_F(FrameworkTest, BackAtFullRateAComponentsFirstTickTakesTheTimeThatWaitedForItsInterval)
+{
+    LoadTestMap();
+    UTestTickComponent* Ticker = Cast<ATestRecorderActor>(World()->FindActorByName("Recorder"))->Ticker;
+    Ticker->SetComponentTickInterval(0.1f);
+    Ticker->TotalTime = 0.0f;
+    // 0.05 s waits for the interval; the next frame ticks at full rate and takes it with its own.
+    Loop.TickFrames(3);
+    EXPECT_FLOAT_EQ(Ticker->TotalTime, 0.0f);
+    Ticker->SetComponentTickInterval(0.0f);
+    Loop.TickFrames(1);
+    EXPECT_NEAR(Ticker->TotalTime, 4.0f / 60.0f, 1e-4);
+    Loop.TickFrames(1);
+    EXPECT_NEAR(Ticker->TotalTime, 5.0f / 60.0f, 1e-4);
+}
+
 TEST_F(FrameworkTest, DestroyingAnActorEndsItsPlayAndInvalidatesReferencesAtOnce)
 {
     LoadTestMap();

@@ -656,8 +656,7 @@ public:
     bool bLockToNavMesh = false;
     bool bLockedToNavMesh = false;
     // Set by a caller that moved the character itself (a teleport onto an exact spot), so that the next update
-    // recomputes its location state and its floor. Nothing reads them until the locomotion keeps state for an
-    // unchanged location.
+    // recomputes its location state and its floor: a character at rest takes its next step rather than skipping it.
     bool bRecomputeLocationOnNextUpdate = false;
     bool bRecomputeFloorOnNextUpdate = false;
     float WallBlockAmount = 0.0f;
@@ -672,6 +671,8 @@ public:
     // A live step ran since the record was captured: the record is taken again before it steps, and no result
     // prepared before the live step is handed back.
     bool bAsyncRecordStale = false;
+    // This frame's step was skipped at rest: the post-physics launch has nothing to prepare.
+    bool bAsyncRestingFrame = false;
     // The live velocity holds the record's PendingVelocityDelta (no hand-back replaced it since the forces).
     bool bVelocityHoldsPendingDelta = false;
 
@@ -758,6 +759,10 @@ protected:
     // While a worker steps the record (mode 3), the turn waits for the hand-back: the worker reads the updated
     // component's transform.
     void PhysicsRotation(float DeltaTime) override;
+    // A probe, a slide, a wall, a root speed, a target place, a recompute request or a record step on its way still
+    // change a step at rest; a skipped step queues nothing, and the record is taken afresh at the next one.
+    bool CanRestThisStep() const override;
+    void TakeRestingStep(float DeltaTime) override;
     // The move itself, which the collision detectors wrap; and the way back to the start of a move they shortened.
     virtual bool MoveUpdatedComponentUnmodified(const FVector& Delta, const FQuat& NewRotation, bool bSweep, FHitResult* OutHit, ETeleportType Teleport);
     virtual void ReturnToMoveStart(const FVector& Location, const FFindFloorResult& Floor);

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <numbers>
 #include <optional>
 #include <string>
@@ -669,4 +670,74 @@ TEST_F(AsyncMovementScheduleTest, ProbeAndSlideCasesGiveTheSameResultInBothForms
             EXPECT_EQ(Record[F].bSlideOffEdge, Live[F].bSlideOffEdge);
         }
     }
+}
+
+TEST_F(AsyncMovementScheduleTest, AStandingCharacterStepsNoMoreUntilSomethingThatMovesItChanges)
+{
+    struct FChange
+    {
+        const char* Name;
+        std::function<void(ULocoTestMovement&, ACharacter&, UBoxComponent&)> Make;
+        bool bInput = false;
+        bool bMoves = true;
+    };
+    const FChange Changes[] = {
+        {"input", [](ULocoTestMovement&, ACharacter&, UBoxComponent&) {}, true},
+        {"velocity", [](ULocoTestMovement& M, ACharacter& C, UBoxComponent& F) { M.Velocity = FVector(200, 0, 0); }},
+        {"impulse", [](ULocoTestMovement& M, ACharacter& C, UBoxComponent& F) { M.AddImpulse(FVector(0, 150, 0), true); }},
+        {"force", [](ULocoTestMovement& M, ACharacter& C, UBoxComponent& F) { M.AddForce(FVector(1e6, 0, 0)); }},
+        {"launch", [](ULocoTestMovement& M, ACharacter& C, UBoxComponent& F) { M.Launch(FVector(0, 0, 300)); }},
+        {"root motion source",
+         [](ULocoTestMovement& M, ACharacter& C, UBoxComponent& F) {
+             auto Source = std::make_shared<FRootMotionSource>();
+             Source->Velocity = FVector(150, 0, 0);
+             Source->Duration = 0.2f;
+             M.ApplyRootMotionSource(Source);
+         }},
+        {"animation root motion", [](ULocoTestMovement& M, ACharacter& C, UBoxComponent& F) { M.RootMotionParams.Accumulate(FTransform(FQuat(), FVector(3, 0, 0))); }},
+        {"teleport into the air", [](ULocoTestMovement& M, ACharacter& C, UBoxComponent& F) { C.SetActorLocation(C.GetActorLocation() + FVector(0, 0, 30)); }},
+        {"recompute request", [](ULocoTestMovement& M, ACharacter& C, UBoxComponent& F) { M.bRecomputeFloorOnNextUpdate = true; }, false, false},
+        // Last: the floor goes back afterwards. Without a step the character would hang in the air.
+        {"base moved", [](ULocoTestMovement& M, ACharacter& C, UBoxComponent& F) { F.SetWorldLocation(F.GetComponentLocation() + FVector(0, 0, -20)); }},
+    };
+    struct FSchedule
+    {
+        const char* Selection;
+        int32 Mode;
+    };
+    const FVector FloorAt = Floor->GetComponentLocation();
+    int32 Index = 0;
+    for (const FSchedule Schedule : {FSchedule{"0", 0}, FSchedule{"3", 0}, FSchedule{"3", 1}, FSchedule{"3", 2}, FSchedule{"3", 3}})
+    {
+        for (const FChange& Change : Changes)
+        {
+            SCOPED_TRACE(testing::Message() << "selection " << Schedule.Selection << ", mode " << Schedule.Mode << ", " << Change.Name);
+            Floor->SetWorldLocation(FloorAt);
+            SpawnWalker(FVector(0, 400.0 * double(Index++ % 8), 92), Schedule.Selection, Schedule.Mode);
+            for (int32 F = 0; F < 20; ++F)
+                Frame(FVector());
+            AsyncLog.clear();
+            Movement->FloorSearches = 0;
+            const FVector Standing = Character->GetActorLocation();
+            for (int32 F = 0; F < 5; ++F)
+                Frame(FVector());
+            EXPECT_EQ(Character->GetActorLocation(), Standing);
+            EXPECT_EQ(Movement->FloorSearches, 0);
+            EXPECT_EQ(std::count(AsyncLog.begin(), AsyncLog.end(), "Prepare"), 0) << Joined(AsyncLog);
+
+            Change.Make(*Movement, *Character, *Floor);
+            const FVector Before = Character->GetActorLocation();
+            for (int32 F = 0; F < 3; ++F)
+                Frame(Change.bInput ? FVector(1, 0, 0) : FVector());
+            const bool bStepped = std::string(Schedule.Selection) == "0" ? Movement->FloorSearches > 0 || Movement->IsFalling()
+                                                                          : std::count(AsyncLog.begin(), AsyncLog.end(), "Prepare") > 0;
+            EXPECT_TRUE(bStepped) << Joined(AsyncLog);
+            if (Change.bMoves)
+            {
+                EXPECT_FALSE(Character->GetActorLocation().Equals(Before, 0.01));
+            }
+            Character->Destroy();
+        }
+    }
+    Floor->SetWorldLocation(FloorAt);
 }

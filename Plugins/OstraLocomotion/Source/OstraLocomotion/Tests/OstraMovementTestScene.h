@@ -79,6 +79,14 @@ public:
         UOstraCharacterMovement::RefreshMovementInput(DeltaTime);
     }
     using UOstraCharacterMovement::HandleWallHit;
+    // The game thread's floor searches.
+    int32 FloorSearches = 0;
+    void FindFloor(const FVector& CapsuleLocation, FFindFloorResult& OutFloorResult, bool bCanUseCachedLocation,
+                   const FHitResult* DownwardSweepResult = nullptr) override
+    {
+        ++FloorSearches;
+        UOstraCharacterMovement::FindFloor(CapsuleLocation, OutFloorResult, bCanUseCachedLocation, DownwardSweepResult);
+    }
     void CacheFrameMovementState() override
     {
         Record("CacheFrameMovementState");

@@ -1106,6 +1106,7 @@ void UOstraCharacterMovement::TickComponent(float DeltaTime, ELevelTick TickType
 
 void UOstraCharacterMovement::StartNewPhysics(float DeltaTime, int32 Iterations)
 {
+    bRecomputeLocationOnNextUpdate = bRecomputeFloorOnNextUpdate = false;
     FillAnimData();
     if (TraversalComponent)
     {

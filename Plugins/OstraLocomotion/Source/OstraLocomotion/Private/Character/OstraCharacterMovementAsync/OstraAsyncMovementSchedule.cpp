@@ -234,6 +234,7 @@ void UOstraCharacterMovement::WaitForAsyncMovement()
 
 void UOstraCharacterMovement::BeginAsyncFrame()
 {
+    bAsyncRestingFrame = false;
     bAsyncLiveFrame = IsAsyncMovementEnabled() && !IsAsyncStepAllowedThisFrame();
     if (!bAsyncLiveFrame)
     {
@@ -314,6 +315,44 @@ void UOstraCharacterMovement::RaiseAsyncJumpVelocity()
 }
 
 // --- the steps' entry ---------------------------------------------------------------------------------------------
+
+bool UOstraCharacterMovement::CanRestThisStep() const
+{
+    if (bHasGroundProbe || bSlideOnSlope || bSlideOffEdge || !SlopeSlideMomentum.IsZero() || !SlopeSlideVelocity.IsZero() || !EdgeSlideMomentum.IsZero() ||
+        !EdgeSlideVelocity.IsZero() || RootSpeedWeight != 0.0f || bHasExternalTargetLocation || !WallHits.empty() || bRecomputeLocationOnNextUpdate ||
+        bRecomputeFloorOnNextUpdate)
+    {
+        return false;
+    }
+    if (!IsAsyncMovementEnabled())
+    {
+        return true;
+    }
+    // A result at rest may be dropped (it is where the character stands); a step on its way, a teleport's discard
+    // or time a fixed step carries may not.
+    return !HasAsyncTask() && !bAsyncSkipNextStep && !bAsyncStepSuppressed && !(UsesFixedAsyncTimeStep() && OstraAsyncMovement::GetTimeStep() > 0.0f);
+}
+
+void UOstraCharacterMovement::TakeRestingStep(float DeltaTime)
+{
+    // What a step's start does on the game thread: the animation record and the traversal hear of it.
+    FillAnimData();
+    if (TraversalComponent)
+    {
+        TraversalComponent->PhysicsStepUpdate(DeltaTime);
+    }
+    const bool bOnRecord = IsAsyncStepTaken();
+    if (!bOnRecord)
+    {
+        ResetGroundState(DeltaTime, 0);
+    }
+    if (IsAsyncMovementEnabled())
+    {
+        bAsyncResultReady = false;
+        bAsyncRecordStale = true;
+        bAsyncRestingFrame = bOnRecord;
+    }
+}
 
 void UOstraCharacterMovement::PhysFlying(float DeltaTime, int32 Iterations)
 {
@@ -513,6 +552,11 @@ void UOstraCharacterMovement::LaunchAsyncStep()
     if (bAsyncSkipNextStep && !bAsyncStepSuppressed)
     {
         bAsyncSkipNextStep = false;
+        return;
+    }
+    if (bAsyncRestingFrame)
+    {
+        bAsyncRestingFrame = false;
         return;
     }
     EnsureAsyncState();
