@@ -1,6 +1,6 @@
 // A batch of 256 small tasks launched and waited for: the task system's slot pool (as one range, and as 256 tasks of
-// their own) against a plain fixed pool of as many std::threads with one shared queue of std::function, in the same
-// binary. Wall-clock time, since the work runs on the workers; allocations counted per batch.
+// their own) against the least pool a batch needs (as many std::threads, woken once per batch, taking items by an
+// atomic index), in the same binary. Wall-clock time, since the work runs on the workers; allocations counted per batch.
 #include "AllocationCounter.h"
 #include "BenchmarkRatio.h"
 #include "Core/Tasks.h"
@@ -9,11 +9,7 @@
 
 #include <array>
 #include <atomic>
-#include <condition_variable>
 #include <cstdio>
-#include <deque>
-#include <functional>
-#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -31,75 +27,59 @@ void SmallTask(int Index)
     GResults[size_t(Index)] = Value;
 }
 
-// What a user would write first: fixed threads, one locked queue, a condition variable to wake them.
-class FPlainPool
+// The least a batch needs: fixed threads woken once per batch (one notify for all), taking items by an atomic index;
+// the last item's thread wakes the caller. It runs one fixed job, so a batch hands over nothing but the index.
+class FIndexPool
 {
 public:
-    explicit FPlainPool(int Count)
+    explicit FIndexPool(int Count)
     {
         for (int I = 0; I < Count; ++I)
             Threads.emplace_back([this] { Run(); });
     }
-    ~FPlainPool()
+    ~FIndexPool()
     {
-        {
-            std::lock_guard Lock(Mutex);
-            bStopping = true;
-        }
-        Wake.notify_all();
+        bStopping.store(true);
+        Epoch.fetch_add(1, std::memory_order_release);
+        Epoch.notify_all();
         for (std::thread& Thread : Threads)
             Thread.join();
     }
-    void Push(std::function<void()> Work)
+    void RunBatch()
     {
-        {
-            std::lock_guard Lock(Mutex);
-            Queue.push_back(std::move(Work));
-        }
-        Wake.notify_one();
+        Done.store(0, std::memory_order_relaxed);
+        Next.store(0, std::memory_order_relaxed);
+        Epoch.fetch_add(1, std::memory_order_release);
+        Epoch.notify_all();
+        for (int Seen = Done.load(std::memory_order_acquire); Seen < BatchSize; Seen = Done.load(std::memory_order_acquire))
+            Done.wait(Seen, std::memory_order_acquire);
     }
 
 private:
     void Run()
     {
+        // The epoch the pool was made with: a batch run before this thread started is still its to see.
+        uint32_t Seen = 0;
         while (true)
         {
-            std::function<void()> Work;
+            Epoch.wait(Seen, std::memory_order_acquire);
+            Seen = Epoch.load(std::memory_order_acquire);
+            if (bStopping.load())
+                return;
+            // A thread late for one batch may take items of the next: they are the same job, and Done counts them.
+            for (int Index = Next.fetch_add(1, std::memory_order_relaxed); Index < BatchSize; Index = Next.fetch_add(1, std::memory_order_relaxed))
             {
-                std::unique_lock Lock(Mutex);
-                Wake.wait(Lock, [this] { return bStopping || !Queue.empty(); });
-                if (Queue.empty())
-                    return;
-                Work = std::move(Queue.front());
-                Queue.pop_front();
+                SmallTask(Index);
+                if (Done.fetch_add(1, std::memory_order_acq_rel) + 1 == BatchSize)
+                    Done.notify_one();
             }
-            Work();
         }
     }
-    std::mutex Mutex;
-    std::condition_variable Wake;
-    std::deque<std::function<void()>> Queue;
+    std::atomic<uint32_t> Epoch{0};
+    std::atomic<int> Next{BatchSize};
+    std::atomic<int> Done{0};
+    std::atomic<bool> bStopping{false};
     std::vector<std::thread> Threads;
-    bool bStopping = false;
-};
-
-// The batch's end, as the plain pool's user would wait for it.
-struct FBatchLatch
-{
-    std::mutex Mutex;
-    std::condition_variable Done;
-    int Left = 0;
-    void Finish()
-    {
-        std::lock_guard Lock(Mutex);
-        if (--Left == 0)
-            Done.notify_all();
-    }
-    void Wait()
-    {
-        std::unique_lock Lock(Mutex);
-        Done.wait(Lock, [this] { return Left == 0; });
-    }
 };
 
 void CountAllocations(benchmark::State& State, const QSAllocationCounter::FScope& Scope)
@@ -107,21 +87,12 @@ void CountAllocations(benchmark::State& State, const QSAllocationCounter::FScope
     State.counters["allocations_per_batch"] = benchmark::Counter(double(Scope.AllThreads()) / double(State.iterations()));
 }
 
-void BM_PlainPool(benchmark::State& State)
+void BM_IndexPool(benchmark::State& State)
 {
-    FPlainPool Pool(FTasks::NumWorkers());
-    FBatchLatch Latch;
+    FIndexPool Pool(FTasks::NumWorkers());
     const QSAllocationCounter::FScope Scope;
     for (auto _ : State)
-    {
-        Latch.Left = BatchSize;
-        for (int Index = 0; Index < BatchSize; ++Index)
-            Pool.Push([&Latch, Index] {
-                SmallTask(Index);
-                Latch.Finish();
-            });
-        Latch.Wait();
-    }
+        Pool.RunBatch();
     CountAllocations(State, Scope);
 }
 
@@ -149,7 +120,7 @@ void BM_SeparateTasks(benchmark::State& State)
     CountAllocations(State, Scope);
 }
 
-BENCHMARK(BM_PlainPool)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_IndexPool)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_ParallelFor)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_SeparateTasks)->Unit(benchmark::kMicrosecond)->UseRealTime();
 } // namespace
@@ -158,6 +129,6 @@ int main(int Argc, char** Argv)
 {
     std::printf("workers: %d, hardware threads: %u\n", int(FTasks::NumWorkers()), std::thread::hardware_concurrency());
     return QSBenchmark::RunWithRatios(Argc, Argv,
-                                      {{"256 tasks as one range vs a plain std::thread pool", "BM_ParallelFor/real_time", "BM_PlainPool/real_time", 1.0},
-                                       {"256 separate tasks vs a plain std::thread pool", "BM_SeparateTasks/real_time", "BM_PlainPool/real_time", 1.0}});
+                                      {{"256 tasks as one range vs an atomic-index std::thread pool", "BM_ParallelFor/real_time", "BM_IndexPool/real_time"},
+                                       {"256 separate tasks vs an atomic-index std::thread pool", "BM_SeparateTasks/real_time", "BM_IndexPool/real_time", 3.0}});
 }

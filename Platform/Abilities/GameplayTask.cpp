@@ -1,4 +1,5 @@
 #include "Abilities/GameplayTask.h"
+#include "Core/InlineArray.h"
 #include "Object/ClassRegistration.h"
 
 #include <algorithm>
@@ -84,8 +85,17 @@ std::vector<UGameplayTask*> UGameplayTasksComponent::GetTickingTasks() const
 void UGameplayTasksComponent::TickComponent(float DeltaTime, ELevelTick TickType)
 {
     UActorComponent::TickComponent(DeltaTime, TickType);
-    // A task may end itself or others while ticking.
-    for (UGameplayTask* Task : GetTickingTasks())
+    // A task may end itself or others while ticking: the ones to tick are taken first, on the stack (an owner runs a
+    // few at a time), so that a frame's tick allocates nothing.
+    TInlineArray<UGameplayTask*, 8> Tasks;
+    for (const auto& T : TickingTasks)
+    {
+        if (UGameplayTask* Task = T.Get(); Task && Task->IsActive())
+        {
+            Tasks.Add(Task);
+        }
+    }
+    for (UGameplayTask* Task : Tasks)
     {
         if (IsValid(Task) && Task->IsActive())
         {

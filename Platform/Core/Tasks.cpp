@@ -1,5 +1,7 @@
 #include "Core/Tasks.h"
 
+#include "Core/SpinLock.h"
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -66,10 +68,11 @@ public:
     ~FTaskPool()
     {
         {
-            std::lock_guard Lock(QueueMutex);
+            std::lock_guard Lock(QueueLock);
             bStopping = true;
         }
-        Wake.notify_all();
+        WakeWord.fetch_add(1, std::memory_order_release);
+        WakeWord.notify_all();
         for (std::thread& Thread : Threads)
             Thread.join();
     }
@@ -99,34 +102,31 @@ public:
         Slot.Chunk = Chunk;
         Slot.NextItem.store(0, std::memory_order_relaxed);
         Slot.DoneItems.store(0, std::memory_order_relaxed);
-        // The items' reference; the queue's mutex publishes the fields above to whoever pops the task.
+        // The items' reference; the queue's lock publishes the fields above to whoever pops the task.
         Slot.Word.store((uint64(Reservation.Generation) << 32) | 1, std::memory_order_release);
         const int32 Chunks = (Num + Chunk - 1) / Chunk;
         const int32 Hands = std::min(Chunks, NumThreads());
         bool bWake = false;
         {
-            std::lock_guard Lock(QueueMutex);
+            std::lock_guard Lock(QueueLock);
             if (QueueCount == Queue.size())
                 DropFinishedQueued();
             Queue[(QueueHead + QueueCount) % Queue.size()] = {Reservation.Slot, Reservation.Generation, Hands, Start == ETaskStart::MayBeLate};
             ++QueueCount;
             Queued.store(QueueCount, std::memory_order_relaxed);
-            // A worker still looking for work takes it without a wake-up. The launching thread (often the game
-            // thread) wakes one sleeper at most: each woken worker wakes up to two more while hands are left
-            // (RunWorker), so the wake-ups' system calls fall on the workers. Work that may start late leaves it to
-            // the watch.
+            // A worker still looking for work takes it without a wake-up, and so does the one a wake-up is on its
+            // way to: a launch wakes a sleeper only when no worker is awake to see the queue, so a batch of
+            // launches costs its launcher one wake-up. Each woken worker wakes up to two more while work is left
+            // (RunWorker), so the rest of the wake-ups' system calls fall on the workers. Work that may start late
+            // leaves it to the watch.
             if (Start == ETaskStart::MayBeLate)
-            {
                 WatchLooksLeft = WatchLooks;
-                bWake = Sleepers > 0 && !bWatching;
-            }
-            else
-            {
-                bWake = Sleepers > 0;
-            }
+            bWake = Sleepers > 0 && !bWakeOnItsWay && Looking.load(std::memory_order_relaxed) == 0 &&
+                    !(Start == ETaskStart::MayBeLate && bWatching);
+            bWakeOnItsWay = bWakeOnItsWay || bWake;
         }
         if (bWake)
-            Wake.notify_one();
+            WakeOne();
         return Handle;
     }
 
@@ -158,8 +158,8 @@ public:
     int32 NumThreads() const { return int32(Threads.size()); }
     int32 NumSleepers()
     {
-        std::lock_guard Lock(QueueMutex);
-        return Sleepers;
+        std::lock_guard Lock(QueueLock);
+        return Sleepers + (bWatching ? 1 : 0);
     }
     int32 NumInUse() const { return InUse.load(); }
     std::atomic<int64> HeapFallbacks{0};
@@ -219,9 +219,11 @@ private:
         }
     }
 
-    // Pops the next hand of a queued task; the caller holds the queue's mutex.
+    // Pops the next hand of a queued task; the caller holds the queue's lock.
     FQueuedTask PopQueued()
     {
+        // Whoever pops it, a worker is awake now and wakes others if work is left.
+        bWakeOnItsWay = false;
         FQueuedTask& Front = Queue[QueueHead];
         FQueuedTask Taken = Front;
         if (--Front.HandsLeft == 0)
@@ -252,7 +254,7 @@ private:
     {
         FQueuedTask Taken;
         {
-            std::lock_guard Lock(QueueMutex);
+            std::lock_guard Lock(QueueLock);
             if (QueueCount == 0)
                 return false;
             Taken = PopQueued();
@@ -265,19 +267,30 @@ private:
     {
         while (true)
         {
-            // Work often comes in bursts: a worker looks again for a moment before it sleeps.
+            // Work often comes in bursts: a worker looks again for a moment before it sleeps. While it looks,
+            // launches wake no one for it (Looking drops under the queue's lock, before the worker decides to sleep).
+            Looking.fetch_add(1, std::memory_order_relaxed);
             for (int32 Spin = 0; Spin < WorkerSpins && Queued.load(std::memory_order_relaxed) == 0; ++Spin)
                 std::this_thread::yield();
             FQueuedTask Taken;
             int32 WakeNext = 0;
             {
-                std::unique_lock Lock(QueueMutex);
-                if (QueueCount == 0 && !bStopping)
+                std::unique_lock Lock(QueueLock);
+                Looking.fetch_sub(1, std::memory_order_relaxed);
+                while (QueueCount == 0 && !bStopping)
                 {
-                    ++Sleepers;
                     if (!bWatching && WatchLooksLeft > 0)
+                    {
                         Watch(Lock);
-                    Wake.wait(Lock, [this] { return bStopping || QueueCount > 0; });
+                        continue;
+                    }
+                    // The word is read under the lock, so a wake-up sent after this worker counts itself a sleeper
+                    // changes it and the wait returns at once.
+                    const uint32 Seen = WakeWord.load(std::memory_order_relaxed);
+                    ++Sleepers;
+                    Lock.unlock();
+                    WakeWord.wait(Seen, std::memory_order_acquire);
+                    Lock.lock();
                     --Sleepers;
                 }
                 if (QueueCount == 0)
@@ -293,23 +306,32 @@ private:
                 }
             }
             for (; WakeNext > 0; --WakeNext)
-                Wake.notify_one();
+                WakeOne();
             Help(Taken.Slot, Taken.Generation);
         }
     }
 
-    // The watch: while work that may start late keeps coming, one sleeping worker looks at the queue every
+    // The watch: while work that may start late keeps coming, one idle worker looks at the queue every
     // WatchPeriod, so that such work needs no wake-up; WatchLooks looks in a row that find nothing end it.
-    void Watch(std::unique_lock<std::mutex>& Lock)
+    void Watch(std::unique_lock<FSpinLock>& Lock)
     {
         bWatching = true;
         while (!bStopping && QueueCount == 0 && WatchLooksLeft > 0)
         {
-            Wake.wait_for(Lock, WatchPeriod);
+            Lock.unlock();
+            std::this_thread::sleep_for(WatchPeriod);
+            Lock.lock();
             if (QueueCount == 0)
                 --WatchLooksLeft;
         }
         bWatching = false;
+    }
+
+    // Wakes one sleeping worker (or none, when the one counted has just woken by itself).
+    void WakeOne()
+    {
+        WakeWord.fetch_add(1, std::memory_order_release);
+        WakeWord.notify_one();
     }
 
     // The free slots: a stack whose head carries a count, so that a slot popped and pushed back between another
@@ -338,18 +360,27 @@ private:
     std::atomic<uint64> FreeHead{0};
     std::atomic<int32> InUse{0};
 
-    std::mutex QueueMutex;
-    std::condition_variable Wake;
+    // Held for a few instructions at a time, by launchers and workers alike: a mutex would put a launcher that meets
+    // a worker there to sleep, a system call on the launching thread.
+    FSpinLock QueueLock{256};
+    // Sleeping workers wait for it to change; a wake-up bumps it. At the start of a cache line, as no slot's
+    // generation is: the library files waiters by the address's place within its line, and a finished task's wake of
+    // its waiters must not find the sleeping workers there and call the system.
+    alignas(64) std::atomic<uint32> WakeWord{0};
     std::vector<FQueuedTask> Queue;
     size_t QueueHead = 0;
     size_t QueueCount = 0;
     // QueueCount, for looking without the lock.
     std::atomic<size_t> Queued{0};
-    // Workers asleep on Wake.
+    // Workers asleep on WakeWord (the one on watch is not among them).
     int32 Sleepers = 0;
+    // Workers between two tasks, about to look at the queue.
+    std::atomic<int32> Looking{0};
+    // A wake-up was sent and no worker has popped a task since.
+    bool bWakeOnItsWay = false;
     bool bStopping = false;
     static constexpr int32 WorkerSpins = 64;
-    // A worker is on watch (asleep with a time-out, among the Sleepers).
+    // A worker is on watch (idle, looking every WatchPeriod).
     bool bWatching = false;
     // Looks the watch has left: reset by each launch that may start late.
     int32 WatchLooksLeft = 0;

@@ -12,10 +12,10 @@
 // handle answers "done" and never reaches the slot's new task. When every slot is busy, the launching thread runs
 // queued work until one is free.
 //
-// Waking a sleeping worker is a system call on the launching thread (on a virtual machine, several microseconds). Work
-// that may start a little late (ETaskStart::MayBeLate) skips it whenever a worker is on watch: after such work, one
-// idle worker looks at the queue every fraction of a millisecond for a while, so the launch costs the launcher no
-// wake-up and the work starts within that fraction.
+// Waking a sleeping worker is a system call on the launching thread (on a virtual machine, several microseconds): a
+// launch wakes one only when no worker is awake or being woken, and the woken wake others, so a batch of launches
+// costs its launcher one wake-up. Work that may start late (ETaskStart::MayBeLate) skips even that while a worker is
+// on watch (after such work, one idle worker looks at the queue every fraction of a millisecond for a while).
 #include "Core/CoreTypes.h"
 #include "Core/InlineFunction.h"
 
@@ -33,7 +33,7 @@ struct FHandleAccess;
 
 enum class ETaskStart : uint8
 {
-    // A sleeping worker is woken at once.
+    // A sleeping worker is woken at once, unless a worker is awake to take it.
     Now,
     // A worker on watch takes it within a fraction of a millisecond; only when none is on watch is one woken.
     MayBeLate,

@@ -8,6 +8,7 @@
 #include "AI/BlackboardComponent.h"
 #include "AI/BlackboardData.h"
 #include "Abilities/GameplayTask.h"
+#include "AllocationCounter.h"
 #include "EngineTestFixture.h"
 #include "Framework/Actor.h"
 #include "Framework/Pawn.h"
@@ -61,6 +62,27 @@ class UBTTestKeyTask : public UBTTask_BlackboardBase
 {
     QS_CLASS(UBTTestKeyTask, UBTTask_BlackboardBase)
 };
+
+// A ticking gameplay task that counts its ticks and may end another on its first.
+class UBTTestTickingTask : public UGameplayTask
+{
+    QS_CLASS(UBTTestTickingTask, UGameplayTask)
+public:
+    void Start(UGameplayTasksComponent& Component)
+    {
+        bTickingTask = true;
+        InitTask(&Component);
+        ReadyForActivation();
+    }
+    void TickTask(float) override
+    {
+        ++Ticks;
+        if (Ends && Ticks == 1)
+            Ends->EndTask();
+    }
+    int32 Ticks = 0;
+    UGameplayTask* Ends = nullptr;
+};
 } // namespace
 
 QS_DEFINE_NATIVE_TAG(TAG_BTTest_Slot, "BTTest.Slot");
@@ -70,6 +92,7 @@ QS_DEFINE_NATIVE_TAG(TAG_BTTest_Slot_B, "BTTest.Slot.B");
 QS_IMPLEMENT_CLASS(UBTTestTask, "PlatformAITests")
 QS_IMPLEMENT_CLASS(UBTTestService, "PlatformAITests")
 QS_IMPLEMENT_CLASS(UBTTestKeyTask, "PlatformAITests")
+QS_IMPLEMENT_CLASS(UBTTestTickingTask, "PlatformAITests")
 
 class BehaviorTreeNodeTest : public FEngineTest
 {
@@ -408,4 +431,25 @@ TEST_F(BehaviorTreeNodeTest, TheControllersGameplayTasksComponentIsMadeOnFirstUs
     auto* Other = World()->SpawnActor<AAIController>();
     auto* Own = Cast<UGameplayTasksComponent>(Other->AddComponentByClass(UGameplayTasksComponent::StaticClass()));
     EXPECT_EQ(Other->GetGameplayTasksComponent(), Own);
+}
+
+TEST_F(BehaviorTreeNodeTest, AControllersTicksRunItsActiveTasksInOrderSkipOneEndedOnTheWayAndAllocateNothing)
+{
+    auto* Controller = World()->SpawnActor<AAIController>();
+    UGameplayTasksComponent* Component = Controller->GetGameplayTasksComponent();
+    UBTTestTickingTask* Tasks[3];
+    for (UBTTestTickingTask*& Task : Tasks)
+    {
+        Task = NewObject<UBTTestTickingTask>();
+        Task->Start(*Component);
+    }
+    Tasks[0]->Ends = Tasks[2];
+    Component->TickComponent(0.1f, ELevelTick::LEVELTICK_All);
+    EXPECT_EQ(Tasks[0]->Ticks, 1);
+    EXPECT_EQ(Tasks[1]->Ticks, 1);
+    EXPECT_EQ(Tasks[2]->Ticks, 0) << "ended by the first before its turn";
+    const QSAllocationCounter::FScope Scope;
+    Component->TickComponent(0.1f, ELevelTick::LEVELTICK_All);
+    EXPECT_EQ(Scope.ThisThread(), 0);
+    EXPECT_EQ(Tasks[1]->Ticks, 2);
 }

@@ -251,6 +251,64 @@ TEST(Tasks, ARangeLaunchedWhileEveryWorkerSleepsReachesEveryWorkerAtOnce)
     }
 }
 
+TEST(Tasks, SeparateLaunchesInABurstReachEveryWorkerWhateverStateTheyMeet)
+{
+    // A launch wakes no one while a worker is awake or a wake-up is on its way: the workers must then wake each other.
+    // The first Workers tasks of each burst hold their workers until all of them have started, so a burst whose
+    // wake-ups stop short of a worker ends with tasks that never met the others; the launcher only waits, never helps,
+    // so a launch no worker sees ends at the deadline.
+    const int32 Workers = FTasks::NumWorkers();
+    const std::thread::id Here = std::this_thread::get_id();
+    FTasks::Launch([] {}).Wait();
+    struct FCase
+    {
+        const char* Name;
+        bool bAtRest;
+        int32 Extra;
+        ETaskStart Start;
+    };
+    const FCase Cases[] = {
+        {"at rest", true, 0, ETaskStart::Now},
+        {"right after the last burst", false, 0, ETaskStart::Now},
+        {"at rest, a long burst", true, 256, ETaskStart::Now},
+        {"right after the last, a long burst", false, 256, ETaskStart::Now},
+        {"at rest, work that may start late", true, 64, ETaskStart::MayBeLate},
+        {"right after the last, work that may start late", false, 64, ETaskStart::MayBeLate},
+    };
+    for (const FCase& Case : Cases)
+    {
+        while (Case.bAtRest && FTasks::NumSleepingWorkers() < Workers)
+            std::this_thread::yield();
+        std::atomic<int32> Entered{0};
+        std::atomic<int32> Met{0};
+        std::atomic<int32> Ran{0};
+        std::atomic<int32> RanHere{0};
+        const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        std::vector<FTaskHandle> Handles;
+        for (int32 Task = 0; Task < Workers + Case.Extra; ++Task)
+        {
+            const bool bHolds = Task < Workers;
+            const auto Work = [&, bHolds] {
+                RanHere += std::this_thread::get_id() == Here;
+                if (bHolds)
+                {
+                    ++Entered;
+                    while (Entered.load() < Workers && std::chrono::steady_clock::now() < Deadline)
+                        std::this_thread::yield();
+                    Met += Entered.load() == Workers;
+                }
+                ++Ran;
+            };
+            Handles.push_back(Case.Start == ETaskStart::Now ? FTasks::Launch(Work) : FTasks::LaunchParallelFor(1, [Work](int32) { Work(); }, 1, Case.Start));
+        }
+        for (const FTaskHandle& Handle : Handles)
+            Handle.Wait();
+        EXPECT_EQ(Met.load(), Workers) << Case.Name;
+        EXPECT_EQ(Ran.load(), Workers + Case.Extra) << Case.Name;
+        EXPECT_EQ(RanHere.load(), 0) << Case.Name;
+    }
+}
+
 TEST(Tasks, ABatchWaitedOnFromInsideEveryWorkersTaskFinishes)
 {
     // More tasks than workers, each waiting on a batch of its own: only the waiters' help can finish them all.
