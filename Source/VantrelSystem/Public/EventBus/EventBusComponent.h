@@ -109,7 +109,7 @@ private:
     FListenerList& ListToChange(size_t Slot);
     // Calls Listeners, then OnAnyEventReceived. Out of line, so that a send to a class nobody listens to
     // saves no registers.
-    [[gnu::noinline]] void Deliver(const FListenerList& Listeners, UBaseEvent* Event);
+    [[gnu::noinline, gnu::aligned(64)]] void Deliver(const FListenerList& Listeners, UBaseEvent* Event);
     void SendToAnyEventListeners(UBaseEvent* Event);
     [[gnu::noinline]] void ReleaseRetiredLists();
 };
