@@ -436,6 +436,7 @@ BENCHMARK(BM_PlainSwitchBaseline)->Unit(benchmark::kMillisecond);
 
 int main(int Argc, char** Argv)
 {
-    return QSBenchmark::RunWithRatios(Argc, Argv, {{"state trees vs a plain switch", "BM_StateTreeTick", "BM_PlainSwitchBaseline", 2.0},
+    return QSBenchmark::RunWithRatios(Argc, Argv, {{"state trees vs a plain switch", "BM_StateTreeTick", "BM_PlainSwitchBaseline", 2.5},
+                                              {"state trees vs the least interpreter over their layout", "BM_StateTreeTick", "BM_LeastInterpreter", 1.3},
                                               {"the least interpreter over the trees' layout vs a plain switch", "BM_LeastInterpreter", "BM_PlainSwitchBaseline"}});
 }

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <nlohmann/json.hpp>
 
 QS_DEFINE_LOG_CATEGORY(LogContent, Log);
@@ -26,7 +27,130 @@ struct FAssetRegistry::FEntry
     FString File;
     FAssetData Data;
     bool bDescribed = false;
+    // The document's class as a look over its text found it, for class queries to pass over other classes' documents
+    // without parsing them: unset until looked, or when the look could not tell (the parse then decides).
+    bool bClassLooked = false;
+    std::optional<FString> LookedClass;
 };
+
+namespace
+{
+// The top level of a JSON object stepped over without parsing its values: the last string value of its "Class"
+// member ("" when it has none or its value is no string), or nothing when the text is not plainly such an object
+// (an escape in a key or in the class, an unexpected character). A document the full parse refuses may still get a
+// class here: this only tells which documents cannot be of a class, never which are.
+std::optional<FString> LookAtDocumentClass(std::string_view Text)
+{
+    size_t At = 0;
+    auto SkipSpace = [&] {
+        while (At < Text.size() && (Text[At] == ' ' || Text[At] == '\t' || Text[At] == '\n' || Text[At] == '\r'))
+            ++At;
+    };
+    // A string at At without escapes, its quotes stepped over.
+    auto PlainString = [&]() -> std::optional<std::string_view> {
+        const size_t Start = ++At;
+        while (At < Text.size() && Text[At] != '"' && Text[At] != '\\')
+            ++At;
+        if (At >= Text.size() || Text[At] != '"')
+            return std::nullopt;
+        return Text.substr(Start, At++ - Start);
+    };
+    // Any value: strings with their escapes, nested containers by their brackets, scalars to their end.
+    auto SkipValue = [&]() -> bool {
+        int32 Depth = 0;
+        do
+        {
+            if (At >= Text.size())
+                return false;
+            const char C = Text[At];
+            if (C == '"')
+            {
+                for (++At; At < Text.size() && Text[At] != '"'; ++At)
+                {
+                    if (Text[At] == '\\')
+                        ++At;
+                }
+                if (At >= Text.size())
+                    return false;
+                ++At;
+            }
+            else if (C == '{' || C == '[')
+            {
+                ++Depth;
+                ++At;
+            }
+            else if (C == '}' || C == ']')
+            {
+                if (--Depth < 0)
+                    return false;
+                ++At;
+            }
+            else if (Depth > 0)
+            {
+                ++At;
+            }
+            else
+            {
+                while (At < Text.size() && Text[At] != ',' && Text[At] != '}' && Text[At] != ' ' && Text[At] != '\t' && Text[At] != '\n' &&
+                       Text[At] != '\r')
+                    ++At;
+            }
+        } while (Depth > 0);
+        return true;
+    };
+    SkipSpace();
+    if (At >= Text.size() || Text[At] != '{')
+        return std::nullopt;
+    ++At;
+    FString Class;
+    SkipSpace();
+    if (At < Text.size() && Text[At] == '}')
+        return Class;
+    while (true)
+    {
+        SkipSpace();
+        if (At >= Text.size() || Text[At] != '"')
+            return std::nullopt;
+        const std::optional<std::string_view> Key = PlainString();
+        if (!Key)
+            return std::nullopt;
+        SkipSpace();
+        if (At >= Text.size() || Text[At] != ':')
+            return std::nullopt;
+        ++At;
+        SkipSpace();
+        if (*Key == "Class")
+        {
+            if (At < Text.size() && Text[At] == '"')
+            {
+                const std::optional<std::string_view> Value = PlainString();
+                if (!Value)
+                    return std::nullopt;
+                Class = FString(*Value);
+            }
+            else
+            {
+                Class.clear();
+                if (!SkipValue())
+                    return std::nullopt;
+            }
+        }
+        else if (!SkipValue())
+        {
+            return std::nullopt;
+        }
+        SkipSpace();
+        if (At < Text.size() && Text[At] == ',')
+        {
+            ++At;
+            continue;
+        }
+        if (At < Text.size() && Text[At] == '}')
+            return Class;
+        return std::nullopt;
+    }
+}
+} // namespace
 
 // --- FAssetData -------------------------------------------------------------------------------------------------
 
@@ -224,12 +348,18 @@ const FAssetData& FAssetRegistry::Describe(FEntry& Entry)
     {
         return Entry.Data;
     }
-    Entry.bDescribed = true;
     FString Text;
     if (!FFileHelper::LoadFileToString(Text, Entry.File))
     {
+        Entry.bDescribed = true;
         return Entry.Data;
     }
+    return DescribeText(Entry, Text);
+}
+
+const FAssetData& FAssetRegistry::DescribeText(FEntry& Entry, const FString& Text)
+{
+    Entry.bDescribed = true;
     // Too deep to load, so nothing to describe (loading it gives the reason).
     const FJson Document = FindJsonTextTooDeep(Text) ? FJson() : FJson::parse(Text, nullptr, false);
     if (!Document.is_object())
@@ -336,16 +466,48 @@ std::vector<FAssetData> FAssetRegistry::GetAssets(const FARFilter& Filter)
         }
     }
     std::vector<FAssetData> Result;
+    auto ClassMatches = [&](const UClass* AssetClass) {
+        return AssetClass && std::any_of(Filter.Classes.begin(), Filter.Classes.end(), [&](const UClass* Wanted) {
+                   return Filter.bRecursiveClasses ? AssetClass->IsChildOf(Wanted) : AssetClass == Wanted;
+               });
+    };
     for (FEntry* Entry : Candidates)
     {
+        // A class query parses only the documents whose class may be one it asks for.
+        const UClass* LookedClass = nullptr;
+        bool bLooked = false;
+        if (!Filter.Classes.empty() && !Entry->bDescribed)
+        {
+            FString Text;
+            if (!Entry->bClassLooked)
+            {
+                Entry->bClassLooked = true;
+                if (FFileHelper::LoadFileToString(Text, Entry->File))
+                {
+                    Entry->LookedClass = LookAtDocumentClass(Text);
+                }
+            }
+            if (Entry->LookedClass)
+            {
+                bLooked = true;
+                LookedClass = Entry->LookedClass->empty() ? nullptr : FContentLoader::ResolveClass(*Entry->LookedClass);
+                if (!ClassMatches(LookedClass))
+                {
+                    continue;
+                }
+            }
+            // The text read for the look is parsed as it is; otherwise the description reads the file again.
+            if (!Text.empty())
+            {
+                DescribeText(*Entry, Text);
+            }
+        }
         const FAssetData& Data = Describe(*Entry);
         if (!Filter.Classes.empty())
         {
-            const UClass* AssetClass = Data.GetClass();
-            const bool bClassMatches = AssetClass && std::any_of(Filter.Classes.begin(), Filter.Classes.end(), [&](const UClass* Wanted) {
-                                           return Filter.bRecursiveClasses ? AssetClass->IsChildOf(Wanted) : AssetClass == Wanted;
-                                       });
-            if (!bClassMatches)
+            // The class the look resolved, unless the parse found the document to be none.
+            const UClass* AssetClass = bLooked && Data.AssetClass == *Entry->LookedClass ? LookedClass : Data.GetClass();
+            if (!ClassMatches(AssetClass))
             {
                 continue;
             }

@@ -105,6 +105,7 @@ private:
     struct FEntry;
     void EnsureScanned();
     const FAssetData& Describe(FEntry& Entry);
+    const FAssetData& DescribeText(FEntry& Entry, const FString& Text);
     FEntry* FindEntry(std::string_view PackageName);
     void ScanDirectory(const FString& Root, std::string_view Mount);
 

@@ -163,6 +163,50 @@ protected:
 };
 } // namespace
 
+// A class query passes over documents by a look at their top level; it must find exactly what parsing every
+// document finds, whatever the documents hold around, inside or instead of their class.
+TEST_F(GeneratedContentTest, AClassQueryFindsWhatParsingEveryDocumentFinds)
+{
+    const std::vector<std::pair<FString, FString>> Documents = {
+        {"DA_Plain", R"({"Class": "TestDataAsset", "Name": "A"})"},
+        {"DA_ClassLast", R"( { "Inner": {"Class": "TestModeBase", "List": ["}", "\"", {"a": [1, {}]}]}, "Class" : "TestDataAsset" } )"},
+        {"DA_NestedOnly", R"({"Inner": {"Class": "TestDataAsset"}, "Items": [{"Class": "TestDataAsset"}]})"},
+        {"DA_Twice", R"({"Class": "TestDataAsset", "Value": 3, "Class": "TestModeBase"})"},
+        {"DA_TwiceBack", R"({"Class": "TestModeBase", "Flag": true, "Class": "TestDataAsset"})"},
+        {"DA_NumberClass", R"({"Class": 12, "Other": null})"},
+        {"DA_EscapedClass", R"({"Class": "Test\u0044ataAsset"})"},
+        {"DA_EscapedKey", R"({"Cl\u0061ss": "TestDataAsset"})"},
+        {"DA_Broken", R"({"Class": "TestDataAsset", "Name": )"},
+        {"DA_Trailing", R"({"Class": "TestDataAsset"} x)"},
+        {"DA_Array", R"(["Class", "TestDataAsset"])"},
+        {"DA_Empty", ""},
+        {"DA_Other", R"({"Class": "TestModeBase"})"},
+    };
+    for (const auto& [Name, Text] : Documents)
+    {
+        std::ofstream(Root / "Deep" / (Name + ".json")) << Text;
+    }
+    FAssetRegistry& Registry = FAssetRegistry::Get();
+    auto Query = [&](const UClass* Class, bool bSubclasses) {
+        std::vector<FString> Result;
+        for (const FAssetData& Asset : Registry.GetAssetsByClass(Class, bSubclasses))
+            Result.push_back(Asset.PackageName.ToString() + " " + Asset.AssetClass + " " + std::to_string(Asset.Tags.size()));
+        return Result;
+    };
+    const std::pair<const UClass*, bool> Queries[] = {{UTestDataAsset::StaticClass(), false}, {UTestModeBase::StaticClass(), false}, {UObject::StaticClass(), true}};
+    std::vector<std::vector<FString>> Looked;
+    Registry.Rescan();
+    for (const auto& [Class, bSubclasses] : Queries)
+        Looked.push_back(Query(Class, bSubclasses));
+    // Every document parsed first: the queries then only filter what the parse described.
+    Registry.Rescan();
+    Registry.GetAllAssets();
+    for (size_t I = 0; I < std::size(Queries); ++I)
+        EXPECT_EQ(Looked[I], Query(Queries[I].first, Queries[I].second)) << "query " << I;
+    EXPECT_THAT(Looked[0], testing::ElementsAre("/Game/Deep/DA_ClassLast TestDataAsset 0", "/Game/Deep/DA_EscapedClass TestDataAsset 0",
+                                                "/Game/Deep/DA_EscapedKey TestDataAsset 0", "/Game/Deep/DA_Plain TestDataAsset 1", "/Game/Deep/DA_TwiceBack TestDataAsset 1"));
+}
+
 TEST_F(GeneratedContentTest, AChainOfContentClassesDeeperThanTheLimitOrInACycleIsRefusedWithoutRecursion)
 {
     // BP_0 derives from a native class, BP_N from BP_N-1: BP_N is a chain of N + 1 content classes.

@@ -16,22 +16,6 @@ const UClass* AsEventClass(const UClass* Class)
 }
 } // namespace
 
-size_t UEventBusComponent::SlotOf(const UClass* EventClass) const
-{
-    size_t Slot = size_t((uint64(reinterpret_cast<uintptr_t>(EventClass)) * 0x9E3779B97F4A7C15ull) >> 32) & SlotMask;
-    while (SlotData[Slot].EventClass && SlotData[Slot].EventClass != EventClass)
-    {
-        Slot = (Slot + 1) & SlotMask;
-    }
-    return Slot;
-}
-
-const UEventBusComponent::FListenerList* UEventBusComponent::Find(const UClass* EventClass) const
-{
-    const FClassListeners& Entry = SlotData[SlotOf(EventClass)];
-    return Entry.EventClass ? Entry.Listeners.get() : nullptr;
-}
-
 void UEventBusComponent::Rehash(size_t NumSlots)
 {
     std::vector<FClassListeners> Old = std::move(Slots);
@@ -46,20 +30,6 @@ void UEventBusComponent::Rehash(size_t NumSlots)
             Slots[SlotOf(Entry.EventClass)] = std::move(Entry);
         }
     }
-}
-
-// Both ways out are tail calls, so that a send to a class nobody listens to is the lookup and a jump.
-void UEventBusComponent::SendEvent(UBaseEvent* Event)
-{
-    if (!Event)
-    {
-        return;
-    }
-    if (const FListenerList* Listeners = Find(Event->GetClass()))
-    {
-        return Deliver(*Listeners, Event);
-    }
-    return SendToAnyEventListeners(Event);
 }
 
 void UEventBusComponent::Deliver(const FListenerList& Listeners, UBaseEvent* Event)

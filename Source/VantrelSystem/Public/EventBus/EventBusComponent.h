@@ -21,8 +21,19 @@ class UEventBusComponent : public UActorComponent
     QS_CLASS(UEventBusComponent, UActorComponent)
 public:
     // Delivers Event to the listeners of its exact class, then to OnAnyEventReceived. A null event
-    // reaches nobody.
-    void SendEvent(UBaseEvent* Event);
+    // reaches nobody. Inline: a send to a class nobody listens to is the lookup and the test for no bindings.
+    void SendEvent(UBaseEvent* Event)
+    {
+        if (!Event)
+        {
+            return;
+        }
+        if (const FListenerList* Listeners = Find(Event->GetClass()))
+        {
+            return Deliver(*Listeners, Event);
+        }
+        OnAnyEventReceived.Broadcast(Event);
+    }
 
     // Adds Listener for events of class TEvent; the same function added twice is called twice.
     template <typename TEvent>
@@ -78,15 +89,27 @@ private:
     int32 SendDepth = 0;
 
     // The slot that holds EventClass, or the unused one where it would go.
-    size_t SlotOf(const UClass* EventClass) const;
-    const FListenerList* Find(const UClass* EventClass) const;
+    size_t SlotOf(const UClass* EventClass) const
+    {
+        size_t Slot = size_t((uint64(reinterpret_cast<uintptr_t>(EventClass)) * 0x9E3779B97F4A7C15ull) >> 32) & SlotMask;
+        while (SlotData[Slot].EventClass && SlotData[Slot].EventClass != EventClass)
+        {
+            Slot = (Slot + 1) & SlotMask;
+        }
+        return Slot;
+    }
+    const FListenerList* Find(const UClass* EventClass) const
+    {
+        const FClassListeners& Entry = SlotData[SlotOf(EventClass)];
+        return Entry.EventClass ? Entry.Listeners.get() : nullptr;
+    }
     // Puts the classes into NumSlots slots afresh; the lists themselves stay where they are.
     void Rehash(size_t NumSlots);
     // The list to change in Slot: the list itself, or a copy that replaces it while a send walks it.
     FListenerList& ListToChange(size_t Slot);
     // Calls Listeners, then OnAnyEventReceived. Out of line, so that a send to a class nobody listens to
     // saves no registers.
-    [[gnu::noinline]] void Deliver(const FListenerList& Listeners, UBaseEvent* Event);
+    [[gnu::noinline, gnu::aligned(64)]] void Deliver(const FListenerList& Listeners, UBaseEvent* Event);
     void SendToAnyEventListeners(UBaseEvent* Event);
     [[gnu::noinline]] void ReleaseRetiredLists();
 };

@@ -126,7 +126,9 @@ struct FRoadSlot
     float Cost;
     int32 Pred;     // node identifier; meaningful with bHasPred
     uint32 HeapPos; // of an open node's entry in the heap
-    uint8 Flags;    // bit 0 reached, bit 1 has predecessor, bit 2 open, bit 3 a way point with virtual edges out
+    // Its distance to the goal, once reached: a node made cheaper keeps its estimate.
+    float ToGoal;
+    uint8 Flags; // bit 0 reached, bit 1 has predecessor, bit 2 open, bit 3 a way point with virtual edges out
 };
 
 // Per-thread dense state over the way points and the nine virtual slots, cleared only where a search touched it.
@@ -140,7 +142,9 @@ struct FRoadSearchScratch
     // The open set: a four-ary heap (shallower than a binary one, its children side by side) with one entry per
     // open node, raised in place when a node gets cheaper.
     static constexpr uint32 HeapArity = 4;
+    // Room for every slot at once (a node is open at most once), so that joining is a store; HeapSize are open.
     std::vector<FRoadOpenEntry> Heap;
+    uint32 HeapSize = 0;
     std::vector<int32> Chain;
 
     void Prepare(size_t Slots)
@@ -151,9 +155,11 @@ struct FRoadSearchScratch
             Nodes[Slot].Flags = 0;
         Touched.clear();
         Marked.clear();
-        Heap.clear();
+        HeapSize = 0;
         if (Nodes.size() < Slots)
-            Nodes.resize(Slots, FRoadSlot{0.0f, -1, 0, 0});
+            Nodes.resize(Slots, FRoadSlot{0.0f, -1, 0, 0.0f, 0});
+        if (Heap.size() < Slots)
+            Heap.resize(Slots);
     }
 
     void Place(uint32 Index, const FRoadOpenEntry& Entry)
@@ -178,10 +184,9 @@ struct FRoadSearchScratch
 
     FRoadOpenEntry PopFirst()
     {
-        const FRoadOpenEntry First = Heap.front();
-        const FRoadOpenEntry Last = Heap.back();
-        Heap.pop_back();
-        const uint32 Size = uint32(Heap.size());
+        const FRoadOpenEntry First = Heap[0];
+        const uint32 Size = --HeapSize;
+        const FRoadOpenEntry Last = Heap[Size];
         if (Size == 0)
             return First;
         uint32 Index = 0;
@@ -190,11 +195,20 @@ struct FRoadSearchScratch
             const uint32 FirstChild = HeapArity * Index + 1;
             if (FirstChild >= Size)
                 break;
+            // The earliest child chosen without branches: which of four children wins is a coin toss to a predictor.
             uint32 Child = FirstChild;
+            float BestKey = Heap[FirstChild].Key;
+            uint32 BestJoin = Heap[FirstChild].Join;
             const uint32 EndChild = std::min(FirstChild + HeapArity, Size);
             for (uint32 Other = FirstChild + 1; Other < EndChild; ++Other)
-                if (RoadEntryEarlier(Heap[Other], Heap[Child]))
-                    Child = Other;
+            {
+                const float Key = Heap[Other].Key;
+                const uint32 Join = Heap[Other].Join;
+                const bool bEarlier = (Key < BestKey) | ((Key == BestKey) & (Join < BestJoin));
+                Child = bEarlier ? Other : Child;
+                BestKey = bEarlier ? Key : BestKey;
+                BestJoin = bEarlier ? Join : BestJoin;
+            }
             if (!RoadEntryEarlier(Heap[Child], Last))
                 break;
             Place(Index, Heap[Child]);
@@ -489,6 +503,8 @@ bool RunRoadSearchInScratch(FOstraRoadsPathSearch& Search)
     FRoadSearchScratch& S = GRoadSearchScratch;
     const int32 N = Search.NodeCount;
     S.Prepare(size_t(N) + 9);
+    // Held apart from the thread's scratch, whose vectors a store through a node's record could otherwise change.
+    FRoadSlot* const Nodes = S.Nodes.data();
     if (!Search.FindVirtualNode(StartNodeId) || !Search.FindVirtualNode(EndNodeId))
         return false;
     Search.StartSegment = Search.VirtualNodes[size_t(EType::Start)].SegmentIndex;
@@ -500,40 +516,43 @@ bool RunRoadSearchInScratch(FOstraRoadsPathSearch& Search)
                              !Search.Options->Has(FOstraRoadsPathFindingOptions::bUseZone);
     for (const FOstraRoadsVirtualEdge& Edge : Search.VirtualEdges)
     {
-        if (Search.IsGraphNode(Edge.From) && !(S.Nodes[size_t(Edge.From)].Flags & 8))
+        if (Search.IsGraphNode(Edge.From) && !(Nodes[size_t(Edge.From)].Flags & 8))
         {
-            S.Nodes[size_t(Edge.From)].Flags |= 8;
+            Nodes[size_t(Edge.From)].Flags |= 8;
             S.Marked.push_back(uint32(Edge.From));
         }
     }
     const FVector Goal = Search.GetNodeLocation(EndNodeId);
     uint32 NextJoin = 0;
-    auto Reach = [&](uint32 Slot, float Cost, int32 PredId, bool bHasPred, const FVector& Location) {
-        const uint8 Was = S.Nodes[Slot].Flags;
+    auto Reach = [&](uint32 Slot, float Cost, int32 PredId, bool bHasPred, const FVector& Location) __attribute__((always_inline)) {
+        const uint8 Was = Nodes[Slot].Flags;
         if (!(Was & 1))
+        {
             S.Touched.push_back(Slot);
-        S.Nodes[Slot].Cost = Cost;
-        S.Nodes[Slot].Pred = PredId;
-        S.Nodes[Slot].Flags = uint8((Was & 8) | 1 | 4 | (bHasPred ? 2 : 0));
-        const float Key = Cost + float((Location - Goal).Size());
+            Nodes[Slot].ToGoal = float((Location - Goal).Size());
+        }
+        Nodes[Slot].Cost = Cost;
+        Nodes[Slot].Pred = PredId;
+        Nodes[Slot].Flags = uint8((Was & 8) | 1 | 4 | (bHasPred ? 2 : 0));
+        const float Key = Cost + Nodes[Slot].ToGoal;
         if (Was & 4)
         {
             // Still open: it keeps its join order, and its key only falls.
-            const uint32 At = S.Nodes[Slot].HeapPos;
+            const uint32 At = Nodes[Slot].HeapPos;
             S.Heap[At].Key = Key;
             S.SiftUp(At);
         }
         else
         {
-            S.Heap.push_back(FRoadOpenEntry{Key, NextJoin++, Slot});
-            S.SiftUp(uint32(S.Heap.size() - 1));
+            S.Heap[S.HeapSize] = FRoadOpenEntry{Key, NextJoin++, Slot};
+            S.SiftUp(S.HeapSize++);
         }
     };
     const uint32 StartSlot = RoadSlotOf(N, StartNodeId);
     const uint32 EndSlot = RoadSlotOf(N, EndNodeId);
     Reach(StartSlot, 0.0f, -1, false, Search.GetNodeLocation(StartNodeId));
 
-    while (!S.Heap.empty())
+    while (S.HeapSize != 0)
     {
         const FRoadOpenEntry Entry = S.PopFirst();
         const int32 C = RoadIdOf(N, Entry.Slot);
@@ -542,9 +561,9 @@ bool RunRoadSearchInScratch(FOstraRoadsPathSearch& Search)
             FString Chain = std::to_string(C);
             uint32 Walk = Entry.Slot;
             std::vector<uint32> Seen{Walk};
-            while (S.Nodes[Walk].Flags & 2)
+            while (Nodes[Walk].Flags & 2)
             {
-                Walk = RoadSlotOf(N, S.Nodes[Walk].Pred);
+                Walk = RoadSlotOf(N, Nodes[Walk].Pred);
                 if (std::find(Seen.begin(), Seen.end(), Walk) != Seen.end())
                     break;
                 Seen.push_back(Walk);
@@ -554,16 +573,16 @@ bool RunRoadSearchInScratch(FOstraRoadsPathSearch& Search)
         }
         if (Entry.Slot == EndSlot)
             break;
-        S.Nodes[Entry.Slot].Flags &= uint8(~4);
+        Nodes[Entry.Slot].Flags &= uint8(~4);
         int32 Depth = 0;
         int32 PredId = -1;
-        if (S.Nodes[Entry.Slot].Flags & 2)
+        if (Nodes[Entry.Slot].Flags & 2)
         {
-            PredId = S.Nodes[Entry.Slot].Pred;
-            Depth = (S.Nodes[RoadSlotOf(N, PredId)].Flags & 2) ? 2 : 1;
+            PredId = Nodes[Entry.Slot].Pred;
+            Depth = (Nodes[RoadSlotOf(N, PredId)].Flags & 2) ? 2 : 1;
         }
-        const float Here = S.Nodes[Entry.Slot].Cost;
-        if (bPlainSteps && C >= 0 && !(S.Nodes[Entry.Slot].Flags & 8))
+        const float Here = Nodes[Entry.Slot].Cost;
+        if (bPlainSteps && C >= 0 && !(Nodes[Entry.Slot].Flags & 8))
         {
             const uint32 End = Data.NeighborLinkStart[size_t(C) + 1];
             for (uint32 Index = Data.NeighborLinkStart[size_t(C)]; Index < End; ++Index)
@@ -573,7 +592,7 @@ bool RunRoadSearchInScratch(FOstraRoadsPathSearch& Search)
                     std::find(Search.SplitSegments.begin(), Search.SplitSegments.end(), int32(Link.SegmentIdx)) != Search.SplitSegments.end())
                     continue;
                 const float Candidate = Link.Length + Here;
-                if (!(S.Nodes[Link.To].Flags & 1) || Candidate < S.Nodes[Link.To].Cost)
+                if (!(Nodes[Link.To].Flags & 1) || Candidate < Nodes[Link.To].Cost)
                     Reach(Link.To, Candidate, C, true, Data.Nodes[Link.To]);
             }
             continue;
@@ -585,7 +604,7 @@ bool RunRoadSearchInScratch(FOstraRoadsPathSearch& Search)
             const uint32 Slot = RoadSlotOf(N, M);
             const float Step = Neighbor.Penalties ? Neighbor.Cost + PenaltyAmount(Neighbor.Penalties) : Neighbor.Cost;
             const float Candidate = Step + Here;
-            const bool bBetter = !(S.Nodes[Slot].Flags & 1) || Candidate < S.Nodes[Slot].Cost;
+            const bool bBetter = !(Nodes[Slot].Flags & 1) || Candidate < Nodes[Slot].Cost;
             if (Search.bTrace)
             {
                 Search.TraceLines.push_back(QS::Printf("  %s: %s, %s%s", OstraRoads::GetNodeLabel(M).c_str(), RoadsPenaltyNames(Neighbor.Penalties).c_str(),
@@ -595,7 +614,7 @@ bool RunRoadSearchInScratch(FOstraRoadsPathSearch& Search)
                 Reach(Slot, Candidate, C, true, M >= 0 ? Data.Nodes[size_t(M)] : Search.GetNodeLocation(M));
         }
     }
-    return (S.Nodes[EndSlot].Flags & 2) != 0;
+    return (Nodes[EndSlot].Flags & 2) != 0;
 }
 
 // The predecessor the thread's last search recorded for a node.
