@@ -1,13 +1,23 @@
 # Test of the configure-time module graph check (cmake -DWORK_DIR=... -DQS_CMAKE=.../Quillstone.cmake -P): tiny projects
-# of two game modules and a plug-in, configured with a cycle, with a plug-in that depends on a game module and with a
-# sound graph. The first two must stop the configure step naming the targets; the last must pass.
+# of two game modules and a plug-in, each with a public header, configured with a cycle, with a plug-in that depends on
+# a game module, with a module that includes the plug-in's header which only its dependency declares, and with a sound
+# graph whose includes are all declared. The first three must stop the configure step naming the targets; the last must
+# pass.
 file(REMOVE_RECURSE "${WORK_DIR}")
 
-function(configure_case name a_deps b_deps plugin_deps)
+# a_includes: the headers ModA's source includes.
+function(configure_case name a_deps b_deps plugin_deps a_includes)
   set(dir "${WORK_DIR}/${name}")
   foreach(module IN ITEMS Source/ModA Source/ModB Plugins/Plug/Source/Plug)
     get_filename_component(leaf "${module}" NAME)
-    file(WRITE "${dir}/${module}/${leaf}.cpp" "int ${leaf}Anchor() { return 0; }\n")
+    file(WRITE "${dir}/${module}/Public/${leaf}.h" "#pragma once\n")
+    set(includes "")
+    if(leaf STREQUAL "ModA")
+      foreach(header IN LISTS a_includes)
+        string(APPEND includes "#include \"${header}\"\n")
+      endforeach()
+    endif()
+    file(WRITE "${dir}/${module}/Private/${leaf}.cpp" "${includes}int ${leaf}Anchor() { return 0; }\n")
   endforeach()
   file(WRITE "${dir}/Source/ModA/CMakeLists.txt" "qs_module(NAME ModA ${a_deps})\n")
   file(WRITE "${dir}/Source/ModB/CMakeLists.txt" "qs_module(NAME ModB ${b_deps})\n")
@@ -22,9 +32,10 @@ function(configure_case name a_deps b_deps plugin_deps)
   set(errors_${name} "${errors}" PARENT_SCOPE)
 endfunction()
 
-configure_case(cycle "DEPS ModB" "PRIVATE_DEPS ModA" "")
-configure_case(plugin "" "" "DEPS ModA")
-configure_case(sound "DEPS ModB" "" "")
+configure_case(cycle "DEPS ModB" "PRIVATE_DEPS ModA" "" "")
+configure_case(plugin "" "" "DEPS ModA" "")
+configure_case(undeclared "PRIVATE_DEPS ModB" "DEPS Plug" "" "ModB.h;Plug.h")
+configure_case(sound "PRIVATE_DEPS ModB Plug" "DEPS Plug" "" "ModA.h;ModB.h;Plug.h")
 
 if(result_cycle EQUAL 0)
   message(FATAL_ERROR "a cycle between two modules passed the check")
@@ -37,6 +48,15 @@ if(result_plugin EQUAL 0)
 endif()
 if(NOT errors_plugin MATCHES "Plug \\(Plugins\\) depends on the game's ModA \\(Source\\)")
   message(FATAL_ERROR "the plug-in's refusal does not name the plug-in and the module:\n${errors_plugin}")
+endif()
+if(result_undeclared EQUAL 0)
+  message(FATAL_ERROR "an include of a module reached only through another dependency passed the check")
+endif()
+if(NOT errors_undeclared MATCHES "ModA includes \"Plug.h\" of Plug \\(Source/ModA/Private/ModA.cpp\\) without declaring Plug")
+  message(FATAL_ERROR "the undeclared include's refusal does not name the target, the header, its module and the source:\n${errors_undeclared}")
+endif()
+if(errors_undeclared MATCHES "ModB.h")
+  message(FATAL_ERROR "a declared include was refused:\n${errors_undeclared}")
 endif()
 if(NOT result_sound EQUAL 0)
   message(FATAL_ERROR "a graph that runs one way was refused:\n${errors_sound}")

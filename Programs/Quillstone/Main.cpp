@@ -57,7 +57,7 @@
 #include "NavigationConfigSubsystem.h"
 #include "UISystem/Audio/VantrelUIAudio.h"
 #include "Navigation/NavigationSystem.h"
-#include "ActorIdSystemImpl.h"
+#include "ActorIdSystemInterface.h"
 #include "ActorStub.h"
 #include "ActorStubPS.h"
 #include "ActorStubSystemInterface.h"
@@ -253,9 +253,10 @@ void ReportPopulation(UWorld* World)
                Stats.NumRegisteredStubs, Stats.NumStubsInRange, Stats.NumStubsVisible, Stats.NumStubsForcedVis, Stats.NumSpawnedPawns,
                Stats.NumSkippablePawns, Stats.NumTickingStubs, Stats.NumReadyToSpawn, Stats.NumBestMovementQualityPawns);
     }
-    if (const auto* Ids = World ? World->GetSubsystem<UActorIdSystemImpl>() : nullptr)
+    if (const auto* Ids = World ? World->GetSubsystem<UActorIdSystemInterface>() : nullptr)
     {
-        QS_LOG(LogQuillstoneProgram, Display, "Actor ids: EvenCounter %d, OddCounter %d", Ids->EvenCounter.load(), Ids->OddCounter.load());
+        const FActorIdCounters Counters = Ids->GetCounters();
+        QS_LOG(LogQuillstoneProgram, Display, "Actor ids: EvenCounter %d, OddCounter %d", Counters.EvenCounter, Counters.OddCounter);
     }
     const auto* Stubs = World ? World->GetSubsystem<UActorStubSystemInterface>() : nullptr;
     if (const UActorStub* Player = Stubs ? Stubs->GetPlayerStub() : nullptr)

@@ -15,7 +15,7 @@
 #include "ActorStubPS.h"
 #include "CommunitySaveRecords.h"
 #include "Appearance/BarberSubsystem.h"
-#include "GameSystem/WorldStateSystemImpl.h"
+#include "SaveGameInterface.h"
 #include "TimeSystem/TimeSystemImpl.h"
 #include "CharDevPersistentData.h"
 #include "Cinematic/UsedChoices.h"
@@ -68,6 +68,26 @@ void ReadServiceSection(SaveArchiveBase& Reader)
     {
         TService* Service = NewObject<TService>();
         Service->Load(Reader);
+        Service->MarkAsGarbage();
+    }
+}
+
+// The same for a service whose implementation its module keeps private: its class found by name.
+void ReadServiceSection(SaveArchiveBase& Reader, std::string_view ClassName)
+{
+    UClass* Class = UClass::FindClass(ClassName);
+    if (!Class)
+    {
+        return;
+    }
+    SaveSection Section(Reader, Class->GetFName());
+    if (Section)
+    {
+        UObject* Service = NewObject<UObject>(nullptr, Class);
+        if (auto* Savable = Cast<ISaveGameInterface>(Service))
+        {
+            Savable->Load(Reader);
+        }
         Service->MarkAsGarbage();
     }
 }
@@ -175,6 +195,6 @@ extern "C" void QSFuzzGameSaveRecords(SaveArchiveBase& Reader)
     // The services whose record is their own state: a fresh one of each reads its section.
     ReadServiceSection<UFactsDB>(Reader);
     ReadServiceSection<UTimeSystemImpl>(Reader);
-    ReadServiceSection<UWorldStateSystemImpl>(Reader);
+    ReadServiceSection(Reader, "WorldStateSystemImpl");
     CollectGarbage();
 }

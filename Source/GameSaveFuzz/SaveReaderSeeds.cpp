@@ -39,7 +39,6 @@
 #include "Subsystem/OstraAudioPersistencySaveRecord.h"
 #include "_New/QuestSystemSaveRecord.h"
 #include "QuestHelperSaveRecord.h"
-#include "GameSystem/WorldStateSystemImpl.h"
 #include "TimeSystem/TimeSystemImpl.h"
 
 #include <cstdio>
@@ -304,10 +303,13 @@ std::vector<uint8> WriteSeed(FName Format, ESaveVersion Version, int32 Savables,
             Writer << Counter;
         }
         // The records the clock and the world state write of themselves, as fresh services hold them.
-        for (UObject* Service : {static_cast<UObject*>(NewObject<UTimeSystemImpl>()), static_cast<UObject*>(NewObject<UWorldStateSystemImpl>())})
+        for (UObject* Service : {static_cast<UObject*>(NewObject<UTimeSystemImpl>()), NewObject<UObject>(nullptr, UClass::FindClass("WorldStateSystemImpl"))})
         {
             SaveSection Section(Writer, Service->GetClass()->GetFName());
-            Cast<ISaveGameInterface>(Service)->Save(Writer);
+            if (auto* Savable = Cast<ISaveGameInterface>(Service))
+            {
+                Savable->Save(Writer);
+            }
         }
         SaveSection Values(Writer, "Values");
         FString Short = "short";

@@ -23,7 +23,7 @@
 #include "Debug/TextRenderTestComponent.h"
 #include "CombatDoubles.h"
 #include "EngineTestFixture.h"
-#include "GameSystem/WorldStateSystemImpl.h"
+#include "GameSystem/WorldStateSystemInterface.h"
 #include "InventoryComponent.h"
 #include "InventorySubsystem.h"
 #include "NPCCombatComponent.h"
@@ -319,7 +319,7 @@ TEST_F(ActorStateTest, AnAppearanceIsKeptInTheStubAsItsPlaceInTheWorldStateList)
     auto* Noble = NewObject<UAppearanceBase>(World(), UAppearanceBase::StaticClass(), FName("Noble"));
     Appearance->Appearance = Noble;
     Appearance->bCleanGarmentSlotsBeforeApplying = true;
-    auto* WorldState = GameInstance()->GetSubsystem<UWorldStateSystemImpl>();
+    auto* WorldState = GameInstance()->GetSubsystem<UWorldStateSystemInterface>();
     WorldState->RegisterObject(FSoftObjectPath("/Game/Appearance/Other.Other"));
     EXPECT_TRUE(Appearance->ApplyToStub(Stub));
     EXPECT_EQ(Stub->AppearanceIndex, 2);
@@ -406,7 +406,7 @@ TEST_F(ActorStateTest, FocusHighlightFistfightAndOneLinersReachTheirTargets)
     EXPECT_FALSE(OneLiner->ApplyToPawn(Character));
     EXPECT_TRUE(OneLiner->ApplyToStub(Stub));
     bool bEnabled = false;
-    EXPECT_TRUE(GameInstance()->GetSubsystem<UWorldStateSystemImpl>()->GetOneLinerOverride(42, bEnabled));
+    EXPECT_TRUE(GameInstance()->GetSubsystem<UWorldStateSystemInterface>()->GetOneLinerOverride(42, bEnabled));
     EXPECT_TRUE(bEnabled);
 }
 

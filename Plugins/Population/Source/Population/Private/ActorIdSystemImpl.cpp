@@ -64,7 +64,7 @@ bool FActorIdCounters::Serialize(SaveArchiveBase& Archive)
 
 bool UActorIdSystemImpl::Save(SaveArchiveBase& Archive)
 {
-    FActorIdCounters Counters{EvenCounter.load(), OddCounter.load()};
+    FActorIdCounters Counters = GetCounters();
     return Counters.Serialize(Archive);
 }
 

@@ -15,6 +15,7 @@ public:
     void Deinitialize() override;
     // Odd: OddCounter × 2 − 1, even: EvenCounter × 2, each counter then one up.
     uint32 GenerateId(bool bOdd) override;
+    FActorIdCounters GetCounters() const override { return {EvenCounter.load(), OddCounter.load()}; }
 
     UObject* _getUObject() const override { return const_cast<UActorIdSystemImpl*>(this); }
     ESaveVersion GetFirstSaveVersion() const override { return ESaveVersion::Initial; }

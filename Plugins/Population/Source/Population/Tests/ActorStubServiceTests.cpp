@@ -88,8 +88,9 @@ TEST(ActorIdSystem, HandsOutOddAndEvenIdsFromThreeAndFourAndGoesOnFromLoadedCoun
             Writer << Even << Odd;
         },
         [&](SaveArchiveBase& Reader) { EXPECT_TRUE(Ids->Load(Reader)); }));
-    EXPECT_EQ(Ids->EvenCounter.load(), 10);
-    EXPECT_EQ(Ids->OddCounter.load(), 7);
+    const FActorIdCounters Loaded = static_cast<const UActorIdSystemInterface*>(Ids)->GetCounters();
+    EXPECT_EQ(Loaded.EvenCounter, 10);
+    EXPECT_EQ(Loaded.OddCounter, 7);
     EXPECT_EQ(Ids->GenerateId(false), 20u);
     EXPECT_EQ(Ids->GenerateId(true), 13u);
     Ids->MarkAsGarbage();
