@@ -420,7 +420,10 @@ TEST_F(NPCCombatComponentTest, ALegacyNPCTheAITakesLaterLeavesItsLegacySetUpForT
 
     Npc.Stub->bHasDefinition = true;
     AI()->Factions()->Calls.clear();
-    ASSERT_TRUE(Npc.Combat->UsesStubAI());
+    EXPECT_FALSE(Npc.Combat->UsesStubAI()) << "asking switches nothing";
+    EXPECT_EQ(InvulnerabilityCount(Npc), 1);
+    Npc.Combat->TickComponent(0.0f, ELevelTick::LEVELTICK_All);
+    ASSERT_TRUE(Npc.Combat->UsesStubAI()) << "the tick follows the AI";
     EXPECT_EQ(InvulnerabilityCount(Npc), 0) << "the legacy attitude's effects are left";
     EXPECT_EQ(Npc.Combat->CurrentAttitude, ECharacterAttitude::Friendly) << "and the attitude kept";
     EXPECT_TRUE(AI()->Factions()->Calls.empty()) << "the agent is not ready yet";

@@ -177,6 +177,7 @@ void UCombatComponentBase::BeginPlay()
     CombatSubsystem = Subsystem;
     if (UsesStubAI())
     {
+        bUsesStubAI = true;
         BeginStubAIPlay();
         return;
     }
@@ -469,28 +470,27 @@ void UCombatComponentBase::LeaveLegacyAIPlay()
     InventoryContentsHandle.Reset();
 }
 
-bool UCombatComponentBase::UsesStubAI() const
+bool UCombatComponentBase::IsOwnerRunByStubAI() const { return UOstraAISubsystem::BP_IsNewAIEnabledForPawn(Cast<APawn>(GetOwner())); }
+
+bool UCombatComponentBase::UsesStubAI() const { return bUsesStubAI || (!bLegacyPlayBegun && IsOwnerRunByStubAI()); }
+
+bool UCombatComponentBase::UpdateAIMode()
 {
-    if (bUsesStubAIKnown || bSwitchingToStubAI)
+    if (bUsesStubAI || !IsOwnerRunByStubAI())
     {
-        return bUsesStubAI;
+        return UsesStubAI();
     }
-    const bool bNow = UOstraAISubsystem::BP_IsNewAIEnabledForPawn(Cast<APawn>(GetOwner()));
-    if (bNow && bLegacyPlayBegun)
+    if (!bLegacyPlayBegun)
     {
-        // The component is not const in itself; only this query is. The legacy release still answers legacy mode,
-        // the stub-mode set-up already answers stub mode.
-        auto* Self = const_cast<UCombatComponentBase*>(this);
-        Self->bSwitchingToStubAI = true;
-        Self->LeaveLegacyAIPlay();
-        Self->bLegacyPlayBegun = false;
-        bUsesStubAI = bUsesStubAIKnown = true;
-        Self->BeginStubAIPlay();
-        Self->bSwitchingToStubAI = false;
+        // Not started in either mode (no controller at begin play): the yes is kept all the same.
+        bUsesStubAI = true;
+        return true;
     }
-    bUsesStubAI = bNow;
-    bUsesStubAIKnown = bNow;
-    return bUsesStubAI;
+    LeaveLegacyAIPlay();
+    bLegacyPlayBegun = false;
+    bUsesStubAI = true;
+    BeginStubAIPlay();
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------------------------------------
@@ -527,7 +527,7 @@ bool UCombatComponentBase::ReadThreadSafeState(FCombatThreadSafeState& InOut) co
 
 void UCombatComponentBase::TickComponent(float DeltaTime, ELevelTick TickType)
 {
-    if (UsesStubAI())
+    if (UpdateAIMode())
     {
         Super::TickComponent(DeltaTime, TickType);
         return;

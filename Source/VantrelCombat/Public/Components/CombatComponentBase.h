@@ -236,10 +236,15 @@ public:
     // with this agent, is no civilian while the combat excludes them, has a combat path to this agent, and carries
     // none of the dead, fake-death and untargetable tags.
     bool IsValidCombatTargetForStub(const AActor* Candidate) const;
-    // Whether the owner is a pawn run by the stub-based AI. A yes is kept for the component's life; a no is asked
-    // again, since it may come from before the AI took the pawn. A component that began play in legacy mode leaves
-    // it at the first yes (LeaveLegacyAIPlay) and takes the stub-mode set-up (BeginStubAIPlay).
+    // Whether the component runs in stub mode, the owner being a pawn of the stub-based AI. A yes that begin play or
+    // UpdateAIMode found is kept for the component's life; until then the AI is asked, except by a component that
+    // began play in legacy mode, which answers no until UpdateAIMode moves it. Asking changes nothing.
     virtual bool UsesStubAI() const;
+    // The mode follows the AI: once the AI runs the owner the yes is kept, and a component that began play in legacy
+    // mode leaves it (LeaveLegacyAIPlay, while UsesStubAI still answers no) and takes the stub-mode set-up
+    // (BeginStubAIPlay). Called where the AI may have taken the pawn: each tick, and when a placed agent registers.
+    // Answers UsesStubAI.
+    bool UpdateAIMode();
     // Neutral openness of the guard (1) in the base.
     virtual float GetGuardOpenness() const { return 1.0f; }
     // The target's owner offset from where it fights; zero in the base.
@@ -799,6 +804,8 @@ protected:
     void TakeEquippedWeaponClasses();
     // The fatigue and under-spell tag events; a spell already on the owner is counted.
     void BindFatigueAndSpellTagEvents();
+    // Whether the stub-based AI runs the owner now; a kind that never runs on it (the player's) answers no.
+    virtual bool IsOwnerRunByStubAI() const;
     // The reduced set-up of an NPC on the stub-based AI: its main-hand weapon and the weapon-in-hand tag event.
     virtual void BeginStubAIPlay();
     // What EndPlay releases of legacy play, for a component the AI takes after it began play in legacy mode: the
@@ -837,11 +844,10 @@ protected:
 private:
     mutable FSpinLock ThreadSafeLock{4000};
     FCombatThreadSafeState ThreadSafeState;
-    mutable bool bUsesStubAIKnown = false;
-    mutable bool bUsesStubAI = false;
+    // Set by a BeginPlay that took the stub-mode set-up, or by the switch to it.
+    bool bUsesStubAI = false;
     // Set by a BeginPlay that took the legacy set-up; cleared when the component switches to stub mode.
     bool bLegacyPlayBegun = false;
-    bool bSwitchingToStubAI = false;
 
     // --- attack tickets ---
     // Several fighters may want to attack this character; only the holder of its ticket (CurrentAttacker) attacks,
