@@ -208,7 +208,7 @@ TEST_F(CombatAttackTest, TheRootMotionScaleStaysWithinItsBoundsNeverBelowOneBack
         FSlidingConfig Sliding;
         Sliding.StandardAttackDistance = Case.Standard;
         Sliding.MinimumAttackDistance = Case.Minimum;
-        Attacker.Combat->ForwardSpeed = Case.ForwardSpeed;
+        Attacker.Combat->Pose.ForwardSpeed = Case.ForwardSpeed;
         Attacker.Combat->CurrentAttackTarget = Case.bTarget ? Defender.Combat : nullptr;
         EXPECT_NEAR(Attacker.Combat->ComputeRootMotionScale(Sliding), Case.Expected, 1e-4) << Case.Name;
     }

@@ -300,11 +300,10 @@ TEST_F(CombatComponentTest, StateGatesFollowLocksAndStates)
     };
     for (const FCase& Case : Cases)
     {
-        Attacker->LastHitReactionTime = Now - Case.HitAgo;
-        Attacker->LastBlockReactionTime = Now - Case.BlockAgo;
+        Attacker->SetActivityTimes({.LastHitReactionTime = Now - Case.HitAgo, .LastBlockReactionTime = Now - Case.BlockAgo});
         EXPECT_EQ(Attacker->CanEnterState(ECombatState::Blocking), Case.bExpected) << Case.Name;
     }
-    Attacker->LastHitReactionTime = Attacker->LastBlockReactionTime = -1000.0f;
+    Attacker->SetActivityTimes({});
 
     // Startup from Dashing only while the combo window is open.
     Attacker->SetCurrentState(ECombatState::Dashing);
@@ -672,7 +671,7 @@ TEST_F(CombatCharacterTest, ADodgeSnapsToTheMainAxisXWinningAtFortyFiveDegrees)
     for (const FCase& Case : Cases)
     {
         Fighter->SetCurrentState(ECombatState::Idle);
-        Fighter->LastDodgeTime = -1000.0f;
+        SetActivityTime(*Fighter, &FCombatActivityTimes::LastDodgeTime, -1000.0f);
         Fighter->Requested = Case.Requested;
         EXPECT_EQ(Fighter->PlayDodgeAnimation(FGameplayTagContainer(), false), Tag(Case.DirectionTag)) << Case.DirectionTag;
         EXPECT_EQ(Fighter->LastDodgeDirection, Case.Axis) << Case.DirectionTag;

@@ -350,7 +350,7 @@ TEST_F(PlayerCombatEventsTest, TheAIEventsWriteTheirTextsAsWritten)
     Combat_->OnNPCAttackEvent(Event);
     EXPECT_FALSE(Log.Contains("# Attack parried")) << "only with the stats switch";
     EXPECT_EQ(Ended, 1);
-    EXPECT_EQ(Combat_->LastDefenseTime, Now());
+    EXPECT_EQ(Combat_->GetActivityTimes().LastDefenseTime, Now());
     CVarPrintCombatDamageStats->Set("1");
     Combat_->OnNPCAttackEvent(Event);
     CVarPrintCombatDamageStats->ResetToDefault();

@@ -102,8 +102,6 @@ UCombatComponentBase::UCombatComponentBase()
 {
     PrimaryComponentTick.bCanEverTick = true;
     bWantsInitializeComponent = true;
-    // No targeting pause has run: the origin follows the owner.
-    TargetingBlend.SetAlpha(1.0f);
 }
 
 // ---------------------------------------------------------------------------------------------------------------------
@@ -500,7 +498,7 @@ void UCombatComponentBase::RefreshThreadSafeState()
 {
     const bool bActiveAndAlive = IsActive() && IsAlive();
     const bool bBlocking = IsBlocking() && bActiveAndAlive;
-    const bool bLeftPose = IsLeftPoseEnabled() && bLeftPoseActive && bActiveAndAlive;
+    const bool bLeftPose = IsLeftPoseEnabled() && Pose.bLeftPoseActive && bActiveAndAlive;
     const bool bRightPose = WantsRightPose() && bActiveAndAlive;
     std::scoped_lock Lock(ThreadSafeLock);
     ThreadSafeState.bActiveAndAlive = bActiveAndAlive;
@@ -599,19 +597,18 @@ void UCombatComponentBase::TickMovementTowardsTarget()
     AActor* Owner = GetOwner();
     const ACharacter* OwnerAsCharacter = Cast<ACharacter>(Owner);
     const FVector Velocity = OwnerAsCharacter && OwnerAsCharacter->GetCharacterMovement() ? OwnerAsCharacter->GetCharacterMovement()->Velocity : FVector::ZeroVector();
-    ForwardSpeed = float(DotOf(Owner->GetActorForwardVector(), Velocity));
+    Pose.ForwardSpeed = float(DotOf(Owner->GetActorForwardVector(), Velocity));
     const UCombatComponentBase* Targeted = GetTargetedEnemy();
     const AActor* TargetOwner = Targeted ? Targeted->GetOwner() : nullptr;
-    SpeedTowardsTarget = TargetOwner ? float(DotOf((TargetOwner->GetActorLocation() - Owner->GetActorLocation()).GetSafeNormal(1e-8), Velocity)) : 0.0f;
+    Pose.SpeedTowardsTarget = TargetOwner ? float(DotOf((TargetOwner->GetActorLocation() - Owner->GetActorLocation()).GetSafeNormal(1e-8), Velocity)) : 0.0f;
 }
 
 void UCombatComponentBase::FollowPoseTag(bool& bFlag, bool bNew, FGameplayTag Tag)
 {
-    if (bFlag == bNew)
+    if (!FCombatPoseState::Follow(bFlag, bNew))
     {
         return;
     }
-    bFlag = bNew;
     if (ParentAbilitySystemComponent)
     {
         bNew ? ParentAbilitySystemComponent->AddLooseGameplayTag(Tag) : ParentAbilitySystemComponent->RemoveLooseGameplayTag(Tag);
@@ -628,7 +625,7 @@ void UCombatComponentBase::TickPoseTags()
     {
         return;
     }
-    const bool bNewLeftPose = DotOf(Mesh->GetBoneLocation(LeftFootBoneName) - Mesh->GetBoneLocation(RightFootBoneName), Owner->GetActorForwardVector()) < 0.0;
+    const bool bNewLeftPose = FCombatPoseState::IsLeftFootBack(Mesh->GetBoneLocation(LeftFootBoneName), Mesh->GetBoneLocation(RightFootBoneName), Owner->GetActorForwardVector());
     FVector Axis = FVector::ZeroVector();
     switch (PelvisForwardAxis)
     {
@@ -638,11 +635,11 @@ void UCombatComponentBase::TickPoseTags()
     default: break;
     }
     Axis = Mesh->GetSocketQuaternion(PelvisBoneName).RotateVector(Axis);
-    const bool bNewPelvisLeftPose = DotOf(Axis, Owner->GetActorRightVector()) < LeftPosePelvisForwardDotRightMax;
+    const bool bNewPelvisLeftPose = FCombatPoseState::IsPelvisTurnedLeft(Axis, Owner->GetActorRightVector(), LeftPosePelvisForwardDotRightMax);
     const bool bNewWantsRightPose = WantsRightPose();
-    FollowPoseTag(bLeftPoseActive, bNewLeftPose, LeftPose);
-    FollowPoseTag(bPelvisLeftPoseActive, bNewPelvisLeftPose, PelvisLeftPose);
-    FollowPoseTag(bWantsRightPoseActive, bNewWantsRightPose, CombatComponentTags::WantsRightPose);
+    FollowPoseTag(Pose.bLeftPoseActive, bNewLeftPose, LeftPose);
+    FollowPoseTag(Pose.bPelvisLeftPoseActive, bNewPelvisLeftPose, PelvisLeftPose);
+    FollowPoseTag(Pose.bWantsRightPoseActive, bNewWantsRightPose, CombatComponentTags::WantsRightPose);
 }
 
 void UCombatComponentBase::TickFacingTags()
@@ -655,18 +652,17 @@ void UCombatComponentBase::TickFacingTags()
         return;
     }
     auto FollowFacing = [this](bool& bCached, bool bNow, FGameplayTag NotTag) {
-        if (bCached == bNow)
+        if (!FCombatPoseState::Follow(bCached, bNow))
         {
             return;
         }
-        bCached = bNow;
         if (ParentAbilitySystemComponent)
         {
             bNow ? ParentAbilitySystemComponent->RemoveLooseGameplayTag(NotTag) : ParentAbilitySystemComponent->AddLooseGameplayTag(NotTag);
         }
     };
-    FollowFacing(bInAimYawRange, Movement->GetTargetInFOV(), NotInAimYawRange);
-    FollowFacing(bFacingTarget, Movement->GetIsFacingTarget(), NotFacingTarget);
+    FollowFacing(Pose.bInAimYawRange, Movement->GetTargetInFOV(), NotInAimYawRange);
+    FollowFacing(Pose.bFacingTarget, Movement->GetIsFacingTarget(), NotFacingTarget);
     const float PlayRate = GetTurnInPlacePlayRate(Movement);
     Movement->CombatMovementSpeedScale = PlayRate;
     Movement->CombatRotationSpeedScale = PlayRate;
@@ -884,24 +880,8 @@ void UCombatComponentBase::OnUnderSpellTagChanged(FGameplayTag Tag, int32 Count)
 bool UCombatComponentBase::CanEnterState(ECombatState State) const
 {
     const double Now = WorldSeconds(this);
-    const float HitInputLock = Config ? Config->TEST_HitInputLock : 0.0f;
-    if ((State == ECombatState::Startup || State == ECombatState::Blocking || State == ECombatState::AbilityCasting) && Now < LastHitReactionTime + HitInputLock)
-    {
-        return false;
-    }
-    if (State == ECombatState::Dashing)
-    {
-        const APawn* Pawn = Cast<APawn>(GetOwner());
-        if (Pawn && Pawn->IsPlayerControlled() && Now < LastHitReactionTime + (Config ? Config->TEST_HitDashLock : 0.0f))
-        {
-            return false;
-        }
-        if (Now < LastDodgeTime + (Config ? Config->TEST_DodgeInputLock : 0.0f))
-        {
-            return false;
-        }
-    }
-    if (State == ECombatState::Blocking && Now < LastBlockReactionTime + (Config ? Config->TEST_HitBlockLock : 0.0f))
+    const APawn* Pawn = Cast<APawn>(GetOwner());
+    if (ActivityTimes.IsStateLocked(State, Now, FCombatInputLocks::From(Config), Pawn && Pawn->IsPlayerControlled()))
     {
         return false;
     }
@@ -1320,7 +1300,7 @@ void UCombatComponentBase::OnCombatAnimNotifyBegin(const FCombatNotifyData& Data
     {
         const UCombatComponentBase* Target = GetAttackTarget();
         const float AfterHit = Config ? Config->TEST_OtherAnimationAfterHitTime : 0.0f;
-        if (Target && WorldSeconds(this) < LastHitTime + AfterHit && Target->CanAttackAfterHit())
+        if (Target && WorldSeconds(this) < ActivityTimes.LastHitTime + AfterHit && Target->CanAttackAfterHit())
         {
             PendingComboNotifyData = Data;
             SetComboWindow(true, false);
@@ -1401,8 +1381,7 @@ void UCombatComponentBase::ResetActionState()
         bAllowMovement = false;
         StopListeningForMontageBreak();
     }
-    bRootMotionScalingEnabled = false;
-    bOverrideAnimRootMotion = false;
+    RootMotion.EndWindows();
     SetCharacterInvisibility(false, true);
     bCharacterInvisible = false;
     if (bInvincibleFromNotify)
@@ -1410,7 +1389,6 @@ void UCombatComponentBase::ResetActionState()
         SetInvincible(false);
     }
     bAutoParryWindow = false;
-    bAddAdditionalRootMotionSpeed = false;
     RefreshThreadSafeState();
     OnCombatNotifyStatesReset.Broadcast();
 }
@@ -1747,7 +1725,7 @@ FGameplayTag UCombatComponentBase::PlayDodgeAnimation(const FGameplayTagContaine
     const FRotator Forward = GetCombatForwardDirection().Rotation();
     AttackTargetRotation = FRotator(0.0, Forward.Yaw + AdditiveCharacterRotation.Yaw, Forward.Roll + AdditiveCharacterRotation.Roll);
     bRotateToAttackTarget = true;
-    LastDodgeTime = float(WorldSeconds(this));
+    ActivityTimes.LastDodgeTime = float(WorldSeconds(this));
     OnDodgeStarted.Broadcast();
     return LastDodgeDirectionTag;
 }

@@ -405,7 +405,7 @@ void UCombatComponentBase::ResolveIncomingAttack(const FCombatNotifyData& Notify
     OpponentResponse = FAttackData();
     Defender->ReactToHit(NotifyData, Attack, OpponentResponse);
     const UWorld* World = GetWorld();
-    LastHitTime = World ? float(World->GetTimeSeconds()) : 0.0f;
+    ActivityTimes.LastHitTime = World ? float(World->GetTimeSeconds()) : 0.0f;
     if (!OpponentResponse.Action)
     {
         return;

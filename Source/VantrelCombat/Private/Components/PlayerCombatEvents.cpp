@@ -731,7 +731,7 @@ void UPlayerCombatComponent::OnAttackDefendedEvent(const FOstraAIEvent& Event)
     UCombatComponentBase* Defender = CombatOfStub(Payload->Defender.Get());
     if (Payload->DefenseType == AIDefenseParry)
     {
-        LastDefenseTime = Now;
+        ActivityTimes.LastDefenseTime = Now;
         if (Defender && Defender->GetMainWeapon())
         {
             // The weapon in the defender's primary slot answers; its sound goes with the parry.
@@ -744,7 +744,7 @@ void UPlayerCombatComponent::OnAttackDefendedEvent(const FOstraAIEvent& Event)
     if (Payload->DefenseType == AIDefenseAttackParry)
     {
         bParryStunLatch = true;
-        LastDefenseTime = Now;
+        ActivityTimes.LastDefenseTime = Now;
     }
     if (const UCombatAnimationConfig* Animations = GetCurrentCombatAnimations())
     {

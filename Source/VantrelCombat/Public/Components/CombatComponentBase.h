@@ -18,6 +18,10 @@
 #include "InventoryTypes.h"
 #include "Animation/AnimNotify_CombatNotifyState.h"
 #include "Components/AttackTicketRules.h"
+#include "Components/CombatActivityTimes.h"
+#include "Components/CombatPoseState.h"
+#include "Components/CombatRootMotion.h"
+#include "Components/CombatTargetingPause.h"
 #include "Components/CombatHitReaction.h"
 #include "Object/SoftObjectPtr.h"
 #include "Object/SubclassOf.h"
@@ -293,8 +297,9 @@ public:
     // The montage of the owner's current combat animations that the owner's tags and Tags select; empty without an
     // owner character.
     TWeakObjectPtr<UAnimMontage> GetAttackMontageFromTags(const FGameplayTagContainer& Tags) const;
-    void SetRootMotionScalingEnabled(bool bEnabled) { bRootMotionScalingEnabled = bEnabled; }
-    bool GetRootMotionScalingEnabled() const { return bRootMotionScalingEnabled; }
+    const FCombatRootMotion& GetRootMotion() const { return RootMotion; }
+    void SetRootMotionScalingEnabled(bool bEnabled) { RootMotion.bRootMotionScalingEnabled = bEnabled; }
+    bool GetRootMotionScalingEnabled() const { return RootMotion.bRootMotionScalingEnabled; }
     void SetAdditionalRootMotionSpeed(bool bInAdd, float InSpeed, float InDesiredDistance);
     void SetOverrideAnimRootMotion(bool bInOverride, bool bInAllowEarlyBlendOut, float InEarlyBlendOutTime, FName InForwardCurve, FName InRightCurve, FName InAlphaCurve);
 
@@ -360,6 +365,11 @@ public:
 
     // --- state ---
     ECombatState GetCurrentState() const { return CurrentState; }
+    const FCombatActivityTimes& GetActivityTimes() const { return ActivityTimes; }
+    // The times copied back whole (a fight staged or restored).
+    void SetActivityTimes(const FCombatActivityTimes& Times) { ActivityTimes = Times; }
+    // The owner landed a hit at world time Now (also told by the AI's game events for the player).
+    void NoteHitLanded(float Now) { ActivityTimes.LastHitTime = Now; }
     bool WantsToBlock() const { return bWantsToBlock; }
     bool IsRaisingGuard() const { return ShouldStartBlocking(); }
     bool IsLoweringGuard() const { return ShouldStopBlocking(); }
@@ -671,14 +681,6 @@ public:
     bool bForcedFistfight = false;
     bool bCombatBlocked = false;
     bool bMissingController = false;
-    // World seconds of the last hit reaction, block reaction, defence and dodge.
-    float LastHitReactionTime = -1000.0f;
-    float LastBlockReactionTime = -1000.0f;
-    float LastDefenseTime = -1000.0f;
-    float LastDodgeTime = -1000.0f;
-    float LastHitTime = -1000.0f;
-    // World seconds of the component's last combat activity (creatures flee a player whose activity is recent).
-    float LastCombatActivityTime = -1000.0f;
     // The requested dodge (unit length), its quantised axis and its direction tag.
     FVector DodgeVector;
     FVector LastDodgeDirection;
@@ -703,9 +705,6 @@ public:
     bool bParryStunLatch = false;
     bool bAttackParryArmed = false;
     bool bDisableTickRequested = false;
-    bool bLeftPoseActive = false;
-    bool bPelvisLeftPoseActive = false;
-    bool bWantsRightPoseActive = false;
     bool bDeathHandled = false;
     bool bDieWithoutMontage = false;
     EStunType PendingStunKind = EStunType::Stun;
@@ -728,10 +727,6 @@ public:
     double AutoParryWindowStartTime = 0.0;
     bool bAttackWarningActive = false;
     bool bInvincibleFromNotify = false;
-    bool bInAimYawRange = true;
-    bool bFacingTarget = true;
-    float ForwardSpeed = 0.0f;
-    float SpeedTowardsTarget = 0.0f;
     FRotator AttackStartRotation;
     FRotator AttackTargetRotation;
     bool bRotateToAttackTarget = false;
@@ -740,32 +735,12 @@ public:
     // The defender foresaw the attack (a mashed direction): the counter after its parry or dodge is of the kind
     // NoEscape (2). Cleared by the counter attack.
     bool bNoEscapeCounter = false;
-    bool bRootMotionScalingEnabled = false;
-    bool bOverrideAnimRootMotion = false;
-    bool bAddAdditionalRootMotionSpeed = false;
     bool bCharacterInvisible = false;
     std::map<FGameplayTag, FDelegateHandle> BreakingTagHandles;
 
     // Attack execution: when it started and when its hit window is expected (world seconds, -1 unknown).
     float AttackPerformedTime = 0.0f;
     float ExpectedHitTime = -1.0f;
-    float RootMotionScale = 1.0f;
-    // Units per second added towards the target while farther than DesiredRootMotionDistance.
-    float AdditionalRootMotionSpeed = 0.0f;
-    float DesiredRootMotionDistance = 0.0f;
-    bool bAllowEarlyBlendOut = false;
-    float EarlyBlendOutTime = 0.0f;
-    FName ForwardMovementCurveName;
-    FName RightMovementCurveName;
-    FName MovementAlphaCurveName;
-    float LastForwardCurveValue = 0.0f;
-    float LastRightCurveValue = 0.0f;
-    bool bTargetingPaused = false;
-    FVector TargetingFrozenPoint;
-    FVector TargetingOffsetToTarget;
-    FVector TargetingOrigin;
-    FAlphaBlend TargetingBlend;
-    double TargetingUnpausedTime = 0.0;
     // The NPC's dash task is running (set by that task).
     bool bDashAttackInProgress = false;
     // Raised while pawn collision between characters is suspended (a finisher, a pass-through window), lowered at
@@ -833,6 +808,14 @@ protected:
     // An action or a reaction that is over returns to Idle, and a pending counter attack follows.
     void TickReturnToIdle(const UAnimInstance& AnimInstance);
 
+    // When the fighter last reacted, defended, dodged and struck.
+    FCombatActivityTimes ActivityTimes;
+    // How the attack moves the fighter.
+    FCombatRootMotion RootMotion;
+    // Where others aim at the fighter while a window pauses the targeting.
+    FCombatTargetingPause TargetingPause;
+    // What the fighter's body shows this tick.
+    FCombatPoseState Pose;
     std::vector<FTagBinding> TagBindings;
     FTimerHandle TicketsTimerHandle;
     FDelegateHandle InventoryEquippedHandle;
