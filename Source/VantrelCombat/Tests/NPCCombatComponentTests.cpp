@@ -1336,7 +1336,7 @@ TEST_F(NPCCombatComponentTest, EveryDefenderReachedDuringTheHitstopIsHitOnceWith
     Config->PreHitstopTime = 0.05f;
     Npc.Combat->ResolveIncomingAttack(FCombatNotifyData(), First, FVector());
     Npc.Combat->ResolveIncomingAttack(FCombatNotifyData(), Second, FVector());
-    EXPECT_THAT(Npc.Combat->HitActorsThisWindow, testing::ElementsAre(First->GetOwner(), Second->GetOwner())) << "reached before the delay";
+    EXPECT_THAT(Npc.Combat->GetHitWindow().HitActorsThisWindow, testing::ElementsAre(First->GetOwner(), Second->GetOwner())) << "reached before the delay";
     // The NPC moves on to its next swing before the hits land.
     Npc.Combat->CurrentAttack.PlayedAttackMontageInstanceID = 2;
     EXPECT_TRUE(Hits.empty());

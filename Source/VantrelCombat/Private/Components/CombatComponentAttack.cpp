@@ -120,8 +120,7 @@ void UCombatComponentBase::PerformAttack(const FAttackData& Attack, bool bForceC
     }
     PlayAttackMontage(CurrentAttack, bFromCombo);
 
-    HitActorsThisWindow.clear();
-    HitActorsPreviousWindows.clear();
+    HitWindow.Clear();
     LastPlayedActionMontage = CurrentAttack.PlayedAttackMontage;
     bAllowMovement = false;
 
@@ -423,7 +422,7 @@ FVector UCombatComponentBase::PredictTargetLocation(const FSlidingConfig& Slidin
         return FVector::ZeroVector();
     }
     const FVector Location = TargetOwner->GetActorLocation();
-    if (std::find(HitActorsThisWindow.begin(), HitActorsThisWindow.end(), TargetOwner) != HitActorsThisWindow.end())
+    if (HitWindow.HasReached(TargetOwner))
     {
         return Location;
     }

@@ -1270,7 +1270,7 @@ void UCombatComponentBase::OnCombatAnimNotifyBegin(const FCombatNotifyData& Data
             bHitWindowFromActiveAbility = Data.bIsFromActiveAbility;
             if (bHitWindowFromActiveAbility)
             {
-                HitActorsThisWindow.clear();
+                HitWindow.HitActorsThisWindow.clear();
             }
             bAttackHitWindowOpen = true;
             AttackHitNotifyData = Data;
@@ -1329,8 +1329,7 @@ void UCombatComponentBase::OnCombatAnimNotifyEnd(const FCombatNotifyData& Data, 
     switch (Data.NotifyType)
     {
     case ECombatNotifyType::AttackHit:
-        HitActorsPreviousWindows.insert(HitActorsPreviousWindows.end(), HitActorsThisWindow.begin(), HitActorsThisWindow.end());
-        HitActorsThisWindow.clear();
+        HitWindow.Close();
         bAttackHitWindowOpen = false;
         bHitWindowFromActiveAbility = false;
         SetWeaponHitCollision(Data.WeaponSlot, false);
@@ -1360,7 +1359,7 @@ void UCombatComponentBase::OnCombatAnimNotifyEnd(const FCombatNotifyData& Data, 
 
 void UCombatComponentBase::ResetActionState()
 {
-    HitActorsPreviousWindows.clear();
+    HitWindow.HitActorsPreviousWindows.clear();
     if (bAttackHitWindowOpen)
     {
         bAttackHitWindowOpen = false;

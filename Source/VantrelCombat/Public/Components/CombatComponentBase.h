@@ -23,6 +23,7 @@
 #include "Components/CombatRootMotion.h"
 #include "Components/CombatTargetingPause.h"
 #include "Components/CombatHitReaction.h"
+#include "Components/CombatHitWindow.h"
 #include "Object/SoftObjectPtr.h"
 #include "Object/SubclassOf.h"
 #include "Object/WeakObjectPtr.h"
@@ -298,6 +299,9 @@ public:
     // owner character.
     TWeakObjectPtr<UAnimMontage> GetAttackMontageFromTags(const FGameplayTagContainer& Tags) const;
     const FCombatRootMotion& GetRootMotion() const { return RootMotion; }
+    const FCombatHitWindow& GetHitWindow() const { return HitWindow; }
+    // The reached actors copied back whole (a fight staged or measured again).
+    void SetHitWindow(const FCombatHitWindow& Window) { HitWindow = Window; }
     void SetRootMotionScalingEnabled(bool bEnabled) { RootMotion.bRootMotionScalingEnabled = bEnabled; }
     bool GetRootMotionScalingEnabled() const { return RootMotion.bRootMotionScalingEnabled; }
     void SetAdditionalRootMotionSpeed(bool bInAdd, float InSpeed, float InDesiredDistance);
@@ -717,8 +721,6 @@ public:
     bool bAttackHitWindowOpen = false;
     bool bHitWindowFromActiveAbility = false;
     bool bAttackLandedHit = false;
-    std::vector<AActor*> HitActorsThisWindow;
-    std::vector<AActor*> HitActorsPreviousWindows;
     bool bAllowBlendOut = false;
     bool bUntargetable = false;
     bool bAutoParryWindow = false;
@@ -816,6 +818,8 @@ protected:
     FCombatTargetingPause TargetingPause;
     // What the fighter's body shows this tick.
     FCombatPoseState Pose;
+    // Whom the attack has reached, in its open window and its earlier ones.
+    FCombatHitWindow HitWindow;
     std::vector<FTagBinding> TagBindings;
     FTimerHandle TicketsTimerHandle;
     FDelegateHandle InventoryEquippedHandle;
