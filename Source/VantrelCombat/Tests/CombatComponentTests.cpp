@@ -56,6 +56,7 @@ class UCombatUnderTest : public TBaseRulesCombat<UNPCCombatComponent>
 {
     QS_CLASS(UCombatUnderTest, UNPCCombatComponent)
 public:
+    using UNPCCombatComponent::LastDodge;
     bool UsesStubAI() const override { return bStub; }
     FVector GetRequestedDodgeVector(const FGameplayTagContainer&, bool) const override { return Requested; }
     void TryCounterAttack(ECounterAttackType Kind, bool bForce) override { Counters.push_back(Kind); }
@@ -313,7 +314,7 @@ TEST_F(CombatComponentTest, StateGatesFollowLocksAndStates)
     Attacker->bComboWindowOpen = false;
 
     // A second dodge into the same quadrant is refused; a zero request counts as backwards.
-    Attacker->LastDodgeDirection = FVector(-1, 0, 0);
+    Attacker->LastDodge.LastDodgeDirection = FVector(-1, 0, 0);
     Attacker->Requested = FVector::ZeroVector();
     EXPECT_FALSE(Attacker->CanDodge());
     Attacker->Requested = FVector(0, 1, 0);
@@ -674,7 +675,7 @@ TEST_F(CombatCharacterTest, ADodgeSnapsToTheMainAxisXWinningAtFortyFiveDegrees)
         SetActivityTime(*Fighter, &FCombatActivityTimes::LastDodgeTime, -1000.0f);
         Fighter->Requested = Case.Requested;
         EXPECT_EQ(Fighter->PlayDodgeAnimation(FGameplayTagContainer(), false), Tag(Case.DirectionTag)) << Case.DirectionTag;
-        EXPECT_EQ(Fighter->LastDodgeDirection, Case.Axis) << Case.DirectionTag;
+        EXPECT_EQ(Fighter->GetLastDodge().LastDodgeDirection, Case.Axis) << Case.DirectionTag;
         EXPECT_NEAR(Fighter->AdditiveCharacterRotation.Yaw, Case.AdditiveYaw, 1e-4) << Case.DirectionTag;
         EXPECT_EQ(Fighter->GetCurrentState(), ECombatState::Dashing);
     }

@@ -80,15 +80,6 @@ QS_IMPLEMENT_ABSTRACT_CLASS(UCombatComponentBase, "VantrelCombat", [](auto& C) {
 namespace
 {
 bool IsActionState(ECombatState State) { return IsAttackingState(State) || State == ECombatState::Dashing; }
-// The four main axes: X when |x| >= |y| (a zero vector is -X), else Y.
-FVector SnapToMainAxis(const FVector& V)
-{
-    if (std::abs(V.X) >= std::abs(V.Y))
-    {
-        return FVector(V.X > 0.0 ? 1.0 : -1.0, 0.0, 0.0);
-    }
-    return FVector(0.0, V.Y > 0.0 ? 1.0 : -1.0, 0.0);
-}
 double DotOf(const FVector& A, const FVector& B) { return A.Dot(B); }
 bool IsNearlyZeroVector(const FVector& V, double Tolerance) { return std::abs(V.X) <= Tolerance && std::abs(V.Y) <= Tolerance && std::abs(V.Z) <= Tolerance; }
 double WorldSeconds(const UObject* Object)
@@ -989,12 +980,12 @@ bool UCombatComponentBase::CanDodge() const
     if (CurrentState == ECombatState::Dashing)
     {
         const FVector Desired = GetRequestedDodgeVector(FGameplayTagContainer(), false);
-        const FVector Quantised = SnapToMainAxis(Desired);
-        if (Quantised == LastDodgeDirection)
+        const FVector Quantised = FCombatDodge::SnapToMainAxis(Desired);
+        if (Quantised == LastDodge.LastDodgeDirection)
         {
             return false;
         }
-        if (LastDodgeDirection == FVector(-1, 0, 0) && IsNearlyZeroVector(Desired, 1e-4))
+        if (LastDodge.LastDodgeDirection == FVector(-1, 0, 0) && IsNearlyZeroVector(Desired, 1e-4))
         {
             return false;
         }
@@ -1174,7 +1165,7 @@ void UCombatComponentBase::GetActorsInRadiusAndAngle(std::vector<AActor*>& OutAc
 
 FGameplayTag UCombatComponentBase::GetDodgeDirectionTag() const
 {
-    const FVector Axis = SnapToMainAxis(GetRequestedDodgeVector(FGameplayTagContainer(), false));
+    const FVector Axis = FCombatDodge::SnapToMainAxis(GetRequestedDodgeVector(FGameplayTagContainer(), false));
     if (Axis.X > 0.5)
         return DirTop;
     if (Axis.X < -0.5)
@@ -1676,7 +1667,7 @@ UAnimMontage* QueryMontageSet(const FAnimMontageSet& Set, const FGameplayTagCont
 
 FGameplayTag UCombatComponentBase::PlayDodgeAnimation(const FGameplayTagContainer& QueryTags, bool bIgnoreStateTransitionRules)
 {
-    DodgeVector = GetRequestedDodgeVector(QueryTags, bIgnoreStateTransitionRules);
+    LastDodge.DodgeVector = GetRequestedDodgeVector(QueryTags, bIgnoreStateTransitionRules);
     UAnimInstance* AnimInstance = GetOwnerAnimInstance();
     UCombatAnimationConfig* Animations = GetCurrentCombatAnimations();
     if (!AnimInstance || !Animations)
@@ -1692,25 +1683,17 @@ FGameplayTag UCombatComponentBase::PlayDodgeAnimation(const FGameplayTagContaine
         return FGameplayTag();
     }
     PendingCounterKind = bNoEscapeCounter ? ECounterAttackType::NoEscape : ECounterAttackType::AfterDodge;
-    if (IsNearlyZeroVector(DodgeVector, 1e-4))
-    {
-        DodgeVector = FVector(-1, 0, 0);
-    }
-    else if (DodgeVector.SizeSquared() > 1e-8)
-    {
-        DodgeVector = DodgeVector.GetSafeNormal();
-    }
-    LastDodgeDirection = SnapToMainAxis(DodgeVector);
-    LastDodgeDirectionTag = GetDodgeDirectionTag();
+    LastDodge.TakeDirection();
+    LastDodge.LastDodgeDirectionTag = GetDodgeDirectionTag();
     FGameplayTagContainer Tags = QueryTags;
-    Tags.AddTag(LastDodgeDirectionTag);
+    Tags.AddTag(LastDodge.LastDodgeDirectionTag);
     if (ParentAbilitySystemComponent)
     {
         Tags.AppendTags(ParentAbilitySystemComponent->GetOwnedGameplayTags());
     }
     UAnimMontage* Montage = QueryMontageSet(Animations->Dodges, Tags);
-    const FRotator Requested = DodgeVector.Rotation();
-    const FRotator Snapped = LastDodgeDirection.Rotation();
+    const FRotator Requested = LastDodge.DodgeVector.Rotation();
+    const FRotator Snapped = LastDodge.LastDodgeDirection.Rotation();
     AdditiveCharacterRotation = FRotator(Requested.Pitch - Snapped.Pitch, Requested.Yaw - Snapped.Yaw, Requested.Roll - Snapped.Roll);
     if (Montage)
     {
@@ -1726,7 +1709,7 @@ FGameplayTag UCombatComponentBase::PlayDodgeAnimation(const FGameplayTagContaine
     bRotateToAttackTarget = true;
     ActivityTimes.LastDodgeTime = float(WorldSeconds(this));
     OnDodgeStarted.Broadcast();
-    return LastDodgeDirectionTag;
+    return LastDodge.LastDodgeDirectionTag;
 }
 
 void UCombatComponentBase::ReplaceDodgeAnimation(const FGameplayTagContainer& QueryTags)
@@ -1738,7 +1721,7 @@ void UCombatComponentBase::ReplaceDodgeAnimation(const FGameplayTagContainer& Qu
         return;
     }
     FGameplayTagContainer Tags = QueryTags;
-    Tags.AddTag(LastDodgeDirectionTag);
+    Tags.AddTag(LastDodge.LastDodgeDirectionTag);
     if (ParentAbilitySystemComponent)
     {
         Tags.AppendTags(ParentAbilitySystemComponent->GetOwnedGameplayTags());

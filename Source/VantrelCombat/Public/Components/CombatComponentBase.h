@@ -19,6 +19,7 @@
 #include "Animation/AnimNotify_CombatNotifyState.h"
 #include "Components/AttackTicketRules.h"
 #include "Components/CombatActivityTimes.h"
+#include "Components/CombatDodge.h"
 #include "Components/CombatPoseState.h"
 #include "Components/CombatRootMotion.h"
 #include "Components/CombatTargetingPause.h"
@@ -300,6 +301,7 @@ public:
     TWeakObjectPtr<UAnimMontage> GetAttackMontageFromTags(const FGameplayTagContainer& Tags) const;
     const FCombatRootMotion& GetRootMotion() const { return RootMotion; }
     const FCombatHitWindow& GetHitWindow() const { return HitWindow; }
+    const FCombatDodge& GetLastDodge() const { return LastDodge; }
     // The reached actors copied back whole (a fight staged or measured again).
     void SetHitWindow(const FCombatHitWindow& Window) { HitWindow = Window; }
     void SetRootMotionScalingEnabled(bool bEnabled) { RootMotion.bRootMotionScalingEnabled = bEnabled; }
@@ -685,10 +687,6 @@ public:
     bool bForcedFistfight = false;
     bool bCombatBlocked = false;
     bool bMissingController = false;
-    // The requested dodge (unit length), its quantised axis and its direction tag.
-    FVector DodgeVector;
-    FVector LastDodgeDirection;
-    FGameplayTag LastDodgeDirectionTag;
     float LastStaminaCost = 0.0f;
     bool bCurrentMontageBroken = false;
     bool bListeningForMontageBreak = false;
@@ -820,6 +818,8 @@ protected:
     FCombatPoseState Pose;
     // Whom the attack has reached, in its open window and its earlier ones.
     FCombatHitWindow HitWindow;
+    // The last dodge's direction.
+    FCombatDodge LastDodge;
     std::vector<FTagBinding> TagBindings;
     FTimerHandle TicketsTimerHandle;
     FDelegateHandle InventoryEquippedHandle;
