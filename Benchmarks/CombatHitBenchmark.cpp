@@ -148,7 +148,7 @@ struct FArena
         for (size_t Index = 0; Index < Attackers.size(); ++Index)
         {
             UNPCCombatComponent* Attacker = Attackers[Index];
-            Attacker->HitActorsThisWindow.clear();
+            Attacker->SetHitWindow({});
             Attacker->OnHitboxOverlap(nullptr, Defenders[Index], nullptr, 0, true, Hit);
         }
     }

@@ -228,7 +228,7 @@ TEST_F(DebugKillTest, TheCombatComponentAsksTheAIOnceAndThePlayerNever)
 {
     AKillTestCharacter* Npc = SpawnNpc("KillTestNpc", {.AIAttitude = EOstraAIAttitude::Hostile});
     auto* Combat = Npc->FindComponentByClass<UNPCCombatComponent>();
-    EXPECT_TRUE(Combat->UsesStubAI());
+    EXPECT_TRUE(Combat->UpdateAIMode());
     FConsoleManager::Get().ProcessLine("ov.ai.Subsystem 0");
     EXPECT_TRUE(Combat->UsesStubAI());
     EXPECT_FALSE(UOstraAISubsystem::BP_IsNewAIEnabledForPawn(Npc));
@@ -254,6 +254,7 @@ TEST_F(DebugKillTest, ANoFromBeforeTheAITookThePawnIsAskedAgain)
     Player->DebugKillNearbyEnemies(2);
     EXPECT_EQ(DoubleCalls(), Calls("KillTestNpc", {Lowered, Died})) << "the agent that now runs it is told";
 
+    EXPECT_TRUE(Combat->UpdateAIMode());
     FConsoleManager::Get().ProcessLine("ov.ai.Subsystem 0");
-    EXPECT_TRUE(Combat->UsesStubAI()) << "a yes is kept";
+    EXPECT_TRUE(Combat->UsesStubAI()) << "a yes that the mode's update found is kept";
 }

@@ -304,11 +304,11 @@ TEST_F(SimpleCharacterTest, AnAggressionShyCreatureFleesAPlayerWhoFoughtWithinAS
     Tick(1.01f);
     EXPECT_EQ(Creature->StubToRunAwayFrom.Get(), nullptr) << "a calm player";
 
-    Combat->LastCombatActivityTime = float(World()->GetTimeSeconds()) + 0.5f;
+    Combat->SetActivityTimes({.LastCombatActivityTime = float(World()->GetTimeSeconds()) + 0.5f});
     Tick(1.0f);
     EXPECT_EQ(Creature->StubToRunAwayFrom.Get(), PlayerStub) << "activity less than a second before the check";
 
-    Combat->LastCombatActivityTime = float(World()->GetTimeSeconds()) - 1.0f;
+    Combat->SetActivityTimes({.LastCombatActivityTime = float(World()->GetTimeSeconds()) - 1.0f});
     Tick(1.0f);
     EXPECT_EQ(Creature->StubToRunAwayFrom.Get(), nullptr) << "activity two seconds old";
 

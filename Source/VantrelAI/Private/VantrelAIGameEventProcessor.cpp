@@ -368,7 +368,7 @@ bool UVantrelAIGameEventProcessor::HandleCombatHit(const FOstraAIEvent& Event)
     ReportTo(Attacker, TAG_OstraAI_Event_AttackHit, AIHit);
     if (auto* Player = Cast<UPlayerCombatComponent>(CombatComponentOf(Attacker)))
     {
-        Player->LastHitTime = float(WorldSeconds(Player));
+        Player->NoteHitLanded(float(WorldSeconds(Player)));
         if (const UCombatComponentBase* LockTarget = Player->CurrentLockTarget.Get(); LockTarget && LockTarget->GetOwner())
         {
             Player->ReportCombatNoiseAt(LockTarget->GetOwner()->GetActorLocation());

@@ -324,7 +324,7 @@ TEST_F(VantrelAIGameEventProcessorTest, APlayersCombatHitReachesTheNPCInTheAIsFo
     EXPECT_FALSE(Process(TAG_OstraAI_Event_AttackHit, OnPlayer)) << "a hit on the player himself";
     EXPECT_TRUE(AI()->Reported.empty());
 
-    PlayerCombat()->LastHitTime = -1000.0f;
+    PlayerCombat()->SetActivityTimes({});
     EXPECT_TRUE(Process(TAG_OstraAI_Event_AttackHit, Hit));
     ASSERT_EQ(AI()->Reported.size(), 2u);
     EXPECT_EQ(AI()->Reported[0].Stub.Get(), Npc) << "the target first";
@@ -340,7 +340,7 @@ TEST_F(VantrelAIGameEventProcessorTest, APlayersCombatHitReachesTheNPCInTheAIsFo
     EXPECT_EQ(AIHit->HitLocation, FVector(1, 2, 3));
     EXPECT_EQ(AIHit->EffectTags, Hit.AttackData.AttackTags);
     EXPECT_FALSE(AIHit->Weapon.IsValid()) << "no weapon actor";
-    EXPECT_EQ(PlayerCombat()->LastHitTime, float(World()->GetTimeSeconds()));
+    EXPECT_EQ(PlayerCombat()->GetActivityTimes().LastHitTime, float(World()->GetTimeSeconds()));
 }
 
 // The player's automatic lock-on: Npc holds the standard ticket the player gave, 500 cm in front of him.

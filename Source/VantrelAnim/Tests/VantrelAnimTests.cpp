@@ -84,6 +84,8 @@ public:
     bool IsBlocking() const override { return bGuarding; }
     bool bAlive = true;
     bool bGuarding = false;
+    // The feet's pose, set by the test rather than read from a mesh.
+    using UCombatComponentBase::Pose;
 };
 
 class UGuardTestGroup : public UAnimLayerInterface
@@ -169,7 +171,7 @@ protected:
     {
         Fighter->bGuarding = true;
         Fighter->BlockingDirection = Direction;
-        Fighter->bLeftPoseActive = bLeftPose;
+        Fighter->Pose.bLeftPoseActive = bLeftPose;
         Fighter->RefreshThreadSafeState();
     }
 public:

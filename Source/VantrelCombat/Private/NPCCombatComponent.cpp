@@ -207,7 +207,7 @@ void UNPCCombatComponent::PostLoad()
 void UNPCCombatComponent::TickComponent(float DeltaTime, ELevelTick TickType)
 {
     // The stub AI drives this NPC's fight: not even the base update runs.
-    if (UsesStubAI())
+    if (UpdateAIMode())
     {
         return;
     }

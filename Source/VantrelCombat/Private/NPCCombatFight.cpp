@@ -632,11 +632,7 @@ void UNPCCombatComponent::ResolveIncomingAttack(const FCombatNotifyData& NotifyD
         TargetPlayer = Cast<UPlayerCombatComponent>(Defender);
     }
     // Reached at once: the sweep must not strike the same defender again while its hit waits out the hitstop.
-    if (AActor* Reached = Defender->GetOwner();
-        Reached && std::find(HitActorsThisWindow.begin(), HitActorsThisWindow.end(), Reached) == HitActorsThisWindow.end())
-    {
-        HitActorsThisWindow.push_back(Reached);
-    }
+    HitWindow.Reach(Defender->GetOwner());
     UAnimInstance* Anim = GetOwnerAnimInstance();
     const float Speed = Config ? Config->PreHitstopAnimSpeed : 0.0f;
     UWorld* World = GetWorld();

@@ -420,7 +420,7 @@ bool UNPCOffenseController::PerformAttackFromPattern(UCombatComponentBase* Targe
         Tags.AddTag(TAG_Combat_AttackAfterBlock);
     }
     // No agent reports an extra delay for the after-hit window here.
-    const double AfterHitWindow = double(Owner->LastHitTime) + (CombatConfig ? CombatConfig->TEST_OtherAnimationAfterHitTime : 0.0f) +
+    const double AfterHitWindow = double(Owner->GetActivityTimes().LastHitTime) + (CombatConfig ? CombatConfig->TEST_OtherAnimationAfterHitTime : 0.0f) +
                                   (EnemyConfig ? EnemyConfig->BaseMinimalTimeBetweenAttacks : 0.0f);
     if (Now() < AfterHitWindow)
     {

@@ -53,8 +53,8 @@ TEST_F(CombatAttackTest, TheHitWindowLookupPrefersTheRunningWindowThenTheSoonest
 TEST_F(CombatAttackTest, PerformAttackTakesTheFirstWindowsActionAndDirectionEmptiesTheHitListsAndAnnouncesInOrder)
 {
     UAnimMontage* Montage = MakeMontage(FGameplayTagQuery(), {{0.4f, 0.2f}}, Swing);
-    Attacker.Combat->HitActorsThisWindow = {Defender.Character};
-    Attacker.Combat->HitActorsPreviousWindows = {Defender.Character};
+    Attacker.Combat->HitWindow.HitActorsThisWindow = {Defender.Character};
+    Attacker.Combat->HitWindow.HitActorsPreviousWindows = {Defender.Character};
     std::vector<FString> Order;
     Attacker.Combat->OnAttackPerformedNative.AddLambda([&](const FAttackData& A) { Order.push_back(A.Action == Swing ? "performed" : "performed without action"); });
     Attacker.Combat->OnAttackStarted.AddLambda([&](const FAttackData&) { Order.push_back("started"); });
@@ -77,8 +77,8 @@ TEST_F(CombatAttackTest, PerformAttackTakesTheFirstWindowsActionAndDirectionEmpt
     EXPECT_EQ(Attacker.Combat->CurrentAttack.Instigator, Attacker.Combat);
     EXPECT_EQ(Attacker.Combat->CurrentAttack.Weapon, Attacker.Weapon);
     EXPECT_EQ(Attacker.Combat->CurrentAttackTarget, Defender.Combat);
-    EXPECT_TRUE(Attacker.Combat->HitActorsThisWindow.empty());
-    EXPECT_TRUE(Attacker.Combat->HitActorsPreviousWindows.empty());
+    EXPECT_TRUE(Attacker.Combat->HitWindow.HitActorsThisWindow.empty());
+    EXPECT_TRUE(Attacker.Combat->HitWindow.HitActorsPreviousWindows.empty());
     EXPECT_TRUE(Attacker.Anim->Montage_IsPlaying(Montage));
     EXPECT_EQ(Attacker.Combat->LastPlayedActionMontage.Get(), Montage);
     // The window [0.4, 0.6) at rate 1 from now: begins 0.4 s from now, its middle 0.5 s.
@@ -208,7 +208,7 @@ TEST_F(CombatAttackTest, TheRootMotionScaleStaysWithinItsBoundsNeverBelowOneBack
         FSlidingConfig Sliding;
         Sliding.StandardAttackDistance = Case.Standard;
         Sliding.MinimumAttackDistance = Case.Minimum;
-        Attacker.Combat->ForwardSpeed = Case.ForwardSpeed;
+        Attacker.Combat->Pose.ForwardSpeed = Case.ForwardSpeed;
         Attacker.Combat->CurrentAttackTarget = Case.bTarget ? Defender.Combat : nullptr;
         EXPECT_NEAR(Attacker.Combat->ComputeRootMotionScale(Sliding), Case.Expected, 1e-4) << Case.Name;
     }

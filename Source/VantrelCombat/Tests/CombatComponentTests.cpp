@@ -56,6 +56,7 @@ class UCombatUnderTest : public TBaseRulesCombat<UNPCCombatComponent>
 {
     QS_CLASS(UCombatUnderTest, UNPCCombatComponent)
 public:
+    using UNPCCombatComponent::LastDodge;
     bool UsesStubAI() const override { return bStub; }
     FVector GetRequestedDodgeVector(const FGameplayTagContainer&, bool) const override { return Requested; }
     void TryCounterAttack(ECounterAttackType Kind, bool bForce) override { Counters.push_back(Kind); }
@@ -300,11 +301,10 @@ TEST_F(CombatComponentTest, StateGatesFollowLocksAndStates)
     };
     for (const FCase& Case : Cases)
     {
-        Attacker->LastHitReactionTime = Now - Case.HitAgo;
-        Attacker->LastBlockReactionTime = Now - Case.BlockAgo;
+        Attacker->SetActivityTimes({.LastHitReactionTime = Now - Case.HitAgo, .LastBlockReactionTime = Now - Case.BlockAgo});
         EXPECT_EQ(Attacker->CanEnterState(ECombatState::Blocking), Case.bExpected) << Case.Name;
     }
-    Attacker->LastHitReactionTime = Attacker->LastBlockReactionTime = -1000.0f;
+    Attacker->SetActivityTimes({});
 
     // Startup from Dashing only while the combo window is open.
     Attacker->SetCurrentState(ECombatState::Dashing);
@@ -314,7 +314,7 @@ TEST_F(CombatComponentTest, StateGatesFollowLocksAndStates)
     Attacker->bComboWindowOpen = false;
 
     // A second dodge into the same quadrant is refused; a zero request counts as backwards.
-    Attacker->LastDodgeDirection = FVector(-1, 0, 0);
+    Attacker->LastDodge.LastDodgeDirection = FVector(-1, 0, 0);
     Attacker->Requested = FVector::ZeroVector();
     EXPECT_FALSE(Attacker->CanDodge());
     Attacker->Requested = FVector(0, 1, 0);
@@ -672,10 +672,10 @@ TEST_F(CombatCharacterTest, ADodgeSnapsToTheMainAxisXWinningAtFortyFiveDegrees)
     for (const FCase& Case : Cases)
     {
         Fighter->SetCurrentState(ECombatState::Idle);
-        Fighter->LastDodgeTime = -1000.0f;
+        SetActivityTime(*Fighter, &FCombatActivityTimes::LastDodgeTime, -1000.0f);
         Fighter->Requested = Case.Requested;
         EXPECT_EQ(Fighter->PlayDodgeAnimation(FGameplayTagContainer(), false), Tag(Case.DirectionTag)) << Case.DirectionTag;
-        EXPECT_EQ(Fighter->LastDodgeDirection, Case.Axis) << Case.DirectionTag;
+        EXPECT_EQ(Fighter->GetLastDodge().LastDodgeDirection, Case.Axis) << Case.DirectionTag;
         EXPECT_NEAR(Fighter->AdditiveCharacterRotation.Yaw, Case.AdditiveYaw, 1e-4) << Case.DirectionTag;
         EXPECT_EQ(Fighter->GetCurrentState(), ECombatState::Dashing);
     }

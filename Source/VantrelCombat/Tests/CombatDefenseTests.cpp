@@ -95,7 +95,7 @@ TEST_F(CombatDefenseTest, TheDefenceDecidesTheResponseAndTheReactionsOfBothSides
         Attacker.Anim->StopAllMontages(0.0f);
         Defender.Combat->SetCurrentState(ECombatState::Idle);
         Attacker.Combat->SetCurrentState(ECombatState::Active);
-        Defender.Combat->LastHitReactionTime = Defender.Combat->LastBlockReactionTime = Defender.Combat->LastDefenseTime = -1000.0f;
+        Defender.Combat->SetActivityTimes({});
         Defender.Combat->Defense = Case.Decision;
         Defender.Weapon->OffenseType = Case.OwnOffense;
         Defender.Weapon->WeaponType = Case.OwnType;
@@ -120,10 +120,10 @@ TEST_F(CombatDefenseTest, TheDefenceDecidesTheResponseAndTheReactionsOfBothSides
         const bool bDefended = Case.Expected != NoneAction;
         const bool bDecided = !Case.Action->IsUnblockable && !Case.bAttackUnblockable && !Case.bAttackerBehind;
         EXPECT_EQ(Defended.size(), bDecided ? 1u : 0u) << Case.Name;
-        EXPECT_EQ(Defender.Combat->LastDefenseTime, bDefended ? Now() : -1000.0f) << Case.Name;
-        EXPECT_EQ(Defender.Combat->LastHitReactionTime, bDefended ? -1000.0f : Now()) << Case.Name;
+        EXPECT_EQ(Defender.Combat->GetActivityTimes().LastDefenseTime, bDefended ? Now() : -1000.0f) << Case.Name;
+        EXPECT_EQ(Defender.Combat->GetActivityTimes().LastHitReactionTime, bDefended ? -1000.0f : Now()) << Case.Name;
         const bool bBlockReaction = Case.Expected == Block || Case.Expected == OmniBlock;
-        EXPECT_EQ(Defender.Combat->LastBlockReactionTime, bBlockReaction ? Now() : -1000.0f) << Case.Name;
+        EXPECT_EQ(Defender.Combat->GetActivityTimes().LastBlockReactionTime, bBlockReaction ? Now() : -1000.0f) << Case.Name;
         Attacker.Combat->OnAttackFinishedNative.Remove(Finished);
         Defender.Combat->OnDefended.Remove(DefendedHandle);
     }
@@ -171,7 +171,7 @@ TEST_F(CombatDefenseTest, AGrabAnswersNothingAfterTheAttackerReceivedTheGrabEven
     });
     EXPECT_EQ(React(AttackOf(Grab)).Action, NoneAction);
     EXPECT_THAT(Targets, testing::ElementsAre(Defender.Character));
-    EXPECT_EQ(Defender.Combat->LastHitReactionTime, Now());
+    EXPECT_EQ(Defender.Combat->GetActivityTimes().LastHitReactionTime, Now());
 }
 
 TEST_F(CombatDefenseTest, ASpecialAttackWithoutAnimationConfigurationFallsBackWithItsMessage)
@@ -232,7 +232,7 @@ TEST_F(CombatDefenseTest, ACustomHitOnSomeoneNotBlockingIsNeverBlockedOrParried)
 {
     Defender.Animations->Hits.AnimMontages = {MakeMontage(FGameplayTagQuery::MakeQuery_MatchTag(Tag("Combat.ActionDirection.Top")), {}, nullptr, "Animation.Hit")};
     EXPECT_EQ(Defender.Combat->ReactToCustomHit({}, Attacker.Character, EWeaponSwingDirection::None, true, 10.0f), EDefenseType::None);
-    EXPECT_EQ(Defender.Combat->LastHitReactionTime, Now()) << "the hit reaction played";
+    EXPECT_EQ(Defender.Combat->GetActivityTimes().LastHitReactionTime, Now()) << "the hit reaction played";
 
     // Blocking with the guard that answers a Left swing: inside the parry window a parry, after it a block.
     Defender.Combat->SetCurrentState(ECombatState::Blocking);

@@ -24,6 +24,9 @@ class UExchangeFighter : public TBaseRulesCombat<UNPCCombatComponent>
 {
     QS_CLASS(UExchangeFighter, UNPCCombatComponent)
 public:
+    // The speeds and the reached actors a test stages rather than moves the fighter for.
+    using UNPCCombatComponent::HitWindow;
+    using UNPCCombatComponent::Pose;
     bool UsesStubAI() const override { return bStub; }
     EDefenseType GetDefenseTypeForAttack(const FCombatNotifyData&, const FAttackData&) const override { return Defense; }
     UCombatComponentBase* GetTargetedEnemy() const override { return Targeted; }

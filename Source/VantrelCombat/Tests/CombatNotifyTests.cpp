@@ -235,10 +235,10 @@ TEST_F(CombatNotifyTest, TheSphereAbilityHitStrikesWithinTheAngleAndHeightAndRes
     };
     for (const auto& [Angle, Expected] : Cases)
     {
-        Attacker.Combat->HitActorsThisWindow.clear();
+        Attacker.Combat->SetHitWindow({});
         Attacker.Combat->bAttackHitWindowOpen = false;
         Attacker.Combat->PerformSphereAbilityHit(500.0f, Angle, 90.0f);
-        EXPECT_THAT(Attacker.Combat->HitActorsThisWindow, testing::UnorderedElementsAreArray(Expected)) << Angle << " degrees";
+        EXPECT_THAT(Attacker.Combat->GetHitWindow().HitActorsThisWindow, testing::UnorderedElementsAreArray(Expected)) << Angle << " degrees";
         EXPECT_FALSE(Attacker.Combat->bAttackHitWindowOpen) << "each hit opens the window for itself only";
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Small helpers that several combat test files use in the same words. They live in a named namespace so that they
 // never merge with a same-named helper of a library the tests link.
+#include "Components/CombatComponentBase.h"
 #include "Core/Math.h"
 #include "Core/Random.h"
 #include "Tags/GameplayTagContainer.h"
@@ -25,5 +26,12 @@ inline uint32 SeedDrawing(int32 Value)
             return Seed;
         }
     }
+}
+// One of a fighter's activity times set, the others kept.
+inline void SetActivityTime(UCombatComponentBase& Combat, float FCombatActivityTimes::*Time, float Seconds)
+{
+    FCombatActivityTimes Times = Combat.GetActivityTimes();
+    Times.*Time = Seconds;
+    Combat.SetActivityTimes(Times);
 }
 } // namespace CombatTestHelpers

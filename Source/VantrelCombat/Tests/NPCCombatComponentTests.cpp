@@ -420,7 +420,10 @@ TEST_F(NPCCombatComponentTest, ALegacyNPCTheAITakesLaterLeavesItsLegacySetUpForT
 
     Npc.Stub->bHasDefinition = true;
     AI()->Factions()->Calls.clear();
-    ASSERT_TRUE(Npc.Combat->UsesStubAI());
+    EXPECT_FALSE(Npc.Combat->UsesStubAI()) << "asking switches nothing";
+    EXPECT_EQ(InvulnerabilityCount(Npc), 1);
+    Npc.Combat->TickComponent(0.0f, ELevelTick::LEVELTICK_All);
+    ASSERT_TRUE(Npc.Combat->UsesStubAI()) << "the tick follows the AI";
     EXPECT_EQ(InvulnerabilityCount(Npc), 0) << "the legacy attitude's effects are left";
     EXPECT_EQ(Npc.Combat->CurrentAttitude, ECharacterAttitude::Friendly) << "and the attitude kept";
     EXPECT_TRUE(AI()->Factions()->Calls.empty()) << "the agent is not ready yet";
@@ -1333,7 +1336,7 @@ TEST_F(NPCCombatComponentTest, EveryDefenderReachedDuringTheHitstopIsHitOnceWith
     Config->PreHitstopTime = 0.05f;
     Npc.Combat->ResolveIncomingAttack(FCombatNotifyData(), First, FVector());
     Npc.Combat->ResolveIncomingAttack(FCombatNotifyData(), Second, FVector());
-    EXPECT_THAT(Npc.Combat->HitActorsThisWindow, testing::ElementsAre(First->GetOwner(), Second->GetOwner())) << "reached before the delay";
+    EXPECT_THAT(Npc.Combat->GetHitWindow().HitActorsThisWindow, testing::ElementsAre(First->GetOwner(), Second->GetOwner())) << "reached before the delay";
     // The NPC moves on to its next swing before the hits land.
     Npc.Combat->CurrentAttack.PlayedAttackMontageInstanceID = 2;
     EXPECT_TRUE(Hits.empty());

@@ -1,6 +1,7 @@
 // The player's attack queue, swing direction, attack context, finishers and attack play rate, on a player beside
 // the exchange fixture's defender, which stands in as an AI-driven enemy.
 #include "CombatExchangeFixture.h"
+#include "CombatTestHelpers.h"
 #include "Abilities/GameplayEffect.h"
 #include "Animation/AnimSequence.h"
 #include "Animation/CombatAnimMetaData.h"
@@ -480,9 +481,9 @@ TEST_F(PlayerAttackTest, TheContextOfAnAttackFollowsTheTargetPerksAndComboWindow
     auto Perk = [&](const char* Name) { Abilities()->AddLooseGameplayTag(Tag(Name)); };
     auto Parried = [&] {
         EnemyStub->Tags.AddTag(Tag("OstraAI.Action.InstigatorReaction.Parried"));
-        Player->LastDefenseTime = Player->AttackPerformedTime + 0.1f;
+        CombatTestHelpers::SetActivityTime(*Player, &FCombatActivityTimes::LastDefenseTime, Player->AttackPerformedTime + 0.1f);
     };
-    auto HitJustNow = [&] { Player->LastHitTime = float(World()->GetTimeSeconds()); };
+    auto HitJustNow = [&] { CombatTestHelpers::SetActivityTime(*Player, &FCombatActivityTimes::LastHitTime, float(World()->GetTimeSeconds())); };
     const FCase Cases[] = {
         {"plain", [] {}, EAttackType::First, {"Combat.ActionDirection.Left"}, {"Combat.AttackAfterParry", "Combat.AttackNewManualDirection"}},
         {"riposte with the perk",
@@ -515,7 +516,7 @@ TEST_F(PlayerAttackTest, TheContextOfAnAttackFollowsTheTargetPerksAndComboWindow
          [&] {
              Parried();
              Perk("CharDev.Riposte");
-             Player->LastDefenseTime = Player->AttackPerformedTime - 0.1f;
+             CombatTestHelpers::SetActivityTime(*Player, &FCombatActivityTimes::LastDefenseTime, Player->AttackPerformedTime - 0.1f);
          },
          EAttackType::First,
          {},
@@ -523,7 +524,7 @@ TEST_F(PlayerAttackTest, TheContextOfAnAttackFollowsTheTargetPerksAndComboWindow
         {"attack parried",
          [&] {
              EnemyStub->Tags.AddTag(Tag("OstraAI.Action.InstigatorReaction.AttackParried"));
-             Player->LastDefenseTime = Player->AttackPerformedTime;
+             CombatTestHelpers::SetActivityTime(*Player, &FCombatActivityTimes::LastDefenseTime, Player->AttackPerformedTime);
              Perk("CharDev.Riposte");
          },
          EAttackType::Riposte,
@@ -609,7 +610,7 @@ TEST_F(PlayerAttackTest, TheContextOfAnAttackFollowsTheTargetPerksAndComboWindow
          [&] {
              Defender.Combat->bStub = false;
              Defender.Combat->CurrentState = ECombatState::BlockRecovery;
-             Player->LastDefenseTime = Player->AttackPerformedTime;
+             CombatTestHelpers::SetActivityTime(*Player, &FCombatActivityTimes::LastDefenseTime, Player->AttackPerformedTime);
              Perk("CharDev.Riposte");
          },
          EAttackType::Riposte,
@@ -619,7 +620,7 @@ TEST_F(PlayerAttackTest, TheContextOfAnAttackFollowsTheTargetPerksAndComboWindow
          [&] {
              Defender.Combat->bStub = false;
              Defender.Combat->CurrentState = ECombatState::BlockRecovery;
-             Player->LastDefenseTime = Player->AttackPerformedTime;
+             CombatTestHelpers::SetActivityTime(*Player, &FCombatActivityTimes::LastDefenseTime, Player->AttackPerformedTime);
          },
          EAttackType::First,
          {"Combat.AttackInRiposteWindow"},
@@ -628,7 +629,7 @@ TEST_F(PlayerAttackTest, TheContextOfAnAttackFollowsTheTargetPerksAndComboWindow
          [&] {
              Defender.Combat->bStub = false;
              Defender.Combat->CurrentState = ECombatState::ParryRecovery;
-             Player->LastDefenseTime = Player->AttackPerformedTime;
+             CombatTestHelpers::SetActivityTime(*Player, &FCombatActivityTimes::LastDefenseTime, Player->AttackPerformedTime);
              Perk("CharDev.Riposte");
          },
          EAttackType::Riposte,
@@ -643,7 +644,7 @@ TEST_F(PlayerAttackTest, TheContextOfAnAttackFollowsTheTargetPerksAndComboWindow
          [&] {
              EnemyStub->AIConfigClass = nullptr;
              Defender.Combat->CurrentState = ECombatState::BlockRecovery;
-             Player->LastDefenseTime = Player->AttackPerformedTime;
+             CombatTestHelpers::SetActivityTime(*Player, &FCombatActivityTimes::LastDefenseTime, Player->AttackPerformedTime);
              Perk("CharDev.Riposte");
          },
          EAttackType::First,
@@ -677,8 +678,8 @@ TEST_F(PlayerAttackTest, TheContextOfAnAttackFollowsTheTargetPerksAndComboWindow
         Player->bComboWindowOpen = false;
         Player->bParryStunLatch = false;
         Player->AttackPerformedTime = float(World()->GetTimeSeconds()) - 0.2f;
-        Player->LastDefenseTime = -1000.0f;
-        Player->LastHitTime = -1000.0f;
+        CombatTestHelpers::SetActivityTime(*Player, &FCombatActivityTimes::LastDefenseTime, -1000.0f);
+        CombatTestHelpers::SetActivityTime(*Player, &FCombatActivityTimes::LastHitTime, -1000.0f);
         Player->LastMissAttackTime = -1000.0f;
         Stick(0.0, 0.8);
         Case.Arrange();

@@ -27,6 +27,8 @@ class UDefenceTestPlayer : public UPlayerCombatComponent
 {
     QS_CLASS(UDefenceTestPlayer, UPlayerCombatComponent)
 public:
+    // Whom the player's swing reached, staged by a test.
+    using UPlayerCombatComponent::HitWindow;
     EDefenseType GetDefenseTypeForAttack(const FCombatNotifyData& AnimData, const FAttackData& AttackData) const override
     {
         return ForcedDefense ? *ForcedDefense : UPlayerCombatComponent::GetDefenseTypeForAttack(AnimData, AttackData);
@@ -44,6 +46,7 @@ class UDefenceEnemy : public UNPCCombatComponent
 {
     QS_CLASS(UDefenceEnemy, UNPCCombatComponent)
 public:
+    using UNPCCombatComponent::HitWindow;
     // A guard taken up at ParryWindowStart or later is in time.
     bool IsParryWindowOpenAt(float Time, float WindowMultiplier, bool bFromPlayer) const override
     {

@@ -129,7 +129,7 @@ TEST_F(PlayerCombatDefenceTest, TheDefenceFollowsItsStepsInOrder)
         {"... but not once the player's swing reached someone", ECombatState::Startup, EB::Right, 1, EB::None, 1, 5, EDefenseType::None,
          [&] {
              Difficulty().bAttackParryAlwaysWhenYouAreAttackingAndRemoveAdditiveHits = true;
-             Combat_->HitActorsThisWindow = {EnemyPawn};
+             Combat_->HitWindow.HitActorsThisWindow = {EnemyPawn};
          }},
         {"an auto-parry window parries with the right guard", ECombatState::Idle, EB::Right, 5, EB::None, 5, 1, EDefenseType::Parry,
          [&] {
@@ -176,7 +176,7 @@ TEST_F(PlayerCombatDefenceTest, TheDefenceFollowsItsStepsInOrder)
     for (const FCase& Case : Cases)
     {
         Difficulty() = FVantrelActionDifficulty();
-        Combat_->HitActorsThisWindow.clear();
+        Combat_->HitWindow.HitActorsThisWindow.clear();
         Combat_->bAutoParryWindow = false;
         Combat_->SetDesiredBlockState(false);
         Abilities->SetLooseGameplayTagCount(Tag("Character.State.Fatigued"), 0);
@@ -235,15 +235,15 @@ TEST_F(PlayerCombatDefenceTest, AnEnemySwingOverlappingThePlayersOwnIsAttackParr
         {"windows that cover each other", 0.4f, 0.9f, EDefenseType::AttackParry},
         {"too short an overlap", 0.9f, 1.4f, EDefenseType::None},
         {"the enemy's swing already reached the player", 0.4f, 0.9f, EDefenseType::None,
-         [this](FAttackData&) { Enemy->HitActorsPreviousWindows = {Pawn}; }},
+         [this](FAttackData&) { Enemy->HitWindow.HitActorsPreviousWindows = {Pawn}; }},
         {"an unblockable swing", 0.4f, 0.9f, EDefenseType::None, [](FAttackData& Attack) { Attack.bIsUnblockable = true; }},
-        {"the player's swing already reached someone", 0.4f, 0.9f, EDefenseType::None, [this](FAttackData&) { Combat_->HitActorsThisWindow = {EnemyPawn}; }},
+        {"the player's swing already reached someone", 0.4f, 0.9f, EDefenseType::None, [this](FAttackData&) { Combat_->HitWindow.HitActorsThisWindow = {EnemyPawn}; }},
         {"the enemy is dead", 0.4f, 0.9f, EDefenseType::None, [&](FAttackData&) { Cast<UTestAIBoard>(EnemyStub->Board)->bIsDead = true; }},
     };
     for (const FCase& Case : Cases)
     {
-        Enemy->HitActorsPreviousWindows.clear();
-        Combat_->HitActorsThisWindow.clear();
+        Enemy->HitWindow.HitActorsPreviousWindows.clear();
+        Combat_->HitWindow.HitActorsThisWindow.clear();
         Cast<UTestAIBoard>(EnemyStub->Board)->bIsDead = false;
         Swing(EnemyStub, Case.EnemyStart, Case.EnemyEnd);
         FAttackData Attack = AttackFrom(Enemy);

@@ -215,7 +215,7 @@ TEST_F(PlayerCombatEventsTest, AFriendlyCharacterHitGivesNoActionSlotsButCountsA
     Combat_->ResolveIncomingAttack(Window, TWeakObjectPtr<UCombatComponentBase>(Enemy), FVector());
     Combat_->ResolveIncomingAttack(Window, TWeakObjectPtr<UCombatComponentBase>(Enemy), FVector());
     EXPECT_TRUE(Gains().empty());
-    EXPECT_THAT(Combat_->HitActorsThisWindow, testing::ElementsAre(EnemyPawn));
+    EXPECT_THAT(Combat_->HitWindow.HitActorsThisWindow, testing::ElementsAre(EnemyPawn));
     EXPECT_TRUE(Combat_->PotentialNewTargets.empty());
 }
 
@@ -350,7 +350,7 @@ TEST_F(PlayerCombatEventsTest, TheAIEventsWriteTheirTextsAsWritten)
     Combat_->OnNPCAttackEvent(Event);
     EXPECT_FALSE(Log.Contains("# Attack parried")) << "only with the stats switch";
     EXPECT_EQ(Ended, 1);
-    EXPECT_EQ(Combat_->LastDefenseTime, Now());
+    EXPECT_EQ(Combat_->GetActivityTimes().LastDefenseTime, Now());
     CVarPrintCombatDamageStats->Set("1");
     Combat_->OnNPCAttackEvent(Event);
     CVarPrintCombatDamageStats->ResetToDefault();
@@ -443,7 +443,7 @@ TEST_F(PlayerCombatEventsTest, ALandedHitReachesTheDefendersActiveAgentAndThePla
     const FVector Impact(10.0, 20.0, 30.0);
     const auto Hits = [this, &Window, &Impact]() {
         AI()->Reported.clear();
-        Combat_->HitActorsThisWindow.clear();
+        Combat_->HitWindow.HitActorsThisWindow.clear();
         Combat_->CurrentAttack = AttackFrom(Combat_);
         Combat_->CurrentAttack.Action = Swing;
         Combat_->ResolveIncomingAttack(Window, TWeakObjectPtr<UCombatComponentBase>(Enemy), Impact);

@@ -92,8 +92,8 @@ protected:
                           int(F.Character->GetCapsuleComponent()->GetCollisionResponseToChannel(ECollisionChannel::ECC_WorldStatic)),
                           int(F.Character->GetCharacterMovement()->MovementMode), C.CollisionSuspensionCount, C.LockTargetFollowingPauses,
                           Held ? Held->GetName().c_str() : "none", AI()->GetSimulatedViolenceWithPlayer(PlayerStub) ? "on" : "off",
-                          SlowMotion ? int(SlowMotion->GetActiveSlowdowns().size()) : -1, Scale.X, int(C.bRootMotionScalingEnabled),
-                          int(C.bAddAdditionalRootMotionSpeed), C.AdditionalRootMotionSpeed, C.DesiredRootMotionDistance);
+                          SlowMotion ? int(SlowMotion->GetActiveSlowdowns().size()) : -1, Scale.X, int(C.GetRootMotion().bRootMotionScalingEnabled),
+                          int(C.GetRootMotion().bAddAdditionalRootMotionSpeed), C.GetRootMotion().AdditionalRootMotionSpeed, C.GetRootMotion().DesiredRootMotionDistance);
     }
 };
 
@@ -233,7 +233,7 @@ TEST_F(StateNotifyTest, TheAttractionOfAnAIDrivenNPCGoesToItsAgentAfterTheBegin)
     EXPECT_TRUE(AI()->Reported.front().Event.Payload.GetPtr<FVantrelNotifyState_CombatRootMotionScaling_Data>()->bAttraction);
     EXPECT_EQ(AI()->Reported.back().Event.EventTag.ToString(), "OstraAI.AnimNotify.Combat.RootMotionScaling.End");
     EXPECT_FALSE(AI()->Reported.back().Event.Payload.GetPtr<FVantrelNotifyState_CombatRootMotionScaling_Data>()->bAttraction);
-    EXPECT_TRUE(F.Combat->bRootMotionScalingEnabled) << "the AI's end event replaces the clearing";
+    EXPECT_TRUE(F.Combat->GetRootMotionScalingEnabled()) << "the AI's end event replaces the clearing";
 }
 
 TEST_F(StateNotifyTest, KnockedOutCharactersAreKilledNotRagdolled)

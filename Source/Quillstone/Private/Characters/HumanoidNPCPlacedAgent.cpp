@@ -58,7 +58,7 @@ void AHumanoidNPCBase::RegisterPlacedAgent()
     Agent->OnRegistered({});
     if (CombatComponent)
     {
-        // Asked again now that the agent is registered, it leaves its own set-up for the agent's.
-        CombatComponent->UsesStubAI();
+        // Now that the agent is registered, the component leaves its own set-up for the agent's.
+        CombatComponent->UpdateAIMode();
     }
 }

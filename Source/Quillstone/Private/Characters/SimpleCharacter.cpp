@@ -251,7 +251,7 @@ bool ASimpleCharacter::IsAggressionTowardsCreatures(const UOstraAIStub& PlayerSt
     }
     const UCombatComponentBase* Combat = PlayerPawn ? PlayerPawn->FindComponentByClass<UCombatComponentBase>() : nullptr;
     const UWorld* World = GetWorld();
-    if (Combat && World && World->GetTimeSeconds() - Combat->LastCombatActivityTime < 1.0)
+    if (Combat && World && World->GetTimeSeconds() - Combat->GetActivityTimes().LastCombatActivityTime < 1.0)
     {
         return true;
     }

@@ -120,8 +120,7 @@ void UCombatComponentBase::PerformAttack(const FAttackData& Attack, bool bForceC
     }
     PlayAttackMontage(CurrentAttack, bFromCombo);
 
-    HitActorsThisWindow.clear();
-    HitActorsPreviousWindows.clear();
+    HitWindow.Clear();
     LastPlayedActionMontage = CurrentAttack.PlayedAttackMontage;
     bAllowMovement = false;
 
@@ -296,22 +295,15 @@ void UCombatComponentBase::UpdateWarpTargets()
 
 void UCombatComponentBase::SetAdditionalRootMotionSpeed(bool bInAdd, float InSpeed, float InDesiredDistance)
 {
-    bAddAdditionalRootMotionSpeed = bInAdd;
-    AdditionalRootMotionSpeed = InSpeed;
-    DesiredRootMotionDistance = InDesiredDistance;
+    RootMotion.bAddAdditionalRootMotionSpeed = bInAdd;
+    RootMotion.AdditionalRootMotionSpeed = InSpeed;
+    RootMotion.DesiredRootMotionDistance = InDesiredDistance;
 }
 
 void UCombatComponentBase::SetOverrideAnimRootMotion(bool bInOverride, bool bInAllowEarlyBlendOut, float InEarlyBlendOutTime, FName InForwardCurve,
                                                      FName InRightCurve, FName InAlphaCurve)
 {
-    bOverrideAnimRootMotion = bInOverride;
-    bAllowEarlyBlendOut = bInAllowEarlyBlendOut;
-    EarlyBlendOutTime = InEarlyBlendOutTime;
-    ForwardMovementCurveName = InForwardCurve;
-    RightMovementCurveName = InRightCurve;
-    MovementAlphaCurveName = InAlphaCurve;
-    LastForwardCurveValue = 0.0f;
-    LastRightCurveValue = 0.0f;
+    RootMotion.SetOverride(bInOverride, bInAllowEarlyBlendOut, InEarlyBlendOutTime, InForwardCurve, InRightCurve, InAlphaCurve);
 }
 
 void UCombatComponentBase::UpdateRootMotionAttraction()
@@ -323,16 +315,16 @@ void UCombatComponentBase::UpdateRootMotionAttraction()
     const bool bHasAttraction = false;
     if (Playing)
     {
-        const FAnimMontageInstance* RootMotion = AnimInstance->GetRootMotionMontageInstance();
-        if (RootMotion && RootMotion->GetMontage() != Playing)
+        const FAnimMontageInstance* RootMotionInstance = AnimInstance->GetRootMotionMontageInstance();
+        if (RootMotionInstance && RootMotionInstance->GetMontage() != Playing)
         {
             return;
         }
-        RootMotionScale = GetRootMotionScale(Playing);
+        RootMotion.RootMotionScale = GetRootMotionScale(Playing);
     }
     else
     {
-        RootMotionScale = 1.0f;
+        RootMotion.RootMotionScale = 1.0f;
     }
     if (!Character)
     {
@@ -340,46 +332,44 @@ void UCombatComponentBase::UpdateRootMotionAttraction()
     }
     if (Config && Config->bEnableRootMotionScaling)
     {
-        if (!bAddAdditionalRootMotionSpeed && (!bHasAttraction || bRootMotionScalingEnabled))
+        if (!RootMotion.bAddAdditionalRootMotionSpeed && (!bHasAttraction || RootMotion.bRootMotionScalingEnabled))
         {
-            RootMotionScale *= ComputeRootMotionScale(GetSlidingConfig());
+            RootMotion.RootMotionScale *= ComputeRootMotionScale(GetSlidingConfig());
         }
         UCharacterMovementComponent* Movement = Character->GetCharacterMovement();
         const UCombatComponentBase* Targeted = GetTargetedEnemy();
         const AActor* TargetOwner = Targeted ? Targeted->GetOwner() : nullptr;
-        if (bAddAdditionalRootMotionSpeed && Movement && TargetOwner &&
-            FVector::Dist(Character->GetActorLocation(), TargetOwner->GetActorLocation()) > DesiredRootMotionDistance)
+        if (Movement && TargetOwner && RootMotion.PullsAt(FVector::Dist(Character->GetActorLocation(), TargetOwner->GetActorLocation())))
         {
             const UWorld* World = GetWorld();
             const float Delta = World ? World->GetDeltaSeconds() : 0.0f;
-            Movement->RootMotionParams.Accumulate(FTransform(FQuat::Identity(), FVector(0.0, Delta * AdditionalRootMotionSpeed, 0.0)));
+            Movement->RootMotionParams.Accumulate(FTransform(FQuat::Identity(), FVector(0.0, Delta * RootMotion.AdditionalRootMotionSpeed, 0.0)));
         }
-        if (bOverrideAnimRootMotion)
+        if (RootMotion.bOverrideAnimRootMotion)
         {
             if (!Movement)
             {
                 return;
             }
             Character->SetAnimRootMotionTranslationScale(0.0f);
-            const float Alpha = AnimInstance ? AnimInstance->GetCurveValue(MovementAlphaCurveName) : 0.0f;
-            const float F = (AnimInstance ? AnimInstance->GetCurveValue(ForwardMovementCurveName) : 0.0f) * Alpha;
-            const float R = (AnimInstance ? AnimInstance->GetCurveValue(RightMovementCurveName) : 0.0f) * Alpha;
-            const float Forward = (F - LastForwardCurveValue) * RootMotionScale;
+            const float Alpha = AnimInstance ? AnimInstance->GetCurveValue(RootMotion.MovementAlphaCurveName) : 0.0f;
+            const float F = (AnimInstance ? AnimInstance->GetCurveValue(RootMotion.ForwardMovementCurveName) : 0.0f) * Alpha;
+            const float R = (AnimInstance ? AnimInstance->GetCurveValue(RootMotion.RightMovementCurveName) : 0.0f) * Alpha;
+            const FRootMotionCurveStep Step = RootMotion.AdvanceCurves(F, R);
+            const float Forward = Step.Forward;
             if (Forward > 0.0f)
             {
-                Movement->RootMotionParams.Accumulate(FTransform(FQuat::Identity(), FVector(R - LastRightCurveValue, Forward, 0.0)));
+                Movement->RootMotionParams.Accumulate(FTransform(FQuat::Identity(), FVector(Step.Right, Forward, 0.0)));
             }
-            LastForwardCurveValue = F;
-            LastRightCurveValue = R;
-            if (Forward <= 0.0f && bAllowEarlyBlendOut && bAllowBlendOut && !Movement->Velocity.IsZero() && AnimInstance &&
+            if (Forward <= 0.0f && RootMotion.bAllowEarlyBlendOut && bAllowBlendOut && !Movement->Velocity.IsZero() && AnimInstance &&
                 AnimInstance->Montage_IsPlaying(CurrentAttack.PlayedAttackMontage))
             {
-                AnimInstance->Montage_Stop(EarlyBlendOutTime, CurrentAttack.PlayedAttackMontage);
+                AnimInstance->Montage_Stop(RootMotion.EarlyBlendOutTime, CurrentAttack.PlayedAttackMontage);
             }
             return;
         }
     }
-    Character->SetAnimRootMotionTranslationScale(RootMotionScale);
+    Character->SetAnimRootMotionTranslationScale(RootMotion.RootMotionScale);
 }
 
 float UCombatComponentBase::ComputeRootMotionScale(const FSlidingConfig& Sliding)
@@ -388,7 +378,7 @@ float UCombatComponentBase::ComputeRootMotionScale(const FSlidingConfig& Sliding
     const UAnimInstance* AnimInstance = GetOwnerAnimInstance();
     if (!Target || Sliding.StandardAttackDistance == 0.0f || !AnimInstance)
     {
-        return ForwardSpeed > 0.0f ? Sliding.MaxSlidingScale : 1.0f;
+        return Pose.ForwardSpeed > 0.0f ? Sliding.MaxSlidingScale : 1.0f;
     }
     if (const UAnimMontage* Active = AnimInstance->GetCurrentActiveMontage())
     {
@@ -409,7 +399,7 @@ float UCombatComponentBase::ComputeRootMotionScale(const FSlidingConfig& Sliding
     const float Gap = float(FVector::Dist(Owner ? Owner->GetActorLocation() : FVector::ZeroVector(), Predicted)) - ScaledRadius(this) - ScaledRadius(Target);
     float Ratio = 1.0f;
     float Low = std::max(Sliding.MinSlidingScale, 0.1f);
-    if (ForwardSpeed < 0.0f)
+    if (Pose.ForwardSpeed < 0.0f)
     {
         Low = std::max(Sliding.MinSlidingScale, 1.0f);
     }
@@ -432,7 +422,7 @@ FVector UCombatComponentBase::PredictTargetLocation(const FSlidingConfig& Slidin
         return FVector::ZeroVector();
     }
     const FVector Location = TargetOwner->GetActorLocation();
-    if (std::find(HitActorsThisWindow.begin(), HitActorsThisWindow.end(), TargetOwner) != HitActorsThisWindow.end())
+    if (HitWindow.HasReached(TargetOwner))
     {
         return Location;
     }
@@ -459,56 +449,30 @@ FVector UCombatComponentBase::PredictTargetLocation(const FSlidingConfig& Slidin
 
 void UCombatComponentBase::SetTargetingPaused(bool bPaused)
 {
-    if (bPaused == bTargetingPaused)
+    if (bPaused == TargetingPause.bTargetingPaused)
     {
         return;
     }
-    bTargetingPaused = bPaused;
-    if (bPaused)
+    if (!bPaused)
     {
-        const FVector Origin = GetTargetingOrigin();
-        if (const UCombatComponentBase* Target = GetAttackTarget(); Target && Target->GetOwner())
-        {
-            TargetingOffsetToTarget = Origin - Target->GetOwner()->GetActorLocation();
-        }
-        TargetingFrozenPoint = Origin;
-        TargetingBlend = FAlphaBlend(TargetingPauseBlendOutSettings.BlendTime);
-        TargetingBlend.SetBlendOption(TargetingPauseBlendOutSettings.BlendOption);
-        TargetingBlend.SetValueRange(0.0f, 1.0f);
-        TargetingBlend.Reset();
+        TargetingPause.Resume(NowSeconds(this));
+        return;
     }
-    else
-    {
-        TargetingUnpausedTime = NowSeconds(this);
-    }
+    // The aim where it stands as the pause begins (already paused, so no blend runs on meanwhile).
+    TargetingPause.bTargetingPaused = true;
+    const FVector Origin = GetTargetingOrigin();
+    const UCombatComponentBase* Target = GetAttackTarget();
+    const std::optional<FVector> TargetLocation = Target && Target->GetOwner() ? std::optional(Target->GetOwner()->GetActorLocation()) : std::nullopt;
+    TargetingPause.Freeze(Origin, TargetLocation, TargetingPauseBlendOutSettings);
 }
 
 FVector UCombatComponentBase::GetTargetingOrigin()
 {
     const AActor* Owner = GetOwner();
-    if (IsAlive() && Owner)
-    {
-        TargetingOrigin = Owner->GetActorLocation();
-    }
-    if (TargetingBlend.IsComplete())
-    {
-        return TargetingOrigin;
-    }
-    const double Time = NowSeconds(this);
-    if (!bTargetingPaused && Time - TargetingUnpausedTime > 0.0)
-    {
-        TargetingBlend.Update(float(Time - TargetingUnpausedTime));
-    }
-    TargetingUnpausedTime = Time;
-    if (TargetingBlend.IsComplete())
-    {
-        return TargetingOrigin;
-    }
-    // From the frozen point (kept beside a moving target) back to the owner: paused, the blend stays at its start,
-    // so the origin stays frozen, and it reaches the owner exactly when the blend completes.
+    const std::optional<FVector> OwnerLocation = IsAlive() && Owner ? std::optional(Owner->GetActorLocation()) : std::nullopt;
     const UCombatComponentBase* Target = CurrentAttackTarget;
-    const FVector Frozen = Target && Target->GetOwner() ? Target->GetOwner()->GetActorLocation() + TargetingOffsetToTarget : TargetingFrozenPoint;
-    return FMath::Lerp(Frozen, TargetingOrigin, double(TargetingBlend.GetBlendedValue()));
+    const std::optional<FVector> TargetLocation = Target && Target->GetOwner() ? std::optional(Target->GetOwner()->GetActorLocation()) : std::nullopt;
+    return TargetingPause.OriginAt(OwnerLocation, NowSeconds(this), TargetLocation);
 }
 
 FVector UCombatComponentBase::GetTargetingOffset()

@@ -80,15 +80,6 @@ QS_IMPLEMENT_ABSTRACT_CLASS(UCombatComponentBase, "VantrelCombat", [](auto& C) {
 namespace
 {
 bool IsActionState(ECombatState State) { return IsAttackingState(State) || State == ECombatState::Dashing; }
-// The four main axes: X when |x| >= |y| (a zero vector is -X), else Y.
-FVector SnapToMainAxis(const FVector& V)
-{
-    if (std::abs(V.X) >= std::abs(V.Y))
-    {
-        return FVector(V.X > 0.0 ? 1.0 : -1.0, 0.0, 0.0);
-    }
-    return FVector(0.0, V.Y > 0.0 ? 1.0 : -1.0, 0.0);
-}
 double DotOf(const FVector& A, const FVector& B) { return A.Dot(B); }
 bool IsNearlyZeroVector(const FVector& V, double Tolerance) { return std::abs(V.X) <= Tolerance && std::abs(V.Y) <= Tolerance && std::abs(V.Z) <= Tolerance; }
 double WorldSeconds(const UObject* Object)
@@ -102,8 +93,6 @@ UCombatComponentBase::UCombatComponentBase()
 {
     PrimaryComponentTick.bCanEverTick = true;
     bWantsInitializeComponent = true;
-    // No targeting pause has run: the origin follows the owner.
-    TargetingBlend.SetAlpha(1.0f);
 }
 
 // ---------------------------------------------------------------------------------------------------------------------
@@ -177,6 +166,7 @@ void UCombatComponentBase::BeginPlay()
     CombatSubsystem = Subsystem;
     if (UsesStubAI())
     {
+        bUsesStubAI = true;
         BeginStubAIPlay();
         return;
     }
@@ -469,28 +459,27 @@ void UCombatComponentBase::LeaveLegacyAIPlay()
     InventoryContentsHandle.Reset();
 }
 
-bool UCombatComponentBase::UsesStubAI() const
+bool UCombatComponentBase::IsOwnerRunByStubAI() const { return UOstraAISubsystem::BP_IsNewAIEnabledForPawn(Cast<APawn>(GetOwner())); }
+
+bool UCombatComponentBase::UsesStubAI() const { return bUsesStubAI || (!bLegacyPlayBegun && IsOwnerRunByStubAI()); }
+
+bool UCombatComponentBase::UpdateAIMode()
 {
-    if (bUsesStubAIKnown || bSwitchingToStubAI)
+    if (bUsesStubAI || !IsOwnerRunByStubAI())
     {
-        return bUsesStubAI;
+        return UsesStubAI();
     }
-    const bool bNow = UOstraAISubsystem::BP_IsNewAIEnabledForPawn(Cast<APawn>(GetOwner()));
-    if (bNow && bLegacyPlayBegun)
+    if (!bLegacyPlayBegun)
     {
-        // The component is not const in itself; only this query is. The legacy release still answers legacy mode,
-        // the stub-mode set-up already answers stub mode.
-        auto* Self = const_cast<UCombatComponentBase*>(this);
-        Self->bSwitchingToStubAI = true;
-        Self->LeaveLegacyAIPlay();
-        Self->bLegacyPlayBegun = false;
-        bUsesStubAI = bUsesStubAIKnown = true;
-        Self->BeginStubAIPlay();
-        Self->bSwitchingToStubAI = false;
+        // Not started in either mode (no controller at begin play): the yes is kept all the same.
+        bUsesStubAI = true;
+        return true;
     }
-    bUsesStubAI = bNow;
-    bUsesStubAIKnown = bNow;
-    return bUsesStubAI;
+    LeaveLegacyAIPlay();
+    bLegacyPlayBegun = false;
+    bUsesStubAI = true;
+    BeginStubAIPlay();
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------------------------------------
@@ -500,7 +489,7 @@ void UCombatComponentBase::RefreshThreadSafeState()
 {
     const bool bActiveAndAlive = IsActive() && IsAlive();
     const bool bBlocking = IsBlocking() && bActiveAndAlive;
-    const bool bLeftPose = IsLeftPoseEnabled() && bLeftPoseActive && bActiveAndAlive;
+    const bool bLeftPose = IsLeftPoseEnabled() && Pose.bLeftPoseActive && bActiveAndAlive;
     const bool bRightPose = WantsRightPose() && bActiveAndAlive;
     std::scoped_lock Lock(ThreadSafeLock);
     ThreadSafeState.bActiveAndAlive = bActiveAndAlive;
@@ -527,7 +516,7 @@ bool UCombatComponentBase::ReadThreadSafeState(FCombatThreadSafeState& InOut) co
 
 void UCombatComponentBase::TickComponent(float DeltaTime, ELevelTick TickType)
 {
-    if (UsesStubAI())
+    if (UpdateAIMode())
     {
         Super::TickComponent(DeltaTime, TickType);
         return;
@@ -599,19 +588,18 @@ void UCombatComponentBase::TickMovementTowardsTarget()
     AActor* Owner = GetOwner();
     const ACharacter* OwnerAsCharacter = Cast<ACharacter>(Owner);
     const FVector Velocity = OwnerAsCharacter && OwnerAsCharacter->GetCharacterMovement() ? OwnerAsCharacter->GetCharacterMovement()->Velocity : FVector::ZeroVector();
-    ForwardSpeed = float(DotOf(Owner->GetActorForwardVector(), Velocity));
+    Pose.ForwardSpeed = float(DotOf(Owner->GetActorForwardVector(), Velocity));
     const UCombatComponentBase* Targeted = GetTargetedEnemy();
     const AActor* TargetOwner = Targeted ? Targeted->GetOwner() : nullptr;
-    SpeedTowardsTarget = TargetOwner ? float(DotOf((TargetOwner->GetActorLocation() - Owner->GetActorLocation()).GetSafeNormal(1e-8), Velocity)) : 0.0f;
+    Pose.SpeedTowardsTarget = TargetOwner ? float(DotOf((TargetOwner->GetActorLocation() - Owner->GetActorLocation()).GetSafeNormal(1e-8), Velocity)) : 0.0f;
 }
 
 void UCombatComponentBase::FollowPoseTag(bool& bFlag, bool bNew, FGameplayTag Tag)
 {
-    if (bFlag == bNew)
+    if (!FCombatPoseState::Follow(bFlag, bNew))
     {
         return;
     }
-    bFlag = bNew;
     if (ParentAbilitySystemComponent)
     {
         bNew ? ParentAbilitySystemComponent->AddLooseGameplayTag(Tag) : ParentAbilitySystemComponent->RemoveLooseGameplayTag(Tag);
@@ -628,7 +616,7 @@ void UCombatComponentBase::TickPoseTags()
     {
         return;
     }
-    const bool bNewLeftPose = DotOf(Mesh->GetBoneLocation(LeftFootBoneName) - Mesh->GetBoneLocation(RightFootBoneName), Owner->GetActorForwardVector()) < 0.0;
+    const bool bNewLeftPose = FCombatPoseState::IsLeftFootBack(Mesh->GetBoneLocation(LeftFootBoneName), Mesh->GetBoneLocation(RightFootBoneName), Owner->GetActorForwardVector());
     FVector Axis = FVector::ZeroVector();
     switch (PelvisForwardAxis)
     {
@@ -638,11 +626,11 @@ void UCombatComponentBase::TickPoseTags()
     default: break;
     }
     Axis = Mesh->GetSocketQuaternion(PelvisBoneName).RotateVector(Axis);
-    const bool bNewPelvisLeftPose = DotOf(Axis, Owner->GetActorRightVector()) < LeftPosePelvisForwardDotRightMax;
+    const bool bNewPelvisLeftPose = FCombatPoseState::IsPelvisTurnedLeft(Axis, Owner->GetActorRightVector(), LeftPosePelvisForwardDotRightMax);
     const bool bNewWantsRightPose = WantsRightPose();
-    FollowPoseTag(bLeftPoseActive, bNewLeftPose, LeftPose);
-    FollowPoseTag(bPelvisLeftPoseActive, bNewPelvisLeftPose, PelvisLeftPose);
-    FollowPoseTag(bWantsRightPoseActive, bNewWantsRightPose, CombatComponentTags::WantsRightPose);
+    FollowPoseTag(Pose.bLeftPoseActive, bNewLeftPose, LeftPose);
+    FollowPoseTag(Pose.bPelvisLeftPoseActive, bNewPelvisLeftPose, PelvisLeftPose);
+    FollowPoseTag(Pose.bWantsRightPoseActive, bNewWantsRightPose, CombatComponentTags::WantsRightPose);
 }
 
 void UCombatComponentBase::TickFacingTags()
@@ -655,18 +643,17 @@ void UCombatComponentBase::TickFacingTags()
         return;
     }
     auto FollowFacing = [this](bool& bCached, bool bNow, FGameplayTag NotTag) {
-        if (bCached == bNow)
+        if (!FCombatPoseState::Follow(bCached, bNow))
         {
             return;
         }
-        bCached = bNow;
         if (ParentAbilitySystemComponent)
         {
             bNow ? ParentAbilitySystemComponent->RemoveLooseGameplayTag(NotTag) : ParentAbilitySystemComponent->AddLooseGameplayTag(NotTag);
         }
     };
-    FollowFacing(bInAimYawRange, Movement->GetTargetInFOV(), NotInAimYawRange);
-    FollowFacing(bFacingTarget, Movement->GetIsFacingTarget(), NotFacingTarget);
+    FollowFacing(Pose.bInAimYawRange, Movement->GetTargetInFOV(), NotInAimYawRange);
+    FollowFacing(Pose.bFacingTarget, Movement->GetIsFacingTarget(), NotFacingTarget);
     const float PlayRate = GetTurnInPlacePlayRate(Movement);
     Movement->CombatMovementSpeedScale = PlayRate;
     Movement->CombatRotationSpeedScale = PlayRate;
@@ -884,24 +871,8 @@ void UCombatComponentBase::OnUnderSpellTagChanged(FGameplayTag Tag, int32 Count)
 bool UCombatComponentBase::CanEnterState(ECombatState State) const
 {
     const double Now = WorldSeconds(this);
-    const float HitInputLock = Config ? Config->TEST_HitInputLock : 0.0f;
-    if ((State == ECombatState::Startup || State == ECombatState::Blocking || State == ECombatState::AbilityCasting) && Now < LastHitReactionTime + HitInputLock)
-    {
-        return false;
-    }
-    if (State == ECombatState::Dashing)
-    {
-        const APawn* Pawn = Cast<APawn>(GetOwner());
-        if (Pawn && Pawn->IsPlayerControlled() && Now < LastHitReactionTime + (Config ? Config->TEST_HitDashLock : 0.0f))
-        {
-            return false;
-        }
-        if (Now < LastDodgeTime + (Config ? Config->TEST_DodgeInputLock : 0.0f))
-        {
-            return false;
-        }
-    }
-    if (State == ECombatState::Blocking && Now < LastBlockReactionTime + (Config ? Config->TEST_HitBlockLock : 0.0f))
+    const APawn* Pawn = Cast<APawn>(GetOwner());
+    if (ActivityTimes.IsStateLocked(State, Now, FCombatInputLocks::From(Config), Pawn && Pawn->IsPlayerControlled()))
     {
         return false;
     }
@@ -1009,12 +980,12 @@ bool UCombatComponentBase::CanDodge() const
     if (CurrentState == ECombatState::Dashing)
     {
         const FVector Desired = GetRequestedDodgeVector(FGameplayTagContainer(), false);
-        const FVector Quantised = SnapToMainAxis(Desired);
-        if (Quantised == LastDodgeDirection)
+        const FVector Quantised = FCombatDodge::SnapToMainAxis(Desired);
+        if (Quantised == LastDodge.LastDodgeDirection)
         {
             return false;
         }
-        if (LastDodgeDirection == FVector(-1, 0, 0) && IsNearlyZeroVector(Desired, 1e-4))
+        if (LastDodge.LastDodgeDirection == FVector(-1, 0, 0) && IsNearlyZeroVector(Desired, 1e-4))
         {
             return false;
         }
@@ -1194,7 +1165,7 @@ void UCombatComponentBase::GetActorsInRadiusAndAngle(std::vector<AActor*>& OutAc
 
 FGameplayTag UCombatComponentBase::GetDodgeDirectionTag() const
 {
-    const FVector Axis = SnapToMainAxis(GetRequestedDodgeVector(FGameplayTagContainer(), false));
+    const FVector Axis = FCombatDodge::SnapToMainAxis(GetRequestedDodgeVector(FGameplayTagContainer(), false));
     if (Axis.X > 0.5)
         return DirTop;
     if (Axis.X < -0.5)
@@ -1290,7 +1261,7 @@ void UCombatComponentBase::OnCombatAnimNotifyBegin(const FCombatNotifyData& Data
             bHitWindowFromActiveAbility = Data.bIsFromActiveAbility;
             if (bHitWindowFromActiveAbility)
             {
-                HitActorsThisWindow.clear();
+                HitWindow.HitActorsThisWindow.clear();
             }
             bAttackHitWindowOpen = true;
             AttackHitNotifyData = Data;
@@ -1320,7 +1291,7 @@ void UCombatComponentBase::OnCombatAnimNotifyBegin(const FCombatNotifyData& Data
     {
         const UCombatComponentBase* Target = GetAttackTarget();
         const float AfterHit = Config ? Config->TEST_OtherAnimationAfterHitTime : 0.0f;
-        if (Target && WorldSeconds(this) < LastHitTime + AfterHit && Target->CanAttackAfterHit())
+        if (Target && WorldSeconds(this) < ActivityTimes.LastHitTime + AfterHit && Target->CanAttackAfterHit())
         {
             PendingComboNotifyData = Data;
             SetComboWindow(true, false);
@@ -1349,8 +1320,7 @@ void UCombatComponentBase::OnCombatAnimNotifyEnd(const FCombatNotifyData& Data, 
     switch (Data.NotifyType)
     {
     case ECombatNotifyType::AttackHit:
-        HitActorsPreviousWindows.insert(HitActorsPreviousWindows.end(), HitActorsThisWindow.begin(), HitActorsThisWindow.end());
-        HitActorsThisWindow.clear();
+        HitWindow.Close();
         bAttackHitWindowOpen = false;
         bHitWindowFromActiveAbility = false;
         SetWeaponHitCollision(Data.WeaponSlot, false);
@@ -1380,7 +1350,7 @@ void UCombatComponentBase::OnCombatAnimNotifyEnd(const FCombatNotifyData& Data, 
 
 void UCombatComponentBase::ResetActionState()
 {
-    HitActorsPreviousWindows.clear();
+    HitWindow.HitActorsPreviousWindows.clear();
     if (bAttackHitWindowOpen)
     {
         bAttackHitWindowOpen = false;
@@ -1401,8 +1371,7 @@ void UCombatComponentBase::ResetActionState()
         bAllowMovement = false;
         StopListeningForMontageBreak();
     }
-    bRootMotionScalingEnabled = false;
-    bOverrideAnimRootMotion = false;
+    RootMotion.EndWindows();
     SetCharacterInvisibility(false, true);
     bCharacterInvisible = false;
     if (bInvincibleFromNotify)
@@ -1410,7 +1379,6 @@ void UCombatComponentBase::ResetActionState()
         SetInvincible(false);
     }
     bAutoParryWindow = false;
-    bAddAdditionalRootMotionSpeed = false;
     RefreshThreadSafeState();
     OnCombatNotifyStatesReset.Broadcast();
 }
@@ -1699,7 +1667,7 @@ UAnimMontage* QueryMontageSet(const FAnimMontageSet& Set, const FGameplayTagCont
 
 FGameplayTag UCombatComponentBase::PlayDodgeAnimation(const FGameplayTagContainer& QueryTags, bool bIgnoreStateTransitionRules)
 {
-    DodgeVector = GetRequestedDodgeVector(QueryTags, bIgnoreStateTransitionRules);
+    LastDodge.DodgeVector = GetRequestedDodgeVector(QueryTags, bIgnoreStateTransitionRules);
     UAnimInstance* AnimInstance = GetOwnerAnimInstance();
     UCombatAnimationConfig* Animations = GetCurrentCombatAnimations();
     if (!AnimInstance || !Animations)
@@ -1715,25 +1683,17 @@ FGameplayTag UCombatComponentBase::PlayDodgeAnimation(const FGameplayTagContaine
         return FGameplayTag();
     }
     PendingCounterKind = bNoEscapeCounter ? ECounterAttackType::NoEscape : ECounterAttackType::AfterDodge;
-    if (IsNearlyZeroVector(DodgeVector, 1e-4))
-    {
-        DodgeVector = FVector(-1, 0, 0);
-    }
-    else if (DodgeVector.SizeSquared() > 1e-8)
-    {
-        DodgeVector = DodgeVector.GetSafeNormal();
-    }
-    LastDodgeDirection = SnapToMainAxis(DodgeVector);
-    LastDodgeDirectionTag = GetDodgeDirectionTag();
+    LastDodge.TakeDirection();
+    LastDodge.LastDodgeDirectionTag = GetDodgeDirectionTag();
     FGameplayTagContainer Tags = QueryTags;
-    Tags.AddTag(LastDodgeDirectionTag);
+    Tags.AddTag(LastDodge.LastDodgeDirectionTag);
     if (ParentAbilitySystemComponent)
     {
         Tags.AppendTags(ParentAbilitySystemComponent->GetOwnedGameplayTags());
     }
     UAnimMontage* Montage = QueryMontageSet(Animations->Dodges, Tags);
-    const FRotator Requested = DodgeVector.Rotation();
-    const FRotator Snapped = LastDodgeDirection.Rotation();
+    const FRotator Requested = LastDodge.DodgeVector.Rotation();
+    const FRotator Snapped = LastDodge.LastDodgeDirection.Rotation();
     AdditiveCharacterRotation = FRotator(Requested.Pitch - Snapped.Pitch, Requested.Yaw - Snapped.Yaw, Requested.Roll - Snapped.Roll);
     if (Montage)
     {
@@ -1747,9 +1707,9 @@ FGameplayTag UCombatComponentBase::PlayDodgeAnimation(const FGameplayTagContaine
     const FRotator Forward = GetCombatForwardDirection().Rotation();
     AttackTargetRotation = FRotator(0.0, Forward.Yaw + AdditiveCharacterRotation.Yaw, Forward.Roll + AdditiveCharacterRotation.Roll);
     bRotateToAttackTarget = true;
-    LastDodgeTime = float(WorldSeconds(this));
+    ActivityTimes.LastDodgeTime = float(WorldSeconds(this));
     OnDodgeStarted.Broadcast();
-    return LastDodgeDirectionTag;
+    return LastDodge.LastDodgeDirectionTag;
 }
 
 void UCombatComponentBase::ReplaceDodgeAnimation(const FGameplayTagContainer& QueryTags)
@@ -1761,7 +1721,7 @@ void UCombatComponentBase::ReplaceDodgeAnimation(const FGameplayTagContainer& Qu
         return;
     }
     FGameplayTagContainer Tags = QueryTags;
-    Tags.AddTag(LastDodgeDirectionTag);
+    Tags.AddTag(LastDodge.LastDodgeDirectionTag);
     if (ParentAbilitySystemComponent)
     {
         Tags.AppendTags(ParentAbilitySystemComponent->GetOwnedGameplayTags());

@@ -303,7 +303,7 @@ UAnimMontage* UCombatComponentBase::ReactToSpecialAttack(ESpecialAttackType Spec
                                                          FAttackData& Response, float Now)
 {
     UCombatAction* NoneAction = Config ? Config->NoneAction : nullptr;
-    LastHitReactionTime = Now;
+    ActivityTimes.LastHitReactionTime = Now;
     UCombatAction* SpecialAnswer = GetSpecialDefenseAction(Special);
     Response.Action = SpecialAnswer ? SpecialAnswer : NoneAction;
     if (Special == ESpecialAttackType::Grab)
@@ -361,11 +361,11 @@ bool UCombatComponentBase::PerformHitReaction(const FHitReaction& Reaction, EDef
     }
     if (Reaction.Clock == EReactionClock::Hit)
     {
-        LastHitReactionTime = Now;
+        ActivityTimes.LastHitReactionTime = Now;
     }
     else if (Reaction.Clock == EReactionClock::Block)
     {
-        LastBlockReactionTime = Now;
+        ActivityTimes.LastBlockReactionTime = Now;
     }
     if (Reaction.bEndsWithoutMontage && !OutMontage)
     {
@@ -412,7 +412,7 @@ void UCombatComponentBase::NoteDefense(EDefenseType Defense, UCombatComponentBas
 {
     if (Defense != EDefenseType::None)
     {
-        LastDefenseTime = Now;
+        ActivityTimes.LastDefenseTime = Now;
         LastBlockedEnemy = Attacker;
         if (const UOstraAIStub* Stub = AIStub.Get())
         {
@@ -571,7 +571,7 @@ EDefenseType UCombatComponentBase::ReactToCustomHit(FGameplayTagContainer Tags, 
         Facing.Yaw = ToCaster.Rotation().Yaw;
         Owner->SetActorRotation(Facing);
     }
-    LastHitReactionTime = NowSecondsAsFloat(this);
+    ActivityTimes.LastHitReactionTime = NowSecondsAsFloat(this);
     PlayReactionMontage(Montage);
     return Result;
 }

@@ -47,16 +47,6 @@ namespace
 // The trace channel of combat sweeps (the project's channel 19, which pawns block).
 constexpr ECollisionChannel CombatTraceChannel = ECollisionChannel::ECC_GameTraceChannel6;
 
-bool Contains(const std::vector<AActor*>& Actors, const AActor* Actor) { return std::find(Actors.begin(), Actors.end(), Actor) != Actors.end(); }
-
-void AddOnce(std::vector<AActor*>& Actors, AActor* Actor)
-{
-    if (Actor && !Contains(Actors, Actor))
-    {
-        Actors.push_back(Actor);
-    }
-}
-
 // The AttackHit window of the root-motion montage whose trigger time lies nearest to the montage's position, before
 // or after it; a window triggering exactly at the position is passed over. Null without one.
 const UAnimNotify_CombatNotifyState* FindNearestAttackHitWindow(const UAnimInstance* AnimInstance)
@@ -171,14 +161,14 @@ void UCombatComponentBase::OnHitboxOverlap(UPrimitiveComponent* OverlappedCompon
         return;
     }
     AActor* DefenderOwner = Defender->GetOwner();
-    if (Defender == this || Defender->IsUntargetable() || Contains(HitActorsThisWindow, DefenderOwner) ||
-        (!OverlappedComponent && Contains(HitActorsPreviousWindows, DefenderOwner)))
+    if (Defender == this || Defender->IsUntargetable() || HitWindow.HasReached(DefenderOwner) ||
+        (!OverlappedComponent && HitWindow.HasReachedEarlier(DefenderOwner)))
     {
         return;
     }
     if (bHitWindowFromActiveAbility)
     {
-        AddOnce(HitActorsThisWindow, DefenderOwner);
+        HitWindow.Reach(DefenderOwner);
         OnActiveAbilityHit(OtherActor, ImpactPoint);
         return;
     }
@@ -236,7 +226,7 @@ void UCombatComponentBase::OnHitboxOverlap(UPrimitiveComponent* OverlappedCompon
     {
         HitImpactTimeline->PlayFromStart();
     }
-    AddOnce(HitActorsThisWindow, DefenderOwner);
+    HitWindow.Reach(DefenderOwner);
     if (OnAttackHitEffect)
     {
         if (UGamepadVibrationSubsystem* Vibration = UGamepadVibrationSubsystem::Get(this))
@@ -391,7 +381,7 @@ void UCombatComponentBase::ResolveIncomingAttack(const FCombatNotifyData& Notify
     UCombatComponentBase* Defender = Target.Get();
     if (Defender)
     {
-        AddOnce(HitActorsThisWindow, Defender->GetOwner());
+        HitWindow.Reach(Defender->GetOwner());
     }
     if (!Attack.Action || !Defender || Defender->IsUntargetable())
     {
@@ -405,7 +395,7 @@ void UCombatComponentBase::ResolveIncomingAttack(const FCombatNotifyData& Notify
     OpponentResponse = FAttackData();
     Defender->ReactToHit(NotifyData, Attack, OpponentResponse);
     const UWorld* World = GetWorld();
-    LastHitTime = World ? float(World->GetTimeSeconds()) : 0.0f;
+    ActivityTimes.LastHitTime = World ? float(World->GetTimeSeconds()) : 0.0f;
     if (!OpponentResponse.Action)
     {
         return;

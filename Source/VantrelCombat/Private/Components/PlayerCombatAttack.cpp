@@ -491,7 +491,7 @@ UNPCCombatComponent* UPlayerCombatComponent::ChooseDequeuedAttackTarget()
     }
     OnFocusOnHelperChanged.Broadcast(nullptr);
     auto* Defended = Cast<UNPCCombatComponent>(LastBlockedEnemy.Get());
-    if (Defended && Defended->IsAlive() && Defended->UsesStubAI() && Defended->GetAIStub() && LastDefenseTime >= AttackPerformedTime)
+    if (Defended && Defended->IsAlive() && Defended->UsesStubAI() && Defended->GetAIStub() && ActivityTimes.LastDefenseTime >= AttackPerformedTime)
     {
         const UOstraAIStub* Stub = Defended->GetAIStub();
         const UOstraAIConfig* AIConfig = AIConfigOf(Defended);
@@ -523,27 +523,27 @@ FPlayerAttackChoice UPlayerCombatComponent::GatherAttackContext(UNPCCombatCompon
     EAttackType& Type = Choice.Type;
     auto Recent = [this](float T) { return T >= AttackPerformedTime; };
     const float AfterHitTime = Config ? Config->TEST_OtherAnimationAfterHitTime : 0.0f;
-    const bool bHitRecently = Time < LastHitTime + AfterHitTime && Recent(LastHitTime);
+    const bool bHitRecently = Time < ActivityTimes.LastHitTime + AfterHitTime && Recent(ActivityTimes.LastHitTime);
     if (const UOstraAIConfig* AIConfig = AIConfigOf(Target); AIConfig && Target->GetAIStub())
     {
         const UOstraAIStub* Stub = Target->GetAIStub();
-        if (Stub->HasTag(ReactionParried) && AIConfig->bBramAttackAfterParryTag && Recent(LastDefenseTime))
+        if (Stub->HasTag(ReactionParried) && AIConfig->bBramAttackAfterParryTag && Recent(ActivityTimes.LastDefenseTime))
         {
             Context.AddTag(TAG_Combat_AttackAfterParry);
             Type = EAttackType::Riposte;
         }
-        else if (Stub->HasTag(ReactionAttackParried) && AIConfig->bBramAttackAfterParryTag && Recent(LastDefenseTime))
+        else if (Stub->HasTag(ReactionAttackParried) && AIConfig->bBramAttackAfterParryTag && Recent(ActivityTimes.LastDefenseTime))
         {
             Context.AddTag(TAG_Combat_AttackAfterAttackParry);
             Context.AddTag(TAG_Combat_AttackAfterParry);
             Type = EAttackType::Riposte;
         }
-        else if ((Stub->HasTag(ReactionBlocked) || Stub->HasTag(ReactionOmniblocked)) && AIConfig->bBramAttackAfterBlockTag && Recent(LastDefenseTime))
+        else if ((Stub->HasTag(ReactionBlocked) || Stub->HasTag(ReactionOmniblocked)) && AIConfig->bBramAttackAfterBlockTag && Recent(ActivityTimes.LastDefenseTime))
         {
             Context.AddTag(TAG_Combat_AttackAfterBlock);
             Type = EAttackType::Riposte;
         }
-        else if (IsPerfectDodgeRiposteWindowOpen() && AIConfig->bBramAttackAfterBlockTag && Recent(LastDodgeTime))
+        else if (IsPerfectDodgeRiposteWindowOpen() && AIConfig->bBramAttackAfterBlockTag && Recent(ActivityTimes.LastDodgeTime))
         {
             Context.AddTag(TAG_Combat_AttackAfterParry);
             Context.AddTag(TAG_Combat_AttackAfterPerfectDodge);
@@ -570,12 +570,12 @@ FPlayerAttackChoice UPlayerCombatComponent::GatherAttackContext(UNPCCombatCompon
     {
         const UEnemyConfig* EnemyConfig = Target->EnemyConfig;
         const ECombatState TargetState = Target->GetCurrentState();
-        if (TargetState == ECombatState::ParryRecovery && EnemyConfig && EnemyConfig->bBramAttackAfterParryTag && Recent(LastDefenseTime))
+        if (TargetState == ECombatState::ParryRecovery && EnemyConfig && EnemyConfig->bBramAttackAfterParryTag && Recent(ActivityTimes.LastDefenseTime))
         {
             Context.AddTag(TAG_Combat_AttackAfterParry);
             Type = EAttackType::Riposte;
         }
-        else if (TargetState == ECombatState::BlockRecovery && EnemyConfig && EnemyConfig->bBramAttackAfterBlockTag && Recent(LastDefenseTime))
+        else if (TargetState == ECombatState::BlockRecovery && EnemyConfig && EnemyConfig->bBramAttackAfterBlockTag && Recent(ActivityTimes.LastDefenseTime))
         {
             Context.AddTag(TAG_Combat_AttackAfterBlock);
             Context.AddTag(TAG_Combat_AttackInRiposteWindow);
@@ -600,7 +600,7 @@ FComboWindowFacts UPlayerCombatComponent::ComboWindowFactsFor(EWeaponSwingDirect
     Facts.CurrentType = CurrentAttack.AttackType;
     Facts.CurrentDirection = CurrentAttack.Direction;
     Facts.Direction = Direction;
-    Facts.bNoRecentHit = Time >= LastHitTime + AfterHitTime || !(LastHitTime >= AttackPerformedTime);
+    Facts.bNoRecentHit = Time >= ActivityTimes.LastHitTime + AfterHitTime || !(ActivityTimes.LastHitTime >= AttackPerformedTime);
     Facts.bMissCooldownOver = Time >= LastMissAttackTime + MissCooldown;
     return Facts;
 }

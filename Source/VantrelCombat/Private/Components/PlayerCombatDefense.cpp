@@ -183,7 +183,7 @@ EDefenseType UPlayerCombatComponent::GetDefenseTypeForAttack(const FCombatNotify
     Facts.Now = NowSecondsAsFloat(this);
     Facts.bAttackParryWhileAttacking = Difficulty.bAttackParryAlwaysWhenYouAreAttackingAndRemoveAdditiveHits;
     Facts.bOwnAttackStarting = CurrentState == ECombatState::Startup || CurrentState == ECombatState::Active;
-    Facts.bOwnSwingReachedNoOne = HitActorsThisWindow.empty();
+    Facts.bOwnSwingReachedNoOne = HitWindow.HitActorsThisWindow.empty();
     Facts.bAutoParryWindow = bAutoParryWindow;
     Facts.AutoParryWindowStartTime = AutoParryWindowStartTime;
     Facts.bCanParry = CanParry();
@@ -211,10 +211,7 @@ EDefenseType UPlayerCombatComponent::AttackParryAnswer(const UCombatComponentBas
     {
         return EDefenseType::None;
     }
-    const bool bAlreadyReached = std::find(Attacker->HitActorsThisWindow.begin(), Attacker->HitActorsThisWindow.end(), GetOwner()) !=
-                                     Attacker->HitActorsThisWindow.end() ||
-                                 std::find(Attacker->HitActorsPreviousWindows.begin(), Attacker->HitActorsPreviousWindows.end(), GetOwner()) !=
-                                     Attacker->HitActorsPreviousWindows.end();
+    const bool bAlreadyReached = Attacker->GetHitWindow().HasReached(GetOwner()) || Attacker->GetHitWindow().HasReachedEarlier(GetOwner());
     const UOstraAIStub* OwnStub = AIStub.Get();
     if (!OwnStub)
     {
@@ -224,7 +221,7 @@ EDefenseType UPlayerCombatComponent::AttackParryAnswer(const UCombatComponentBas
     const float Cover = Attacker->GetAttackParryHitWindowCoverPercent().value_or(0.0f);
     const bool bWindowsCover = !bAlreadyReached && !AttackData.bIsUnblockable && !CurrentAttack.bIsUnblockable &&
                                UCombatBlueprintFunctionLibrary::AreHitWindowsCover(Cover, Attacker->GetAIStub(), OwnStub);
-    return bWindowsCover && HitActorsThisWindow.empty() ? EDefenseType::AttackParry : EDefenseType::None;
+    return bWindowsCover && HitWindow.HitActorsThisWindow.empty() ? EDefenseType::AttackParry : EDefenseType::None;
 }
 
 UCombatAction* UPlayerCombatComponent::GetSpecialDefenseAction(ESpecialAttackType Type) const

@@ -65,14 +65,6 @@ namespace
 // An enemy announced on the player whose parry window has not opened within this many seconds is forgotten.
 constexpr double PendingParryWindowLifetime = 3.0;
 
-void AddIfAbsent(std::vector<AActor*>& Actors, AActor* Actor)
-{
-    if (Actor && std::find(Actors.begin(), Actors.end(), Actor) == Actors.end())
-    {
-        Actors.push_back(Actor);
-    }
-}
-
 UCombatComponentBase* CombatOfStub(const UOstraAIStub* Stub)
 {
     APawn* Pawn = Stub ? Stub->GetPawn() : nullptr;
@@ -472,7 +464,7 @@ void UPlayerCombatComponent::ResolveIncomingAttack(const FCombatNotifyData& Noti
     auto* Npc = Cast<UNPCCombatComponent>(Defender);
     if (Npc && Npc->CurrentAttitude == ECharacterAttitude::Friendly)
     {
-        AddIfAbsent(HitActorsThisWindow, Npc->GetOwner());
+        HitWindow.Reach(Npc->GetOwner());
         return;
     }
     ReportCombatNoise();
@@ -731,7 +723,7 @@ void UPlayerCombatComponent::OnAttackDefendedEvent(const FOstraAIEvent& Event)
     UCombatComponentBase* Defender = CombatOfStub(Payload->Defender.Get());
     if (Payload->DefenseType == AIDefenseParry)
     {
-        LastDefenseTime = Now;
+        ActivityTimes.LastDefenseTime = Now;
         if (Defender && Defender->GetMainWeapon())
         {
             // The weapon in the defender's primary slot answers; its sound goes with the parry.
@@ -744,7 +736,7 @@ void UPlayerCombatComponent::OnAttackDefendedEvent(const FOstraAIEvent& Event)
     if (Payload->DefenseType == AIDefenseAttackParry)
     {
         bParryStunLatch = true;
-        LastDefenseTime = Now;
+        ActivityTimes.LastDefenseTime = Now;
     }
     if (const UCombatAnimationConfig* Animations = GetCurrentCombatAnimations())
     {

@@ -18,7 +18,13 @@
 #include "InventoryTypes.h"
 #include "Animation/AnimNotify_CombatNotifyState.h"
 #include "Components/AttackTicketRules.h"
+#include "Components/CombatActivityTimes.h"
+#include "Components/CombatDodge.h"
+#include "Components/CombatPoseState.h"
+#include "Components/CombatRootMotion.h"
+#include "Components/CombatTargetingPause.h"
 #include "Components/CombatHitReaction.h"
+#include "Components/CombatHitWindow.h"
 #include "Object/SoftObjectPtr.h"
 #include "Object/SubclassOf.h"
 #include "Object/WeakObjectPtr.h"
@@ -236,10 +242,15 @@ public:
     // with this agent, is no civilian while the combat excludes them, has a combat path to this agent, and carries
     // none of the dead, fake-death and untargetable tags.
     bool IsValidCombatTargetForStub(const AActor* Candidate) const;
-    // Whether the owner is a pawn run by the stub-based AI. A yes is kept for the component's life; a no is asked
-    // again, since it may come from before the AI took the pawn. A component that began play in legacy mode leaves
-    // it at the first yes (LeaveLegacyAIPlay) and takes the stub-mode set-up (BeginStubAIPlay).
+    // Whether the component runs in stub mode, the owner being a pawn of the stub-based AI. A yes that begin play or
+    // UpdateAIMode found is kept for the component's life; until then the AI is asked, except by a component that
+    // began play in legacy mode, which answers no until UpdateAIMode moves it. Asking changes nothing.
     virtual bool UsesStubAI() const;
+    // The mode follows the AI: once the AI runs the owner the yes is kept, and a component that began play in legacy
+    // mode leaves it (LeaveLegacyAIPlay, while UsesStubAI still answers no) and takes the stub-mode set-up
+    // (BeginStubAIPlay). Called where the AI may have taken the pawn: each tick, and when a placed agent registers.
+    // Answers UsesStubAI.
+    bool UpdateAIMode();
     // Neutral openness of the guard (1) in the base.
     virtual float GetGuardOpenness() const { return 1.0f; }
     // The target's owner offset from where it fights; zero in the base.
@@ -288,8 +299,13 @@ public:
     // The montage of the owner's current combat animations that the owner's tags and Tags select; empty without an
     // owner character.
     TWeakObjectPtr<UAnimMontage> GetAttackMontageFromTags(const FGameplayTagContainer& Tags) const;
-    void SetRootMotionScalingEnabled(bool bEnabled) { bRootMotionScalingEnabled = bEnabled; }
-    bool GetRootMotionScalingEnabled() const { return bRootMotionScalingEnabled; }
+    const FCombatRootMotion& GetRootMotion() const { return RootMotion; }
+    const FCombatHitWindow& GetHitWindow() const { return HitWindow; }
+    const FCombatDodge& GetLastDodge() const { return LastDodge; }
+    // The reached actors copied back whole (a fight staged or measured again).
+    void SetHitWindow(const FCombatHitWindow& Window) { HitWindow = Window; }
+    void SetRootMotionScalingEnabled(bool bEnabled) { RootMotion.bRootMotionScalingEnabled = bEnabled; }
+    bool GetRootMotionScalingEnabled() const { return RootMotion.bRootMotionScalingEnabled; }
     void SetAdditionalRootMotionSpeed(bool bInAdd, float InSpeed, float InDesiredDistance);
     void SetOverrideAnimRootMotion(bool bInOverride, bool bInAllowEarlyBlendOut, float InEarlyBlendOutTime, FName InForwardCurve, FName InRightCurve, FName InAlphaCurve);
 
@@ -355,6 +371,11 @@ public:
 
     // --- state ---
     ECombatState GetCurrentState() const { return CurrentState; }
+    const FCombatActivityTimes& GetActivityTimes() const { return ActivityTimes; }
+    // The times copied back whole (a fight staged or restored).
+    void SetActivityTimes(const FCombatActivityTimes& Times) { ActivityTimes = Times; }
+    // The owner landed a hit at world time Now (also told by the AI's game events for the player).
+    void NoteHitLanded(float Now) { ActivityTimes.LastHitTime = Now; }
     bool WantsToBlock() const { return bWantsToBlock; }
     bool IsRaisingGuard() const { return ShouldStartBlocking(); }
     bool IsLoweringGuard() const { return ShouldStopBlocking(); }
@@ -666,18 +687,6 @@ public:
     bool bForcedFistfight = false;
     bool bCombatBlocked = false;
     bool bMissingController = false;
-    // World seconds of the last hit reaction, block reaction, defence and dodge.
-    float LastHitReactionTime = -1000.0f;
-    float LastBlockReactionTime = -1000.0f;
-    float LastDefenseTime = -1000.0f;
-    float LastDodgeTime = -1000.0f;
-    float LastHitTime = -1000.0f;
-    // World seconds of the component's last combat activity (creatures flee a player whose activity is recent).
-    float LastCombatActivityTime = -1000.0f;
-    // The requested dodge (unit length), its quantised axis and its direction tag.
-    FVector DodgeVector;
-    FVector LastDodgeDirection;
-    FGameplayTag LastDodgeDirectionTag;
     float LastStaminaCost = 0.0f;
     bool bCurrentMontageBroken = false;
     bool bListeningForMontageBreak = false;
@@ -698,9 +707,6 @@ public:
     bool bParryStunLatch = false;
     bool bAttackParryArmed = false;
     bool bDisableTickRequested = false;
-    bool bLeftPoseActive = false;
-    bool bPelvisLeftPoseActive = false;
-    bool bWantsRightPoseActive = false;
     bool bDeathHandled = false;
     bool bDieWithoutMontage = false;
     EStunType PendingStunKind = EStunType::Stun;
@@ -713,8 +719,6 @@ public:
     bool bAttackHitWindowOpen = false;
     bool bHitWindowFromActiveAbility = false;
     bool bAttackLandedHit = false;
-    std::vector<AActor*> HitActorsThisWindow;
-    std::vector<AActor*> HitActorsPreviousWindows;
     bool bAllowBlendOut = false;
     bool bUntargetable = false;
     bool bAutoParryWindow = false;
@@ -723,10 +727,6 @@ public:
     double AutoParryWindowStartTime = 0.0;
     bool bAttackWarningActive = false;
     bool bInvincibleFromNotify = false;
-    bool bInAimYawRange = true;
-    bool bFacingTarget = true;
-    float ForwardSpeed = 0.0f;
-    float SpeedTowardsTarget = 0.0f;
     FRotator AttackStartRotation;
     FRotator AttackTargetRotation;
     bool bRotateToAttackTarget = false;
@@ -735,32 +735,12 @@ public:
     // The defender foresaw the attack (a mashed direction): the counter after its parry or dodge is of the kind
     // NoEscape (2). Cleared by the counter attack.
     bool bNoEscapeCounter = false;
-    bool bRootMotionScalingEnabled = false;
-    bool bOverrideAnimRootMotion = false;
-    bool bAddAdditionalRootMotionSpeed = false;
     bool bCharacterInvisible = false;
     std::map<FGameplayTag, FDelegateHandle> BreakingTagHandles;
 
     // Attack execution: when it started and when its hit window is expected (world seconds, -1 unknown).
     float AttackPerformedTime = 0.0f;
     float ExpectedHitTime = -1.0f;
-    float RootMotionScale = 1.0f;
-    // Units per second added towards the target while farther than DesiredRootMotionDistance.
-    float AdditionalRootMotionSpeed = 0.0f;
-    float DesiredRootMotionDistance = 0.0f;
-    bool bAllowEarlyBlendOut = false;
-    float EarlyBlendOutTime = 0.0f;
-    FName ForwardMovementCurveName;
-    FName RightMovementCurveName;
-    FName MovementAlphaCurveName;
-    float LastForwardCurveValue = 0.0f;
-    float LastRightCurveValue = 0.0f;
-    bool bTargetingPaused = false;
-    FVector TargetingFrozenPoint;
-    FVector TargetingOffsetToTarget;
-    FVector TargetingOrigin;
-    FAlphaBlend TargetingBlend;
-    double TargetingUnpausedTime = 0.0;
     // The NPC's dash task is running (set by that task).
     bool bDashAttackInProgress = false;
     // Raised while pawn collision between characters is suspended (a finisher, a pass-through window), lowered at
@@ -799,6 +779,8 @@ protected:
     void TakeEquippedWeaponClasses();
     // The fatigue and under-spell tag events; a spell already on the owner is counted.
     void BindFatigueAndSpellTagEvents();
+    // Whether the stub-based AI runs the owner now; a kind that never runs on it (the player's) answers no.
+    virtual bool IsOwnerRunByStubAI() const;
     // The reduced set-up of an NPC on the stub-based AI: its main-hand weapon and the weapon-in-hand tag event.
     virtual void BeginStubAIPlay();
     // What EndPlay releases of legacy play, for a component the AI takes after it began play in legacy mode: the
@@ -826,6 +808,18 @@ protected:
     // An action or a reaction that is over returns to Idle, and a pending counter attack follows.
     void TickReturnToIdle(const UAnimInstance& AnimInstance);
 
+    // When the fighter last reacted, defended, dodged and struck.
+    FCombatActivityTimes ActivityTimes;
+    // How the attack moves the fighter.
+    FCombatRootMotion RootMotion;
+    // Where others aim at the fighter while a window pauses the targeting.
+    FCombatTargetingPause TargetingPause;
+    // What the fighter's body shows this tick.
+    FCombatPoseState Pose;
+    // Whom the attack has reached, in its open window and its earlier ones.
+    FCombatHitWindow HitWindow;
+    // The last dodge's direction.
+    FCombatDodge LastDodge;
     std::vector<FTagBinding> TagBindings;
     FTimerHandle TicketsTimerHandle;
     FDelegateHandle InventoryEquippedHandle;
@@ -837,11 +831,10 @@ protected:
 private:
     mutable FSpinLock ThreadSafeLock{4000};
     FCombatThreadSafeState ThreadSafeState;
-    mutable bool bUsesStubAIKnown = false;
-    mutable bool bUsesStubAI = false;
+    // Set by a BeginPlay that took the stub-mode set-up, or by the switch to it.
+    bool bUsesStubAI = false;
     // Set by a BeginPlay that took the legacy set-up; cleared when the component switches to stub mode.
     bool bLegacyPlayBegun = false;
-    bool bSwitchingToStubAI = false;
 
     // --- attack tickets ---
     // Several fighters may want to attack this character; only the holder of its ticket (CurrentAttacker) attacks,

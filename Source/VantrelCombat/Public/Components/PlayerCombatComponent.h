@@ -42,7 +42,8 @@ public:
     UPlayerCombatComponent();
 
     // ==== core ====
-    bool UsesStubAI() const override { return false; }
+    // The player is never run by the stub-based AI, though its pawn has an agent.
+    bool IsOwnerRunByStubAI() const override { return false; }
     bool IsAlive() const override { return true; }
     UCombatAction* GetOmniBlockAction() const override { return OmniBlockAction; }
     bool IsUntargetable() const override;
