@@ -24,6 +24,7 @@
 #include "Core/ConfigCache.h"
 #include "Framework/GameInstance.h"
 #include "Framework/LocalPlayer.h"
+#include "UISystem/UIManagerSubsystem.h"
 #include "Framework/PlayerController.h"
 #include "Framework/World.h"
 #include "Object/ClassRegistration.h"
@@ -245,11 +246,17 @@ TEST_F(HUBManagerTest, TheHubOpensOnItsDefaultTabWhenNoneIsAskedOrTheTabHasNoPag
     }
 }
 
-TEST_F(HUBManagerTest, TheHubRefusesWhileTheFrontEndHidesItsLayersOrTheTabIsDisabled)
+TEST_F(HUBManagerTest, TheHubRefusesWhileTheFrontEndHidesItsLayersThePlayersMenusAreOffOrTheTabIsDisabled)
 {
     Frontend->AddHideSource(FName("VideoPlayback"));
     EXPECT_FALSE(Hub->TryShowHUB(Controller, HubTag("Test.Hub.Map")));
     Frontend->RemoveHideSource(FName("VideoPlayback"));
+    // A dialogue's screen switches the menus off while the dialogue runs.
+    auto* UI = Controller->GetLocalPlayer()->GetSubsystem<UUIManagerSubsystem>();
+    ASSERT_NE(UI, nullptr);
+    UI->SetMenusEnabled(false);
+    EXPECT_FALSE(Hub->TryShowHUB(Controller, HubTag("Test.Hub.Map")));
+    UI->SetMenusEnabled(true);
     Hub->BP_SetTabLocked(HubTag("Test.Hub.Map"), false, false);
     EXPECT_FALSE(Hub->TryShowHUB(Controller, HubTag("Test.Hub.Map")));
     EXPECT_EQ(Hub->GetHubState(), EHubState::Hidden);

@@ -62,7 +62,8 @@ public:
     // Lets popup widgets come up (true) or holds them back (false, while a cinematic plays): switching to hidden
     // deactivates every popup up.
     void SetShowPopupWidgets(bool bShow);
-    // Off while a dialogue's screen runs (the dialogue screen switches it), on otherwise.
+    // Off while a dialogue's screen runs (the dialogue screen switches it), on otherwise. While off the hub does not
+    // open.
     void SetMenusEnabled(bool bEnabled) { bMenusEnabled = bEnabled; }
     bool AreMenusEnabled() const { return bMenusEnabled; }
     bool ShouldShowPopupWidgets() const { return bShowPopupWidgets; }
