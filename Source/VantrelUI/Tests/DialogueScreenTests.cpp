@@ -480,6 +480,14 @@ TEST_F(DialogueScreenOnTheMenuLayer, TheChoiceKeysPickThroughTheRouterWhileThePa
     EXPECT_EQ(Screen->DisplayedChoice, nullptr) << "the node took the pressed line";
     EXPECT_THAT(Controller->Blockers, ElementsAre(FName("Dialogue"))) << "the dialogue goes on";
 
+    // A click on a line's button picks it too, the pawn still blocked.
+    Dialogue->OnChoiceNodeStarted.Broadcast(Node);
+    ASSERT_EQ(Screen->ChoiceWidget->DisplayedChoiceWidgets.size(), 2u);
+    Screen->ChoiceWidget->DisplayedChoiceWidgets[0]->HandleButtonClicked();
+    EXPECT_TRUE(Capture.Contains("Dialogue choice: " + DialogueScreenLine(1).ToString() + " of 2"));
+    EXPECT_EQ(Screen->DisplayedChoice, nullptr);
+    EXPECT_THAT(Controller->Blockers, ElementsAre(FName("Dialogue")));
+
     System->OnPlaybackFinished.Broadcast();
     EXPECT_TRUE(Controller->Blockers.empty());
     EXPECT_EQ(MenuLayer->GetActiveWidget(), nullptr) << "the screen left the layer";
