@@ -191,6 +191,41 @@ TEST_F(DialogueScreen, HoldsThePawnsDialogueBlockerWhileActiveChoicesIncludedBut
     Blocking->DeactivateWidget();
 }
 
+TEST_F(DialogueScreen, ItsEndDeactivatesAtOnceOrOnTheNextTickWhileTheWorldTearsDown)
+{
+    const auto EndDialogue = [this] {
+        Screen->CleanupOnDialogueEnd();
+        Screen->DeactivateAtDialogueEnd();
+    };
+    Screen->InitializeWithDialogue(Dialogue, nullptr);
+    Screen->ActivateWidget();
+    EndDialogue();
+    EXPECT_FALSE(Screen->IsActivated());
+
+    UUIManagerSubsystem* Manager = Controller->GetLocalPlayer()->GetSubsystem<UUIManagerSubsystem>();
+    ASSERT_NE(Manager, nullptr);
+    EXPECT_FALSE(Manager->ShouldDeferDeactivation());
+    World()->bIsTearingDown = true;
+    EXPECT_TRUE(Manager->ShouldDeferDeactivation());
+    Screen->InitializeWithDialogue(Dialogue, nullptr);
+    Screen->ActivateWidget();
+    EndDialogue();
+    EXPECT_TRUE(Screen->IsActivated()) << "not while the world tears down";
+    GameInstance()->GetTimerManager().Tick(0.016f);
+    EXPECT_FALSE(Screen->IsActivated()) << "on the next tick";
+
+    // A dialogue that starts before that tick keeps its screen.
+    Screen->InitializeWithDialogue(Dialogue, nullptr);
+    Screen->ActivateWidget();
+    EndDialogue();
+    Screen->InitializeWithDialogue(Dialogue, nullptr);
+    GameInstance()->GetTimerManager().Tick(0.016f);
+    EXPECT_TRUE(Screen->IsActivated());
+    World()->bIsTearingDown = false;
+    EndDialogue();
+    EXPECT_FALSE(Screen->IsActivated());
+}
+
 TEST_F(DialogueScreen, AChoiceNodeAsksForMenuInputAndTurnsTheSkipButtonOff)
 {
     Screen->SkipButtonWidget = NewObject<USkipButtonWidget>(Screen);

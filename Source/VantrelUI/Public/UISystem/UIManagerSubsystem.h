@@ -66,6 +66,10 @@ public:
     // open.
     void SetMenusEnabled(bool bEnabled) { bMenusEnabled = bEnabled; }
     bool AreMenusEnabled() const { return bMenusEnabled; }
+    // Whether the player's world is in the state that delays a screen's deactivation to the next tick: tearing down.
+    // A screen deactivated then hands input and focus back to a pawn and a HUD that are ending play; a tick later the
+    // world has gone and the screen's layer with it, or it is past its teardown.
+    bool ShouldDeferDeactivation() const;
     bool ShouldShowPopupWidgets() const { return bShowPopupWidgets; }
     // Deactivates every recorded popup still alive and forgets them all.
     void DeactivateAllPopups();

@@ -12,6 +12,7 @@
 #include "UISystem/HUD/HUDVisibilityPreset.h"
 #include "UISystem/UIManagerSubsystem.h"
 #include "UISystem/Widgets/SkipButtonWidget.h"
+#include "Framework/GameInstance.h"
 #include "Framework/LocalPlayer.h"
 #include "Framework/World.h"
 #include "Input/PlayerInputBlocker.h"
@@ -54,6 +55,11 @@ UCinematicDialogueChoiceWidget* UCinematicDialogueWidget::FindOrMakeChoiceWidget
 void UCinematicDialogueWidget::InitializeWithDialogue(UCinematicDialogue* Dialogue, UCinematicSubsystem* System)
 {
     UnbindDialogue();
+    const ULocalPlayer* OwningPlayer = GetOwningLocalPlayer();
+    if (UGameInstance* Instance = DeferredDeactivation.IsValid() && OwningPlayer ? OwningPlayer->GetGameInstance() : nullptr)
+    {
+        Instance->GetTimerManager().ClearTimer(DeferredDeactivation);
+    }
     DisplayedDialogue = Dialogue;
     CinematicSystem = System;
     FindOrMakeChoiceWidget();
@@ -174,6 +180,23 @@ void UCinematicDialogueWidget::CleanupOnDialogueEnd()
     DisplayedDialogue = nullptr;
     CinematicSystem.Reset();
     UpdateInputBlocker();
+}
+
+void UCinematicDialogueWidget::DeactivateAtDialogueEnd()
+{
+    const UUIManagerSubsystem* Manager = UIManager.Get();
+    const ULocalPlayer* Player = GetOwningLocalPlayer();
+    UGameInstance* Instance = Player ? Player->GetGameInstance() : nullptr;
+    if (!Manager || !Instance || !Manager->ShouldDeferDeactivation())
+    {
+        DeactivateWidget();
+        return;
+    }
+    // The game instance's timers run on, whichever world comes next.
+    DeferredDeactivation = Instance->GetTimerManager().SetTimerForNextTick(FTimerDelegate::CreateWeakLambda(this, [this] {
+        DeferredDeactivation.Invalidate();
+        DeactivateWidget();
+    }));
 }
 
 void UCinematicDialogueWidget::OnChoicesRevealed(UCinematicNode_Choice* ChoiceNode)

@@ -111,7 +111,7 @@ void UDialogueUIManager::CloseScreen()
     {
         ActiveDialogueWidget = nullptr;
         Screen->CleanupOnDialogueEnd();
-        Screen->DeactivateWidget();
+        Screen->DeactivateAtDialogueEnd();
     }
     GameplayChoiceDialogue.Reset();
 }

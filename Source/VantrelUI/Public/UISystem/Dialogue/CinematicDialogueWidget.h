@@ -19,6 +19,7 @@
 #include "Cinematic/Nodes/CinematicNode.h"
 #include "Core/Guid.h"
 #include "Framework/Ticker.h"
+#include "Framework/TimerManager.h"
 #include "Object/SubclassOf.h"
 #include "Object/WeakObjectPtr.h"
 #include "UISystem/Dialogue/CinematicDialogueChoiceWidget.h"
@@ -66,6 +67,9 @@ public:
     void InitializeWithDialogue(UCinematicDialogue* Dialogue, UCinematicSubsystem* System);
     // Lets the dialogue go: the choices close and nothing is followed any more.
     void CleanupOnDialogueEnd();
+    // The screen's end after CleanupOnDialogueEnd: deactivates at once, or on the game's next tick while the UI manager
+    // says the world defers deactivations.
+    void DeactivateAtDialogueEnd();
 
     // The dialogue plays a node: the input mode and the skip button follow its kind.
     void OnNodePlaybackStarted(UCinematicNode* Node);
@@ -129,6 +133,8 @@ private:
     FDelegateHandle ChoiceHoveredHandle;
     FTSTicker::FDelegateHandle HideLineTicker;
     FTSTicker::FDelegateHandle CountdownTicker;
+    // The deactivation waiting for the next tick (a new dialogue cancels it).
+    FTimerHandle DeferredDeactivation;
     FHUDPresetHandle DialoguePresetHandle;
     FHUDPresetHandle TimeProgressionPresetHandle;
     EQSWidgetInputMode NodeInputMode = EQSWidgetInputMode::GameAndMenu;
