@@ -69,6 +69,10 @@ public:
     FVector2D GetRenderTransformPivot() const { return RenderTransformPivot; }
     void SetIsEnabled(bool bEnabled);
     bool GetIsEnabled() const { return bIsEnabled; }
+    // Whether the widget is drawn anew every frame rather than from a cache. Nothing is cached headless: the switch
+    // is only recorded, for the widgets that ask for it.
+    void ForceVolatile(bool bForce) { bForceVolatile = bForce; }
+    bool IsVolatile() const { return bForceVolatile; }
 
     // --- where it sits ---
     // The panel that holds it, or null.
@@ -190,6 +194,7 @@ private:
     FWidgetTransform RenderTransform;
     FVector2D RenderTransformPivot{0.5, 0.5};
     bool bIsEnabled = true;
+    bool bForceVolatile = false;
     FWidgetNavigationData Navigation[6];
 
     std::shared_ptr<SWidget> CachedWidget;

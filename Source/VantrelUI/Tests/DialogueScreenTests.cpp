@@ -24,6 +24,18 @@
 #include "UISystem/UIManagerSubsystem.h"
 #include "UISystem/VantrelUISettings.h"
 #include "UISystem/Widgets/SkipButtonWidget.h"
+#include "UISystem/Widgets/UIFrontend.h"
+#include "VantrelWorldTags.h"
+#include "TestFrontendFixture.h"
+#include "LoadingScreenWaiter.h"
+#include "Core/Log.h"
+#include "Core/PlatformTime.h"
+#include "Framework/GameModeBase.h"
+#include "Input/EnhancedInputSubsystems.h"
+#include "Input/InputAction.h"
+#include "Input/InputMappingContext.h"
+#include "UI/CommonUI/CommonActivatableWidgetStack.h"
+#include "UI/SlateApplication.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -47,6 +59,34 @@ public:
     EChoiceAvailability GetAvailability(UObject*) const override { return EChoiceAvailability::Locked; }
 };
 QS_IMPLEMENT_CLASS(ULockedTestChoice, "VantrelUITests")
+
+// A game whose players' controllers keep their pawn blockers.
+class ADialogueBlockerTestGameMode : public AGameModeBase
+{
+    QS_CLASS(ADialogueBlockerTestGameMode, AGameModeBase)
+public:
+    ADialogueBlockerTestGameMode() { PlayerControllerClass = ABlockerRecordingController::StaticClass(); }
+};
+QS_IMPLEMENT_CLASS(ADialogueBlockerTestGameMode, "VantrelUITests")
+
+// The designer's dialogue screen whose choice screen presses its lines with the test's two actions.
+class UKeyedTestDialogueScreen : public UCinematicDialogueWidget
+{
+    QS_CLASS(UKeyedTestDialogueScreen, UCinematicDialogueWidget)
+public:
+    static inline std::vector<UInputAction*> ChoiceActions;
+
+protected:
+    void NativeOnInitialized() override
+    {
+        UCinematicDialogueWidget::NativeOnInitialized();
+        if (ChoiceWidget)
+        {
+            ChoiceWidget->ChoiceInputActions = ChoiceActions;
+        }
+    }
+};
+QS_IMPLEMENT_CLASS(UKeyedTestDialogueScreen, "VantrelUITests")
 
 QS_DEFINE_NATIVE_TAG(TAG_DialogueScreenTest_Speaker, "Dialogue.Speaker.ScreenTest", "A speaker of the dialogue screen's tests");
 
@@ -116,9 +156,17 @@ TEST_F(DialogueScreen, HoldsTheDialoguePresetAndSwitchesMenusOffUntilTheDialogue
     EXPECT_TRUE(Manager->AreMenusEnabled());
     Screen->CleanupOnDialogueEnd();
     EXPECT_EQ(HUD()->GetPresetStack().size(), Before) << "a second end pops nothing more";
+
+    // A dialogue that plays beside the game leaves the menus to the player.
+    auto* Beside = NewObject<UCinematicDialogue>(World());
+    Beside->PlaybackMode = EDialoguePlaybackMode::Gameplay;
+    Screen->InitializeWithDialogue(Beside, nullptr);
+    EXPECT_TRUE(Manager->AreMenusEnabled());
+    Screen->CleanupOnDialogueEnd();
+    EXPECT_TRUE(Manager->AreMenusEnabled());
 }
 
-TEST_F(DialogueScreen, HoldsThePawnsDialogueBlockerWhileActiveButNotWhileChoicesShowNorBesideTheGame)
+TEST_F(DialogueScreen, HoldsThePawnsDialogueBlockerWhileActiveChoicesIncludedButNotBesideTheGame)
 {
     auto* Recording = World()->SpawnActor<ABlockerRecordingController>();
     auto* Blocking = CreateWidget<UCinematicDialogueWidget>(Recording, UCinematicDialogueWidget::StaticClass());
@@ -128,7 +176,7 @@ TEST_F(DialogueScreen, HoldsThePawnsDialogueBlockerWhileActiveButNotWhileChoices
     Blocking->ActivateWidget();
     EXPECT_THAT(Recording->Blockers, ElementsAre(FName("Dialogue")));
     Blocking->OnChoicesRevealed(MakeNode(2));
-    EXPECT_TRUE(Recording->Blockers.empty()) << "the choice inputs must reach the screen";
+    EXPECT_THAT(Recording->Blockers, ElementsAre(FName("Dialogue"))) << "held through the choice";
     Blocking->OnChoiceSelected(DialogueScreenLine(1), 0, false);
     EXPECT_THAT(Recording->Blockers, ElementsAre(FName("Dialogue")));
     Blocking->DeactivateWidget();
@@ -141,6 +189,41 @@ TEST_F(DialogueScreen, HoldsThePawnsDialogueBlockerWhileActiveButNotWhileChoices
     Blocking->ActivateWidget();
     EXPECT_TRUE(Recording->Blockers.empty());
     Blocking->DeactivateWidget();
+}
+
+TEST_F(DialogueScreen, ItsEndDeactivatesAtOnceOrOnTheNextTickWhileTheWorldTearsDown)
+{
+    const auto EndDialogue = [this] {
+        Screen->CleanupOnDialogueEnd();
+        Screen->DeactivateAtDialogueEnd();
+    };
+    Screen->InitializeWithDialogue(Dialogue, nullptr);
+    Screen->ActivateWidget();
+    EndDialogue();
+    EXPECT_FALSE(Screen->IsActivated());
+
+    UUIManagerSubsystem* Manager = Controller->GetLocalPlayer()->GetSubsystem<UUIManagerSubsystem>();
+    ASSERT_NE(Manager, nullptr);
+    EXPECT_FALSE(Manager->ShouldDeferDeactivation());
+    World()->bIsTearingDown = true;
+    EXPECT_TRUE(Manager->ShouldDeferDeactivation());
+    Screen->InitializeWithDialogue(Dialogue, nullptr);
+    Screen->ActivateWidget();
+    EndDialogue();
+    EXPECT_TRUE(Screen->IsActivated()) << "not while the world tears down";
+    GameInstance()->GetTimerManager().Tick(0.016f);
+    EXPECT_FALSE(Screen->IsActivated()) << "on the next tick";
+
+    // A dialogue that starts before that tick keeps its screen.
+    Screen->InitializeWithDialogue(Dialogue, nullptr);
+    Screen->ActivateWidget();
+    EndDialogue();
+    Screen->InitializeWithDialogue(Dialogue, nullptr);
+    GameInstance()->GetTimerManager().Tick(0.016f);
+    EXPECT_TRUE(Screen->IsActivated());
+    World()->bIsTearingDown = false;
+    EndDialogue();
+    EXPECT_FALSE(Screen->IsActivated());
 }
 
 TEST_F(DialogueScreen, AChoiceNodeAsksForMenuInputAndTurnsTheSkipButtonOff)
@@ -338,5 +421,111 @@ TEST_F(DialogueScreen, TheUIManagerShowsAGameplayDialoguesOverheadLinesUntilTheD
     Dialogue->OnVoicePlaybackStarted.Broadcast(Dialogue, Line, FText::FromString("Halt."));
     EXPECT_EQ(Lines.size(), 2u) << "the ended dialogue is not followed";
     Manager->Shutdown();
+}
+
+// The UI manager's dialogue screen in the game: on the front end's game-menu layer, its choice keys routed by the
+// player's UI action router while the pawn stays blocked.
+class DialogueScreenOnTheMenuLayer : public FEngineTest
+{
+protected:
+    std::map<FString, FString> GetConfig() const override
+    {
+        return {{"Engine", "[/Script/EngineSettings.GameMapsSettings]\nGameDefaultMap=/Game/Maps/Empty\n"
+                           "GlobalDefaultGameMode=/Script/VantrelUITests.DialogueBlockerTestGameMode\n"},
+                {"Input", "[/Script/Engine.InputSettings]\nDefaultPlayerInputClass=/Script/EnhancedInput.EnhancedPlayerInput\n"
+                          "DefaultInputComponentClass=/Script/EnhancedInput.EnhancedInputComponent\n"}};
+    }
+    void SetUp() override
+    {
+        FEngineTest::SetUp();
+        // The start-up loading screen swallows input while it is up.
+        ASSERT_TRUE(WaitOutLoadingScreen(Loop));
+        Controller = Cast<ABlockerRecordingController>(World()->GetFirstPlayerController());
+        ASSERT_NE(Controller, nullptr);
+        Frontend = FTestFrontendFixture::Install(*Controller);
+        MenuLayer = FTestFrontendFixture::AddLayer(*Frontend, TAG_UI_Layer_GameMenu, FName("GameMenuStack"));
+        UKeyedTestDialogueScreen::ChoiceActions = {NewObject<UInputAction>(World()), NewObject<UInputAction>(World())};
+        auto* Keys = NewObject<UInputMappingContext>(World());
+        Keys->MapKey(UKeyedTestDialogueScreen::ChoiceActions[0], EKeys::One);
+        Keys->MapKey(UKeyedTestDialogueScreen::ChoiceActions[1], EKeys::Two);
+        ASSERT_TRUE(Controller->GetLocalPlayer()->GetSubsystem<UEnhancedInputLocalPlayerSubsystem>()->AddMappingContext(Keys, 0));
+        ChangeDefaults<UVantrelUISettings>()->DefaultCinematicDialogueWidget = TSoftClassPtr<UCinematicDialogueWidget>(UKeyedTestDialogueScreen::StaticClass());
+        System = World()->GetSubsystem<UCinematicSubsystem>();
+        ASSERT_NE(System, nullptr);
+        // The player's own companion, made as the game's player receives its controller.
+        const auto* UI = Controller->GetLocalPlayer()->GetSubsystem<UUIManagerSubsystem>();
+        Dialogues = UI ? UI->DialogueUIManager : nullptr;
+        if (!Dialogues)
+        {
+            Dialogues = NewObject<UDialogueUIManager>(World());
+            Dialogues->Bind(System, Controller);
+        }
+        Dialogue = NewObject<UCinematicDialogue>(GameInstance()->GetSubsystem<UFlowSubsystem>());
+    }
+    void TearDown() override
+    {
+        UKeyedTestDialogueScreen::ChoiceActions.clear();
+        FEngineTest::TearDown();
+    }
+    void Press(const FKey& Key)
+    {
+        FSlateApplication& App = FSlateApplication::Get();
+        App.ProcessKeyDownEvent(FKeyEvent(Key, App.GetModifierKeys(), 0, false));
+        App.ProcessKeyUpEvent(FKeyEvent(Key, App.GetModifierKeys(), 0));
+        Loop.Tick();
+    }
+
+    ABlockerRecordingController* Controller = nullptr;
+    UUIFrontend* Frontend = nullptr;
+    UCommonActivatableWidgetContainerBase* MenuLayer = nullptr;
+    UDialogueUIManager* Dialogues = nullptr;
+    UCinematicSubsystem* System = nullptr;
+    UCinematicDialogue* Dialogue = nullptr;
+};
+
+TEST_F(DialogueScreenOnTheMenuLayer, TheChoiceKeysPickThroughTheRouterWhileThePawnStaysBlockedUntilTheDialogueEnds)
+{
+    System->OnPlaybackStarted.Broadcast(Dialogue, false);
+    UCinematicDialogueWidget* Screen = Dialogues->ActiveDialogueWidget;
+    ASSERT_NE(Screen, nullptr);
+    EXPECT_EQ(MenuLayer->GetActiveWidget(), Screen);
+    EXPECT_THAT(Controller->Blockers, ElementsAre(FName("Dialogue")));
+
+    auto* Node = NewObject<UCinematicNode_Choice>(Dialogue);
+    for (uint32 N = 1; N <= 2; ++N)
+    {
+        FCinematicChoiceLine Line;
+        Line.Guid = DialogueScreenLine(N);
+        Node->Choices.push_back(Line);
+    }
+    Dialogue->OnNodePlaybackStarted.Broadcast(Node);
+    Dialogue->OnChoiceNodeStarted.Broadcast(Node);
+    ASSERT_EQ(Screen->DisplayedChoice, Node);
+    EXPECT_THAT(Controller->Blockers, ElementsAre(FName("Dialogue"))) << "held while the choice shows";
+    // The reveal holds the player's input back for a moment of the platform clock.
+    FPlatformTime::SetOverride(100.0);
+    for (int32 Frame = 0; Frame < 10; ++Frame)
+    {
+        FPlatformTime::AdvanceOverride(0.05);
+        Loop.Tick();
+    }
+    FLogCapture Capture;
+    Press(EKeys::Two);
+    EXPECT_TRUE(Capture.Contains("Dialogue choice: " + DialogueScreenLine(2).ToString() + " of 2"));
+    EXPECT_EQ(Screen->DisplayedChoice, nullptr) << "the node took the pressed line";
+    EXPECT_THAT(Controller->Blockers, ElementsAre(FName("Dialogue"))) << "the dialogue goes on";
+
+    // A click on a line's button picks it too, the pawn still blocked.
+    Dialogue->OnChoiceNodeStarted.Broadcast(Node);
+    ASSERT_EQ(Screen->ChoiceWidget->DisplayedChoiceWidgets.size(), 2u);
+    Screen->ChoiceWidget->DisplayedChoiceWidgets[0]->HandleButtonClicked();
+    EXPECT_TRUE(Capture.Contains("Dialogue choice: " + DialogueScreenLine(1).ToString() + " of 2"));
+    EXPECT_EQ(Screen->DisplayedChoice, nullptr);
+    EXPECT_THAT(Controller->Blockers, ElementsAre(FName("Dialogue")));
+
+    System->OnPlaybackFinished.Broadcast();
+    EXPECT_TRUE(Controller->Blockers.empty());
+    EXPECT_EQ(MenuLayer->GetActiveWidget(), nullptr) << "the screen left the layer";
+    FPlatformTime::ClearOverride();
 }
 } // namespace

@@ -24,6 +24,7 @@
 #include "Core/ConfigCache.h"
 #include "Framework/GameInstance.h"
 #include "Framework/LocalPlayer.h"
+#include "UISystem/UIManagerSubsystem.h"
 #include "Framework/PlayerController.h"
 #include "Framework/World.h"
 #include "Object/ClassRegistration.h"
@@ -80,6 +81,21 @@ protected:
         UQSHUBWidgetBase::NativeOnInitialized();
     }
 };
+// A designer's page with an action of its own, bound as the page constructs.
+class UHubActionTestPage : public UCommonUserWidget
+{
+    QS_CLASS(UHubActionTestPage, UCommonUserWidget)
+public:
+    static inline FDataTableRowHandle Action;
+    static inline int32 Presses = 0;
+
+protected:
+    void NativeConstruct() override
+    {
+        UCommonUserWidget::NativeConstruct();
+        RegisterUIActionBinding(FBindUIActionArgs(Action, TDelegate<void()>::CreateLambda([] { ++Presses; })));
+    }
+};
 struct FHubOtherRow : public FTableRowBase
 {
     QS_DERIVED_STRUCT(FHubOtherRow, FTableRowBase)
@@ -87,6 +103,7 @@ struct FHubOtherRow : public FTableRowBase
 };
 QS_IMPLEMENT_CLASS(UHubTestMessage, "VantrelUITests")
 QS_IMPLEMENT_CLASS(UHubTestScreen, "VantrelUITests")
+QS_IMPLEMENT_CLASS(UHubActionTestPage, "VantrelUITests")
 QS_IMPLEMENT_STRUCT(FHubOtherRow, "VantrelUITests", [](auto& S) { QS_PROPERTY(S, Value); })
 
 namespace
@@ -133,7 +150,7 @@ protected:
         FServiceDoubles::Install({UTestUIAudio::StaticClass()}, {UVantrelUIAudio::StaticClass()});
         Actions = NewObject<UDataTable>(GetTransientPackage(), UDataTable::StaticClass(), FName("DT_HubTestActions"));
         Actions->SetRowStruct(FCommonInputActionDataBase::StaticStruct());
-        for (const auto& [Name, Key] : {std::pair{"Inventory", EKeys::I}, std::pair{"Hub", EKeys::H}})
+        for (const auto& [Name, Key] : {std::pair{"Inventory", EKeys::I}, std::pair{"Hub", EKeys::H}, std::pair{"Sort", EKeys::S}})
         {
             FCommonInputActionDataBase Row;
             Row.DisplayName = FText::FromString(Name);
@@ -245,11 +262,17 @@ TEST_F(HUBManagerTest, TheHubOpensOnItsDefaultTabWhenNoneIsAskedOrTheTabHasNoPag
     }
 }
 
-TEST_F(HUBManagerTest, TheHubRefusesWhileTheFrontEndHidesItsLayersOrTheTabIsDisabled)
+TEST_F(HUBManagerTest, TheHubRefusesWhileTheFrontEndHidesItsLayersThePlayersMenusAreOffOrTheTabIsDisabled)
 {
     Frontend->AddHideSource(FName("VideoPlayback"));
     EXPECT_FALSE(Hub->TryShowHUB(Controller, HubTag("Test.Hub.Map")));
     Frontend->RemoveHideSource(FName("VideoPlayback"));
+    // A dialogue's screen switches the menus off while the dialogue runs.
+    auto* UI = Controller->GetLocalPlayer()->GetSubsystem<UUIManagerSubsystem>();
+    ASSERT_NE(UI, nullptr);
+    UI->SetMenusEnabled(false);
+    EXPECT_FALSE(Hub->TryShowHUB(Controller, HubTag("Test.Hub.Map")));
+    UI->SetMenusEnabled(true);
     Hub->BP_SetTabLocked(HubTag("Test.Hub.Map"), false, false);
     EXPECT_FALSE(Hub->TryShowHUB(Controller, HubTag("Test.Hub.Map")));
     EXPECT_EQ(Hub->GetHubState(), EHubState::Hidden);
@@ -403,6 +426,30 @@ TEST_F(HUBManagerTest, HoldingTheLaunchActionOpensTheHoldTabAndATapTheDefaultTab
         Loop.Tick();
     }
     FPlatformTime::ClearOverride();
+}
+
+// The map tab's page binds its own action as it constructs.
+class HUBPageActionTest : public HUBManagerTest
+{
+protected:
+    UDataTable* MakeTabTable() override
+    {
+        UDataTable* Table = HUBManagerTest::MakeTabTable();
+        Table->FindRow<FHubTabRow>(FName("Map"), "test")->WidgetClass = UHubActionTestPage::StaticClass();
+        UHubActionTestPage::Action = FDataTableRowHandle{Actions, FName("Sort")};
+        UHubActionTestPage::Presses = 0;
+        return Table;
+    }
+};
+
+TEST_F(HUBPageActionTest, AnActionThePageBindsAsItConstructsWorksOnThePagesFirstFrame)
+{
+    ASSERT_TRUE(Hub->TryShowHUB(Controller, HubTag("Test.Hub.Map")));
+    ASSERT_NE(FinishOpening(), nullptr);
+    FSlateApplication& App = FSlateApplication::Get();
+    App.ProcessKeyDownEvent(FKeyEvent(EKeys::S, App.GetModifierKeys(), 0, false));
+    App.ProcessKeyUpEvent(FKeyEvent(EKeys::S, App.GetModifierKeys(), 0));
+    EXPECT_EQ(UHubActionTestPage::Presses, 1);
 }
 
 TEST_F(HUBManagerTest, LockedAndBlockedTabsAreSeparateListsOfOneEntryEach)

@@ -6,7 +6,11 @@
 #include "UISystem/Inventory/ItemTooltip.h"
 #include "Framework/GameInstance.h"
 #include "Framework/InputCoreTypes.h"
+#include "Framework/PlayerController.h"
+#include "Framework/World.h"
 #include "Input/SlateApplicationBase.h"
+#include "UI/ScrollBox.h"
+#include "UI/WidgetTree.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -71,6 +75,21 @@ TEST_F(InventoryScreens, TheTooltipsProcessorListensOnlyWhileRegistered)
     EXPECT_THAT(Scrolled, ElementsAre(0.5f));
     Tooltip->DeregisterInputProcessor();
     EXPECT_FALSE(FSlateApplicationBase::Get().IsInputPreProcessorRegistered(Processor));
+}
+
+TEST_F(InventoryScreens, TheConstructedTooltipsStatsAreVolatile)
+{
+    auto* Tooltip = NewObject<UItemTooltip>(World());
+    Tooltip->SetOwningPlayer(World()->GetFirstPlayerController());
+    Tooltip->WidgetTree = NewObject<UWidgetTree>(Tooltip);
+    auto* Stats = Tooltip->WidgetTree->ConstructWidget<UScrollBox>(UScrollBox::StaticClass(), "StatsScrollBox");
+    Tooltip->WidgetTree->RootWidget = Stats;
+    ASSERT_TRUE(Tooltip->Initialize());
+    ASSERT_EQ(Tooltip->StatsScrollBox, Stats);
+    EXPECT_FALSE(Stats->IsVolatile()) << "not before it is constructed";
+    Tooltip->AddToViewport();
+    EXPECT_TRUE(Stats->IsVolatile());
+    Tooltip->RemoveFromParent();
 }
 
 TEST_F(InventoryScreens, TheDoubleInventoryHidesTheWorldExactlyWhileItIsOpen)

@@ -71,6 +71,10 @@ void UDemoHubInventoryPage::NativeConstruct()
     APlayerController* Player = GetOwningPlayer();
     const auto* Provider = Cast<IQuillstoneInventoryProvider>(Player ? Player->GetPawn() : nullptr);
     Grid->Setup(Provider ? Provider->GetInventoryComponentInterface() : nullptr);
+    if (!SortBinding.IsValid() && !SortInputAction.IsNull())
+    {
+        SortBinding = RegisterUIActionBinding(FBindUIActionArgs(SortInputAction, TDelegate<void()>::CreateUObject(this, &UDemoHubInventoryPage::SortByNextMode)));
+    }
 }
 
 void UDemoHubInventoryPage::NativeDestruct()
@@ -81,17 +85,6 @@ void UDemoHubInventoryPage::NativeDestruct()
         SortBinding = FUIActionBindingHandle();
     }
     Super::NativeDestruct();
-}
-
-void UDemoHubInventoryPage::NativeTick(const FGeometry& MyGeometry, float InDeltaTime)
-{
-    Super::NativeTick(MyGeometry, InDeltaTime);
-    // The hub lays its page out in the page's holder after constructing it; bound before, the action would belong to
-    // no screen of the player's.
-    if (!SortBinding.IsValid() && !SortInputAction.IsNull())
-    {
-        SortBinding = RegisterUIActionBinding(FBindUIActionArgs(SortInputAction, TDelegate<void()>::CreateUObject(this, &UDemoHubInventoryPage::SortByNextMode)));
-    }
 }
 
 void UDemoHubInventoryPage::SortByNextMode()

@@ -37,7 +37,6 @@ public:
 protected:
     void NativeConstruct() override;
     void NativeDestruct() override;
-    void NativeTick(const FGeometry& MyGeometry, float InDeltaTime) override;
 
 private:
     FUIActionBindingHandle SortBinding;

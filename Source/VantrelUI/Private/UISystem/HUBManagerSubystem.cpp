@@ -5,6 +5,7 @@
 #include "UISystem/HUD/HUDVisibilityPreset.h"
 #include "UISystem/HubMessage.h"
 #include "UISystem/HubPrestreamResourcesDataAsset.h"
+#include "UISystem/UIManagerSubsystem.h"
 #include "UISystem/VantrelHUBSettings.h"
 #include "UISystem/Widgets/HubPageHolder.h"
 #include "UISystem/Widgets/QSHUBWidgetBase.h"
@@ -15,6 +16,7 @@
 #include "Content/Texture2D.h"
 #include "Core/Log.h"
 #include "Framework/GameInstance.h"
+#include "Framework/LocalPlayer.h"
 #include "Framework/World.h"
 #include "Input/InputAction.h"
 #include "Object/ClassRegistration.h"
@@ -107,7 +109,10 @@ void UHUBManagerSubystem::LaunchHUB(const UObject* WorldContextObject, const FGa
 bool UHUBManagerSubystem::TryShowHUB(const UObject* WorldContextObject, const FGameplayTag& TabTag)
 {
     UUIFrontend* Frontend = UUIFrontend::GetFrontend(WorldContextObject ? WorldContextObject : this);
-    if (!Frontend || Frontend->IsAnyHideSourceActive() || BP_IsTabDisabled(TabTag))
+    // The player's menus stay shut while a dialogue runs (its screen switches them off).
+    const ULocalPlayer* Player = Frontend ? Frontend->GetOwningLocalPlayer() : nullptr;
+    const auto* UI = Player ? Player->GetSubsystem<UUIManagerSubsystem>() : nullptr;
+    if (!Frontend || Frontend->IsAnyHideSourceActive() || (UI && !UI->AreMenusEnabled()) || BP_IsTabDisabled(TabTag))
     {
         return false;
     }

@@ -245,6 +245,13 @@ void UUIManagerSubsystem::HandleLoadingScreenStateChanged(ELoadingScreenState St
     }
 }
 
+bool UUIManagerSubsystem::ShouldDeferDeactivation() const
+{
+    const ULocalPlayer* Player = GetLocalPlayer();
+    const UWorld* World = Player ? Player->GetWorld() : nullptr;
+    return World && World->bIsTearingDown;
+}
+
 bool UUIManagerSubsystem::CanShowPauseMenu() const
 {
     const APlayerController* Controller = PlayerController.Get();

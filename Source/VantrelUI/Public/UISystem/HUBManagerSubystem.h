@@ -69,8 +69,8 @@ public:
 
     // Opens the hub on Tab through the manager of the context's game instance (nothing without one).
     static void LaunchHUB(const UObject* WorldContextObject, const FGameplayTag& Tab);
-    // Refused (false) without a front end, while the front end hides its layers (a fade, a video), or for a
-    // disabled tab. Shown: switches the hub to the tab. Otherwise the tab becomes the requested one (the empty tag:
+    // Refused (false) without a front end, while the front end hides its layers (a fade, a video), while its player's
+    // menus are off (a dialogue runs), or for a disabled tab. Shown: switches the hub to the tab. Otherwise the tab becomes the requested one (the empty tag:
     // the default tab); from Hidden the hub starts opening. True for every request taken.
     bool TryShowHUB(const UObject* WorldContextObject, const FGameplayTag& TabTag);
     // Deactivates the open hub screen (the deactivation does the rest); false when none is active.

@@ -62,9 +62,14 @@ public:
     // Lets popup widgets come up (true) or holds them back (false, while a cinematic plays): switching to hidden
     // deactivates every popup up.
     void SetShowPopupWidgets(bool bShow);
-    // Off while a dialogue's screen runs (the dialogue screen switches it), on otherwise.
+    // Off while a dialogue's screen runs (the dialogue screen switches it), on otherwise. While off the hub does not
+    // open.
     void SetMenusEnabled(bool bEnabled) { bMenusEnabled = bEnabled; }
     bool AreMenusEnabled() const { return bMenusEnabled; }
+    // Whether the player's world is in the state that delays a screen's deactivation to the next tick: tearing down.
+    // A screen deactivated then hands input and focus back to a pawn and a HUD that are ending play; a tick later the
+    // world has gone and the screen's layer with it, or it is past its teardown.
+    bool ShouldDeferDeactivation() const;
     bool ShouldShowPopupWidgets() const { return bShowPopupWidgets; }
     // Deactivates every recorded popup still alive and forgets them all.
     void DeactivateAllPopups();

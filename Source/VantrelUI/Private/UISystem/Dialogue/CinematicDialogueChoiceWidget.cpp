@@ -11,6 +11,7 @@
 #include "Object/Property.h"
 #include "UI/CommonUI/CommonButtonGroupBase.h"
 #include "UI/VerticalBox.h"
+#include "UISystem/Dialogue/DialogueWidgetLayout.h"
 
 #include <algorithm>
 
@@ -18,7 +19,20 @@ QS_DECLARE_LOG_CATEGORY(LogDialogueScreen);
 QS_DEFINE_LOG_CATEGORY(LogDialogueScreen, Log);
 
 QS_IMPLEMENT_CLASS(UCinematicDialogueChoiceLineWidget, "VantrelUI")
-QS_IMPLEMENT_CLASS(UCinematicDialogueChoiceWidget, "VantrelUI", [](auto& C) { QS_PROPERTY(C, ChoiceInputActions); })
+QS_IMPLEMENT_CLASS(UCinematicDialogueChoiceWidget, "VantrelUI", [](auto& C) {
+    QS_BIND_WIDGET_OPTIONAL(C, ChoiceContainer);
+    QS_PROPERTY(C, ChoiceInputActions);
+})
+
+void UCinematicDialogueChoiceWidget::NativeOnInitialized()
+{
+    Super::NativeOnInitialized();
+    if (!ChoiceContainer)
+    {
+        ChoiceContainer = NewObject<UVerticalBox>(this);
+        DialogueWidgetLayout::Place(*this, *ChoiceContainer);
+    }
+}
 
 UCinematicDialogueChoiceWidget::~UCinematicDialogueChoiceWidget()
 {

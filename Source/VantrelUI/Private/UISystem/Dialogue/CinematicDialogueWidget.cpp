@@ -12,14 +12,17 @@
 #include "UISystem/HUD/HUDVisibilityPreset.h"
 #include "UISystem/UIManagerSubsystem.h"
 #include "UISystem/Widgets/SkipButtonWidget.h"
+#include "Framework/GameInstance.h"
 #include "Framework/LocalPlayer.h"
 #include "Framework/World.h"
 #include "Input/PlayerInputBlocker.h"
 #include "UI/CommonUI/CommonUIActionRouterBase.h"
+#include "UISystem/Dialogue/DialogueWidgetLayout.h"
 
 #include <algorithm>
 
 QS_IMPLEMENT_CLASS(UCinematicDialogueWidget, "VantrelUI", [](auto& C) {
+    QS_BIND_WIDGET_OPTIONAL(C, ChoiceWidget);
     QS_PROPERTY(C, ChoiceWidgetClass);
     QS_PROPERTY(C, DialogueHudPreset);
     QS_PROPERTY(C, TimeProgressionHudPreset);
@@ -39,8 +42,12 @@ UCinematicDialogueChoiceWidget* UCinematicDialogueWidget::FindOrMakeChoiceWidget
         {
             ChoiceWidget->SetOwningPlayer(GetOwningPlayer());
             ChoiceWidget->SetVisibility(ESlateVisibility::Collapsed);
-            ChoiceHoveredHandle = ChoiceWidget->OnChoiceHoveredNative.AddWeakLambda(this, [this](const FCinematicChoiceLine& Line) { OnChoiceHovered.Broadcast(Line); });
+            DialogueWidgetLayout::Place(*this, *ChoiceWidget);
         }
+    }
+    if (ChoiceWidget && !ChoiceHoveredHandle.IsValid())
+    {
+        ChoiceHoveredHandle = ChoiceWidget->OnChoiceHoveredNative.AddWeakLambda(this, [this](const FCinematicChoiceLine& Line) { OnChoiceHovered.Broadcast(Line); });
     }
     return ChoiceWidget;
 }
@@ -48,6 +55,11 @@ UCinematicDialogueChoiceWidget* UCinematicDialogueWidget::FindOrMakeChoiceWidget
 void UCinematicDialogueWidget::InitializeWithDialogue(UCinematicDialogue* Dialogue, UCinematicSubsystem* System)
 {
     UnbindDialogue();
+    const ULocalPlayer* OwningPlayer = GetOwningLocalPlayer();
+    if (UGameInstance* Instance = DeferredDeactivation.IsValid() && OwningPlayer ? OwningPlayer->GetGameInstance() : nullptr)
+    {
+        Instance->GetTimerManager().ClearTimer(DeferredDeactivation);
+    }
     DisplayedDialogue = Dialogue;
     CinematicSystem = System;
     FindOrMakeChoiceWidget();
@@ -67,9 +79,11 @@ void UCinematicDialogueWidget::InitializeWithDialogue(UCinematicDialogue* Dialog
     {
         ChoiceSelectedHandle = System->OnChoiceSelected.AddUObject(this, &UCinematicDialogueWidget::OnChoiceSelected);
     }
-    if (UUIManagerSubsystem* Manager = UIManager.Get())
+    // A dialogue beside the game leaves the player's menus open to the player.
+    if (UUIManagerSubsystem* Manager = UIManager.Get(); Manager && Dialogue->IsCinematicMode() && !bMenusSwitchedOff)
     {
         Manager->SetMenusEnabled(false);
+        bMenusSwitchedOff = true;
     }
     UpdateInputBlocker();
     if (UHUDManagerSubsystem* HUD = HUDSystem.Get(); HUD && DialogueHudPreset && !DialoguePresetHandle.IsValid())
@@ -89,7 +103,9 @@ void UCinematicDialogueWidget::InitializeWithDialogue(UCinematicDialogue* Dialog
 void UCinematicDialogueWidget::OnNodePlaybackStarted(UCinematicNode* Node)
 {
     const bool bChoice = Node && Node->IsA(UCinematicNode_Choice::StaticClass());
-    NodeInputMode = bChoice ? ChoiceNodeInputMode : OtherNodeInputMode;
+    // A dialogue beside the game leaves the game its input while the player chooses too.
+    const bool bBesideTheGame = DisplayedDialogue && !DisplayedDialogue->IsCinematicMode();
+    NodeInputMode = bChoice && !bBesideTheGame ? ChoiceNodeInputMode : OtherNodeInputMode;
     if (SkipButtonWidget)
     {
         SkipButtonWidget->SetIsEnabled(!bChoice);
@@ -143,16 +159,16 @@ void UCinematicDialogueWidget::UnbindDialogue()
 
 void UCinematicDialogueWidget::CleanupOnDialogueEnd()
 {
-    const bool bWasFollowing = DisplayedDialogue != nullptr;
     UnbindDialogue();
     ClearHideLineTimer();
     ClearCountdown();
     PopPreset(TimeProgressionPresetHandle);
     PopPreset(DialoguePresetHandle);
-    if (UUIManagerSubsystem* Manager = UIManager.Get(); Manager && bWasFollowing)
+    if (UUIManagerSubsystem* Manager = UIManager.Get(); Manager && bMenusSwitchedOff)
     {
         Manager->SetMenusEnabled(true);
     }
+    bMenusSwitchedOff = false;
     LastSpeakerName = FText();
     LastLineText = FText();
     CurrentLineGuid = FGuid();
@@ -164,6 +180,23 @@ void UCinematicDialogueWidget::CleanupOnDialogueEnd()
     DisplayedDialogue = nullptr;
     CinematicSystem.Reset();
     UpdateInputBlocker();
+}
+
+void UCinematicDialogueWidget::DeactivateAtDialogueEnd()
+{
+    const UUIManagerSubsystem* Manager = UIManager.Get();
+    const ULocalPlayer* Player = GetOwningLocalPlayer();
+    UGameInstance* Instance = Player ? Player->GetGameInstance() : nullptr;
+    if (!Manager || !Instance || !Manager->ShouldDeferDeactivation())
+    {
+        DeactivateWidget();
+        return;
+    }
+    // The game instance's timers run on, whichever world comes next.
+    DeferredDeactivation = Instance->GetTimerManager().SetTimerForNextTick(FTimerDelegate::CreateWeakLambda(this, [this] {
+        DeferredDeactivation.Invalidate();
+        DeactivateWidget();
+    }));
 }
 
 void UCinematicDialogueWidget::OnChoicesRevealed(UCinematicNode_Choice* ChoiceNode)
@@ -338,10 +371,10 @@ UWidget* UCinematicDialogueWidget::NativeGetDesiredFocusTarget() const
 
 void UCinematicDialogueWidget::UpdateInputBlocker()
 {
-    // A dialogue that plays beside the game leaves the pawn to the player; and while choices show, the choice inputs
-    // come through the player's input stack, which the blocker would cut off.
+    // A dialogue that plays beside the game leaves the pawn to the player. The choice inputs come through the UI's
+    // action router, ahead of the pawn, so the blocker holds while choices show too.
     const bool bBesideTheGame = DisplayedDialogue && !DisplayedDialogue->IsCinematicMode();
-    const bool bBlocked = IsActivated() && !bBesideTheGame && !DisplayedChoice;
+    const bool bBlocked = IsActivated() && !bBesideTheGame;
     auto* Blocker = Cast<IPlayerInputBlocker>(InputOwner.Get());
     if (bBlocked == bHoldsInputBlocker || (bBlocked && !Blocker))
     {
@@ -362,6 +395,13 @@ void UCinematicDialogueWidget::UpdateInputBlocker()
     }
 }
 
+void UCinematicDialogueWidget::NativeOnInitialized()
+{
+    UQSActivatableWidget::NativeOnInitialized();
+    // Made now, so that the choice screen is in the layout before the screen goes live.
+    FindOrMakeChoiceWidget();
+}
+
 void UCinematicDialogueWidget::NativeOnActivated()
 {
     UQSActivatableWidget::NativeOnActivated();
@@ -369,14 +409,43 @@ void UCinematicDialogueWidget::NativeOnActivated()
     InputOwner = Controller;
     UpdateInputBlocker();
     UCinematicDialogueChoiceWidget* Choices = FindOrMakeChoiceWidget();
-    if (!Controller || !Choices || Choices->ChoiceInputActions.empty())
+    if (!Choices)
     {
         return;
     }
+    if (!IsLive())
+    {
+        // On no layer the UI does not route the screen's actions: they come through the player's input stack.
+        if (Controller && !Choices->ChoiceInputActions.empty())
+        {
+            Controller->PushInputComponent(MakeChoiceInputComponent(*Choices));
+        }
+        return;
+    }
+    // Routed by the UI ahead of the pawn's input while the screen is active; a press no shown line carries is reported
+    // by the choice screen.
+    for (const UInputAction* Action : Choices->ChoiceInputActions)
+    {
+        if (!Action)
+        {
+            continue;
+        }
+        FBindUIActionArgs Args(Action, TDelegate<void()>::CreateWeakLambda(this, [this, Action] { HandleChoiceInput(Action); }));
+        // The line buttons show their own actions.
+        Args.bDisplayInActionBar = false;
+        if (const FUIActionBindingHandle Handle = RegisterUIActionBinding(Args); Handle.IsValid())
+        {
+            ChoiceBindings.push_back(Handle);
+        }
+    }
+}
+
+UEnhancedInputComponent* UCinematicDialogueWidget::MakeChoiceInputComponent(UCinematicDialogueChoiceWidget& Choices)
+{
     if (!ChoiceInput)
     {
         ChoiceInput = NewObject<UEnhancedInputComponent>(this);
-        for (const UInputAction* Action : Choices->ChoiceInputActions)
+        for (const UInputAction* Action : Choices.ChoiceInputActions)
         {
             if (Action)
             {
@@ -387,11 +456,16 @@ void UCinematicDialogueWidget::NativeOnActivated()
             }
         }
     }
-    Controller->PushInputComponent(ChoiceInput);
+    return ChoiceInput;
 }
 
 void UCinematicDialogueWidget::NativeOnDeactivated()
 {
+    for (const FUIActionBindingHandle& Handle : ChoiceBindings)
+    {
+        RemoveActionBinding(Handle);
+    }
+    ChoiceBindings.clear();
     if (APlayerController* Controller = InputOwner.Get(); Controller && ChoiceInput)
     {
         Controller->PopInputComponent(ChoiceInput);

@@ -5,7 +5,11 @@
 #include "Object/ClassRegistration.h"
 #include "UISystem/Dialogue/CinematicDialogueWidget.h"
 #include "UISystem/Dialogue/GameplayDialogueWidget.h"
+#include "UISystem/UIManagerSubsystem.h"
 #include "UISystem/VantrelUISettings.h"
+#include "UISystem/Widgets/UIFrontend.h"
+#include "Framework/LocalPlayer.h"
+#include "VantrelWorldTags.h"
 
 #include <algorithm>
 
@@ -75,16 +79,29 @@ bool UDialogueUIManager::OpenScreen(UCinematicDialogue& Dialogue)
     {
         return false;
     }
-    ActiveDialogueWidget = CreateWidget<UCinematicDialogueWidget>(Controller, ScreenClass);
-    if (!ActiveDialogueWidget)
+    const auto Initialize = [this, &Dialogue, Controller](UCinematicDialogueWidget& Screen) {
+        ActiveDialogueWidget = &Screen;
+        Screen.SetOwningPlayer(Controller);
+        Screen.OnChoiceHovered.AddWeakLambda(this, [this](const FCinematicChoiceLine& Line) { OnDialogueChoiceHovered.Broadcast(Line); });
+        Screen.InitializeWithDialogue(&Dialogue, BoundSystem.Get());
+    };
+    const ULocalPlayer* Player = Controller->GetLocalPlayer();
+    const UUIManagerSubsystem* Manager = Player ? Player->GetSubsystem<UUIManagerSubsystem>() : nullptr;
+    // A dialogue beside the game keeps the game's screens (the HUD and its actions) on top.
+    UUIFrontend* Frontend = Manager && Dialogue.IsCinematicMode() ? Manager->ActiveFrontendWidget.Get() : nullptr;
+    if (Frontend && Frontend->GetLayer(TAG_UI_Layer_GameMenu))
+    {
+        Frontend->PushWidgetClass<UCinematicDialogueWidget>(TAG_UI_Layer_GameMenu, ScreenClass, Initialize);
+        return ActiveDialogueWidget != nullptr;
+    }
+    // Otherwise (and for a player shown no front end) the screen is active where it stands.
+    auto* Screen = CreateWidget<UCinematicDialogueWidget>(Controller, ScreenClass);
+    if (!Screen)
     {
         return false;
     }
-    ActiveDialogueWidget->SetOwningPlayer(Controller);
-    ActiveDialogueWidget->OnChoiceHovered.AddWeakLambda(this, [this](const FCinematicChoiceLine& Line) { OnDialogueChoiceHovered.Broadcast(Line); });
-    // The game-menu layer of the front end holds it in the real UI; here the screen is activated where it stands.
-    ActiveDialogueWidget->InitializeWithDialogue(&Dialogue, BoundSystem.Get());
-    ActiveDialogueWidget->ActivateWidget();
+    Initialize(*Screen);
+    Screen->ActivateWidget();
     return true;
 }
 
@@ -94,7 +111,7 @@ void UDialogueUIManager::CloseScreen()
     {
         ActiveDialogueWidget = nullptr;
         Screen->CleanupOnDialogueEnd();
-        Screen->DeactivateWidget();
+        Screen->DeactivateAtDialogueEnd();
     }
     GameplayChoiceDialogue.Reset();
 }

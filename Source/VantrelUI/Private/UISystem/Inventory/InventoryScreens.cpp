@@ -90,6 +90,15 @@ void UItemTooltip::NativeOnInitialized()
     });
 }
 
+void UItemTooltip::NativeConstruct()
+{
+    Super::NativeConstruct();
+    if (StatsScrollBox)
+    {
+        StatsScrollBox->ForceVolatile(true);
+    }
+}
+
 void UItemTooltip::NativeDestruct()
 {
     DeregisterInputProcessor();

@@ -69,14 +69,20 @@ UHubPageHolder* UQSHUBWidgetBase::FindOrMakeTabPage(UHUBManagerSubystem& Hub, co
     }
     UObject* Owner = GetOwningPlayer() ? static_cast<UObject*>(GetOwningPlayer()) : this;
     Holder = CreateWidget<UHubPageHolder>(Owner);
-    UUserWidget* Page = CreateWidget<UUserWidget>(Owner, PageClass);
-    if (!Holder || !Page)
+    if (!Holder)
     {
         return nullptr;
     }
     if (!Holder->WidgetTree)
     {
         Holder->WidgetTree = NewObject<UWidgetTree>(Holder);
+    }
+    // Made in the holder's tree, the page lies in its holder from the start: the UI routes the actions it binds as it
+    // constructs, before its first layout.
+    auto* Page = Cast<UUserWidget>(Holder->WidgetTree->ConstructWidget(PageClass));
+    if (!Page)
+    {
+        return nullptr;
     }
     Holder->WidgetTree->RootWidget = Page;
     HubSwitcher->AddChild(Holder);

@@ -29,7 +29,8 @@ class UCinematicDialogueChoiceWidget : public UUserWidget
 public:
     ~UCinematicDialogueChoiceWidget() override;
 
-    // The box showing the line widgets in display order (made with the first lines shown).
+    // The box showing the line widgets in display order: the layout's, else one made as the layout's root (or in its
+    // root panel) when the widget is initialised, so that its buttons are live wherever the screen is.
     UVerticalBox* ChoiceContainer = nullptr;
     UCinematicNode_Choice* DisplayedChoice = nullptr;
     // The line widgets' class (the plain line widget when unset).
@@ -79,6 +80,9 @@ public:
     // paused) and swaps each whose span ran out.
     void TickReplacements(float DeltaTime);
     bool IsPresentingForcedChoice() const { return PendingTicker.IsValid(); }
+
+protected:
+    void NativeOnInitialized() override;
 
 private:
     struct FHeldBackChoice

@@ -5,23 +5,29 @@
 // with the last line kept under it, a pressed line goes to the node, and the node's selection (pressed, timed or
 // forced) closes the choices again. The skip input skips the dialogue's current node.
 // While the dialogue runs the screen holds its HUD preset (and, while a choice that moves time on shows, the time
-// preset), switches its player's menus off and, while active, holds the pawn's "Dialogue" input blocker (not for a
-// dialogue that plays beside the game, nor while choices show: their inputs come through the player's input stack,
-// which the blocker would cut off, in this toolkit); a timed
-// choice shows its countdown, worked out every 0.05 s. Its input mode follows the node: menu-like while choosing (the
-// skip button off), game-like otherwise.
+// preset), switches its player's menus off (not for a dialogue beside the game) and, while active, holds the pawn's "Dialogue" input blocker for the whole
+// dialogue, choices included (not for a dialogue that plays beside the game); a timed choice shows its countdown,
+// worked out every 0.05 s. Its input mode follows the node: menu-like while choosing (the skip button off), game-like
+// otherwise and throughout a dialogue beside the game.
 //
-// While active, the screen's input component sits on the owning player's input stack with one binding per input action
-// of the choice screen; a pressed action presses the displayed line that carries it (the common UI's action routing
-// does that in the real toolkit). Every binding is weak: a screen that goes is dropped by what it listened to.
+// The dialogue UI manager pushes it onto the front end's "UI.Layer.GameMenu". While active there, it has one UI action
+// binding per input action of the choice screen, which the player's UI action router serves ahead of the pawn's input
+// (so the blocker does not cut it off); a screen active on no layer (a dialogue beside the game, which leaves the pawn
+// unblocked) takes them through an input component on the owning player's input stack instead. A pressed action
+// presses the displayed line that carries it. Every binding is weak: a screen that goes is dropped by what it listened
+// to.
 #include "Cinematic/Nodes/CinematicNode.h"
 #include "Core/Guid.h"
 #include "Framework/Ticker.h"
+#include "Framework/TimerManager.h"
 #include "Object/SubclassOf.h"
 #include "Object/WeakObjectPtr.h"
 #include "UISystem/Dialogue/CinematicDialogueChoiceWidget.h"
 #include "UISystem/HUD/HUDManagerSubsystem.h"
+#include "UI/CommonUI/UIActionBinding.h"
 #include "UISystem/Widgets/QSActivatableWidget.h"
+
+#include <vector>
 
 class UCinematicDialogue;
 class UCinematicSubsystem;
@@ -61,6 +67,9 @@ public:
     void InitializeWithDialogue(UCinematicDialogue* Dialogue, UCinematicSubsystem* System);
     // Lets the dialogue go: the choices close and nothing is followed any more.
     void CleanupOnDialogueEnd();
+    // The screen's end after CleanupOnDialogueEnd: deactivates at once, or on the game's next tick while the UI manager
+    // says the world defers deactivations.
+    void DeactivateAtDialogueEnd();
 
     // The dialogue plays a node: the input mode and the skip button follow its kind.
     void OnNodePlaybackStarted(UCinematicNode* Node);
@@ -96,6 +105,7 @@ public:
     TMulticastDelegate<void(const FCinematicChoiceLine& Line)> OnChoiceHovered;
 
 protected:
+    void NativeOnInitialized() override;
     void NativeOnActivated() override;
     void NativeOnDeactivated() override;
     // The choice screen's first line the player may take.
@@ -109,6 +119,9 @@ private:
     void PopPreset(FHUDPresetHandle& Handle);
     void UpdateInputBlocker();
 
+    UEnhancedInputComponent* MakeChoiceInputComponent(UCinematicDialogueChoiceWidget& Choices);
+
+    std::vector<FUIActionBindingHandle> ChoiceBindings;
     UEnhancedInputComponent* ChoiceInput = nullptr;
     TWeakObjectPtr<APlayerController> InputOwner;
     FDelegateHandle ChoiceNodeHandle;
@@ -120,10 +133,13 @@ private:
     FDelegateHandle ChoiceHoveredHandle;
     FTSTicker::FDelegateHandle HideLineTicker;
     FTSTicker::FDelegateHandle CountdownTicker;
+    // The deactivation waiting for the next tick (a new dialogue cancels it).
+    FTimerHandle DeferredDeactivation;
     FHUDPresetHandle DialoguePresetHandle;
     FHUDPresetHandle TimeProgressionPresetHandle;
     EQSWidgetInputMode NodeInputMode = EQSWidgetInputMode::GameAndMenu;
     bool bHoldsInputBlocker = false;
+    bool bMenusSwitchedOff = false;
     // The line now shown (none between lines) and the last one shown, kept for showing it again under a choice.
     FGuid CurrentLineGuid;
     FText LastSpeakerName;

@@ -1,10 +1,10 @@
 #pragma once
 // The dialogue screens' companion of the player's UI manager, made anew with each player controller: a cinematic
-// dialogue's playback opens the dialogue screen (the dialogue's own screen class, else the UI settings' default) and
-// its end closes it. A gameplay dialogue keeps the player in control: its spoken lines go to the gameplay dialogue
+// dialogue's playback opens the dialogue screen (the dialogue's own screen class, else the UI settings' default) on
+// the front end's "UI.Layer.GameMenu" (active where it stands for a player shown no front end) and its end closes it. A gameplay dialogue keeps the player in control: its spoken lines go to the gameplay dialogue
 // screen (made with the first such dialogue, of GameplayDialogueWidgetClass), which shows them over the speakers; the
-// first choice node it reaches opens the dialogue screen on it, until that dialogue ends, so that the player can pick
-// its lines too. Game thread only.
+// first choice node it reaches opens the dialogue screen on it (active where it stands, on no layer, so that the HUD
+// and its actions stay on top), until that dialogue ends, so that the player can pick its lines too. Game thread only.
 #include "Cinematic/Nodes/CinematicNode_Choice.h"
 #include "Object/Object.h"
 #include "Object/SubclassOf.h"

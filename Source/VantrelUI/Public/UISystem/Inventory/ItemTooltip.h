@@ -55,6 +55,8 @@ public:
 
 protected:
     void NativeOnInitialized() override;
+    // The stats are drawn anew every frame: they scroll under the player's input.
+    void NativeConstruct() override;
     void NativeDestruct() override;
 
 private:
