@@ -145,7 +145,7 @@ protected:
             return;
         Crowd->CrowdController->Initialize(nullptr, nullptr, nullptr);
         Player = NewObject<UTestActorStub>(World());
-        static_cast<UActorStub*>(Player)->Flags = EActorStubFlags::Ready;
+        static_cast<UActorStub*>(Player)->Flags = EActorStubFlag::Ready;
         Player->Location = FVector(0, 0, 72);
         Stubs->PlayerStub = Player;
         Area = World()->SpawnActor<ATestPopulationArea>();
@@ -162,7 +162,7 @@ protected:
     UTestActorStub* MakeCrowdStub(const FVector& Location, bool bCrowdRow = true)
     {
         auto* Stub = NewObject<UTestActorStub>(World());
-        static_cast<UActorStub*>(Stub)->Flags = EActorStubFlags::Ready;
+        static_cast<UActorStub*>(Stub)->Flags = EActorStubFlag::Ready;
         Stub->Location = Location;
         Stub->bHasCommunityRow = true;
         SetUpOnePhaseRow(Stub->CommunityRow, bCrowdRow ? ECommunityBehavior::Crowd : ECommunityBehavior::Default);
@@ -242,7 +242,7 @@ TEST_F(FCrowdTest, OnlyTheSwitchAtOneMakesAControllerAndWithoutOneNoStubRegister
     ASSERT_NE(Controller->FindRecord(Stub), nullptr);
     EXPECT_EQ(Controller->FindRecord(Stub)->SpawnData, nullptr);
     EXPECT_EQ(Controller->FindRecord(Stub)->Entry, &Entry);
-    EXPECT_EQ(Stub->StateFlags, 0) << "a taken stub is not marked as the population's";
+    EXPECT_TRUE(Stub->StateFlags.IsEmpty()) << "a taken stub is not marked as the population's";
     UTestActorStub* Torch = MakeCrowdStub(FVector(1000, 0, 0));
     Torch->CommunityRow.PopulationExtensionConfig.GetMutablePtr<FPopulationExtensionConfig>()->ExtensionClass = UCrowdTorchExtension::StaticClass();
     EXPECT_TRUE(Crowd->RegisterCrowdStub(Torch));
@@ -370,7 +370,7 @@ TEST_F(FCrowdTest, AnAssignedRecordWithItsPawnInAnUnseenPlaceGoesThroughThreeSta
     EXPECT_EQ(Controller->InitReadyQueries, 1) << "the InitPawn handler ran in that frame";
     EXPECT_TRUE(Record.Flags & EOstraCrowdRecordFlags::PawnHidden);
     EXPECT_EQ(Record.Cell->LastSpawnTime, Now());
-    EXPECT_TRUE(Stub->CrowdFlags & EActorStubCrowdFlags::PawnRequested);
+    EXPECT_TRUE(Stub->CrowdFlags.Has(EActorStubCrowdFlag::PawnRequested));
 
     // Ready: the pawn is turned along the first path direction, and waits for its reveal.
     Controller->bPawnInitReady = true;
@@ -400,7 +400,7 @@ TEST_F(FCrowdTest, WaitingForAPawnThatNeverComesEndsAfterThirteenSeconds)
     EXPECT_EQ(Record.State, EOstraCrowdStubState::Pending);
     EXPECT_EQ(Controller->GetWaitForUnregisterCount(), 0);
     EXPECT_EQ(Population->CrowdPawnCalls.back(), (std::pair<FString, const UActorStub*>("Release", Stub)));
-    EXPECT_TRUE(Stub->CrowdFlags & EActorStubCrowdFlags::PawnReturned);
+    EXPECT_TRUE(Stub->CrowdFlags.Has(EActorStubCrowdFlag::PawnReturned));
     EXPECT_FALSE(Stub->IsPlacementValid());
     EXPECT_EQ(Record.Cell, nullptr);
     EXPECT_EQ(Record.LastSeenTime, -2000.0f);
@@ -699,7 +699,7 @@ TEST_F(FCrowdTest, AHiddenPawnIsRevealedOnceItsPlaceWasUnseenLongEnoughAndItsPos
     ASSERT_NE(Mesh, nullptr);
     // Its own pose tick would take the request at once: the test reads it.
     Mesh->SetComponentTickEnabled(false);
-    Stub->StateFlags |= EActorStubStateFlags::HideRequested;
+    Stub->StateFlags |= EActorStubStateFlag::HideRequested;
     FOstraCrowdStubRecord& Record = Controller->Record(Stub);
     Record.Flags |= EOstraCrowdRecordFlags::PawnHidden;
     // Seen a second ago: the place must stay unseen for the spawn timeout at 2200 (about 5.1 s).
@@ -720,7 +720,7 @@ TEST_F(FCrowdTest, AHiddenPawnIsRevealedOnceItsPlaceWasUnseenLongEnoughAndItsPos
     Loop.Tick();
     EXPECT_EQ(Record.State, EOstraCrowdStubState::Active);
     EXPECT_FALSE(Pawn->IsHidden());
-    EXPECT_FALSE(Stub->StateFlags & EActorStubStateFlags::HideRequested);
+    EXPECT_FALSE(Stub->StateFlags.Has(EActorStubStateFlag::HideRequested));
     EXPECT_FALSE(Record.Flags & EOstraCrowdRecordFlags::PawnHidden);
 }
 
@@ -1328,7 +1328,7 @@ protected:
     {
         UTestActorStub* Stub = MakeCrowdStub(Location, bCrowdRow);
         Stub->Id = NextId += 2;
-        static_cast<UActorStub*>(Stub)->Flags = EActorStubFlags::Ready;
+        static_cast<UActorStub*>(Stub)->Flags = EActorStubFlag::Ready;
         Stubs->Stubs[Stub->Id] = Stub;
         Stub->UpdateSpatialElement();
         return Stub;

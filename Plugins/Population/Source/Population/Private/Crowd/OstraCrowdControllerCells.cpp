@@ -285,7 +285,7 @@ bool UOstraCrowdController::PlaceRecordInCell(FOstraCrowdStubRecord& Record, FOs
     const APopulationArea* Area = Record.Area.Get();
     Record.Flags = Area && !Area->IsInside(Location) ? uint8(Record.Flags | EOstraCrowdRecordFlags::OutsideArea)
                                                      : uint8(Record.Flags & ~EOstraCrowdRecordFlags::OutsideArea);
-    Stub->CrowdFlags |= EActorStubCrowdFlags::Placed;
+    Stub->CrowdFlags |= EActorStubCrowdFlag::Placed;
     if (PopulationSystem)
     {
         PopulationSystem->PrepareCrowdPawn(*Stub);
