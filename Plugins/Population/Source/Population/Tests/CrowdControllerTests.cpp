@@ -787,7 +787,7 @@ TEST_F(FCrowdTest, ACellIsACandidateOnlyOnceItWasOutOfSightForItsSpawnTimeout)
             << "timeouts " << Case.Timeouts << " at " << Case.Distance << " unseen " << Case.UnseenFor << " s";
         if (!Case.bCandidate && Case.Distance >= 650 && Case.Distance <= 3500)
         {
-            EXPECT_TRUE(Cell->RejectFlags & EOstraCrowdCellReject::SeenTooRecently);
+            EXPECT_TRUE(Cell->RejectFlags.Has(EOstraCrowdCellReject::SeenTooRecently));
         }
     }
 }
@@ -804,11 +804,11 @@ TEST_F(FCrowdTest, ACellTakesNoNewStubWhileFullOrCoolingDownUpItsParents)
     EXPECT_TRUE(Controller->IsCellEligible(*Cell, Now()));
     Cell->CrowdStubsInCell = 1;
     EXPECT_FALSE(Controller->IsCellEligible(*Cell, Now()));
-    EXPECT_TRUE(Cell->RejectFlags & EOstraCrowdCellReject::CrowdStubLimit);
+    EXPECT_TRUE(Cell->RejectFlags.Has(EOstraCrowdCellReject::CrowdStubLimit));
     Cell->CrowdStubsInCell = 0;
     Cell->LastSpawnTime = Now() - 4.9f;
     EXPECT_FALSE(Controller->IsCellEligible(*Cell, Now()));
-    EXPECT_TRUE(Cell->RejectFlags & EOstraCrowdCellReject::Cooldown);
+    EXPECT_TRUE(Cell->RejectFlags.Has(EOstraCrowdCellReject::Cooldown));
     Cell->LastSpawnTime = Now() - 5.1f;
     EXPECT_TRUE(Controller->IsCellEligible(*Cell, Now()));
 
@@ -819,9 +819,9 @@ TEST_F(FCrowdTest, ACellTakesNoNewStubWhileFullOrCoolingDownUpItsParents)
     Top.LastSpawnTime = Now() - 0.6f;
     EXPECT_TRUE(Controller->IsCellEligible(*Cell, Now()));
     Top.LastSpawnTime = Now() - 0.4f;
-    Cell->RejectFlags = 0;
+    Cell->RejectFlags = {};
     EXPECT_FALSE(Controller->IsCellEligible(*Cell, Now()));
-    EXPECT_TRUE(Cell->RejectFlags & EOstraCrowdCellReject::ParentRejected);
+    EXPECT_TRUE(Cell->RejectFlags.Has(EOstraCrowdCellReject::ParentRejected));
     Top.LastSpawnTime = -1.0f;
     Top.CrowdStubsInCell = 4;
     EXPECT_FALSE(Controller->IsCellEligible(*Cell, Now()));
@@ -1012,7 +1012,7 @@ TEST_F(FCrowdReplacementTest, APendingStubOfAnOverloadedEntryReplacesItsLeastImp
 
         const FOstraCrowdCell* Cell = Offer(Case.CandidateImportance);
         EXPECT_TRUE(Controller->GetCandidates().empty()) << Case.Name;
-        EXPECT_TRUE(Cell->RejectFlags & EOstraCrowdCellReject::NoPendingRecordPlaced) << Case.Name;
+        EXPECT_TRUE(Cell->RejectFlags.Has(EOstraCrowdCellReject::NoPendingRecordPlaced)) << Case.Name;
         EXPECT_EQ(Controller->Record(Waiting).State, EOstraCrowdStubState::Pending) << "its turn comes once the other has left: " << Case.Name;
         EXPECT_EQ(Left(First), Case.Leaves == 1) << Case.Name;
         EXPECT_EQ(Left(Least), Case.Leaves == 2) << Case.Name;
@@ -1109,7 +1109,7 @@ TEST_F(FCrowdTest, TheRoadsAroundThePlayerAreSampledIntoCellsAcrossTheirWidthAnd
         for (int32 Index = 0; Index < Cell.NumSpawnLocations; ++Index)
         {
             const FVector& Spot = Cell.SpawnLocations[size_t(Index)];
-            EXPECT_TRUE(Cell.Kind & EOstraCrowdCellKind::Road);
+            EXPECT_TRUE(Cell.Kind.Has(EOstraCrowdCellKind::Road));
             if (Spot.Y > 0)
             {
                 EXPECT_TRUE(Spot.Y == 950 || Spot.Y == 1050) << Spot;
@@ -1354,14 +1354,14 @@ TEST_F(FCrowdLayerTest, DeclusteringCountsReadyCrowdStubsNearTheCellAndKeepsItsA
     EXPECT_EQ(Controller->CountCrowdStubsInRadius(Center, 300.0f), 2);
 
     EXPECT_FALSE(Controller->PassesDeclustering(*Cell)) << "two crowd stubs where one is allowed";
-    EXPECT_TRUE(Cell->RejectFlags & EOstraCrowdCellReject::Declustering);
+    EXPECT_TRUE(Cell->RejectFlags.Has(EOstraCrowdCellReject::Declustering));
     // The refusal holds for the reject cooldown, even once the crowd thins out.
     Second->SetStubLocationAndYaw(Center + FVector(2000, 0, 0), 0.0f);
     Second->UpdateSpatialElement();
     Loop.TickSeconds(3.0);
-    Cell->RejectFlags = 0;
+    Cell->RejectFlags = {};
     EXPECT_FALSE(Controller->PassesDeclustering(*Cell));
-    EXPECT_TRUE(Cell->RejectFlags & EOstraCrowdCellReject::Declustering);
+    EXPECT_TRUE(Cell->RejectFlags.Has(EOstraCrowdCellReject::Declustering));
     Loop.TickSeconds(0.6);
     EXPECT_TRUE(Controller->PassesDeclustering(*Cell)) << "counted again after 3.5 s: one is left";
     // A pass is kept for the cooldown, even once the crowd gathers again.

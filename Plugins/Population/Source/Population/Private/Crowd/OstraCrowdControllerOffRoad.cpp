@@ -59,7 +59,7 @@ void UOstraCrowdController::SeedOffRoadRequests()
     for (size_t Index = 0; Index < Candidates.size() && Made < OffRoadSeedsPerRun; ++Index)
     {
         const FOstraCrowdCell& Cell = *Candidates[Index];
-        if (!(Cell.Kind & EOstraCrowdCellKind::Road) || (Cell.Kind & EOstraCrowdCellKind::OffRoad) || !(Cell.EvalFlags & EOstraCrowdCellEval::Candidate) ||
+        if (!Cell.Kind.Has(EOstraCrowdCellKind::Road) || Cell.Kind.Has(EOstraCrowdCellKind::OffRoad) || !Cell.EvalFlags.Has(EOstraCrowdCellEval::Candidate) ||
             !Cell.HasSpawnLocation())
         {
             continue;
@@ -107,7 +107,7 @@ bool UOstraCrowdController::AddOffRoadRequest(const FVector& Point, int64 Segmen
     uint8 Flags = 0;
     if (const FOstraCrowdCell* Cell = FindCell(Coords))
     {
-        if (!(Cell->Kind & EOstraCrowdCellKind::OffRoad) || Cell->CrowdStubsInCell > 0)
+        if (!Cell->Kind.Has(EOstraCrowdCellKind::OffRoad) || Cell->CrowdStubsInCell > 0)
         {
             return false;
         }
@@ -349,7 +349,7 @@ void UOstraCrowdController::CompleteOffRoadRequests()
 bool UOstraCrowdController::InsertOffRoadLocation(FIntPoint Coords, const FVector& Spot, const FRotator& Rotation, int64 Segment, bool bRefill)
 {
     FOstraCrowdCell* Cell = FindCell(Coords);
-    if (Cell && (!bRefill || !(Cell->Kind & EOstraCrowdCellKind::OffRoad) || Cell->CrowdStubsInCell > 0))
+    if (Cell && (!bRefill || !Cell->Kind.Has(EOstraCrowdCellKind::OffRoad) || Cell->CrowdStubsInCell > 0))
     {
         return false;
     }
