@@ -1578,7 +1578,7 @@ TEST_F(FCrowdOffRoadTest, AnOffRoadSpotGoesIntoAMissingCellOrRefillsAnEmptyOffRo
     Cell->CrowdStubsInCell = 0;
     const FVector OffTheMesh(5000, 0, 0);
     ASSERT_TRUE(Controller->AddOffRoadRequest(Spot, 7, OffTheMesh, OffTheMesh, AlongY));
-    EXPECT_EQ(Controller->GetOffRoadRequests()[0].Flags, EOstraCrowdOffRoadFlags::Refill | EOstraCrowdOffRoadFlags::NoStubAtRequest);
+    EXPECT_EQ(Controller->GetOffRoadRequests()[0].Flags, FOstraCrowdOffRoadFlags({EOstraCrowdOffRoadFlag::Refill, EOstraCrowdOffRoadFlag::NoStubAtRequest}));
     Controller->ProjectOffRoadSpots();
     Controller->UpdateOffRoadTraces();
     Loop.Tick();
