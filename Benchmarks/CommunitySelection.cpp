@@ -65,7 +65,7 @@ struct FBench
             auto* Stub = NewObject<UTestActorStub>(World);
             Stub->Id = uint32(3 + 2 * Index);
             Stub->Location = PointLocation((Index * 7) % Points) + FVector(40.0, 40.0, 0.0);
-            Stub->UActorStub::Flags |= EActorStubFlags::Ready;
+            Stub->UActorStub::Flags |= EActorStubFlag::Ready;
             Stub->SelectionPolicy = ECommunityObjectSelectionPolicy::NearestUnused;
             Stubs.push_back(Stub);
         }

@@ -252,8 +252,7 @@ public:
         Controller = NewObject<UCrowdBenchController>(World);
         Player = NewObject<UTestActorStub>(World);
         Player->Id = 1;
-        static_cast<UActorStub*>(Player)->Flags = EActorStubFlags::Ready;
-        Player->Flags = EActorStubFlags::Ready;
+        static_cast<UActorStub*>(Player)->Flags = EActorStubFlag::Ready;
         Stubs->PlayerStub = Player;
         Controller->Initialize(nullptr, nullptr, nullptr);
 
@@ -340,8 +339,7 @@ private:
         auto* Stub = NewObject<UTestActorStub>(Loop.GetEngine()->GetGameWorld());
         Stub->Id = Id;
         Stub->Location = Location;
-        static_cast<UActorStub*>(Stub)->Flags = EActorStubFlags::Ready;
-        Stub->Flags = EActorStubFlags::Ready;
+        static_cast<UActorStub*>(Stub)->Flags = EActorStubFlag::Ready;
         Stub->bHasCommunityRow = true;
         SetUpOnePhaseRow(Stub->CommunityRow, bCrowdRow ? ECommunityBehavior::Crowd : ECommunityBehavior::Default);
         Stubs->Stubs[Id] = Stub;

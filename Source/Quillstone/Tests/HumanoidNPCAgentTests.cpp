@@ -169,8 +169,8 @@ TEST_F(FHumanoidNPCAgentTest, ThePopulationSpawnsAFarNPCWhoseMovementStepsLessOf
         Stub->Location = Location;
         Stub->Row = &Row;
         Stub->PhaseIndex = 0;
-        Stub->UActorStub::Flags |= EActorStubFlags::Ready;
-        Stub->StateFlags |= EActorStubStateFlags::RegisteredWithPopulation;
+        Stub->UActorStub::Flags |= EActorStubFlag::Ready;
+        Stub->StateFlags |= EActorStubStateFlag::RegisteredWithPopulation;
         ASSERT_TRUE(Population->RegisterStub(Stub));
         Stubs.push_back(Stub);
     }

@@ -255,7 +255,7 @@ TEST_F(DoorMotionTest, AStoryCharacterHiddenByItsStubOpensTheDoorOnceItsStubShow
     auto HiddenWalker = [&](const FVector& At) {
         ADoorTestWalker* Walker = SpawnWalker(At);
         UTestAIStub* Agent = GiveAgent(*Walker, false);
-        Agent->StateFlags |= EActorStubStateFlags::PawnHiddenForReveal;
+        Agent->StateFlags |= EActorStubStateFlag::PawnHiddenForReveal;
         Walker->SetActorHiddenInGame(true);
         return std::pair{Walker, Agent};
     };

@@ -58,8 +58,8 @@ const FName AQuillstoneAIControllerBase::NPCBehaviorComponentName("Population Ex
 
 namespace
 {
-// The bit of a stub's flag byte that keeps its NPC out of passages.
-constexpr uint8 StubFlagNoPassages = 0x10;
+// The stub flag that keeps its NPC out of passages: the bit of a stub a simple spawner started.
+constexpr EActorStubFlag StubFlagNoPassages = EActorStubFlag::HighImportance;
 // cm from a passage's plane within which a path point is on neither side.
 constexpr double PassagePlaneTolerance = 1.0;
 
@@ -407,7 +407,7 @@ bool AQuillstoneAIControllerBase::WantsToUsePassages() const
         return false;
     }
     const UOstraAIStub* Stub = UOstraAISubsystem::GetAIStubFromActor(Pawn);
-    return Stub && Stub->IsAlive() && (Stub->Flags & StubFlagNoPassages) == 0;
+    return Stub && Stub->IsAlive() && !Stub->Flags.Has(StubFlagNoPassages);
 }
 
 bool AQuillstoneAIControllerBase::CanEnterPassage(const std::vector<APawn*>& Users) const

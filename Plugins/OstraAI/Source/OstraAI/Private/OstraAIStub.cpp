@@ -167,17 +167,17 @@ void UOstraAIStub::SetPawnState(uint16 Flag, bool bSet)
 
 // --- the population's hooks ---
 
-bool UOstraAIStub::CanBeResolved() const { return (StateFlags & StateDespawnRequested) == 0 && UActorStub::CanBeResolved(); }
+bool UOstraAIStub::CanBeResolved() const { return !StateFlags.Has(EActorStubStateFlag::DespawnRequested) && UActorStub::CanBeResolved(); }
 
 void UOstraAIStub::RefreshRegistration(bool bDespawn)
 {
-    StateFlags = bDespawn ? uint8(StateFlags | StateDespawnRequested) : uint8(StateFlags & ~StateDespawnRequested);
+    StateFlags.Set(EActorStubStateFlag::DespawnRequested, bDespawn);
     UActorStub::RefreshRegistration(bDespawn);
 }
 
 void UOstraAIStub::OnRegistered(const std::vector<UObject*>& Candidates)
 {
-    StateFlags |= StateRegisteredWithAI;
+    StateFlags |= EActorStubStateFlag::RegisteredWithAI;
     const auto Resolve = [&Candidates]<typename T>(const UClass* RowClass, T*& Cache) {
         if (Cache)
         {

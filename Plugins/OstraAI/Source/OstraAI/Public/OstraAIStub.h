@@ -85,9 +85,6 @@ public:
     // Bits of StubState.
     static constexpr uint8 StubStateInitialized = 0x01;
     static constexpr uint8 StubStateDeinitialized = 0x02;
-    // StateFlags bits of this class: the despawn request and the registration with the AI.
-    static constexpr uint8 StateDespawnRequested = 0x01;
-    static constexpr uint8 StateRegisteredWithAI = 0x02;
 
     UOstraAIStub();
 

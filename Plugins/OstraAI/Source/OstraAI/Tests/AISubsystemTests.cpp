@@ -80,12 +80,12 @@ TEST_F(AIAgentTest, APawnHeldForARevealInitialisesOnThePawnChangeOnceRevealed)
 {
     UAgentTestStub* Stub = MakeStub(7);
     GivePawn(Stub);
-    Stub->StateFlags |= EActorStubStateFlags::PawnHiddenForReveal;
+    Stub->StateFlags |= EActorStubStateFlag::PawnHiddenForReveal;
     AI()->RegisterStub(Stub);
     EXPECT_FALSE(Stub->IsReady());
     Population()->OnSpawnEvent.Broadcast(ESpawnEventType::Spawn, 7);
     EXPECT_FALSE(Stub->IsReady()) << "still held";
-    Stub->StateFlags &= ~EActorStubStateFlags::PawnHiddenForReveal;
+    Stub->StateFlags.Remove(EActorStubStateFlag::PawnHiddenForReveal);
     Population()->OnSpawnEvent.Broadcast(ESpawnEventType::Spawn, 7);
     EXPECT_TRUE(Stub->IsReady());
     Population()->OnSpawnEvent.Broadcast(ESpawnEventType::Despawn, 7);

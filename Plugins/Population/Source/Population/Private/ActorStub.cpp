@@ -12,6 +12,7 @@
 #include "Framework/Pawn.h"
 #include "Framework/World.h"
 #include "Object/ClassRegistration.h"
+#include "Object/EnumFlagsProperty.h"
 #include "OstraSpatialSubsystem.h"
 #include "OstraSpatialSystemTags.h"
 #include "PopulationConsoleVariables.h"
@@ -80,12 +81,12 @@ void UActorStub::OnPawnAssigned(APawn* InPawn)
         Bound->OnAssignedToStub(this);
     }
     RaiseStubEvent(*this, EActorStubEvent::Resolved);
-    if ((StateFlags & EActorStubStateFlags::HideRequested) == 0 || !PopulationCVars::bPostponedRevealEnabled)
+    if (!StateFlags.Has(EActorStubStateFlag::HideRequested) || !PopulationCVars::bPostponedRevealEnabled)
     {
         return;
     }
     InPawn->SetActorHiddenInGame(true);
-    StateFlags |= EActorStubStateFlags::PawnHiddenForReveal;
+    StateFlags |= EActorStubStateFlag::PawnHiddenForReveal;
 }
 
 void UActorStub::RevealPostponedPawn()
@@ -94,10 +95,10 @@ void UActorStub::RevealPostponedPawn()
     {
         Bound->SetActorHiddenInGame(false);
     }
-    StateFlags &= uint8(~EActorStubStateFlags::PawnHiddenForReveal);
+    StateFlags.Remove(EActorStubStateFlag::PawnHiddenForReveal);
 }
 
-bool UActorStub::CanBeResolved() const { return (Flags & EActorStubFlags::Ready) != 0 && PhaseIndex != -1; }
+bool UActorStub::CanBeResolved() const { return Flags.Has(EActorStubFlag::Ready) && PhaseIndex != -1; }
 
 namespace
 {
@@ -141,7 +142,7 @@ void UActorStub::SetInCinematic(bool bInCinematic) { SetActorStubFlags(bInCinema
 
 void UActorStub::MarkHighImportance()
 {
-    Flags |= EActorStubFlags::HighImportance;
+    Flags |= EActorStubFlag::HighImportance;
     if (UPopulationSystemImpl* Population = RecordsOf(*this))
     {
         Population->PushStubPriority(*this);
@@ -150,7 +151,7 @@ void UActorStub::MarkHighImportance()
 
 void UActorStub::NotifyPawnDied()
 {
-    if (Flags & EActorStubFlags::Dead)
+    if (Flags.Has(EActorStubFlag::Dead))
     {
         return;
     }
@@ -159,7 +160,7 @@ void UActorStub::NotifyPawnDied()
     {
         Communities->OnMemberDied(uint32(CommunityNumber), Id);
     }
-    Flags |= EActorStubFlags::Dead;
+    Flags |= EActorStubFlag::Dead;
     if (GetAssignedCommunityObject())
     {
         ReleaseAssignment();
@@ -200,7 +201,7 @@ APopulationArea* UActorStub::GetCreatingArea() const { return EntryRecord ? Cast
 void UActorStub::SetStubLocation(const FVector& Location)
 {
     SetStubLocationAndYaw(Location, GetStubYaw());
-    Flags |= EActorStubFlags::Ready;
+    Flags |= EActorStubFlag::Ready;
     SetPersistentRecordFlag(EActorStubRecordFlags::PlacedBySpawnCheck, false);
     if (UPopulationSystemImpl* Population = RecordsOf(*this))
     {

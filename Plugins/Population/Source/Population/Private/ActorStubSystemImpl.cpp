@@ -114,7 +114,7 @@ UActorStub* UActorStubSystemImpl::CreateStub(const FActorStubCreateParams& Param
     Stubs[Id] = Stub;
     if (!bCrowdEnabled || !CrowdSubsystem || !CrowdSubsystem->RegisterCrowdStub(Stub))
     {
-        Stub->StateFlags = uint8((Stub->StateFlags | EActorStubStateFlags::RegisteredWithPopulation) & ~EActorStubStateFlags::HideRequested);
+        Stub->StateFlags.Add(EActorStubStateFlag::RegisteredWithPopulation).Remove(EActorStubStateFlag::HideRequested);
         if (PopulationSystem)
         {
             PopulationSystem->RegisterStub(Stub);
@@ -138,7 +138,7 @@ void UActorStubSystemImpl::DestroyStub(UActorStub* Stub)
     {
         PopulationSystem->UnregisterStub(Stub);
     }
-    Stub->StateFlags = uint8(Stub->StateFlags & ~EActorStubStateFlags::RegisteredWithPopulation);
+    Stub->StateFlags.Remove(EActorStubStateFlag::RegisteredWithPopulation);
     if (FActorStubPS* Record = Stub->PersistentRecord; Record && (Stub->Id & 1u) == 0)
     {
         Record->Location.X = FActorStubPS::NoLocation;

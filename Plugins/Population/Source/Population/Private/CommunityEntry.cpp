@@ -248,7 +248,7 @@ void RemoveAllStubs(FCommunityEntry& Entry, const std::function<void(UActorStub*
     {
         UActorStub* Stub = Entry.Stubs.back();
         Entry.Stubs.pop_back();
-        if (Stub->Flags & EActorStubFlags::Dead)
+        if (Stub->Flags.Has(EActorStubFlag::Dead))
         {
             Entry.FreeStubIds.push_back(Stub->GetStubId());
         }
@@ -276,7 +276,7 @@ bool RefillEntry(FCommunityEntry& Entry, bool bForce, TSubclassOf<UActorStub> St
     for (size_t Index = 0; Index < Entry.Stubs.size();)
     {
         UActorStub* Stub = Entry.Stubs[Index];
-        if (!(Stub->Flags & EActorStubFlags::Dead))
+        if (!Stub->Flags.Has(EActorStubFlag::Dead))
         {
             ++Index;
             continue;

@@ -154,7 +154,7 @@ bool UCommunityRespawnServiceImpl::CanRespawnEntry(const FCommunityEntry& Entry)
         return false;
     }
     return std::none_of(Entry.Stubs.begin(), Entry.Stubs.end(), [&](const UActorStub* Stub) {
-        return (Stub->Flags & EActorStubFlags::Dead) && PopulationSystem->GetStubPawn(Stub->GetStubId()) != nullptr;
+        return Stub->Flags.Has(EActorStubFlag::Dead) && PopulationSystem->GetStubPawn(Stub->GetStubId()) != nullptr;
     });
 }
 

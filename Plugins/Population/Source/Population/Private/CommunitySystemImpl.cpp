@@ -432,11 +432,11 @@ bool UCommunitySystemImpl::AreAllEntriesActive(uint32 CommunityId) const
 void UCommunitySystemImpl::RequestAssignmentUpdate(UActorStub& Stub)
 {
     // The queued flag is set for dead stubs too, so that repeated requests queue a stub once.
-    if (Stub.Flags & EActorStubFlags::Queued)
+    if (Stub.Flags.Has(EActorStubFlag::Queued))
     {
         return;
     }
-    Stub.Flags |= EActorStubFlags::Queued;
+    Stub.Flags |= EActorStubFlag::Queued;
     AssignmentQueue.push_back(Stub.GetStubId());
 }
 
@@ -468,8 +468,8 @@ void UCommunitySystemImpl::ProcessAssignmentQueue()
 
 uint8 UCommunitySystemImpl::UpdateCommunityAssignment(UActorStub& Stub)
 {
-    Stub.Flags = uint8(Stub.Flags & ~EActorStubFlags::Queued);
-    if (Stub.Flags & EActorStubFlags::Dead)
+    Stub.Flags.Remove(EActorStubFlag::Queued);
+    if (Stub.Flags.Has(EActorStubFlag::Dead))
     {
         return 2;
     }
@@ -762,7 +762,7 @@ void UCommunitySystemImpl::UpdateEntryForHour(FCommunityEntry& Entry, uint8 Hour
     Entry.CurrentLifePhase = LifePhase;
     for (UActorStub* Stub : Entry.Stubs)
     {
-        if (Stub->Flags & EActorStubFlags::Dead)
+        if (Stub->Flags.Has(EActorStubFlag::Dead))
         {
             continue;
         }

@@ -252,7 +252,7 @@ ESpawnPriority UPopulationSystemImpl::GetEffectiveSpawnPriority(const UActorStub
     {
         return ESpawnPriority::AlwaysSpawned;
     }
-    if (Stub.Flags & EActorStubFlags::HighImportance)
+    if (Stub.Flags.Has(EActorStubFlag::HighImportance))
     {
         return ESpawnPriority::Default;
     }
@@ -324,7 +324,7 @@ bool UPopulationSystemImpl::RegisterStub(UActorStub* Stub)
     {
         Record.RecordFlags |= ERegEntryRecordFlags::Resolvable;
     }
-    if (Stub->Flags & EActorStubFlags::Dead)
+    if (Stub->Flags.Has(EActorStubFlag::Dead))
     {
         Record.RecordFlags |= ERegEntryRecordFlags::Dead;
     }
@@ -386,7 +386,7 @@ void UPopulationSystemImpl::ReleasePawn(uint32 StubId, FRegEntry& Record, bool b
     APawn* Pawn = Record.Pawn;
     auto* Poolable = Cast<IPopulationPoolInterface>(Pawn);
     const int32 Capacity = PopulationCVars::PoolCapacity;
-    const bool bPoolable = Cold.Stub && (Cold.Stub->StateFlags & EActorStubStateFlags::Poolable);
+    const bool bPoolable = Cold.Stub && Cold.Stub->StateFlags.Has(EActorStubStateFlag::Poolable);
     if (PopulationCVars::bPoolAllowed && bPoolable && (Capacity < 0 || int32(PawnsPool.size()) < Capacity) && Poolable && Poolable->CanReturnToPool())
     {
         PawnsPool.push_back(Pawn);
@@ -1526,7 +1526,7 @@ bool UPopulationSystemImpl::IsReadyToSpawn(uint32 StubId, FRegEntry& Record, flo
             return false;
         }
     }
-    if (!bTeleportWaitElapsed || !(Stub.StateFlags & EActorStubStateFlags::RegisteredWithPopulation))
+    if (!bTeleportWaitElapsed || !Stub.StateFlags.Has(EActorStubStateFlag::RegisteredWithPopulation))
     {
         bSpawningHeld = true;
         bWorkLeft = true;
@@ -1564,7 +1564,7 @@ bool UPopulationSystemImpl::SpawnPawn(uint32 StubId, FRegEntry& Record)
     bool bReused = false;
     if (Placement != 2 && World)
     {
-        if ((Stub->StateFlags & EActorStubStateFlags::Poolable) && !PawnsPool.empty())
+        if (Stub->StateFlags.Has(EActorStubStateFlag::Poolable) && !PawnsPool.empty())
         {
             Pawn = PawnsPool.back();
             PawnsPool.pop_back();
@@ -1998,15 +1998,15 @@ float UPopulationSystemImpl::GetStubLastRenderTime(const UActorStub& Stub) const
 
 void UPopulationSystemImpl::PrepareCrowdPawn(UActorStub& Stub)
 {
-    Stub.StateFlags = uint8(Stub.StateFlags & ~EActorStubStateFlags::RegisteredWithPopulation);
+    Stub.StateFlags.Remove(EActorStubStateFlag::RegisteredWithPopulation);
     RegisterStub(&Stub);
 }
 
-void UPopulationSystemImpl::SpawnCrowdPawn(UActorStub& Stub) { Stub.StateFlags |= EActorStubStateFlags::RegisteredWithPopulation; }
+void UPopulationSystemImpl::SpawnCrowdPawn(UActorStub& Stub) { Stub.StateFlags |= EActorStubStateFlag::RegisteredWithPopulation; }
 
 void UPopulationSystemImpl::ReleaseCrowdPawn(UActorStub& Stub)
 {
-    Stub.StateFlags = uint8(Stub.StateFlags & ~EActorStubStateFlags::RegisteredWithPopulation);
+    Stub.StateFlags.Remove(EActorStubStateFlag::RegisteredWithPopulation);
     if (FindRecord(Stub.GetStubId()))
     {
         UnregisterStub(&Stub);

@@ -181,7 +181,7 @@ void FStubSpawnWatcher::HandleSpawnEvent(ESpawnEventType Type, uint32 StubId)
     {
         const UActorStub* Stub = Population ? Population->FindStub(StubId) : nullptr;
         // A stub that died or left the population is not waited for again.
-        if (Stub && !(Stub->Flags & EActorStubFlags::Dead))
+        if (Stub && !Stub->Flags.Has(EActorStubFlag::Dead))
         {
             WaitingIds.Add(StubId);
             bCompletionReported = false;
@@ -301,7 +301,7 @@ void FSpawnAndWaitUtility::ParkWaitingStubs()
         {
             continue;
         }
-        if (Stub->Flags & EActorStubFlags::Queued)
+        if (Stub->Flags.Has(EActorStubFlag::Queued))
         {
             Community->UpdateCommunityAssignment(*Stub);
         }

@@ -448,7 +448,7 @@ bool UActorStub::RequestNewCommunityObject(ECommunityObjectType Kind, UCommunity
 
 uint8 UActorStub::RequestNewAssignment(UCommunitySystemInterface* CommunitySystem, bool bKeep, bool bForceRelease)
 {
-    if (Flags & EActorStubFlags::Dead)
+    if (Flags.Has(EActorStubFlag::Dead))
     {
         return 2;
     }
@@ -553,7 +553,7 @@ void UActorStub::SetCommunityPhase(int16 InPhaseIndex, uint8 Hour, bool bInitial
         WriteSavedAssignment(*this, 0, 255);
         if (bTeleport)
         {
-            Flags = uint8(Flags & ~EActorStubFlags::Ready);
+            Flags.Remove(EActorStubFlag::Ready);
             InvalidatePlacement();
         }
         DeriveAssignmentFromPhase(InPhaseIndex, WorkCategory, bInitial, bTeleport);
@@ -567,7 +567,7 @@ void UActorStub::SetCommunityPhase(int16 InPhaseIndex, uint8 Hour, bool bInitial
 
 void UActorStub::DeriveAssignmentFromPhase(int16 InPhaseIndex, FName WorkCategory, bool bInitial, bool bTeleport, bool bThird, bool bFourth)
 {
-    if (Flags & EActorStubFlags::Dead)
+    if (Flags.Has(EActorStubFlag::Dead))
     {
         return;
     }
@@ -634,12 +634,12 @@ uint8 UActorStub::StartCommunityUpdate(UCommunitySystemInterface* CommunitySyste
 {
     if (IsPlacementValid())
     {
-        Flags |= EActorStubFlags::Ready;
+        Flags |= EActorStubFlag::Ready;
     }
     UpdateSpatialElement();
-    if (!(Flags & EActorStubFlags::Dead))
+    if (!Flags.Has(EActorStubFlag::Dead))
     {
-        Flags |= EActorStubFlags::Queued;
+        Flags |= EActorStubFlag::Queued;
     }
     const uint8 Result = CommunitySystem ? CommunitySystem->UpdateCommunityAssignment(*this) : 1;
     return IsReady() ? 2 : Result;

@@ -5,6 +5,7 @@
 #include "ActorStubPS.h"
 #include "CommunityObjectUsableInterface.h"
 #include "CommunityTypes.h"
+#include "Core/EnumFlags.h"
 #include "Core/Math.h"
 #include "Core/Text.h"
 #include "Object/Object.h"
@@ -30,41 +31,47 @@ struct FCommunityPhase;
 struct FCommunityActivationContext;
 class UCommunitySystemInterface;
 
-// Bits of a stub's own flag byte.
-namespace EActorStubFlags
+// A stub's own flags.
+enum class EActorStubFlag : uint8
 {
-// The stub's data is loaded and it is usable: only ready stubs have a spatial element and can be resolved.
-constexpr uint8 Ready = 0x1;
-// The stub waits in the community system's assignment queue (set for dead stubs too, so it is queued once).
-constexpr uint8 Queued = 0x2;
-// The pawn died (set once).
-constexpr uint8 Dead = 0x8;
-// A simple spawner started the stub: its pawn has the Default priority whatever its role.
-constexpr uint8 HighImportance = 0x10;
-} // namespace EActorStubFlags
+    // The stub's data is loaded and it is usable: only ready stubs have a spatial element and can be resolved.
+    Ready = 0x1,
+    // The stub waits in the community system's assignment queue (set for dead stubs too, so it is queued once).
+    Queued = 0x2,
+    // The pawn died (set once).
+    Dead = 0x8,
+    // A simple spawner started the stub: its pawn has the Default priority whatever its role.
+    HighImportance = 0x10,
+};
+using FActorStubFlags = TEnumFlags<EActorStubFlag>;
 
-// Bits of a stub's state flags that the crowd reads and writes.
-namespace EActorStubStateFlags
+// A stub's state flags that the crowd reads and writes.
+enum class EActorStubStateFlag : uint8
 {
-// The population system keeps the stub (a stub the crowd took has it clear): the spawn pass may give it a pawn.
-constexpr uint8 RegisteredWithPopulation = 0x4;
-// The stub asks for its shown pawn to be hidden again.
-constexpr uint8 HideRequested = 0x8;
-// The pawn is spawned hidden and waits for its reveal.
-constexpr uint8 PawnHiddenForReveal = 0x10;
-// A despawned pawn may go back to the population's pawn pool.
-constexpr uint8 Poolable = 0x20;
-} // namespace EActorStubStateFlags
+    // Kept by the AI's stub: its despawn request and its registration with the AI.
+    DespawnRequested = 0x1,
+    RegisteredWithAI = 0x2,
+    // The population system keeps the stub (a stub the crowd took has it clear): the spawn pass may give it a pawn.
+    RegisteredWithPopulation = 0x4,
+    // The stub asks for its shown pawn to be hidden again.
+    HideRequested = 0x8,
+    // The pawn is spawned hidden and waits for its reveal.
+    PawnHiddenForReveal = 0x10,
+    // A despawned pawn may go back to the population's pawn pool.
+    Poolable = 0x20,
+};
+using FActorStubStateFlags = TEnumFlags<EActorStubStateFlag>;
 
-// Bits of the crowd's requests on a stub.
-namespace EActorStubCrowdFlags
+// The crowd's requests on a stub.
+enum class EActorStubCrowdFlag : uint8
 {
-constexpr uint8 PawnRequested = 0x1;
-constexpr uint8 PawnSpawned = 0x2;
-constexpr uint8 PawnReturned = 0x4;
-// The crowd moved the stub to a spawn position.
-constexpr uint8 Placed = 0x8;
-} // namespace EActorStubCrowdFlags
+    PawnRequested = 0x1,
+    PawnSpawned = 0x2,
+    PawnReturned = 0x4,
+    // The crowd moved the stub to a spawn position.
+    Placed = 0x8,
+};
+using FActorStubCrowdFlags = TEnumFlags<EActorStubCrowdFlag>;
 
 // A stub's community assignment: the object it wants and the one it holds, with the use point the object handed out.
 // Not saved (the persistent record keeps the object's id and slot).
@@ -112,9 +119,9 @@ public:
     // Takes the stub's element out of the index.
     void BeginDestroy() override;
 
-    // EActorStubFlags; clear until the population system sets them.
-    uint8 Flags = 0;
-    bool IsReady() const { return (Flags & EActorStubFlags::Ready) != 0; }
+    // Clear until the population system sets them.
+    FActorStubFlags Flags;
+    bool IsReady() const { return Flags.Has(EActorStubFlag::Ready); }
     // A ready stub registers its proxy element in "OstraSpatialSystem.Layers.Population.ActorStubs" once (for an id
     // other than 1 only when the stub service's lookup of its id gives this stub) and moves it afterwards; nothing
     // for a stub that is not ready or without a spatial index.
@@ -209,7 +216,7 @@ public:
     bool ApplyPhaseGuardArea(const FCommunityPhase* Phase);
     // Shows the hidden pawn and ends the postponed reveal; the pawn's visibility is left alone without one.
     void RevealPostponedPawn();
-    bool IsInPostponedReveal() const { return (StateFlags & EActorStubStateFlags::PawnHiddenForReveal) != 0; }
+    bool IsInPostponedReveal() const { return StateFlags.Has(EActorStubStateFlag::PawnHiddenForReveal); }
     UActorStubDebug* GetDebug() const { return Debug; }
     // The stub's object name, then "[DEAD]" or the text of its community assignment.
     FString GetDebugString() const;
@@ -339,10 +346,8 @@ public:
     bool bRouteEnded = false;
 
     // --- crowd ---
-    // EActorStubStateFlags.
-    uint8 StateFlags = 0;
-    // EActorStubCrowdFlags.
-    uint8 CrowdFlags = 0;
+    FActorStubStateFlags StateFlags;
+    FActorStubCrowdFlags CrowdFlags;
     // Places the stub, keeping its yaw: it becomes ready, its record loses the placed-by-spawn mark, and the
     // population's record takes the place and whether the stub can now be resolved. The creating entry hears of a
     // stub that became ready once the communities exist.

@@ -279,7 +279,7 @@ TEST_F(FActorStubServiceTest, MakesNamedStubsUnderGivenOrGeneratedIdsWithTheirRe
     EXPECT_EQ(Seven->IdentityNumbers[0], 12001);
     EXPECT_EQ(Seven->PhaseIndex, -1);
     EXPECT_EQ(Seven->LifePhaseIndex, 255);
-    EXPECT_NE(Seven->StateFlags & EActorStubStateFlags::RegisteredWithPopulation, 0);
+    EXPECT_TRUE(Seven->StateFlags.Has(EActorStubStateFlag::RegisteredWithPopulation));
     auto* Persistency = World()->GetSubsystem<UPersistencySystemInterface>();
     ASSERT_NE(Persistency, nullptr);
     EXPECT_EQ(Seven->PersistentRecord, Persistency->GetPersistentData<FActorStubPS>(7, false));
@@ -511,7 +511,10 @@ TEST_F(FActorStubServiceTest, AnAssignedPawnWaitsHiddenForItsRevealOnlyWhenTheSt
         FScopedConsoleVariable Enabled("ov.stub.PostponedRevealEnabled", Case.Enabled);
         UTestActorStub* Stub = Create("Row", 0);
         ASSERT_NE(Stub, nullptr);
-        Stub->StateFlags = Case.bAsks ? uint8(Stub->StateFlags | EActorStubStateFlags::HideRequested) : Stub->StateFlags;
+        if (Case.bAsks)
+        {
+            Stub->StateFlags.Add(EActorStubStateFlag::HideRequested);
+        }
         APawn* Pawn = World()->SpawnActor<APawn>(APawn::StaticClass(), FTransform());
         auto* Component = Cast<UActorStubComponent>(Pawn->AddComponentByClass(UActorStubComponent::StaticClass()));
         Component->SetStub(Stub);

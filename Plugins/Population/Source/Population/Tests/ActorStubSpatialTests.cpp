@@ -10,6 +10,7 @@
 
 #include <gmock/gmock.h>
 
+#include <cstring>
 #include <memory>
 
 namespace
@@ -35,7 +36,7 @@ protected:
         Stub->Id = Id;
         Stub->Location = Location;
         // The stub's own flags (the double's Flags are its record's).
-        static_cast<UActorStub*>(Stub)->Flags = bReady ? EActorStubFlags::Ready : 0;
+        static_cast<UActorStub*>(Stub)->Flags = bReady ? FActorStubFlags(EActorStubFlag::Ready) : FActorStubFlags();
         return Stub;
     }
     // The stub objects in the actor-stub layer within 1 unit of the point.
@@ -88,4 +89,29 @@ TEST_F(ActorStubSpatialElement, AReadyStubHasOneElementThatFollowsItsMovesAndOne
     Listed->MarkAsGarbage();
     CollectGarbage();
     EXPECT_THAT(StubsAt(FVector(0, 900, 0)), testing::IsEmpty());
+}
+
+// The flag sets keep the bytes of the raw masks they replaced: the same bit for each flag, one byte a set, and the
+// reflected stub flags read as that byte.
+TEST(ActorStubFlags, EachSetIsTheByteOfItsOldMask)
+{
+    auto* Stub = NewObject<UTestActorStub>();
+    UActorStub& Base = *Stub;
+    Base.Flags = {EActorStubFlag::Ready, EActorStubFlag::Queued, EActorStubFlag::Dead, EActorStubFlag::HighImportance};
+    Base.StateFlags = {EActorStubStateFlag::DespawnRequested, EActorStubStateFlag::RegisteredWithAI, EActorStubStateFlag::RegisteredWithPopulation,
+                       EActorStubStateFlag::HideRequested, EActorStubStateFlag::PawnHiddenForReveal, EActorStubStateFlag::Poolable};
+    Base.CrowdFlags = {EActorStubCrowdFlag::PawnRequested, EActorStubCrowdFlag::PawnSpawned, EActorStubCrowdFlag::PawnReturned, EActorStubCrowdFlag::Placed};
+    static_assert(sizeof(Base.Flags) == 1 && sizeof(Base.StateFlags) == 1 && sizeof(Base.CrowdFlags) == 1);
+    const auto ByteOf = [](const auto& Flags) {
+        uint8 Byte = 0;
+        std::memcpy(&Byte, &Flags, 1);
+        return Byte;
+    };
+    EXPECT_EQ(ByteOf(Base.Flags), 0x1b);
+    EXPECT_EQ(ByteOf(Base.StateFlags), 0x3f);
+    EXPECT_EQ(ByteOf(Base.CrowdFlags), 0x0f);
+    Base.Flags = {EActorStubFlag::Ready, EActorStubFlag::HighImportance};
+    const FProperty* Property = UActorStub::StaticClass()->FindPropertyByName(FName("Flags"));
+    ASSERT_NE(Property, nullptr);
+    EXPECT_EQ(Property->ExportText(Stub), "17");
 }

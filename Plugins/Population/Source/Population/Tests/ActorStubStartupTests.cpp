@@ -153,7 +153,7 @@ protected:
         Params.Row = &Row;
         return Stubs()->CreateStub(Params);
     }
-    static bool HasLeaveToSpawn(const UActorStub* Stub) { return (Stub->StateFlags & EActorStubStateFlags::RegisteredWithPopulation) != 0; }
+    static bool HasLeaveToSpawn(const UActorStub* Stub) { return Stub->StateFlags.Has(EActorStubStateFlag::RegisteredWithPopulation); }
 };
 } // namespace
 

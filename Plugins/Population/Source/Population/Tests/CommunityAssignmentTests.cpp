@@ -272,7 +272,7 @@ TEST_F(FCommunityAssignmentTest, AWayPointRequestSearchesStandingAndAFailedSearc
     FCommunityEntry& Smith = ActivateSmith(Id, 8);
     UActorStub& Stub = *Smith.Stubs[0];
     GivePawn(Stub);
-    Stub.Flags |= EActorStubFlags::Ready;
+    Stub.Flags |= EActorStubFlag::Ready;
     Stub.PhaseIndex = 0;
     AWayPoint* First = SpawnWayPoint(FVector(100.0, 0.0, 0.0));
     const_cast<FCommunityRow*>(Stub.Row)->Phases[0].CommunityObjectTag = Road;
@@ -399,7 +399,7 @@ TEST_F(FCommunityAssignmentTest, AStubBeingPlacedWithoutAPlaceTakesTheFirstWayPo
     UActorStub& Stub = *Smith.Stubs[0];
     AWayPoint* First = SpawnWayPoint(FVector(500.0, 0.0, 0.0));
     SpawnWayPoint(FVector(100.0, 0.0, 0.0));
-    Stub.Flags = uint8(Stub.Flags & ~EActorStubFlags::Ready);
+    Stub.Flags.Remove(EActorStubFlag::Ready);
     Stub.SelectionPolicy = ECommunityObjectSelectionPolicy::NearestUnused;
     Stub.Assignment = FStubCommunityAssignment();
     const FCommunityObjectRequest Request{&Stub, FCommunityObjectKey{Road, 0}, NAME_None, false, 0};
@@ -472,7 +472,7 @@ TEST_F(FCommunityAssignmentTest, ThePawnsStubComponentAsksItsStubForANewAssignme
     EXPECT_EQ(Component->CommunitySystem, Communities);
     EXPECT_EQ(Component->OnNewAssignmentNeeded(), 0) << "no stub";
     Component->SetStub(&Stub);
-    Stub.Flags |= EActorStubFlags::Dead;
+    Stub.Flags |= EActorStubFlag::Dead;
     EXPECT_EQ(Component->OnNewAssignmentNeeded(), 2) << "a dead stub is done";
 }
 
@@ -593,7 +593,7 @@ TEST_F(FCommunityAssignmentTest, AStubAssignedToAGivenPointIsPlacedThereWhenNotR
     };
     for (const FCase& Case : Cases)
     {
-        Stub.Flags = Case.bReady ? uint8(Stub.Flags | EActorStubFlags::Ready) : uint8(Stub.Flags & ~EActorStubFlags::Ready);
+        Stub.Flags.Set(EActorStubFlag::Ready, Case.bReady);
         Stub.SetStubLocationAndYaw(FVector(-500.0, 0.0, 0.0), 0.0f);
         ASSERT_TRUE(Communities->AssignStubToObject(Stub, *Spot, Case.bAtSpawn, Case.bTeleport)) << Case.Name;
         EXPECT_EQ(Stub.Assignment.Object.Get(), Spot) << Case.Name;

@@ -183,7 +183,7 @@ TEST_F(FCommunityEntryTest, RemovingAllStubsLetsTheNextActivationRecreateTheLivi
     Row.Phases[1].Quantity = 4;
     Activate(1);
     ASSERT_EQ(Entry.StubIds, (Ids{11, 12, 13, 14}));
-    Entry.Stubs[1]->Flags |= EActorStubFlags::Dead;
+    Entry.Stubs[1]->Flags |= EActorStubFlag::Dead;
     Forget();
     RemoveAllStubs(Entry, Callbacks.Remove);
     EXPECT_EQ(Removed, (Ids{14, 13, 12, 11}));

@@ -67,7 +67,7 @@ protected:
         Params.RequestedId = Id;
         auto* Stub = Cast<UTestActorStub>(World()->GetSubsystem<UActorStubSystemInterface>()->CreateStub(Params));
         Stub->SetStubLocationAndYaw(Location, 0.0f);
-        Stub->UActorStub::Flags |= EActorStubFlags::Ready;
+        Stub->UActorStub::Flags |= EActorStubFlag::Ready;
         Stub->SelectionPolicy = Policy;
         return Stub;
     }
@@ -321,7 +321,7 @@ TEST_F(FCommunityObjectTest, WayPointsSortIntoNearFarAndDroppedByDistanceForTheC
     EXPECT_EQ(Communities->SelectWayPoint(Request(Walker, Road)), Middle);
     Walker->Assignment.Object = Middle;
     EXPECT_EQ(Communities->SelectWayPoint(Request(Walker, Road)), Close);
-    Walker->UActorStub::Flags = 0;
+    Walker->UActorStub::Flags = {};
     EXPECT_EQ(Communities->SelectWayPoint(Request(Walker, Road)), nullptr) << "the nearest policies wait for a ready stub";
 }
 

@@ -97,7 +97,7 @@ TEST_F(FCommunityRespawnTest, ADeadStubIsRemovedOnOnePassAndRecreatedUnderItsIdO
     UActorStub* Dead = Smith.Stubs[1];
     Dead->NotifyPawnDied();
     Smith.Stubs[0]->NotifyPawnDied();
-    Smith.Stubs[0]->Flags = uint8(Smith.Stubs[0]->Flags & ~EActorStubFlags::Dead);
+    Smith.Stubs[0]->Flags.Remove(EActorStubFlag::Dead);
     EXPECT_EQ(Smith.MissingCounts, (std::vector<FCommunityMissingCount>{{0, 2}}));
     EXPECT_EQ(Respawns->GetNextDayIds(), Ids{Smith.RespawnId});
 

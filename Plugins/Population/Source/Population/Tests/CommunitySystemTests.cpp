@@ -182,7 +182,7 @@ TEST_F(FCommunitySystemTest, RepeatedRequestsQueueAStubOnceDeadOrAlive)
     FCommunityEntry& Smith = Activate(Id, "Smith", 8);
     Communities->Tick(0.0f);
     UActorStub& Dead = *Smith.Stubs[0];
-    Dead.Flags |= EActorStubFlags::Dead;
+    Dead.Flags |= EActorStubFlag::Dead;
     for (int32 Request = 0; Request < 3; ++Request)
     {
         Communities->RequestAssignmentUpdate(Dead);

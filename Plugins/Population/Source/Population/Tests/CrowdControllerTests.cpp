@@ -145,7 +145,7 @@ protected:
             return;
         Crowd->CrowdController->Initialize(nullptr, nullptr, nullptr);
         Player = NewObject<UTestActorStub>(World());
-        static_cast<UActorStub*>(Player)->Flags = EActorStubFlags::Ready;
+        static_cast<UActorStub*>(Player)->Flags = EActorStubFlag::Ready;
         Player->Location = FVector(0, 0, 72);
         Stubs->PlayerStub = Player;
         Area = World()->SpawnActor<ATestPopulationArea>();
@@ -162,7 +162,7 @@ protected:
     UTestActorStub* MakeCrowdStub(const FVector& Location, bool bCrowdRow = true)
     {
         auto* Stub = NewObject<UTestActorStub>(World());
-        static_cast<UActorStub*>(Stub)->Flags = EActorStubFlags::Ready;
+        static_cast<UActorStub*>(Stub)->Flags = EActorStubFlag::Ready;
         Stub->Location = Location;
         Stub->bHasCommunityRow = true;
         SetUpOnePhaseRow(Stub->CommunityRow, bCrowdRow ? ECommunityBehavior::Crowd : ECommunityBehavior::Default);
@@ -242,7 +242,7 @@ TEST_F(FCrowdTest, OnlyTheSwitchAtOneMakesAControllerAndWithoutOneNoStubRegister
     ASSERT_NE(Controller->FindRecord(Stub), nullptr);
     EXPECT_EQ(Controller->FindRecord(Stub)->SpawnData, nullptr);
     EXPECT_EQ(Controller->FindRecord(Stub)->Entry, &Entry);
-    EXPECT_EQ(Stub->StateFlags, 0) << "a taken stub is not marked as the population's";
+    EXPECT_TRUE(Stub->StateFlags.IsEmpty()) << "a taken stub is not marked as the population's";
     UTestActorStub* Torch = MakeCrowdStub(FVector(1000, 0, 0));
     Torch->CommunityRow.PopulationExtensionConfig.GetMutablePtr<FPopulationExtensionConfig>()->ExtensionClass = UCrowdTorchExtension::StaticClass();
     EXPECT_TRUE(Crowd->RegisterCrowdStub(Torch));
@@ -370,7 +370,7 @@ TEST_F(FCrowdTest, AnAssignedRecordWithItsPawnInAnUnseenPlaceGoesThroughThreeSta
     EXPECT_EQ(Controller->InitReadyQueries, 1) << "the InitPawn handler ran in that frame";
     EXPECT_TRUE(Record.Flags & EOstraCrowdRecordFlags::PawnHidden);
     EXPECT_EQ(Record.Cell->LastSpawnTime, Now());
-    EXPECT_TRUE(Stub->CrowdFlags & EActorStubCrowdFlags::PawnRequested);
+    EXPECT_TRUE(Stub->CrowdFlags.Has(EActorStubCrowdFlag::PawnRequested));
 
     // Ready: the pawn is turned along the first path direction, and waits for its reveal.
     Controller->bPawnInitReady = true;
@@ -400,7 +400,7 @@ TEST_F(FCrowdTest, WaitingForAPawnThatNeverComesEndsAfterThirteenSeconds)
     EXPECT_EQ(Record.State, EOstraCrowdStubState::Pending);
     EXPECT_EQ(Controller->GetWaitForUnregisterCount(), 0);
     EXPECT_EQ(Population->CrowdPawnCalls.back(), (std::pair<FString, const UActorStub*>("Release", Stub)));
-    EXPECT_TRUE(Stub->CrowdFlags & EActorStubCrowdFlags::PawnReturned);
+    EXPECT_TRUE(Stub->CrowdFlags.Has(EActorStubCrowdFlag::PawnReturned));
     EXPECT_FALSE(Stub->IsPlacementValid());
     EXPECT_EQ(Record.Cell, nullptr);
     EXPECT_EQ(Record.LastSeenTime, -2000.0f);
@@ -699,7 +699,7 @@ TEST_F(FCrowdTest, AHiddenPawnIsRevealedOnceItsPlaceWasUnseenLongEnoughAndItsPos
     ASSERT_NE(Mesh, nullptr);
     // Its own pose tick would take the request at once: the test reads it.
     Mesh->SetComponentTickEnabled(false);
-    Stub->StateFlags |= EActorStubStateFlags::HideRequested;
+    Stub->StateFlags |= EActorStubStateFlag::HideRequested;
     FOstraCrowdStubRecord& Record = Controller->Record(Stub);
     Record.Flags |= EOstraCrowdRecordFlags::PawnHidden;
     // Seen a second ago: the place must stay unseen for the spawn timeout at 2200 (about 5.1 s).
@@ -720,7 +720,7 @@ TEST_F(FCrowdTest, AHiddenPawnIsRevealedOnceItsPlaceWasUnseenLongEnoughAndItsPos
     Loop.Tick();
     EXPECT_EQ(Record.State, EOstraCrowdStubState::Active);
     EXPECT_FALSE(Pawn->IsHidden());
-    EXPECT_FALSE(Stub->StateFlags & EActorStubStateFlags::HideRequested);
+    EXPECT_FALSE(Stub->StateFlags.Has(EActorStubStateFlag::HideRequested));
     EXPECT_FALSE(Record.Flags & EOstraCrowdRecordFlags::PawnHidden);
 }
 
@@ -787,7 +787,7 @@ TEST_F(FCrowdTest, ACellIsACandidateOnlyOnceItWasOutOfSightForItsSpawnTimeout)
             << "timeouts " << Case.Timeouts << " at " << Case.Distance << " unseen " << Case.UnseenFor << " s";
         if (!Case.bCandidate && Case.Distance >= 650 && Case.Distance <= 3500)
         {
-            EXPECT_TRUE(Cell->RejectFlags & EOstraCrowdCellReject::SeenTooRecently);
+            EXPECT_TRUE(Cell->RejectFlags.Has(EOstraCrowdCellReject::SeenTooRecently));
         }
     }
 }
@@ -804,11 +804,11 @@ TEST_F(FCrowdTest, ACellTakesNoNewStubWhileFullOrCoolingDownUpItsParents)
     EXPECT_TRUE(Controller->IsCellEligible(*Cell, Now()));
     Cell->CrowdStubsInCell = 1;
     EXPECT_FALSE(Controller->IsCellEligible(*Cell, Now()));
-    EXPECT_TRUE(Cell->RejectFlags & EOstraCrowdCellReject::CrowdStubLimit);
+    EXPECT_TRUE(Cell->RejectFlags.Has(EOstraCrowdCellReject::CrowdStubLimit));
     Cell->CrowdStubsInCell = 0;
     Cell->LastSpawnTime = Now() - 4.9f;
     EXPECT_FALSE(Controller->IsCellEligible(*Cell, Now()));
-    EXPECT_TRUE(Cell->RejectFlags & EOstraCrowdCellReject::Cooldown);
+    EXPECT_TRUE(Cell->RejectFlags.Has(EOstraCrowdCellReject::Cooldown));
     Cell->LastSpawnTime = Now() - 5.1f;
     EXPECT_TRUE(Controller->IsCellEligible(*Cell, Now()));
 
@@ -819,9 +819,9 @@ TEST_F(FCrowdTest, ACellTakesNoNewStubWhileFullOrCoolingDownUpItsParents)
     Top.LastSpawnTime = Now() - 0.6f;
     EXPECT_TRUE(Controller->IsCellEligible(*Cell, Now()));
     Top.LastSpawnTime = Now() - 0.4f;
-    Cell->RejectFlags = 0;
+    Cell->RejectFlags = {};
     EXPECT_FALSE(Controller->IsCellEligible(*Cell, Now()));
-    EXPECT_TRUE(Cell->RejectFlags & EOstraCrowdCellReject::ParentRejected);
+    EXPECT_TRUE(Cell->RejectFlags.Has(EOstraCrowdCellReject::ParentRejected));
     Top.LastSpawnTime = -1.0f;
     Top.CrowdStubsInCell = 4;
     EXPECT_FALSE(Controller->IsCellEligible(*Cell, Now()));
@@ -1012,7 +1012,7 @@ TEST_F(FCrowdReplacementTest, APendingStubOfAnOverloadedEntryReplacesItsLeastImp
 
         const FOstraCrowdCell* Cell = Offer(Case.CandidateImportance);
         EXPECT_TRUE(Controller->GetCandidates().empty()) << Case.Name;
-        EXPECT_TRUE(Cell->RejectFlags & EOstraCrowdCellReject::NoPendingRecordPlaced) << Case.Name;
+        EXPECT_TRUE(Cell->RejectFlags.Has(EOstraCrowdCellReject::NoPendingRecordPlaced)) << Case.Name;
         EXPECT_EQ(Controller->Record(Waiting).State, EOstraCrowdStubState::Pending) << "its turn comes once the other has left: " << Case.Name;
         EXPECT_EQ(Left(First), Case.Leaves == 1) << Case.Name;
         EXPECT_EQ(Left(Least), Case.Leaves == 2) << Case.Name;
@@ -1109,7 +1109,7 @@ TEST_F(FCrowdTest, TheRoadsAroundThePlayerAreSampledIntoCellsAcrossTheirWidthAnd
         for (int32 Index = 0; Index < Cell.NumSpawnLocations; ++Index)
         {
             const FVector& Spot = Cell.SpawnLocations[size_t(Index)];
-            EXPECT_TRUE(Cell.Kind & EOstraCrowdCellKind::Road);
+            EXPECT_TRUE(Cell.Kind.Has(EOstraCrowdCellKind::Road));
             if (Spot.Y > 0)
             {
                 EXPECT_TRUE(Spot.Y == 950 || Spot.Y == 1050) << Spot;
@@ -1328,7 +1328,7 @@ protected:
     {
         UTestActorStub* Stub = MakeCrowdStub(Location, bCrowdRow);
         Stub->Id = NextId += 2;
-        static_cast<UActorStub*>(Stub)->Flags = EActorStubFlags::Ready;
+        static_cast<UActorStub*>(Stub)->Flags = EActorStubFlag::Ready;
         Stubs->Stubs[Stub->Id] = Stub;
         Stub->UpdateSpatialElement();
         return Stub;
@@ -1354,14 +1354,14 @@ TEST_F(FCrowdLayerTest, DeclusteringCountsReadyCrowdStubsNearTheCellAndKeepsItsA
     EXPECT_EQ(Controller->CountCrowdStubsInRadius(Center, 300.0f), 2);
 
     EXPECT_FALSE(Controller->PassesDeclustering(*Cell)) << "two crowd stubs where one is allowed";
-    EXPECT_TRUE(Cell->RejectFlags & EOstraCrowdCellReject::Declustering);
+    EXPECT_TRUE(Cell->RejectFlags.Has(EOstraCrowdCellReject::Declustering));
     // The refusal holds for the reject cooldown, even once the crowd thins out.
     Second->SetStubLocationAndYaw(Center + FVector(2000, 0, 0), 0.0f);
     Second->UpdateSpatialElement();
     Loop.TickSeconds(3.0);
-    Cell->RejectFlags = 0;
+    Cell->RejectFlags = {};
     EXPECT_FALSE(Controller->PassesDeclustering(*Cell));
-    EXPECT_TRUE(Cell->RejectFlags & EOstraCrowdCellReject::Declustering);
+    EXPECT_TRUE(Cell->RejectFlags.Has(EOstraCrowdCellReject::Declustering));
     Loop.TickSeconds(0.6);
     EXPECT_TRUE(Controller->PassesDeclustering(*Cell)) << "counted again after 3.5 s: one is left";
     // A pass is kept for the cooldown, even once the crowd gathers again.
@@ -1578,7 +1578,7 @@ TEST_F(FCrowdOffRoadTest, AnOffRoadSpotGoesIntoAMissingCellOrRefillsAnEmptyOffRo
     Cell->CrowdStubsInCell = 0;
     const FVector OffTheMesh(5000, 0, 0);
     ASSERT_TRUE(Controller->AddOffRoadRequest(Spot, 7, OffTheMesh, OffTheMesh, AlongY));
-    EXPECT_EQ(Controller->GetOffRoadRequests()[0].Flags, EOstraCrowdOffRoadFlags::Refill | EOstraCrowdOffRoadFlags::NoStubAtRequest);
+    EXPECT_EQ(Controller->GetOffRoadRequests()[0].Flags, FOstraCrowdOffRoadFlags({EOstraCrowdOffRoadFlag::Refill, EOstraCrowdOffRoadFlag::NoStubAtRequest}));
     Controller->ProjectOffRoadSpots();
     Controller->UpdateOffRoadTraces();
     Loop.Tick();

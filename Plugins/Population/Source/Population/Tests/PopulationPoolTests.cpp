@@ -108,7 +108,7 @@ TEST_F(FPopulationPoolTest, AReleasedPawnIsPooledOnlyWhenAllowedRoomyAndMarkedPo
         FScopedConsoleVariable Capacity("pop.Pool.Capacity", Case.Capacity);
         Population->PawnsPool.clear();
         UTestActorStub* Made = Stub(Id++);
-        Made->StateFlags = Case.bPoolableStub ? EActorStubStateFlags::Poolable : 0;
+        Made->StateFlags = Case.bPoolableStub ? FActorStubStateFlags(EActorStubStateFlag::Poolable) : FActorStubStateFlags();
         auto* Pawn = Spawn<APoolTestPawn>(Made);
         Population->UnregisterStub(Made);
         Population->Tick(1.0f / 60.0f);

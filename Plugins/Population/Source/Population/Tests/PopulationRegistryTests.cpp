@@ -78,19 +78,19 @@ TEST_F(FPopulationRegistryTest, ARecordTakesItsPriorityFromTheStubAndItsRow)
         ENPCRole Role;
         ESpawnPriority RowPriority;
         uint8 KeepSpawned;
-        uint8 StubFlags;
+        FActorStubFlags StubFlags;
         ESpawnPriority Expected;
     };
     const FCase Cases[] = {
-        {ENPCRole::Filler_NoSave, ESpawnPriority::Default, 0, 0, ESpawnPriority::Last},
-        {ENPCRole::Crowd_NoSave, ESpawnPriority::Default, 0, 0, ESpawnPriority::Background},
-        {ENPCRole::Scene_PartialSave, ESpawnPriority::Default, 0, 0, ESpawnPriority::Background},
-        {ENPCRole::Encounter_PartialSave, ESpawnPriority::Default, 0, 0, ESpawnPriority::Default},
-        {ENPCRole::Quest_FullSave, ESpawnPriority::Default, 0, 0, ESpawnPriority::Quest},
-        {ENPCRole::Follower_FullSave, ESpawnPriority::Default, 0, 0, ESpawnPriority::Quest},
-        {ENPCRole::Filler_NoSave, ESpawnPriority::AlwaysSpawned, 0, 0, ESpawnPriority::AlwaysSpawned},
-        {ENPCRole::Filler_NoSave, ESpawnPriority::Default, 2, 0, ESpawnPriority::AlwaysSpawned},
-        {ENPCRole::Filler_NoSave, ESpawnPriority::Default, 0, EActorStubFlags::HighImportance, ESpawnPriority::Default},
+        {ENPCRole::Filler_NoSave, ESpawnPriority::Default, 0, {}, ESpawnPriority::Last},
+        {ENPCRole::Crowd_NoSave, ESpawnPriority::Default, 0, {}, ESpawnPriority::Background},
+        {ENPCRole::Scene_PartialSave, ESpawnPriority::Default, 0, {}, ESpawnPriority::Background},
+        {ENPCRole::Encounter_PartialSave, ESpawnPriority::Default, 0, {}, ESpawnPriority::Default},
+        {ENPCRole::Quest_FullSave, ESpawnPriority::Default, 0, {}, ESpawnPriority::Quest},
+        {ENPCRole::Follower_FullSave, ESpawnPriority::Default, 0, {}, ESpawnPriority::Quest},
+        {ENPCRole::Filler_NoSave, ESpawnPriority::AlwaysSpawned, 0, {}, ESpawnPriority::AlwaysSpawned},
+        {ENPCRole::Filler_NoSave, ESpawnPriority::Default, 2, {}, ESpawnPriority::AlwaysSpawned},
+        {ENPCRole::Filler_NoSave, ESpawnPriority::Default, 0, EActorStubFlag::HighImportance, ESpawnPriority::Default},
     };
     for (const FCase& Case : Cases)
     {
@@ -110,7 +110,7 @@ TEST_F(FPopulationRegistryTest, ARegisteredStubsRecordStartsFromItsStubAndIsFoun
     Row.NPCRole = ENPCRole::Quest_FullSave;
     Row.SpawnStyle = ESpawnStyle::Animation;
     UTestActorStub* Made = Stub(7, &Row, FVector(1000.0, 0.0, 0.0));
-    static_cast<UActorStub*>(Made)->Flags = EActorStubFlags::Ready | EActorStubFlags::Dead;
+    static_cast<UActorStub*>(Made)->Flags = {EActorStubFlag::Ready, EActorStubFlag::Dead};
     Made->PhaseIndex = 0;
     std::vector<UActorStub*> Registered;
     Population->OnStubRegistered.AddLambda([&](UActorStub* S) { Registered.push_back(S); });
@@ -408,7 +408,7 @@ TEST_F(FPopulationRegistryTest, ADeadStubsRecordIsDeadAndASecondDeathChangesNoth
     Made->PopulationSystem = Population;
     ASSERT_TRUE(Population->RegisterStub(Made));
     Made->NotifyPawnDied();
-    EXPECT_NE(static_cast<UActorStub*>(Made)->Flags & EActorStubFlags::Dead, 0);
+    EXPECT_TRUE(static_cast<UActorStub*>(Made)->Flags.Has(EActorStubFlag::Dead));
     EXPECT_NE(Population->Registry.at(11).RecordFlags & ERegEntryRecordFlags::Dead, 0);
     Population->Registry.at(11).RecordFlags = 0;
     Made->NotifyPawnDied();

@@ -77,7 +77,7 @@ TEST_F(FSimpleSpawnerTest, StartMakesOneNPCAtItsOwnSpawnPointFacingTheYaw)
     ASSERT_EQ(Made.size(), 1u);
     ASSERT_EQ(Made[0]->Stubs.size(), 1u);
     UActorStub* Stub = Made[0]->Stubs[0];
-    EXPECT_TRUE(Stub->Flags & EActorStubFlags::HighImportance);
+    EXPECT_TRUE(Stub->Flags.Has(EActorStubFlag::HighImportance));
     EXPECT_EQ(Stub->Assignment.SpawnAreaKey, Point->TagIndex) << "the stub looks for the spawner's point";
 
     Spawner->OnSpawnEvent(ESpawnEventType::Spawn, Stub->GetStubId());
@@ -140,7 +140,7 @@ TEST_F(FSimpleSpawnerTest, ARequestStartsTheEntryAndTheBoundStubsSpawnsReachTheS
     ASSERT_EQ(Bound->DynamicSpawnPoints.size(), 1u);
     EXPECT_EQ(Bound->DynamicSpawnPoints[0]->GetActorLocation(), FVector(100, 200, 0));
     EXPECT_NEAR(Bound->DynamicSpawnPoints[0]->GetActorRotation().Yaw, 90.0, 1e-3);
-    EXPECT_TRUE(Stub->Flags & EActorStubFlags::HighImportance);
+    EXPECT_TRUE(Stub->Flags.Has(EActorStubFlag::HighImportance));
 
     // The spawn pass's answers, as it leaves them in the frame's lists.
     FRegEntry* Record = Population->FindRecord(Stub->GetStubId());

@@ -137,8 +137,8 @@ protected:
         Made->Row = &Row;
         Made->PhaseIndex = 0;
         // The stub's own flags (the double's Flags are its record's).
-        Made->UActorStub::Flags |= EActorStubFlags::Ready;
-        Made->StateFlags |= EActorStubStateFlags::RegisteredWithPopulation;
+        Made->UActorStub::Flags |= EActorStubFlag::Ready;
+        Made->StateFlags |= EActorStubStateFlag::RegisteredWithPopulation;
         Population->RegisterStub(Made);
         return Made;
     }
@@ -255,14 +255,14 @@ TEST_F(FPopulationSpawnTest, EachWaitHoldsAPreparedStubAndSaysWhetherWorkIsLeft)
     const auto Nothing = [](UPopulationSystemImpl&, UTestActorStub&, FRegEntry&) {};
     const FCase Cases[] = {
         {"nothing holds it", Nothing, nullptr, nullptr, true, false},
-        {"not ready", [](auto&, UTestActorStub& S, FRegEntry&) { S.UActorStub::Flags &= uint8(~EActorStubFlags::Ready); }, nullptr, nullptr, false, true},
+        {"not ready", [](auto&, UTestActorStub& S, FRegEntry&) { S.UActorStub::Flags.Remove(EActorStubFlag::Ready); }, nullptr, nullptr, false, true},
         {"failed a moment ago",
          [](UPopulationSystemImpl& P, UTestActorStub&, FRegEntry& R) {
              P.Registry.ColdOf(R).FailedSpawns = 1;
              P.Registry.ColdOf(R).LastFailureTime = P.GetWorld()->GetTimeSeconds();
          },
          nullptr, nullptr, false, false},
-        {"spawning not allowed", [](auto&, UTestActorStub& S, FRegEntry&) { S.StateFlags &= uint8(~EActorStubStateFlags::RegisteredWithPopulation); }, nullptr,
+        {"spawning not allowed", [](auto&, UTestActorStub& S, FRegEntry&) { S.StateFlags.Remove(EActorStubStateFlag::RegisteredWithPopulation); }, nullptr,
          nullptr, false, true},
         {"after a teleport",
          [](UPopulationSystemImpl& P, UTestActorStub&, FRegEntry&) {
@@ -333,7 +333,7 @@ TEST_F(FPopulationSpawnTest, APoolableStubTakesThePooledPawnToTheSpawnPoint)
     auto* Pooled = World()->SpawnActor<ASpawnTestPawn>(ASpawnTestPawn::StaticClass(), FTransform());
     Population->PawnsPool.push_back(Pooled);
     UTestActorStub* Npc = Stub(3);
-    Npc->StateFlags |= EActorStubStateFlags::Poolable;
+    Npc->StateFlags |= EActorStubStateFlag::Poolable;
     Prepare();
     Tick();
     EXPECT_EQ(Npc->GetPawn(), Pooled);

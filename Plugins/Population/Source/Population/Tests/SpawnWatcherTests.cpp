@@ -42,7 +42,7 @@ protected:
         {
             auto* Stub = NewObject<UTestActorStub>(World());
             Stub->Id = Id;
-            static_cast<UActorStub*>(Stub)->Flags = EActorStubFlags::Ready;
+            static_cast<UActorStub*>(Stub)->Flags = EActorStubFlag::Ready;
             Community->Rows[{Village, FName(Row)}].Stubs.push_back(Stub);
             Stubs->Stubs[Id] = Stub;
             Population->RegisteredStubs[Id] = Stub;
@@ -141,7 +141,7 @@ TEST_F(FSpawnWatcherTest, AStubThatDiedOrLeftThePopulationIsNotWaitedForAgain)
         Watcher.Entries.Add({Village, FName("Smiths")});
         Watcher.Wait(Record(), false);
         if (bDied)
-            static_cast<UActorStub*>(Stub(11))->Flags |= EActorStubFlags::Dead;
+            static_cast<UActorStub*>(Stub(11))->Flags |= EActorStubFlag::Dead;
         else
             Population->RegisteredStubs.erase(11);
         Despawn(11);
@@ -168,7 +168,7 @@ TEST_F(FSpawnWatcherTest, StartActivatesOnlyInactiveEntriesAndParksTheirWaitingS
     AddRow("Smiths", {11, 12});
     AddRow("Guards", {21, 22}, {21});
     Community->ActiveEntries.insert({7, FName("Guards")});
-    static_cast<UActorStub*>(Stub(22))->Flags = 0;
+    static_cast<UActorStub*>(Stub(22))->Flags = {};
     Community->RefusedAssignments.insert(12);
     FSpawnAndWaitUtility Utility(World());
     Utility.Entries.Add({Village, FName("Smiths")});

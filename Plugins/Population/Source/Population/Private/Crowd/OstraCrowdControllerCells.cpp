@@ -93,8 +93,8 @@ FOstraCrowdCell* UOstraCrowdController::GetOrCreateCell(FIntPoint Coords, const 
     {
         Cell.CreatedOrTestedTime = GetNow();
         Cell.VisibilityProxy = VisibilitySubsystem ? VisibilitySubsystem->AcquireBoxProxy(Cell.Bounds) : nullptr;
-        Cell.EvalFlags = Cell.Kind & EOstraCrowdCellKind::Mask;
-        Cell.RejectFlags = 0;
+        Cell.EvalFlags = FOstraCrowdCellEvals::FromBits(Cell.Kind.GetBits());
+        Cell.RejectFlags = {};
         Cell.LastSpawnTime = -1.0f;
         const FVector Center = Cell.Bounds.GetCenter();
         for (const auto& [Key, Context] : AreaContexts)
@@ -111,7 +111,7 @@ FOstraCrowdCell* UOstraCrowdController::GetOrCreateCell(FIntPoint Coords, const 
     Cell.RoadDirection = Rotation.Vector();
     if (Source.RoadSegment != -1)
     {
-        Cell.Kind = uint8((Cell.Kind | EOstraCrowdCellKind::Road) & ~EOstraCrowdCellKind::OffRoad);
+        Cell.Kind.Add(EOstraCrowdCellKind::Road).Remove(EOstraCrowdCellKind::OffRoad);
         if (std::find(Cell.RoadSegments.begin(), Cell.RoadSegments.end(), Source.RoadSegment) == Cell.RoadSegments.end())
             Cell.RoadSegments.Add(Source.RoadSegment);
     }
@@ -285,7 +285,7 @@ bool UOstraCrowdController::PlaceRecordInCell(FOstraCrowdStubRecord& Record, FOs
     const APopulationArea* Area = Record.Area.Get();
     Record.Flags = Area && !Area->IsInside(Location) ? uint8(Record.Flags | EOstraCrowdRecordFlags::OutsideArea)
                                                      : uint8(Record.Flags & ~EOstraCrowdRecordFlags::OutsideArea);
-    Stub->CrowdFlags |= EActorStubCrowdFlags::Placed;
+    Stub->CrowdFlags |= EActorStubCrowdFlag::Placed;
     if (PopulationSystem)
     {
         PopulationSystem->PrepareCrowdPawn(*Stub);

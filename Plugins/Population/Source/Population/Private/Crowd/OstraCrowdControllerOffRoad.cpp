@@ -59,7 +59,7 @@ void UOstraCrowdController::SeedOffRoadRequests()
     for (size_t Index = 0; Index < Candidates.size() && Made < OffRoadSeedsPerRun; ++Index)
     {
         const FOstraCrowdCell& Cell = *Candidates[Index];
-        if (!(Cell.Kind & EOstraCrowdCellKind::Road) || (Cell.Kind & EOstraCrowdCellKind::OffRoad) || !(Cell.EvalFlags & EOstraCrowdCellEval::Candidate) ||
+        if (!Cell.Kind.Has(EOstraCrowdCellKind::Road) || Cell.Kind.Has(EOstraCrowdCellKind::OffRoad) || !Cell.EvalFlags.Has(EOstraCrowdCellEval::Candidate) ||
             !Cell.HasSpawnLocation())
         {
             continue;
@@ -104,16 +104,16 @@ bool UOstraCrowdController::AddOffRoadRequest(const FVector& Point, int64 Segmen
         return false;
     }
     const FIntPoint Coords = Grid.Levels[0].GetCoords(Point);
-    uint8 Flags = 0;
+    FOstraCrowdOffRoadFlags Flags;
     if (const FOstraCrowdCell* Cell = FindCell(Coords))
     {
-        if (!(Cell->Kind & EOstraCrowdCellKind::OffRoad) || Cell->CrowdStubsInCell > 0)
+        if (!Cell->Kind.Has(EOstraCrowdCellKind::OffRoad) || Cell->CrowdStubsInCell > 0)
         {
             return false;
         }
-        Flags |= EOstraCrowdOffRoadFlags::Refill;
+        Flags |= EOstraCrowdOffRoadFlag::Refill;
         if (Cell->OtherStubsInCell == 0)
-            Flags |= EOstraCrowdOffRoadFlags::NoStubAtRequest;
+            Flags |= EOstraCrowdOffRoadFlag::NoStubAtRequest;
     }
     if (std::any_of(OffRoadRequests.begin(), OffRoadRequests.end(), [&](const FOstraCrowdOffRoadRequest& Request) { return Request.CellCoords == Coords; }))
     {
@@ -127,7 +127,7 @@ bool UOstraCrowdController::AddOffRoadRequest(const FVector& Point, int64 Segmen
         }
         // Copied: the insertion may change the cache's map.
         const FOstraCrowdOffRoadResult Found = *Cached;
-        if (InsertOffRoadLocation(Coords, Found.Spot, Found.Rotation, Found.RoadSegment, (Flags & EOstraCrowdOffRoadFlags::Refill) != 0))
+        if (InsertOffRoadLocation(Coords, Found.Spot, Found.Rotation, Found.RoadSegment, Flags.Has(EOstraCrowdOffRoadFlag::Refill)))
         {
             return false;
         }
@@ -148,7 +148,7 @@ bool UOstraCrowdController::AddOffRoadRequest(const FVector& Point, int64 Segmen
 void UOstraCrowdController::CacheOffRoadFailure(const FOstraCrowdOffRoadRequest& Request)
 {
     OffRoadResults[FOstraCrowdGridLevel::MakeKey(Request.CellCoords)] = FOstraCrowdOffRoadResult();
-    if (Request.Flags & EOstraCrowdOffRoadFlags::NoStubAtRequest)
+    if (Request.Flags.Has(EOstraCrowdOffRoadFlag::NoStubAtRequest))
     {
         if (const FOstraCrowdCell* Cell = FindCell(Request.CellCoords); Cell && Cell->CrowdStubsInCell == 0 && Cell->OtherStubsInCell == 0)
             RemoveCell(Request.CellCoords);
@@ -328,15 +328,15 @@ void UOstraCrowdController::CompleteOffRoadRequests()
     {
         if (Request.Status != EOstraCrowdOffRoadStatus::Accepted)
             continue;
-        if (!FindCell(Request.CellCoords) || (Request.Flags & EOstraCrowdOffRoadFlags::Refill))
+        if (!FindCell(Request.CellCoords) || Request.Flags.Has(EOstraCrowdOffRoadFlag::Refill))
             bInserted |= InsertOffRoadLocation(Request.CellCoords, Request.Spot, Request.Rotation, Request.RoadSegment,
-                                               (Request.Flags & EOstraCrowdOffRoadFlags::Refill) != 0);
+                                               Request.Flags.Has(EOstraCrowdOffRoadFlag::Refill));
         Request.Status = EOstraCrowdOffRoadStatus::Finished;
     }
     const float Now = GetNow();
     std::erase_if(OffRoadRequests, [](const FOstraCrowdOffRoadRequest& Request) { return Request.Status == EOstraCrowdOffRoadStatus::Finished; });
     std::erase_if(OffRoadRequests,
-                  [this](const FOstraCrowdOffRoadRequest& Request) { return !(Request.Flags & EOstraCrowdOffRoadFlags::Refill) && FindCell(Request.CellCoords); });
+                  [this](const FOstraCrowdOffRoadRequest& Request) { return !Request.Flags.Has(EOstraCrowdOffRoadFlag::Refill) && FindCell(Request.CellCoords); });
     std::erase_if(OffRoadRequests, [Now](const FOstraCrowdOffRoadRequest& Request) {
         return Request.Status == EOstraCrowdOffRoadStatus::New && !Request.TraceHandle.IsValid() && Now - Request.CreationTime > OffRoadStaleRequestAge;
     });
@@ -349,7 +349,7 @@ void UOstraCrowdController::CompleteOffRoadRequests()
 bool UOstraCrowdController::InsertOffRoadLocation(FIntPoint Coords, const FVector& Spot, const FRotator& Rotation, int64 Segment, bool bRefill)
 {
     FOstraCrowdCell* Cell = FindCell(Coords);
-    if (Cell && (!bRefill || !(Cell->Kind & EOstraCrowdCellKind::OffRoad) || Cell->CrowdStubsInCell > 0))
+    if (Cell && (!bRefill || !Cell->Kind.Has(EOstraCrowdCellKind::OffRoad) || Cell->CrowdStubsInCell > 0))
     {
         return false;
     }

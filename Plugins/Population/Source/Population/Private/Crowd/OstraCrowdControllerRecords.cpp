@@ -320,7 +320,7 @@ void UOstraCrowdController::WorkOffUnregisterList()
             {
                 PopulationSystem->ReleaseCrowdPawn(*Stub);
             }
-            Stub->CrowdFlags = uint8((Stub->CrowdFlags & ~EActorStubCrowdFlags::PawnRequested) | EActorStubCrowdFlags::PawnReturned);
+            Stub->CrowdFlags.Remove(EActorStubCrowdFlag::PawnRequested).Add(EActorStubCrowdFlag::PawnReturned);
             Stub->ReleaseAssignment();
             Stub->InvalidatePlacement();
         }
@@ -607,7 +607,7 @@ bool UOstraCrowdController::HandleWaitForPawn(FOstraCrowdStubRecord& Record, UAc
     {
         for (FOstraCrowdCell* Cell = Record.Cell; Cell; Cell = Cell->Parent)
             Cell->LastSpawnTime = Now;
-        Stub.CrowdFlags |= EActorStubCrowdFlags::PawnRequested | EActorStubCrowdFlags::PawnSpawned;
+        Stub.CrowdFlags.Add({EActorStubCrowdFlag::PawnRequested, EActorStubCrowdFlag::PawnSpawned});
         Record.Flags |= EOstraCrowdRecordFlags::PawnHidden;
         Record.PawnRequestTime = Now;
         SetState(Record, EOstraCrowdStubState::InitPawn);
@@ -680,7 +680,7 @@ bool UOstraCrowdController::HandlePawnUnhide(FOstraCrowdStubRecord& Record, UAct
             return false;
         }
         Stub.RevealPostponedPawn();
-        Stub.StateFlags &= uint8(~EActorStubStateFlags::HideRequested);
+        Stub.StateFlags.Remove(EActorStubStateFlag::HideRequested);
         Record.Flags &= uint8(~EOstraCrowdRecordFlags::PawnHidden);
         SetState(Record, EOstraCrowdStubState::Active);
         return false;
@@ -691,7 +691,7 @@ bool UOstraCrowdController::HandlePawnUnhide(FOstraCrowdStubRecord& Record, UAct
 
 bool UOstraCrowdController::HandleActive(FOstraCrowdStubRecord& Record, UActorStub& Stub, bool bInRange)
 {
-    if (Stub.StateFlags & EActorStubStateFlags::HideRequested)
+    if (Stub.StateFlags.Has(EActorStubStateFlag::HideRequested))
     {
         SetState(Record, EOstraCrowdStubState::PawnUnhide);
         return false;

@@ -172,8 +172,8 @@ void UOstraCrowdController::ClearFrameCounters(bool bResetEvaluation)
             Cell.OtherStubsInCell = 0;
             if (bResetEvaluation)
             {
-                Cell.EvalFlags = Cell.Kind & EOstraCrowdCellKind::Mask;
-                Cell.RejectFlags = 0;
+                Cell.EvalFlags = FOstraCrowdCellEvals::FromBits(Cell.Kind.GetBits());
+                Cell.RejectFlags = {};
             }
         }
     }
@@ -254,13 +254,13 @@ void UOstraCrowdController::UpdateCandidateCells(float Now)
     const float FreshThreshold = std::max(3.0f * GetFrameDelta() + 1e-4f, Settings.Applied.VisibilityShortTestTimeout);
     for (auto& [Key, Cell] : Grid.Levels[0].Cells)
     {
-        Cell.EvalFlags &= uint8(~EOstraCrowdCellEval::Candidate);
+        Cell.EvalFlags.Remove(EOstraCrowdCellEval::Candidate);
         if (Cell.Areas.IsEmpty())
         {
             Cell.EvalFlags |= EOstraCrowdCellEval::NoArea;
             continue;
         }
-        if (!(Cell.Kind & EOstraCrowdCellKind::Mask))
+        if (Cell.Kind.IsEmpty())
         {
             Cell.EvalFlags |= EOstraCrowdCellEval::NoSpawnLocation;
             continue;
@@ -309,7 +309,7 @@ void UOstraCrowdController::UpdateCandidateCells(float Now)
 bool UOstraCrowdController::IsCellEligible(FOstraCrowdCell& Cell, float Now)
 {
     const FOstraCrowdGridLevel& Level = Grid.Levels[Cell.Level];
-    uint8 Reject = 0;
+    FOstraCrowdCellRejects Reject;
     if (Level.MaxCrowdStubsPerCell >= 0 && Cell.CrowdStubsInCell >= Level.MaxCrowdStubsPerCell)
         Reject = EOstraCrowdCellReject::CrowdStubLimit;
     else if (Level.MaxOtherStubsPerCell >= 0 && Cell.OtherStubsInCell >= Level.MaxOtherStubsPerCell)
@@ -318,10 +318,10 @@ bool UOstraCrowdController::IsCellEligible(FOstraCrowdCell& Cell, float Now)
         Reject = EOstraCrowdCellReject::Cooldown;
     else if (Cell.Parent && !IsCellEligible(*Cell.Parent, Now))
         Reject = EOstraCrowdCellReject::ParentRejected;
-    if (Reject)
+    if (!Reject.IsEmpty())
     {
         Cell.RejectFlags |= Reject;
-        Cell.EvalFlags &= uint8(~EOstraCrowdCellEval::Candidate);
+        Cell.EvalFlags.Remove(EOstraCrowdCellEval::Candidate);
         return false;
     }
     return true;
@@ -396,7 +396,7 @@ float UOstraCrowdController::ComputeCellImportance(const FOstraCrowdCell& Cell) 
                   (1.0 - 2.0 * CrowdClamp01(CrowdDistanceToLine2D(Center, PlayerLocation + PlayerVelocity * 2.0, SideVector) / S.RangeFront));
     Importance += F.ForwardFactor * Dot2D(T, View);
     Importance += F.MoveDirFactor * SpeedRatio * Dot2D(T, VelocityDirection);
-    Importance += F.OffRoadFactor * (OstraCrowdLiveSwitches::IsOffRoadEnabled() && (Cell.Kind & EOstraCrowdCellKind::OffRoad) ? 1.0 : 0.0);
+    Importance += F.OffRoadFactor * (OstraCrowdLiveSwitches::IsOffRoadEnabled() && Cell.Kind.Has(EOstraCrowdCellKind::OffRoad) ? 1.0 : 0.0);
     Importance += F.RoadAcrossViewFactor * (2.0 * std::abs(Dot2D(SideVector, Road)) - 1.0);
     Importance += F.SideEntryFactor * CrowdClamp01(Dot2D(T, View)) * (2.0 * std::abs(Dot2D(SideVector, T)) - 1.0);
     Importance += F.RoadAlongReferenceDirectionFactor * (2.0 * std::abs(Dot2D(Reference, Road)) - 1.0);
@@ -498,13 +498,13 @@ void UOstraCrowdController::AssignPendingStubs(float Now)
     for (int32 Run = 0; Run < 11 && !Candidates.empty(); ++Run)
     {
         FOstraCrowdCell* Cell = Candidates.front();
-        const auto Drop = [this, Cell](uint8 Reject) {
+        const auto Drop = [this, Cell](FOstraCrowdCellRejects Reject) {
             Cell->RejectFlags |= Reject;
             Candidates.erase(std::find(Candidates.begin(), Candidates.end(), Cell));
         };
         if (!IsCellEligible(*Cell, Now))
         {
-            Drop(0);
+            Drop({});
             continue;
         }
         const bool bVolumeFull = std::any_of(Cell->ModifierVolumes.begin(), Cell->ModifierVolumes.end(), [this](uint64 Key) {
@@ -541,7 +541,7 @@ void UOstraCrowdController::AssignPendingStubs(float Now)
                     ReleaseReservations(*Record, EOstraCrowdWaitForUnregisterReason::ReplacedByHigherPriorityCellSpawn);
                 break;
             }
-            Drop(0);
+            Drop({});
             continue;
         }
         bool bPlaced = false;
@@ -556,7 +556,7 @@ void UOstraCrowdController::AssignPendingStubs(float Now)
             const FOstraCrowdEntryContext* EntryContext = FindEntryContext(Record->Entry);
             if (!(AreaContext->OverloadBits & FOstraCrowdAreaContext::SomeEntryOverloaded) || (EntryContext && !EntryContext->bOverloaded))
             {
-                Drop(0);
+                Drop({});
                 bPlaced = PlaceRecordInCell(*Record, *Cell);
                 UpdateVolumeCapacities(Cell);
                 UpdateCapacities(Cell);
@@ -587,7 +587,7 @@ void UOstraCrowdController::AssignPendingStubs(float Now)
             Drop(EOstraCrowdCellReject::NoPendingRecordPlaced);
             continue;
         }
-        Drop(0);
+        Drop({});
     }
 }
 
@@ -766,7 +766,7 @@ void UOstraCrowdController::Cleanup()
     {
         if (Cell.Coords == PlayerCellCoords || Cell.CrowdStubsInCell > 0 || Cell.OtherStubsInCell > 0)
             continue;
-        if (!IsInCrowdRange(Cell.Bounds.GetCenter(), false, true) || !(Cell.Kind & EOstraCrowdCellKind::Road))
+        if (!IsInCrowdRange(Cell.Bounds.GetCenter(), false, true) || !Cell.Kind.Has(EOstraCrowdCellKind::Road))
             Removed.Add(Cell.Coords);
     }
     for (const FIntPoint Coords : Removed)

@@ -3,6 +3,7 @@
 // subsystem makes when "ov.ai.Crowd.Enable" is 1; the game derives its own to tie it to combat, loading, day and
 // night and the roads. Its settings are read from the "ov.ai.Crowd." variables when it is made, and its grid from
 // "ov.ai.Crowd.Grid.Override".
+#include "Core/EnumFlags.h"
 #include "Core/InlineArray.h"
 #include "Crowd/OstraCrowdControllerInterface.h"
 #include "Crowd/OstraCrowdPathFindingQueryOwnerWithContext.h"
@@ -63,13 +64,14 @@ struct FOstraCrowdPathRequest1Context
 // An off-road spawn spot looked for beside a road cell: traced down onto the ground, projected onto the navigation
 // mesh and checked for a path back to its road. One per level-0 cell at most.
 QS_ENUM(EOstraCrowdOffRoadStatus, uint8, New, Traced, Projected, PathQueryInFlight, PathResultIn, Accepted, Finished)
-namespace EOstraCrowdOffRoadFlags
+enum class EOstraCrowdOffRoadFlag : uint8
 {
-// The cell exists as an off-road cell and is to be refilled.
-constexpr uint8 Refill = 0x1;
-// No stub of any kind stood in the cell when the request was made.
-constexpr uint8 NoStubAtRequest = 0x2;
-} // namespace EOstraCrowdOffRoadFlags
+    // The cell exists as an off-road cell and is to be refilled.
+    Refill = 0x1,
+    // No stub of any kind stood in the cell when the request was made.
+    NoStubAtRequest = 0x2,
+};
+using FOstraCrowdOffRoadFlags = TEnumFlags<EOstraCrowdOffRoadFlag>;
 
 struct FOstraCrowdOffRoadRequest
 {
@@ -88,7 +90,7 @@ struct FOstraCrowdOffRoadRequest
     // The complete path back to the road, when one came.
     std::shared_ptr<FNavigationPath> Path;
     float CreationTime = 0.0f;
-    uint8 Flags = 0;
+    FOstraCrowdOffRoadFlags Flags;
 };
 
 // What the off-road search found for a level-0 cell, kept while the player is near it.

@@ -3,6 +3,7 @@
 // around the player, the cells, and the contexts that count crowd stubs per population area, per area entry and
 // per crowd modifier volume. Crowd times are world seconds; -1 (or -2000 for a record's last sighting) is never.
 #include "Core/Box.h"
+#include "Core/EnumFlags.h"
 #include "Core/InlineArray.h"
 #include "Core/Math.h"
 #include "Object/WeakObjectPtr.h"
@@ -134,36 +135,44 @@ float GetAutoQuantityDayMultiplier();
 float GetAutoQuantityNightMultiplier();
 } // namespace OstraCrowdLiveSwitches
 
-// Kind bits of a cell (also bits 0 and 1 of its EvalFlags).
-namespace EOstraCrowdCellKind
+// A cell's kinds (also the first two bits of its evaluation flags).
+enum class EOstraCrowdCellKind : uint8
 {
-constexpr uint8 Road = 0x1;
-constexpr uint8 OffRoad = 0x2;
-constexpr uint8 Mask = Road | OffRoad;
-} // namespace EOstraCrowdCellKind
+    Road = 0x1,
+    OffRoad = 0x2,
+};
+using FOstraCrowdCellKinds = TEnumFlags<EOstraCrowdCellKind>;
 
-// Why a cell was or was not a candidate in the last candidate pass (for the debug listing and tests).
-namespace EOstraCrowdCellEval
+// Why a cell was or was not a candidate in the last candidate pass (for the debug listing and tests), after the
+// cell's kinds copied in.
+enum class EOstraCrowdCellEval : uint8
 {
-constexpr uint8 Candidate = 0x4;
-constexpr uint8 CloseProximity = 0x8;
-constexpr uint8 OutOfRange = 0x10;
-constexpr uint8 NoSpawnLocation = 0x20;
-constexpr uint8 NoArea = 0x40;
-constexpr uint8 ProxyLost = 0x80;
-} // namespace EOstraCrowdCellEval
+    Road = 0x1,
+    OffRoad = 0x2,
+    Candidate = 0x4,
+    CloseProximity = 0x8,
+    OutOfRange = 0x10,
+    NoSpawnLocation = 0x20,
+    NoArea = 0x40,
+    ProxyLost = 0x80,
+};
+using FOstraCrowdCellEvals = TEnumFlags<EOstraCrowdCellEval>;
+static_assert(FOstraCrowdCellEvals::FromBits(FOstraCrowdCellKinds{EOstraCrowdCellKind::Road, EOstraCrowdCellKind::OffRoad}.GetBits()) ==
+                  FOstraCrowdCellEvals{EOstraCrowdCellEval::Road, EOstraCrowdCellEval::OffRoad},
+              "a cell's evaluation flags begin with its kinds");
 
-namespace EOstraCrowdCellReject
+enum class EOstraCrowdCellReject : uint8
 {
-constexpr uint8 SeenTooRecently = 0x1;
-constexpr uint8 CrowdStubLimit = 0x2;
-constexpr uint8 OtherStubLimit = 0x4;
-constexpr uint8 Cooldown = 0x8;
-constexpr uint8 Declustering = 0x10;
-constexpr uint8 ModifierVolumeFull = 0x20;
-constexpr uint8 NoPendingRecordPlaced = 0x40;
-constexpr uint8 ParentRejected = 0x80;
-} // namespace EOstraCrowdCellReject
+    SeenTooRecently = 0x1,
+    CrowdStubLimit = 0x2,
+    OtherStubLimit = 0x4,
+    Cooldown = 0x8,
+    Declustering = 0x10,
+    ModifierVolumeFull = 0x20,
+    NoPendingRecordPlaced = 0x40,
+    ParentRejected = 0x80,
+};
+using FOstraCrowdCellRejects = TEnumFlags<EOstraCrowdCellReject>;
 
 // A square of the ground around the player where crowd NPCs may appear.
 struct FOstraCrowdCell
@@ -187,8 +196,7 @@ struct FOstraCrowdCell
     int32 NumSpawnLocations = 0;
     // The road segments (graph id high, segment index low) whose samples gave the cell spawn positions, each once.
     TInlineArray<int64, 4> RoadSegments;
-    // EOstraCrowdCellKind.
-    uint8 Kind = 0;
+    FOstraCrowdCellKinds Kind;
     // Stubs placed here turn along it; the road terms of the importance read it.
     FVector RoadDirection = FVector(1.0, 0.0, 0.0);
     TInlineArray<TWeakObjectPtr<APopulationArea>, 4> Areas;
@@ -197,9 +205,8 @@ struct FOstraCrowdCell
     // Stubs standing in the cell or its sub-cells this frame; saturate at 127, never below 0.
     int8 CrowdStubsInCell = 0;
     int8 OtherStubsInCell = 0;
-    // EOstraCrowdCellKind bits, then EOstraCrowdCellEval; EOstraCrowdCellReject.
-    uint8 EvalFlags = 0;
-    uint8 RejectFlags = 0;
+    FOstraCrowdCellEvals EvalFlags;
+    FOstraCrowdCellRejects RejectFlags;
 
     bool HasSpawnLocation() const { return NumSpawnLocations > 0; }
     // Adds one to the counter of this cell and every parent (saturating), or takes one (stopping at 0).
