@@ -26,6 +26,20 @@ public:
         bRenderTimeKnown = true;
     }
     void MarkNotRendered() { SetLastRenderTime(-1000.0f); }
+    // The whole record, so that a view which stood in for the renderer can put back what it found.
+    struct FRenderRecord
+    {
+        float LastRenderTime = -1000.0f;
+        float LastRenderTimeOnScreen = -1000.0f;
+        bool bKnown = false;
+    };
+    FRenderRecord GetRenderRecord() const { return {LastRenderTime, LastRenderTimeOnScreen, bRenderTimeKnown}; }
+    void RestoreRenderRecord(const FRenderRecord& Record)
+    {
+        LastRenderTime = Record.LastRenderTime;
+        LastRenderTimeOnScreen = Record.LastRenderTimeOnScreen;
+        bRenderTimeKnown = Record.bKnown;
+    }
     // Rendered within the tolerance (seconds of world time) before now.
     bool WasRecentlyRendered(float Tolerance = 0.2f) const;
     float LastRenderTime = -1000.0f;

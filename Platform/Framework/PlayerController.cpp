@@ -445,6 +445,11 @@ void APlayerController::OnUnPossess()
 
 void APlayerController::EndPlay(EEndPlayReason Reason)
 {
+    {
+        // No view of this player hides anything any more.
+        std::scoped_lock Lock(CameraHiddenActorsLock);
+        RestoreMeshesShownAgain({});
+    }
     if (UWorld* World = GetWorld())
     {
         World->RemoveController(this);
@@ -475,6 +480,11 @@ std::vector<TWeakObjectPtr<AActor>> APlayerController::GetCameraHiddenActors() c
 
 void APlayerController::GatherHiddenPrimitives(const FVector& ViewLocation, std::vector<const UPrimitiveComponent*>& OutHidden)
 {
+    // Before UpdateHiddenActors may mark the meshes it is about to hide, so that the record kept is the unhidden one.
+    {
+        std::scoped_lock Lock(CameraHiddenActorsLock);
+        RememberHiddenMeshes(CameraHiddenActors, nullptr);
+    }
     UpdateHiddenActors(ViewLocation);
     std::scoped_lock Lock(CameraHiddenActorsLock);
     for (const TWeakObjectPtr<AActor>& Listed : CameraHiddenActors)
@@ -490,7 +500,56 @@ void APlayerController::GatherHiddenPrimitives(const FVector& ViewLocation, std:
             }
         }
     }
+    // An actor UpdateHiddenActors listed itself is remembered only now, with what it marked already.
+    std::vector<UMeshComponent*> HiddenNow;
+    RememberHiddenMeshes(CameraHiddenActors, &HiddenNow);
+    RestoreMeshesShownAgain(HiddenNow);
     CameraHiddenActors.clear();
+}
+
+void APlayerController::RememberHiddenMeshes(const std::vector<TWeakObjectPtr<AActor>>& Actors, std::vector<UMeshComponent*>* OutHiddenNow)
+{
+    for (const TWeakObjectPtr<AActor>& Listed : Actors)
+    {
+        const AActor* Actor = Listed.Get();
+        if (!Actor)
+        {
+            continue;
+        }
+        for (UActorComponent* Component : GetComponentsIncludingChildActors(Actor))
+        {
+            auto* Mesh = Cast<UMeshComponent>(Component);
+            if (!Mesh)
+            {
+                continue;
+            }
+            if (OutHiddenNow)
+            {
+                OutHiddenNow->push_back(Mesh);
+            }
+            if (std::none_of(MeshesHiddenLastView.begin(), MeshesHiddenLastView.end(), [Mesh](const FHiddenMeshRecord& Record) { return Record.Mesh.Get() == Mesh; }))
+            {
+                MeshesHiddenLastView.push_back({Mesh, Mesh->GetRenderRecord()});
+            }
+        }
+    }
+}
+
+void APlayerController::RestoreMeshesShownAgain(const std::vector<UMeshComponent*>& HiddenNow)
+{
+    std::erase_if(MeshesHiddenLastView, [&HiddenNow](const FHiddenMeshRecord& Record) {
+        UMeshComponent* Mesh = Record.Mesh.Get();
+        if (!Mesh)
+        {
+            return true;
+        }
+        if (std::find(HiddenNow.begin(), HiddenNow.end(), Mesh) != HiddenNow.end())
+        {
+            return false;
+        }
+        Mesh->RestoreRenderRecord(Record.Before);
+        return true;
+    });
 }
 
 QS_IMPLEMENT_CLASS(ADebugCameraController, "Engine")

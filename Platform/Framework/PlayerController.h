@@ -14,6 +14,7 @@
 #include "Framework/Controller.h"
 #include "Framework/ForceFeedbackEffect.h"
 #include "Framework/InputCoreTypes.h"
+#include "Framework/MeshComponent.h"
 #include "Object/SubclassOf.h"
 
 #include <optional>
@@ -146,6 +147,9 @@ public:
     void AddCameraHiddenActor(AActor* Actor);
     std::vector<TWeakObjectPtr<AActor>> GetCameraHiddenActors() const;
     // Runs UpdateHiddenActors, then adds the listed actors' visible primitives to OutHidden and empties the list.
+    // A mesh hidden in the last view and shown in this one gets back the render record it had before it was first
+    // hidden: whatever UpdateHiddenActors marked on it while hidden must not outlive the hiding, as nothing in the
+    // headless world renders it again.
     void GatherHiddenPrimitives(const FVector& ViewLocation, std::vector<const UPrimitiveComponent*>& OutHidden);
 
 protected:
@@ -173,6 +177,16 @@ protected:
     std::vector<FActiveForceFeedbackEffect> ActiveForceFeedbackEffects;
     std::vector<TWeakObjectPtr<AActor>> CameraHiddenActors;
     mutable FSpinLock CameraHiddenActorsLock;
+    // The meshes the last view hid, each with its render record from before it was first hidden (under the lock
+    // above).
+    struct FHiddenMeshRecord
+    {
+        TWeakObjectPtr<UMeshComponent> Mesh;
+        UMeshComponent::FRenderRecord Before;
+    };
+    std::vector<FHiddenMeshRecord> MeshesHiddenLastView;
+    void RememberHiddenMeshes(const std::vector<TWeakObjectPtr<AActor>>& Actors, std::vector<UMeshComponent*>* OutHiddenNow);
+    void RestoreMeshesShownAgain(const std::vector<UMeshComponent*>& HiddenNow);
 };
 
 // The classes the "Input" configuration names, or the plain ones.

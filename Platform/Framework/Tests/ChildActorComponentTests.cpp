@@ -1,5 +1,6 @@
 #include "FrameworkTestFixture.h"
 #include "Framework/ChildActorComponent.h"
+#include "Framework/MeshComponent.h"
 #include "Framework/PlayerController.h"
 #include "Framework/SphereComponent.h"
 #include "Framework/World.h"
@@ -58,7 +59,27 @@ public:
     }
     UChildActorComponent* Holder = nullptr;
 };
+// Marks the meshes it hides as rendered now, as a game keeps hidden actors animating.
+class AHideMarkingController : public APlayerController
+{
+    QS_CLASS(AHideMarkingController, APlayerController)
+public:
+    void UpdateHiddenActors(const FVector&) override
+    {
+        for (const TWeakObjectPtr<AActor>& Listed : GetCameraHiddenActors())
+        {
+            for (UActorComponent* Component : GetComponentsIncludingChildActors(Listed.Get()))
+            {
+                if (auto* Mesh = Cast<UMeshComponent>(Component))
+                {
+                    Mesh->SetLastRenderTime(float(GetWorld()->GetTimeSeconds()));
+                }
+            }
+        }
+    }
+};
 } // namespace
+QS_IMPLEMENT_CLASS(AHideMarkingController, "FrameworkTests")
 QS_IMPLEMENT_CLASS(AChildLeafActor, "FrameworkTests")
 QS_IMPLEMENT_CLASS(AChildMiddleActor, "FrameworkTests")
 QS_IMPLEMENT_CLASS(ASelfNestingActor, "FrameworkTests")
@@ -158,4 +179,47 @@ TEST_F(ChildActorComponentTest, AnActorWhoseChildIsItsOwnKindStopsNestingWithAnE
     EXPECT_EQ(Depth, UChildActorComponent::MaxNesting + 1);
     ASSERT_EQ(Errors.size(), 1u);
     EXPECT_THAT(Errors[0], testing::HasSubstr("nest deeper than"));
+}
+
+TEST_F(ChildActorComponentTest, AMeshShownAgainAnswersRenderedAsItDidBeforeItWasHidden)
+{
+    auto* PC = World()->SpawnActor<AHideMarkingController>();
+    ASSERT_NE(PC, nullptr);
+    auto* Never = Cast<UMeshComponent>(Parent->AddComponentByClass(UMeshComponent::StaticClass()));
+    AActor* Other = World()->SpawnActor<AActor>();
+    auto* Unseen = Cast<UMeshComponent>(Other->AddComponentByClass(UMeshComponent::StaticClass()));
+    Unseen->MarkNotRendered();
+    Holder->SetChildActorClass(AChildLeafActor::StaticClass());
+    auto* ChildMesh = Cast<UMeshComponent>(Holder->GetChildActor()->AddComponentByClass(UMeshComponent::StaticClass()));
+    ASSERT_TRUE(Never && Unseen && ChildMesh);
+    auto View = [PC](std::initializer_list<AActor*> Hide) {
+        for (AActor* Actor : Hide)
+        {
+            PC->AddCameraHiddenActor(Actor);
+        }
+        std::vector<const UPrimitiveComponent*> Hidden;
+        PC->GatherHiddenPrimitives(FVector(), Hidden);
+    };
+
+    // Hidden over two views: the controller's marking holds while the hiding lasts.
+    View({Parent, Other});
+    View({Parent, Other});
+    EXPECT_TRUE(Unseen->WasRecentlyRendered());
+    Loop.TickSeconds(1.0);
+    EXPECT_FALSE(Never->WasRecentlyRendered());
+
+    // Shown again and long after: the never-marked meshes (a child actor's too) count as rendered, the one marked
+    // not rendered before the hiding is not rendered again.
+    View({});
+    Loop.TickSeconds(1.0);
+    EXPECT_TRUE(Never->WasRecentlyRendered());
+    EXPECT_TRUE(ChildMesh->WasRecentlyRendered());
+    EXPECT_FALSE(Unseen->WasRecentlyRendered());
+    EXPECT_FLOAT_EQ(Unseen->LastRenderTime, -1000.0f);
+
+    // Hidden again, and the controller gone while it hides: the mesh is put back as well.
+    View({Other});
+    EXPECT_TRUE(Unseen->WasRecentlyRendered());
+    PC->Destroy();
+    EXPECT_FALSE(Unseen->WasRecentlyRendered());
 }
