@@ -678,9 +678,9 @@ grep -qxF "LogAudioMusic: Music states read: explicit stack empty, macro state M
   fail "the load read other music states: $out"
 ! grep -qF "Sound state: MusicState = Combat" <<<"$out" || fail "the load brought the combat music back: $out"
 
-# The golden playthrough, each run in a saved directory of its own with the run's configuration: its log is the
-# expected one whole but for what the earlier demo runs' saves change there (the number of saves listed, the manual
-# save's number, the settings' first launch); the run with the worker's movement gives each subsystem's lines in the
+# The golden playthrough, each run in a saved directory of its own with the run's configuration: its play after the
+# start-up is the expected log's but for what the earlier demo runs' saves change there (the number of saves listed,
+# the manual save's number); the run with the worker's movement gives each subsystem's lines in the
 # same order, but for the console line that turns it on and the smith's places, which follow the player's frame.
 HERE="$(cd "$(dirname "$0")/.." && pwd)"
 ROOT="$(cd "$HERE/../.." && pwd)"
@@ -694,8 +694,7 @@ play() {
   return "$status"
 }
 saves_masked() {
-  sed -E -e 's/Save window: [0-9]+ saves/Save window: N saves/' -e 's/ManualSave[0-9]+/ManualSaveN/' \
-    -e 's/^LogQuillstoneSettings: Settings: (first launch|loaded 97 values from OstraSettings)$/LogQuillstoneSettings: Settings: at start/'
+  sed -E -e 's/Save window: [0-9]+ saves/Save window: N saves/' -e 's/ManualSave[0-9]+/ManualSaveN/'
 }
 by_subsystem() {
   grep -vE '^LogQuillstoneProgram: Exec: ov\.movement\.async|^LogConsole: ov\.movement\.async = ' |
@@ -703,8 +702,10 @@ by_subsystem() {
     awk -F': ' '{ print $1 "\t" NR "\t" $0 }' | sort -s -t$'\t' -k1,1 | cut -f3
 }
 straight=$(play playthrough) || fail "the playthrough exited $?: $straight"
-expected=$(grep -v '^#' "$HERE/DemoPlaythrough.expected.log" | grep -vx "Exited 0")
-differences=$(diff <(saves_masked <<<"$expected") <(saves_masked <<<"$straight") | head -n 12)
+# Its start-up is the demo-log check's to compare (against the default run's); here the play after it.
+expected=$(grep -v '^[#@]' "$HERE/DemoPlaythrough.expected.log" | grep -vx "Exited 0")
+played=$(awk 'played { print } $0 == "LogQuillstoneProgram: Start-up done" { played = 1 }' <<<"$straight")
+differences=$(diff <(saves_masked <<<"$expected") <(saves_masked <<<"$played") | head -n 12)
 [ -z "$differences" ] || fail "the playthrough differs from its expected log; the first differing lines: $differences"
 ! unexpected_errors <<<"$straight" || fail "the playthrough reported an error: $straight"
 async=$(play playthrough-async "-ExecCmds=ov.movement.async 1") || fail "the playthrough with the worker's movement exited $?: $async"
