@@ -590,12 +590,13 @@ function(qs_library)
   _qs_build_kind(${A_NAME} PRODUCT)
 endfunction()
 
-# qs_fuzz_target(NAME <Target> DEPS <targets...> [SEEDS <seed writer...>])
+# qs_fuzz_target(NAME <Target> DEPS <targets...> [SEEDS <seed writer...>] [SEED_DEPS <modules...>])
 # A libFuzzer target (with QS_FUZZ), built into <build>/fuzz/ from the libraries that hold its entry point
 # (LLVMFuzzerTestOneInput) and what it reads; its optional seed writer, <Target>Seeds, takes the corpus directory to
-# fill. tools/fuzz.sh builds and runs every one of them.
+# fill, and SEED_DEPS declares the modules whose record headers the writer includes itself. tools/fuzz.sh builds and runs
+# every one of them.
 function(qs_fuzz_target)
-  cmake_parse_arguments(A "" "NAME" "SEEDS;DEPS" ${ARGN})
+  cmake_parse_arguments(A "" "NAME" "SEEDS;DEPS;SEED_DEPS" ${ARGN})
   if(NOT QS_FUZZ)
     return()
   endif()
@@ -612,6 +613,10 @@ function(qs_fuzz_target)
   if(A_SEEDS)
     add_executable(${A_NAME}Seeds ${A_SEEDS})
     _qs_link_internal(${A_NAME}Seeds PRIVATE ${A_DEPS})
+    # Their headers only: what the writer links of them comes through DEPS.
+    foreach(dep IN LISTS A_SEED_DEPS)
+      target_include_directories(${A_NAME}Seeds PRIVATE "$<TARGET_PROPERTY:${dep},INTERFACE_INCLUDE_DIRECTORIES>")
+    endforeach()
     set_target_properties(${A_NAME}Seeds PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/fuzz")
     _qs_build_kind(${A_NAME}Seeds PRODUCT)
     qs_executable(${A_NAME}Seeds)
