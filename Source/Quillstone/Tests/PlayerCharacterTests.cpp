@@ -197,6 +197,19 @@ TEST_F(PlayerCharacterTest, BuildsItsComponentsInOrderUnderTheirNamesAndClasses)
     EXPECT_EQ(Player->AudioPlayerCombatComponent->GetInventoryComponent(), Player->InventoryComponent);
 }
 
+TEST_F(PlayerCharacterTest, ItsMovementMayBeHeldOnTheNavigationMeshOnlyWhileWalkingOrFalling)
+{
+    UQSPlayerMovementComponent* Movement = Spawn()->GetQSPlayerMovementComponent();
+    ASSERT_NE(Movement, nullptr);
+    for (const auto& [Mode, bMay] : {std::pair{EMovementMode::MOVE_Walking, true}, std::pair{EMovementMode::MOVE_Falling, true},
+                                     std::pair{EMovementMode::MOVE_Flying, false}, std::pair{EMovementMode::MOVE_Swimming, false},
+                                     std::pair{EMovementMode::MOVE_None, false}})
+    {
+        Movement->SetMovementMode(Mode);
+        EXPECT_EQ(Movement->CanLockToNavMesh(), bMay) << int(Mode);
+    }
+}
+
 TEST_F(PlayerCharacterTest, SetsItsAttachmentsTagsCreatureTypeAndAudioFlags)
 {
     ATestPlayer* Player = Spawn();

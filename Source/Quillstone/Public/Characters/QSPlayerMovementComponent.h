@@ -36,6 +36,8 @@ public:
     bool IsLedgeStopped() const { return bLedgeStop; }
     float GetLedgeStopYaw() const { return LedgeStopYaw; }
     bool IsWalkingOrFalling() const { return MovementMode == EMovementMode::MOVE_Walking || MovementMode == EMovementMode::MOVE_Falling; }
+    // The player is held on the navigation mesh only on foot or in the air, never while climbing, swimming or riding.
+    bool CanLockToNavMesh() const override { return IsWalkingOrFalling(); }
     // The player steps on the record with "ov.movement.async" 1 or 2, and takes the fixed time step below mode 3.
     bool IsAsyncMovementEnabled() const override;
     bool UsesFixedAsyncTimeStep() const override;

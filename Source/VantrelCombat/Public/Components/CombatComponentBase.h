@@ -253,7 +253,8 @@ public:
     bool UpdateAIMode();
     // Neutral openness of the guard (1) in the base.
     virtual float GetGuardOpenness() const { return 1.0f; }
-    // The target's owner offset from where it fights; zero in the base.
+    // The target's owner offset from where it fights. Zero is every fighter's answer in the game (each fights at its
+    // owner's origin); the look-at origin subtracts it so that a fighter placed off its owner would still be aimed at.
     virtual FVector GetCombatOffset() const { return FVector::ZeroVector(); }
 
     // --- NPC overrides ---
