@@ -2,7 +2,7 @@
 // The road options of crowd path queries, for the navigation mesh that serves the crowd: what the roads fill from
 // their own queriers first, else, for a crowd path query owner, a road path along the lanes with direction penalties
 // (no hybrid path), kept to the owner's population area when it names one, on behalf of "CrowdPath". The road
-// navigation mesh keeps its own provider until the game's navigation mesh exists, which installs this one.
+// navigation mesh keeps its own provider; the game's navigation mesh installs this one.
 #include "Object/WeakObjectPtr.h"
 
 class UObject;
