@@ -25,6 +25,9 @@ FRAMES=2100
 LOAD_FRAMES=240
 JOBS="${QS_SAVE_ANYWHERE_JOBS:-4}"
 fail() { echo "FAIL: $*"; exit 1; }
+# The bundled damaged logic trees are refused by every run; any other error of a run is the moment's outcome.
+DAMAGED_TREES='LogOstraGenericTree: Error: .*/Content/AI/GT_DemoDamaged(Cycle|CycleBack|Hook)\.json: the tree is refused'
+first_error() { grep -E 'Error:' "$1" | grep -vE "$DAMAGED_TREES" | head -n 1; }
 
 # The moments saved, by the frame each falls in today, with the outcome expected of each and why: "equal", or the
 # entries of the end state that differ (the names differences() gives).
@@ -36,7 +39,7 @@ WHY_MAIN_MENU="a save on the main menu keeps the main menu's world"
 MOMENTS=(
   "100|the title screen on the main menu|equal|$WHY_MAIN_MENU, and its load opens the title screen again, which the rest of the run dismisses as the straight run does"
   "230|the main menu, the title dismissed|court, facts, inventory coins, inventory item Coin, inventory item Herb, journal, level, map pin FastTravel, map pin StoryQuestStart, map pin Village, map pins, place, quest sketch QS_Demo, quest sketch QS_DemoAmbush|$WHY_MAIN_MENU, and its load opens the title screen again, which the rest of the run never dismisses (its space came before the frame): no new game starts, the rest plays on the main menu's map and the player falls off its floor"
-  "264|the new game's map loading behind the loading screen|court, facts, inventory coins, inventory item Coin, inventory item Herb, journal, map pin StoryQuestStart, map pins, place, quest sketch QS_Demo, quest sketch QS_DemoAmbush|a fault of the quest system (reported, not mended here): the save is taken once the new game's map has loaded, before the quest system starts the demo quest; the load restores its empty list of sketches and, loading, starts none, so the errand is never given: no journal entry, no reward, no court, none of the quest's facts"
+  "264|the new game's map loading behind the loading screen|court, facts, inventory coins, inventory item Coin, inventory item Herb, journal, map pin StoryQuestStart, map pins, place, quest sketch QS_Demo, quest sketch QS_DemoAmbush|a fault of the quest system (reported, not mended here): a new game queues the demo quest's start behind the quest system's half-second wait, and this save falls in that wait: it keeps no sketch and not the queued start, and the load, which only restores sketches, starts none, so the errand is never given: no journal entry, no reward, no court, none of the quest's facts"
   "330|the first steps on the demo map|$BEGUN, place|$WHY_WALK"
   "430|the walk towards the quest trigger|$BEGUN, place|$WHY_WALK"
   "500|the turn off the terrace|$BEGUN, place|$WHY_WALK"
@@ -151,12 +154,16 @@ play_from() {
   continuation "$frame" "$(view_turn "$dir.save.log")" >"$dir.input"
   run "$dir" /Game/Maps/MainMenu -frames=$((FRAMES - frame + LOAD_FRAMES)) -input="$dir.input" -loadslot=Anywhere >"$dir.load.log" 2>&1 ||
     { echo "the load run exited $?" >"$WORK/$frame.outcome"; return; }
+  local error
+  error=$(first_error "$dir.save.log"; first_error "$dir.load.log")
+  [ -z "$error" ] || { echo "an error: $(head -n 1 <<<"$error")" >"$WORK/$frame.outcome"; return; }
   end_state "$dir.load.log" >"$dir.end"
   # A save asked for while saving is locked waits until the lock goes; the outcome names the lock.
   { [ "$lock" = NoReason ] || printf 'saved once unlocked (%s), ' "$lock"; differences "$dir"; } >"$WORK/$frame.outcome"
 }
 
 run "$WORK/straight" /Game/Maps/MainMenu -frames="$FRAMES" -input="$INPUT" >"$WORK/straight.log" 2>&1 || fail "the straight run exited $?"
+[ -z "$(first_error "$WORK/straight.log")" ] || fail "the straight run reported an error: $(first_error "$WORK/straight.log")"
 end_state "$WORK/straight.log" >"$WORK/straight.end"
 grep -qE '^LogQuillstoneEndState: Level ' "$WORK/straight.end" || fail "the straight run printed no end state: $(tail -n 40 "$WORK/straight.log")"
 for file in "${SETTINGS_FILES[@]}"; do
