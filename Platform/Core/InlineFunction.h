@@ -50,13 +50,13 @@ public:
         if constexpr (FitsInside<FStored>())
         {
             ::new (static_cast<void*>(Storage)) FStored(std::forward<F>(Callable));
-            Ops = &InlineOps<FStored>;
+            SetOps(&InlineOps<FStored>);
         }
         else
         {
             FOnHeap::OnHeap();
             *reinterpret_cast<FStored**>(Storage) = new FStored(std::forward<F>(Callable));
-            Ops = &HeapOps<FStored>;
+            SetOps(&HeapOps<FStored>);
         }
     }
 
@@ -66,7 +66,7 @@ public:
         if (Other.Ops)
         {
             Other.Ops->Copy(Other.Storage, Storage);
-            Ops = Other.Ops;
+            SetOps(Other.Ops);
         }
     }
     TInlineFunction& operator=(const TInlineFunction& Other)
@@ -97,11 +97,11 @@ public:
 
     R operator()(Args... Arguments) const
     {
-        if (!Ops)
+        if (!Invoke)
         {
             throw std::bad_function_call();
         }
-        return Ops->Invoke(const_cast<unsigned char*>(Storage), std::forward<Args>(Arguments)...);
+        return Invoke(const_cast<unsigned char*>(Storage), std::forward<Args>(Arguments)...);
     }
 
     void Reset()
@@ -109,7 +109,7 @@ public:
         if (Ops)
         {
             Ops->Destroy(Storage);
-            Ops = nullptr;
+            SetOps(nullptr);
         }
     }
 
@@ -182,12 +182,26 @@ private:
         if (Other.Ops)
         {
             Other.Ops->Relocate(Other.Storage, Storage);
-            Ops = Other.Ops;
-            Other.Ops = nullptr;
+            SetOps(Other.Ops);
+            Other.SetOps(nullptr);
         }
+    }
+
+    using FInvoke = R (*)(void*, Args&&...);
+    void SetOps(const FOps* InOps)
+    {
+        Ops = InOps;
+        Invoke = InOps ? InOps->Invoke : nullptr;
     }
 
     static_assert(Capacity >= sizeof(void*));
     alignas(std::max_align_t) unsigned char Storage[Capacity];
     const FOps* Ops = nullptr;
+    // The table's Invoke kept beside it, so that a call loads its target from here alone, as std::function's does:
+    // a send over many listeners makes no dependent load before each call. It sits in what aligning Storage
+    // leaves over, for the capacities in use.
+    FInvoke Invoke = nullptr;
 };
+
+static_assert(sizeof(TInlineFunction<void(), 32>) == 48 && sizeof(TInlineFunction<void(), 48>) == 64 && sizeof(TInlineFunction<void(), 64>) == 80,
+              "the kept call target fits in the alignment's room: queues and listener lists keep their sizes");

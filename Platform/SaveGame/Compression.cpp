@@ -1,9 +1,15 @@
 #include "SaveGame/Compression.h"
 #include "Core/Log.h"
 
+#include <algorithm>
+#include <cstring>
 #include <limits>
 #include <lz4.h>
 #include <zlib.h>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 QS_DECLARE_LOG_CATEGORY(LogCompression);
 QS_DEFINE_LOG_CATEGORY(LogCompression, Log);
@@ -56,8 +62,123 @@ bool Deflate(EFormat Format, void* Out, int64& OutSize, const void* In, int64 In
     return true;
 }
 
+// The Adler-32 of a zlib stream's data. zlib's own sums a byte at a time, a tenth of a save's read; this sums 32
+// bytes a step where the processor can, and falls back to zlib's.
+constexpr uint32 AdlerBase = 65521;
+// The most 32-byte blocks whose sums fit in 32 bits before they are reduced (zlib's 5552 bytes, rounded down).
+constexpr size_t AdlerBlocksPerReduction = 5552 / 32;
+
+#if defined(__x86_64__)
+[[gnu::target("avx2")]] uint32 SumLanes(__m256i Lanes)
+{
+    __m128i Half = _mm_add_epi32(_mm256_castsi256_si128(Lanes), _mm256_extracti128_si256(Lanes, 1));
+    Half = _mm_add_epi32(Half, _mm_shuffle_epi32(Half, 0x4e));
+    Half = _mm_add_epi32(Half, _mm_shuffle_epi32(Half, 0xb1));
+    return uint32(_mm_cvtsi128_si32(Half));
+}
+
+[[gnu::target("avx2")]] uint32 Adler32Wide(uint32 Adler, const uint8* Data, size_t Size)
+{
+    uint32 S1 = Adler & 0xffff;
+    uint32 S2 = Adler >> 16;
+    // Byte i of a block adds (32 - i) times itself to S2 within the block, and S1 before the block 32 times.
+    const __m256i Weights = _mm256_setr_epi8(32, 31, 30, 29, 28, 27, 26, 25, 24, 23, 22, 21, 20, 19, 18, 17, 16, 15, 14, 13, 12, 11, 10,
+                                             9, 8, 7, 6, 5, 4, 3, 2, 1);
+    const __m256i Ones = _mm256_set1_epi16(1);
+    const __m256i Zero = _mm256_setzero_si256();
+    size_t Blocks = Size / 32;
+    while (Blocks)
+    {
+        const size_t Now = Blocks < AdlerBlocksPerReduction ? Blocks : AdlerBlocksPerReduction;
+        Blocks -= Now;
+        __m256i V1 = _mm256_setr_epi32(int(S1), 0, 0, 0, 0, 0, 0, 0);
+        __m256i V2 = _mm256_setr_epi32(int(S2), 0, 0, 0, 0, 0, 0, 0);
+        __m256i Before = Zero;
+        for (size_t B = 0; B < Now; ++B, Data += 32)
+        {
+            const __m256i Bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(Data));
+            Before = _mm256_add_epi32(Before, V1);
+            V1 = _mm256_add_epi32(V1, _mm256_sad_epu8(Bytes, Zero));
+            V2 = _mm256_add_epi32(V2, _mm256_madd_epi16(_mm256_maddubs_epi16(Bytes, Weights), Ones));
+        }
+        V2 = _mm256_add_epi32(V2, _mm256_slli_epi32(Before, 5));
+        S1 = SumLanes(V1) % AdlerBase;
+        S2 = SumLanes(V2) % AdlerBase;
+    }
+    // Fewer than 32 bytes are left: their sums cannot overflow.
+    for (size_t Left = Size % 32; Left; --Left)
+    {
+        S1 += *Data++;
+        S2 += S1;
+    }
+    return (S2 % AdlerBase) << 16 | (S1 % AdlerBase);
+}
+#endif
+
+uint32 Adler32(const uint8* Data, size_t Size)
+{
+#if defined(__x86_64__)
+    static const bool bWide = __builtin_cpu_supports("avx2");
+    if (bWide)
+    {
+        return Adler32Wide(1, Data, Size);
+    }
+#endif
+    uint32 Adler = uint32(adler32(0, nullptr, 0));
+    while (Size)
+    {
+        const uInt Now = uInt(std::min<size_t>(Size, std::numeric_limits<uInt>::max()));
+        Adler = uint32(adler32(Adler, Data, Now));
+        Data += Now;
+        Size -= Now;
+    }
+    return Adler;
+}
+
+// A zlib stream: its header as zlib checks it (deflate, a window zlib accepts, no preset dictionary), the raw
+// deflate data inflated to exactly OutSize bytes with nothing between them and the last four bytes, which must
+// be the output's Adler-32. What it takes and refuses is what inflating the whole stream takes and refuses.
+bool InflateZlibStream(void* Out, int64 OutSize, const uint8* In, int64 InSize)
+{
+    constexpr int64 HeaderBytes = 2;
+    constexpr int64 TrailerBytes = 4;
+    if (InSize < HeaderBytes + TrailerBytes)
+    {
+        return false;
+    }
+    const uint32 Method = In[0];
+    const uint32 Flags = In[1];
+    if ((Method << 8 | Flags) % 31 != 0 || (Method & 0x0f) != Z_DEFLATED || (Method >> 4) + 8 > 15 || (Flags & 0x20) != 0)
+    {
+        return false;
+    }
+    z_stream Stream{};
+    if (inflateInit2(&Stream, -15) != Z_OK)
+    {
+        return false;
+    }
+    Stream.next_in = const_cast<Bytef*>(In + HeaderBytes);
+    Stream.avail_in = uInt(InSize - HeaderBytes - TrailerBytes);
+    Stream.next_out = static_cast<Bytef*>(Out);
+    Stream.avail_out = uInt(OutSize);
+    const int Result = inflate(&Stream, Z_FINISH);
+    const bool bInflated = Result == Z_STREAM_END && int64(Stream.total_out) == OutSize && Stream.avail_in == 0;
+    inflateEnd(&Stream);
+    if (!bInflated)
+    {
+        return false;
+    }
+    const uint8* const Trailer = In + InSize - TrailerBytes;
+    const uint32 Expected = uint32(Trailer[0]) << 24 | uint32(Trailer[1]) << 16 | uint32(Trailer[2]) << 8 | uint32(Trailer[3]);
+    return Adler32(static_cast<const uint8*>(Out), size_t(OutSize)) == Expected;
+}
+
 bool Inflate(EFormat Format, void* Out, int64 OutSize, const void* In, int64 InSize)
 {
+    if (Format == EFormat::Zlib)
+    {
+        return InflateZlibStream(Out, OutSize, static_cast<const uint8*>(In), InSize);
+    }
     z_stream Stream{};
     if (inflateInit2(&Stream, WindowBits(Format)) != Z_OK)
     {

@@ -508,14 +508,15 @@ private:
             RunSteps(Steps, NumSteps);
         }
     }
-    // The usual binding of a property function: it runs, then its result's bytes are copied.
-    void CopyFunctionResult(const QSPrivate::FStateTreeCopyStep& Step, uint8* Block)
+    // The usual binding of a property function: it runs, then its result's bytes are copied. Inline even in the
+    // short tick, where a call of its own cost as much as the function's.
+    [[gnu::always_inline]] void CopyFunctionResult(const QSPrivate::FStateTreeCopyStep& Step, uint8* Block)
     {
         RunFunction(*static_cast<const FStateTreePropertyFunctionCommonBase*>(Step.Item), Step.DataNode, Block + Step.FunctionData);
         QSPrivate::CopyStateTreeBytes(Block + Step.Target, Block + Step.Source, Step.Size);
     }
     // Data is read only when the function has some (DataNode is the function then, else null).
-    void RunFunction(const FStateTreePropertyFunctionCommonBase& Function, const FStateTreeNodeBase* DataNode, void* Data)
+    [[gnu::always_inline]] void RunFunction(const FStateTreePropertyFunctionCommonBase& Function, const FStateTreeNodeBase* DataNode, void* Data)
     {
         CurrentNode = DataNode;
         CurrentData = Data;

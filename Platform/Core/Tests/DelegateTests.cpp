@@ -1,9 +1,13 @@
 #include "Core/Delegate.h"
+#include "Core/InlineFunction.h"
 
 #include "AllocationCounter.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <array>
+#include <functional>
 
 namespace
 {
@@ -197,6 +201,38 @@ TEST(Delegate, AClosureOfFourWordsStaysInsideAndEveryClosureLivesAsLongAsItsCopi
     EXPECT_FALSE(FCall::CreateStatic(nullptr).IsBound());
     EXPECT_FALSE(FCall::CreateLambda(std::function<int64(int)>()).IsBound());
     EXPECT_EQ(Warm.Execute(0), 432);
+}
+
+// The call target is kept beside the operations table: every move, copy and reset must carry both.
+TEST(InlineFunction, CallsWhatItHoldsNowAfterMovesCopiesAndResets)
+{
+    using FCopyable = TInlineFunction<int(int), 32, FInlineFunctionNoHeapHook, true>;
+    std::array<int64, 8> Large{};
+    Large[0] = 100;
+    const auto AddOne = [](int Value) { return Value + 1; };
+    const auto AddLarge = [Large](int Value) { return Value + int(Large[0]); };
+
+    FCopyable Inline(AddOne);
+    FCopyable Heap(AddLarge);
+    FCopyable Moved(std::move(Inline));
+    EXPECT_EQ(Moved(1), 2);
+    EXPECT_THROW(Inline(1), std::bad_function_call) << "a moved-from function is empty";
+
+    FCopyable Assigned(AddOne);
+    Assigned = Heap;
+    EXPECT_EQ(Assigned(1), 101) << "copied over an inline callable";
+    Assigned = std::move(Moved);
+    EXPECT_EQ(Assigned(1), 2) << "moved over a heap callable";
+    EXPECT_THROW(Moved(1), std::bad_function_call);
+    Moved = Assigned;
+    EXPECT_EQ(Moved(2), 3) << "copied into an empty one";
+
+    Heap.Reset();
+    EXPECT_THROW(Heap(1), std::bad_function_call);
+    Heap = nullptr;
+    EXPECT_FALSE(Heap);
+    TInlineFunction<int(int)> Pointer(static_cast<int (*)(int)>(nullptr));
+    EXPECT_THROW(Pointer(1), std::bad_function_call);
 }
 
 TEST(MulticastDelegate, BindingsAddedAndRemovedAgainReuseTheirEntriesAndReleaseTheirCaptures)
