@@ -38,6 +38,14 @@ public:
     float Horizontal = 3000.0f;
     float Up = 1500.0f;
     float Down = 1500.0f;
+    // What the aim step reads, staged by a test after CaptureAimInputs.
+    FShadowstepAimCapture& StageAimCapture() { return AimWork.AimCapture; }
+    // Publishes a target as the aim search does.
+    void StageTarget(const FShadowstepTargetCandidate& Target)
+    {
+        std::lock_guard Guard(AimLock);
+        Published.CurrentTarget = Target;
+    }
 
 protected:
     void ReadShadowstepRanges(float& OutHorizontal, float& OutUp, float& OutDown) const override
@@ -81,8 +89,8 @@ protected:
     void CaptureAim(const FVector& Camera, const FVector& LookAt)
     {
         Shadowstep->CaptureAimInputs();
-        Shadowstep->AimCapture.CameraLocation = Camera;
-        Shadowstep->AimCapture.ControlRotation = (LookAt - Camera).Rotation();
+        Shadowstep->StageAimCapture().CameraLocation = Camera;
+        Shadowstep->StageAimCapture().ControlRotation = (LookAt - Camera).Rotation();
     }
     template <typename F>
     static void OnWorker(F&& Work)
