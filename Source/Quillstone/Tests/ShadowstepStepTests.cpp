@@ -62,9 +62,9 @@ public:
 };
 
 // The claw ride as the step sees it: whether it was told to end.
-class UStepRecordingClawRide : public UQSCharacterClawRideComponent
+class UStepRecordingClawRide : public UTestClawRideComponent
 {
-    QS_CLASS(UStepRecordingClawRide, UQSCharacterClawRideComponent)
+    QS_CLASS(UStepRecordingClawRide, UTestClawRideComponent)
 public:
     void EndClawRide() override { ++Ends; }
     int32 Ends = 0;

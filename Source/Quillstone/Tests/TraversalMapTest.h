@@ -56,6 +56,21 @@ protected:
     }
 };
 
+// The claw ride of the tests: its state records published, so a test stages a ride and reads what it became.
+class UTestClawRideComponent : public UQSCharacterClawRideComponent
+{
+    QS_CLASS(UTestClawRideComponent, UQSCharacterClawRideComponent)
+public:
+    using UQSCharacterClawRideComponent::Availability;
+    using UQSCharacterClawRideComponent::bAntiGravPossible;
+    using UQSCharacterClawRideComponent::bShouldRide;
+    using UQSCharacterClawRideComponent::Feedback;
+    using UQSCharacterClawRideComponent::PublishedRideState;
+    using UQSCharacterClawRideComponent::State;
+    using UQSCharacterClawRideComponent::TransitionStartTransform;
+    using UQSCharacterClawRideComponent::Wall;
+};
+
 class FTraversalMapTest : public FEngineTest
 {
 protected:
@@ -80,7 +95,7 @@ protected:
         Abilities = Cast<UAbilitySystemComponent>(Player->AddComponentByClass(UAbilitySystemComponent::StaticClass()));
         Abilities->InitAbilityActorInfo(Player, Player);
         AntiGrav = Cast<UQSCharacterAntiGravComponent>(Player->AddComponentByClass(UQSCharacterAntiGravComponent::StaticClass()));
-        ClawRide = Cast<UQSCharacterClawRideComponent>(Player->AddComponentByClass(UQSCharacterClawRideComponent::StaticClass()));
+        ClawRide = Cast<UTestClawRideComponent>(Player->AddComponentByClass(UTestClawRideComponent::StaticClass()));
         Shadowstep = Cast<UTestShadowstepComponent>(Player->AddComponentByClass(UTestShadowstepComponent::StaticClass()));
         return Player;
     }
@@ -120,6 +135,6 @@ protected:
 
     UAbilitySystemComponent* Abilities = nullptr;
     UQSCharacterAntiGravComponent* AntiGrav = nullptr;
-    UQSCharacterClawRideComponent* ClawRide = nullptr;
+    UTestClawRideComponent* ClawRide = nullptr;
     UTestShadowstepComponent* Shadowstep = nullptr;
 };
