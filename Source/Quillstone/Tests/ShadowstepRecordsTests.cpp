@@ -52,7 +52,7 @@ TEST(ShadowstepPathTest, AnEndMontageStoppingShortBeginsThatFarBeforeTheDestinat
     EXPECT_EQ(ShadowstepTestPath(FVector(5, 5, 5), FVector(5, 5, 5)).AlphaStoppingShort(10.0f), std::nullopt) << "a path of no length";
 }
 
-TEST(ShadowstepRecordsTest, NoFallbackIsOfferedAndNoMontageWatchedBeforeAnyAimOrStep)
+TEST(ShadowstepRecordsTest, NoFallbackIsOfferedNoMontageWatchedAndNoTagAddedBeforeAnyAimOrStep)
 {
     const FShadowstepPublishedAim Published;
     EXPECT_EQ(Published.PossibleTargetIndex, -1);
@@ -60,4 +60,8 @@ TEST(ShadowstepRecordsTest, NoFallbackIsOfferedAndNoMontageWatchedBeforeAnyAimOr
     const FShadowstepMontageWatch Watch;
     EXPECT_EQ(Watch.MontageInstanceId, -1);
     EXPECT_FALSE(Watch.bMontageEventsBound);
+    const FShadowstepStepState Step;
+    EXPECT_EQ(Step.StepPlayRate, 1.0f);
+    EXPECT_EQ(Step.TargetNormal, FVector::UpVector()) << "a step lands upright until its target says otherwise";
+    EXPECT_FALSE(Step.bStepTagAdded);
 }

@@ -539,8 +539,8 @@ bool UQSCharacterShadowstepComponent::StartShadowstep(UNiagaraComponent* Shadows
     {
         Abilities->CancelAbilities(&AbilitiesToCancel);
     }
-    StepTarget = Target;
-    bStartingFromAim = true;
+    RunningStep.StepTarget = Target;
+    RunningStep.bStartingFromAim = true;
     const FVector Destination = Target.Location + Target.Normal * double(OwnerCapsuleLift());
     const FVector From = Owner->GetActorLocation();
     FRotator Facing;
@@ -631,22 +631,22 @@ bool UQSCharacterShadowstepComponent::StartPowerTransition(bool bCancelRunningAb
         Abilities->CancelAbilities(&Shadowstep);
     }
     // The anti-gravity component's own transitions go where it says, not to the aim's target.
-    if (!bStartingFromAim)
+    if (!RunningStep.bStartingFromAim)
     {
-        StepTarget = FShadowstepTargetCandidate();
+        RunningStep.StepTarget = FShadowstepTargetCandidate();
     }
-    bStartingFromAim = false;
+    RunningStep.bStartingFromAim = false;
     ConfigureTimeline();
-    SurfaceSnapshot = Surface;
-    TargetNormal = SurfaceNormal;
-    StepPlayRate = std::isfinite(PlayRate) && PlayRate > 0.0f ? PlayRate : 1.0f;
-    const bool bSnapBehind = StepTarget.TargetState == EQuillstoneShadowstepTargetState::SnapBehind;
+    RunningStep.SurfaceSnapshot = Surface;
+    RunningStep.TargetNormal = SurfaceNormal;
+    RunningStep.StepPlayRate = std::isfinite(PlayRate) && PlayRate > 0.0f ? PlayRate : 1.0f;
+    const bool bSnapBehind = RunningStep.StepTarget.TargetState == EQuillstoneShadowstepTargetState::SnapBehind;
     RemoveStepTag();
-    StepTag = InStepTag.IsValid() ? InStepTag : ChooseStepTag(StepTarget);
-    if (Abilities && StepTag.IsValid())
+    RunningStep.StepTag = InStepTag.IsValid() ? InStepTag : ChooseStepTag(RunningStep.StepTarget);
+    if (Abilities && RunningStep.StepTag.IsValid())
     {
-        Abilities->AddLooseGameplayTag(StepTag);
-        bStepTagAdded = true;
+        Abilities->AddLooseGameplayTag(RunningStep.StepTag);
+        RunningStep.bStepTagAdded = true;
     }
     // 2. The end montage of the whole path, the default effect.
     UAnimMontage* WholePathMontage = nullptr;
@@ -693,7 +693,7 @@ bool UQSCharacterShadowstepComponent::StartPowerTransition(bool bCancelRunningAb
     // 5. The path.
     if (const UOstraCharacterMovement* Movement = OwnerMovement.Get())
     {
-        VelocityBeforeStep = Movement->Velocity;
+        RunningStep.VelocityBeforeStep = Movement->Velocity;
     }
     StepPath.Begin(Owner->GetActorLocation(), Owner->GetActorRotation(), Destination, Facing);
     LastTriggerTime = GetWorld() ? GetWorld()->GetTimeSeconds() : 0.0;
@@ -724,7 +724,7 @@ bool UQSCharacterShadowstepComponent::StartPowerTransition(bool bCancelRunningAb
         SetMovementMode(uint8(EMovementMode::MOVE_Flying));
         ShadowstepState = EQuillstoneShadowstepState::Transition;
         {
-            StepTimeline->SetPlayRate(StepPlayRate);
+            StepTimeline->SetPlayRate(RunningStep.StepPlayRate);
             StepTimeline->PlayFromStart();
         }
         if (Montage && Character)
@@ -741,7 +741,7 @@ bool UQSCharacterShadowstepComponent::StartPowerTransition(bool bCancelRunningAb
     {
         if (UQSCharacterAntiGravComponent* AntiGrav = FindAntiGravComponent(Owner))
         {
-            AntiGrav->BeginSurfaceTransition(SurfaceSnapshot, TargetNormal, EQuillstoneAntiGravStartTransitionType::Shadowstep);
+            AntiGrav->BeginSurfaceTransition(RunningStep.SurfaceSnapshot, RunningStep.TargetNormal, EQuillstoneAntiGravStartTransitionType::Shadowstep);
         }
     }
     OnShadowstepStarted.Broadcast(StepPath.EndLocation, StepPath.EndRotation);
@@ -835,7 +835,7 @@ void UQSCharacterShadowstepComponent::ProgressShadowstep(float Time)
     const float Delta = World ? World->GetDeltaSeconds() : 0.0f;
     if (Delta > 0.0f)
     {
-        StepVelocity = (NewLocation - Owner->GetActorLocation()) / double(Delta);
+        RunningStep.StepVelocity = (NewLocation - Owner->GetActorLocation()) / double(Delta);
     }
     FRotator NewRotation = StepPath.RotationAt(StepPath.Alpha);
     if (ShadowstepState != EQuillstoneShadowstepState::TeleportTransition)
@@ -894,7 +894,7 @@ void UQSCharacterShadowstepComponent::PlayStepMontage(UAnimMontage* Montage)
     else
     {
         const FVector MeshOffset = Character->GetMesh() ? Character->GetMesh()->GetRelativeLocation() : FVector();
-        Warp = FTransform(StepPath.EndRotation, StepPath.EndLocation + TargetNormal * 2.15 + StepPath.EndRotation.RotateVector(MeshOffset));
+        Warp = FTransform(StepPath.EndRotation, StepPath.EndLocation + RunningStep.TargetNormal * 2.15 + StepPath.EndRotation.RotateVector(MeshOffset));
     }
     if (auto* Warping = Character->FindComponentByClass<UMotionWarpingComponent>())
     {
@@ -1001,11 +1001,11 @@ void UQSCharacterShadowstepComponent::HandOverLanding()
 {
     if (UQSCharacterAntiGravComponent* AntiGrav = FindAntiGravComponent(GetOwner()))
     {
-        AntiGrav->BeginSurfaceTransition(SurfaceSnapshot, TargetNormal, EQuillstoneAntiGravStartTransitionType::None);
+        AntiGrav->BeginSurfaceTransition(RunningStep.SurfaceSnapshot, RunningStep.TargetNormal, EQuillstoneAntiGravStartTransitionType::None);
     }
-    if (UOstraCharacterMovement* Movement = OwnerMovement.Get(); Movement && !TargetNormal.IsNearlyZero())
+    if (UOstraCharacterMovement* Movement = OwnerMovement.Get(); Movement && !RunningStep.TargetNormal.IsNearlyZero())
     {
-        Movement->SetGravityDirection(TargetNormal.GetSafeNormal() * -1.0);
+        Movement->SetGravityDirection(RunningStep.TargetNormal.GetSafeNormal() * -1.0);
     }
 }
 
@@ -1021,15 +1021,15 @@ void UQSCharacterShadowstepComponent::FinishStepFX()
 
 void UQSCharacterShadowstepComponent::RemoveStepTag()
 {
-    if (bStepTagAdded)
+    if (RunningStep.bStepTagAdded)
     {
         if (UAbilitySystemComponent* Abilities = OwnerAbilitySystem.Get())
         {
-            Abilities->RemoveLooseGameplayTag(StepTag);
+            Abilities->RemoveLooseGameplayTag(RunningStep.StepTag);
         }
     }
-    bStepTagAdded = false;
-    StepTag = FGameplayTag();
+    RunningStep.bStepTagAdded = false;
+    RunningStep.StepTag = FGameplayTag();
 }
 
 void UQSCharacterShadowstepComponent::EndShadowstep(bool bWasInterrupted, bool bTeleportToTargetLocation)
@@ -1115,7 +1115,7 @@ void UQSCharacterShadowstepComponent::PushStepCamera()
     {
         return;
     }
-    const bool bSnapBehind = StepTarget.TargetState == EQuillstoneShadowstepTargetState::SnapBehind;
+    const bool bSnapBehind = RunningStep.StepTarget.TargetState == EQuillstoneShadowstepTargetState::SnapBehind;
     const FShadowstepCameraBlendSettings& Settings = bSnapBehind ? SnapBehindCameraSettings : DefaultCameraSettings;
     if (!Settings.CameraMode)
     {
@@ -1123,7 +1123,7 @@ void UQSCharacterShadowstepComponent::PushStepCamera()
     }
     if (!bSnapBehind && StepTimeline)
     {
-        const float Duration = StepTimeline->GetTimelineLength() / std::max(StepPlayRate, 1e-6f);
+        const float Duration = StepTimeline->GetTimelineLength() / std::max(RunningStep.StepPlayRate, 1e-6f);
         if (Duration < Settings.MinBlendInTime + Settings.BlendOutTriggerTime)
         {
             return;
@@ -1140,7 +1140,7 @@ void UQSCharacterShadowstepComponent::UpdateStepCamera()
     {
         return;
     }
-    const float Rate = std::max(StepPlayRate, 1e-6f);
+    const float Rate = std::max(RunningStep.StepPlayRate, 1e-6f);
     const float Remaining = (StepTimeline->GetTimelineLength() - StepTimeline->GetPlaybackPosition()) / Rate;
     if (Remaining > CameraState.BlendOutTriggerTime)
     {
@@ -1330,7 +1330,7 @@ void UQSCharacterShadowstepComponent::StartCombatShadowstep()
         UNiagaraFunctionLibrary::SpawnSystemAttached(CombatShadowstepStartBurstFX, Owner->GetRootComponent(), FName(), FVector(), FRotator(), EAttachLocation::SnapToTarget, true);
     }
     SetOwnerInvisibility(true);
-    if (auto* Enemy = Cast<ACharacter>(StepTarget.SnapBehindCharacter.Get()))
+    if (auto* Enemy = Cast<ACharacter>(RunningStep.StepTarget.SnapBehindCharacter.Get()))
     {
         auto* PlayerCombat = Owner->FindComponentByClass<UPlayerCombatComponent>();
         if (auto* EnemyCombat = Enemy->FindComponentByClass<UCombatComponentBase>(); PlayerCombat && EnemyCombat)

@@ -205,6 +205,25 @@ struct FShadowstepPath
     std::optional<double> AlphaStoppingShort(float StopShort) const;
 };
 
+// What the running step carries from its start: its target and surface, how fast it plays, the velocities around it
+// and its loose tag.
+struct FShadowstepStepState
+{
+    // The target the step goes to (copied at its start).
+    FShadowstepTargetCandidate StepTarget;
+    bool bStartingFromAim = false;
+    // The timeline's play rate (1 where the rate given was not a positive number).
+    float StepPlayRate = 1.0f;
+    // The owner's velocity along the path, and the movement's velocity before the step.
+    FVector StepVelocity;
+    FVector VelocityBeforeStep;
+    FOstraGeomRecordView SurfaceSnapshot;
+    FVector TargetNormal = FVector::UpVector();
+    // The loose tag chosen for the target, and whether this step added it.
+    FGameplayTag StepTag;
+    bool bStepTagAdded = false;
+};
+
 // The camera modes a step and the aiming push, and when the step's mode leaves.
 struct FShadowstepCameraState
 {
@@ -302,6 +321,7 @@ public:
     UTimelineComponent* GetStepTimeline() const { return StepTimeline; }
     // The step's records, read-only: its path, its camera modes, its montage and the characters on its path.
     const FShadowstepPath& GetStepPath() const { return StepPath; }
+    const FShadowstepStepState& GetRunningStep() const { return RunningStep; }
     const FShadowstepCameraState& GetCameraState() const { return CameraState; }
     const FShadowstepMontageWatch& GetMontageWatch() const { return MontageWatch; }
     const FShadowstepPassThrough& GetPassThrough() const { return PassThrough; }
@@ -504,6 +524,7 @@ private:
     TWeakObjectPtr<UAbilitySystemComponent> OwnerAbilitySystem;
     TWeakObjectPtr<UNiagaraComponent> ShadowstepFXComponent;
     UTimelineComponent* StepTimeline = nullptr;
+    FShadowstepStepState RunningStep;
     FShadowstepPath StepPath;
     FShadowstepCameraState CameraState;
     FShadowstepMontageWatch MontageWatch;
@@ -511,24 +532,14 @@ private:
     FShadowstepTimers StepTimers;
     // The effect location the targeting effect shows (game thread).
     FVector DisplayedEffectLocation;
-    float StepPlayRate = 1.0f;
     bool bAimingEnabled = false;
     bool bAttemptPending = false;
     EShadowstepTargetCrosshairPrompt CrosshairPrompt = EShadowstepTargetCrosshairPrompt::None;
     bool bCancelPromptShown = false;
     EQuillstoneShadowstepState ShadowstepState = EQuillstoneShadowstepState::Idle;
-    // The target the running step goes to (copied at its start).
-    FShadowstepTargetCandidate StepTarget;
-    bool bStartingFromAim = false;
-    FVector StepVelocity;
-    FVector VelocityBeforeStep;
-    FOstraGeomRecordView SurfaceSnapshot;
-    FVector TargetNormal = FVector::UpVector();
     // Before the first step nothing counts as recent.
     double LastTriggerTime = std::numeric_limits<double>::lowest();
     FName StringTableId;
-    FGameplayTag StepTag;
-    bool bStepTagAdded = false;
     // The aim task in flight and whether end of play forbids new ones.
     FTaskHandle AimTask;
     std::atomic<bool> bAimTaskInFlight{false};
