@@ -65,3 +65,16 @@ TEST(ClawRideWallTest, AtNoSpeedTheRideHoldsStill)
     Degenerate.WallNormal = Degenerate.SlideDirection = FVector(0, 0, -1);
     EXPECT_EQ(Degenerate.Across(), FVector()) << "a slide along the normal has no across";
 }
+
+TEST(ClawRideRecordsTest, ARideBeforeItsFirstStartOffersNothingShowsNoPromptAndLinksNoLayers)
+{
+    const FClawRideAvailability Availability;
+    EXPECT_FALSE(Availability.bAvailable || Availability.bCanStartClawRide || Availability.bInstantStartRequested);
+    const FClawRideMontageWatch Watch;
+    EXPECT_EQ(Watch.MontageInstanceId, -1);
+    EXPECT_EQ(Watch.TransitionMontage, nullptr);
+    const FClawRideFeedback Feedback;
+    EXPECT_EQ(Feedback.PromptState, EClawRidePromptState::NoPrompt);
+    EXPECT_EQ(Feedback.LinkedLayersHandle, -1);
+    EXPECT_FALSE(Feedback.bSlideFeedbackOn);
+}

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <vector>
 
 namespace
 {
@@ -55,10 +56,32 @@ TEST(PlayerLimbMotionTest, AVelocityIsTheMoveOverTheDeltaAndADeltaNotAboveZeroMe
     EXPECT_EQ(Limb.Velocity, FVector(0.0, -16.0, 8.0));
 }
 
-TEST(PlayerCombatIndicatorStateTest, NoHelperIsLookedAtBeforeOneIsFocused)
+TEST(PlayerRecordsTest, APlayerBeforeBeginPlayHasNoInputNoPinNoHelperAndNoOverlaps)
 {
-    const FPlayerCombatIndicatorState State;
-    EXPECT_EQ(State.HelperLookAtHandle, -1);
-    EXPECT_FALSE(State.Target.IsValid());
-    EXPECT_FALSE(State.bAttackWarningActive);
+    const FPlayerMovementInput Input;
+    EXPECT_EQ(Input.Forward, 0.0f);
+    EXPECT_EQ(Input.Right, 0.0f);
+    EXPECT_FALSE(Input.bOnlyMovement || Input.bLimitedByFade) << "no limit on the input";
+    const FPlayerPlayBindings Bindings;
+    EXPECT_FALSE(Bindings.PlayerMappinHandle.IsValid());
+    EXPECT_EQ(Bindings.WorldBorderHandler, nullptr);
+    const FPlayerCombatIndicatorState Indicators;
+    EXPECT_EQ(Indicators.HelperLookAtHandle, -1) << "no helper looked at";
+    EXPECT_FALSE(Indicators.Target.IsValid());
+    const FPlayerOverlapTrackers Overlaps;
+    EXPECT_EQ(Overlaps.Vines.GetCount(), 0);
+    EXPECT_EQ(Overlaps.Fire.GetCount(), 0);
+}
+
+TEST(PlayerRecordsTest, EachEventReachesOnlyItsOwnListeners)
+{
+    FPlayerCharacterEvents Events;
+    std::vector<EPlayerFormState> Forms;
+    int32 Deaths = 0;
+    Events.OnFormChanged.AddLambda([&Forms](EPlayerFormState Form) { Forms.push_back(Form); });
+    Events.OnPlayerDied.AddLambda([&Deaths] { ++Deaths; });
+    Events.OnFormChanged.Broadcast(EPlayerFormState::Vampire);
+    Events.OnPlayerResurrected.Broadcast();
+    EXPECT_EQ(Forms, std::vector<EPlayerFormState>{EPlayerFormState::Vampire});
+    EXPECT_EQ(Deaths, 0);
 }

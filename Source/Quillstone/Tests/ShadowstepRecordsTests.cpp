@@ -64,4 +64,11 @@ TEST(ShadowstepRecordsTest, NoFallbackIsOfferedNoMontageWatchedAndNoTagAddedBefo
     EXPECT_EQ(Step.StepPlayRate, 1.0f);
     EXPECT_EQ(Step.TargetNormal, FVector::UpVector()) << "a step lands upright until its target says otherwise";
     EXPECT_FALSE(Step.bStepTagAdded);
+    const FShadowstepCameraState Camera;
+    EXPECT_FALSE(Camera.CameraModeHandle.IsValid() || Camera.AimingCameraModeHandle.IsValid()) << "no camera mode pushed";
+    const FShadowstepPassThrough PassThrough;
+    EXPECT_TRUE(PassThrough.CharacterResponses.empty());
+    EXPECT_EQ(PassThrough.RefundsLeft, 0);
+    const FShadowstepTimers Timers;
+    EXPECT_FALSE(Timers.TeleportTimer.IsValid() || Timers.bSlowdownActive);
 }
