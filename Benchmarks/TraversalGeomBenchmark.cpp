@@ -19,6 +19,9 @@ namespace
 class UBenchShadowstepComponent : public UQSCharacterShadowstepComponent
 {
     QS_CLASS(UBenchShadowstepComponent, UQSCharacterShadowstepComponent)
+public:
+    FShadowstepAimCapture& StageAimCapture() { return AimWork.AimCapture; }
+
 protected:
     void ReadShadowstepRanges(float& OutHorizontal, float& OutUp, float& OutDown) const override
     {
@@ -41,19 +44,19 @@ public:
         Player->GetCapsuleComponent()->SetCapsuleSize(30.0f, 90.0f);
         Player->SetActorLocation(FVector(1900, 0, 90.02));
         Player->AddComponentByClass(UQSCharacterAntiGravComponent::StaticClass());
-        Shadowstep = Cast<UQSCharacterShadowstepComponent>(Player->AddComponentByClass(UBenchShadowstepComponent::StaticClass()));
+        Shadowstep = Cast<UBenchShadowstepComponent>(Player->AddComponentByClass(UBenchShadowstepComponent::StaticClass()));
     }
     // The aim at the cliff's face, captured as the game thread would.
     void Capture() const
     {
         Shadowstep->CaptureAimInputs();
-        Shadowstep->AimCapture.CameraLocation = FVector(1900, 0, 150);
-        Shadowstep->AimCapture.ControlRotation = (FVector(2300, 0, 600) - FVector(1900, 0, 150)).Rotation();
-        Shadowstep->AimCapture.bCanActivateAntiGrav = true;
+        Shadowstep->StageAimCapture().CameraLocation = FVector(1900, 0, 150);
+        Shadowstep->StageAimCapture().ControlRotation = (FVector(2300, 0, 600) - FVector(1900, 0, 150)).Rotation();
+        Shadowstep->StageAimCapture().bCanActivateAntiGrav = true;
     }
 
     ACharacter* Player = nullptr;
-    UQSCharacterShadowstepComponent* Shadowstep = nullptr;
+    UBenchShadowstepComponent* Shadowstep = nullptr;
 };
 
 FBenchScene& Scene()
@@ -78,7 +81,7 @@ void RunAimSteps(benchmark::State& State, int32 Threshold)
     {
         // One run: the step starts and goes on until it suspends or publishes.
         S.Shadowstep->RunAimTask();
-        Sweeps += S.Shadowstep->AimTraceSet.Num();
+        Sweeps += S.Shadowstep->GetAimWork().AimTraceSet.Num();
     }
     Variable->Set("400");
     State.counters["sweeps_per_run"] = benchmark::Counter(double(Sweeps) / double(State.iterations()));

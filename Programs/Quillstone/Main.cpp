@@ -183,7 +183,7 @@ void WatchPlayerSetUp(UWorld* World)
         return;
     }
     TWeakObjectPtr<UWorld> WeakWorld(World);
-    Player->OnPlayerSetupFinished.AddLambda([WeakWorld] { ReportPlayerSetUp(WeakWorld.Get()); });
+    Player->GetEvents().OnPlayerSetupFinished.AddLambda([WeakWorld] { ReportPlayerSetUp(WeakWorld.Get()); });
 }
 
 void RunExecCmds(const FString& CommandLine)

@@ -32,7 +32,7 @@ TEST_F(AntiGravAimSurfaceTest, GroundSnappingNeedsAFloorTheCharacterMayStepOnto)
     ASSERT_NE(Floor, nullptr);
     Floor->CanCharacterStepUpOn = ECanBeCharacterBase::ECB_No;
     Aim(FVector(0, -300, 120), FVector(0, 500, 120));
-    EXPECT_EQ(Shadowstep->CurrentTarget.TargetState, EQuillstoneShadowstepTargetState::OutOfReach) << "walkable, but not standable";
+    EXPECT_EQ(Shadowstep->GetCurrentTarget().TargetState, EQuillstoneShadowstepTargetState::OutOfReach) << "walkable, but not standable";
 }
 
 TEST_F(AntiGravAimSurfaceTest, ACeilingOrAnyWallNotHorizontalNeverLeadsOverARoofEdge)

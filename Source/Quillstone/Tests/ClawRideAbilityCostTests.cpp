@@ -104,8 +104,8 @@ protected:
         AntiGrav->DestroyComponent();
         TestAntiGrav = Cast<UCameraTestAntiGrav>(Player->AddComponentByClass(UCameraTestAntiGrav::StaticClass()));
         Camera = Cast<UOstraCameraComponent>(Player->AddComponentByClass(UOstraCameraComponent::StaticClass()));
-        ClawRide->WallNormal = FVector(-0.6, 0.0, -0.8);
-        ClawRide->RidePoint = FVector(10, 20, 30);
+        ClawRide->Wall.WallNormal = FVector(-0.6, 0.0, -0.8);
+        ClawRide->Wall.RidePoint = FVector(10, 20, 30);
     }
     UQuillstoneClawRideCameraMode* Push()
     {

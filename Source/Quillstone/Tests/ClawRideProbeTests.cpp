@@ -10,6 +10,8 @@
 using namespace testing;
 using Ride = EQuillstoneClawRideState;
 
+QS_IMPLEMENT_CLASS(UTestClawRideComponent, "QuillstoneTests")
+
 class ClawRideProbeTest : public FTraversalMapTest
 {
 protected:
@@ -20,9 +22,9 @@ protected:
         Player->GetCapsuleComponent()->UpdateOverlaps();
         ClawRide->State = Ride::Busy;
         ClawRide->bShouldRide = true;
-        ClawRide->RidePoint = FVector(2269.98, 0, Height);
-        ClawRide->WallNormal = FVector(-1, 0, 0);
-        ClawRide->SlideDirection = FVector(0, 0, -1);
+        ClawRide->Wall.RidePoint = FVector(2269.98, 0, Height);
+        ClawRide->Wall.WallNormal = FVector(-1, 0, 0);
+        ClawRide->Wall.SlideDirection = FVector(0, 0, -1);
     }
     void Probe()
     {
@@ -37,10 +39,10 @@ TEST_F(ClawRideProbeTest, OnAWallThatGoesOnTheRideIsReadyAndCouldTurnToAntiGravi
     Probe();
     EXPECT_EQ(ClawRide->State, Ride::Ready);
     EXPECT_EQ(ClawRide->PublishedRideState, Ride::Ready);
-    EXPECT_THAT(ClawRide->WallNormal, VectorNear(FVector(-1, 0, 0), 1e-6));
-    EXPECT_THAT(ClawRide->SlideDirection, VectorNear(FVector(0, 0, -1), 1e-6));
-    EXPECT_NEAR(ClawRide->RidePoint.X, 2270.0, 0.1);
-    EXPECT_TRUE(ClawRide->WallHit.IsGoodHit());
+    EXPECT_THAT(ClawRide->Wall.WallNormal, VectorNear(FVector(-1, 0, 0), 1e-6));
+    EXPECT_THAT(ClawRide->Wall.SlideDirection, VectorNear(FVector(0, 0, -1), 1e-6));
+    EXPECT_NEAR(ClawRide->Wall.RidePoint.X, 2270.0, 0.1);
+    EXPECT_TRUE(ClawRide->Wall.WallHit.IsGoodHit());
     EXPECT_TRUE(ClawRide->bAntiGravPossible);
 }
 
@@ -53,8 +55,8 @@ TEST_F(ClawRideProbeTest, AFloorWithinTheDetectionDistanceLandsBeforeAnyWallSwee
         StartRide(250);
         Probe();
         EXPECT_EQ(ClawRide->PublishedRideState, Ride::Landing) << "floor test " << FloorTest;
-        EXPECT_EQ(ClawRide->Geom.GetTraceRecord(0).Hit.TraceEnd.Z, 250 - (60 + 250 + 1)) << "the first sweep looks down the slide";
-        EXPECT_THAT(ClawRide->WallPoint, VectorNear(FVector(), 1e-9)) << "no wall sweep";
+        EXPECT_EQ(ClawRide->GetGeom().GetTraceRecord(0).Hit.TraceEnd.Z, 250 - (60 + 250 + 1)) << "the first sweep looks down the slide";
+        EXPECT_THAT(ClawRide->Wall.WallPoint, VectorNear(FVector(), 1e-9)) << "no wall sweep";
     }
 }
 
@@ -62,7 +64,7 @@ TEST_F(ClawRideProbeTest, WithoutRideInputOnlyTheFirstLandingTestOfTheRideRuns)
 {
     StartRide(250);
     ClawRide->bShouldRide = false;
-    ClawRide->bGroundTestDone = true;
+    ClawRide->Wall.bGroundTestDone = true;
     Probe();
     EXPECT_NE(ClawRide->PublishedRideState, Ride::Landing);
 }
@@ -70,7 +72,7 @@ TEST_F(ClawRideProbeTest, WithoutRideInputOnlyTheFirstLandingTestOfTheRideRuns)
 TEST_F(ClawRideProbeTest, LosingTheWallExits)
 {
     StartRide(1500);
-    ClawRide->RidePoint = FVector(1500, 0, 1500);
+    ClawRide->Wall.RidePoint = FVector(1500, 0, 1500);
     Probe();
     EXPECT_EQ(ClawRide->PublishedRideState, Ride::Exiting);
     EXPECT_FALSE(ClawRide->bAntiGravPossible);
@@ -105,7 +107,7 @@ TEST_F(ClawRideProbeTest, TheForceEndTagEndsARideWhollyInsideAForceEndVolume)
 
 TEST(ClawRideStateTest, AGracefulExitLeavesIdleRidesAndEndTransitionsAlone)
 {
-    UQSCharacterClawRideComponent* Component = GetMutableDefault<UQSCharacterClawRideComponent>();
+    UTestClawRideComponent* Component = GetMutableDefault<UTestClawRideComponent>();
     const Ride Saved = Component->State;
     for (uint8 Value = 0; Value <= uint8(Ride::ClawRideStartTransition); ++Value)
     {

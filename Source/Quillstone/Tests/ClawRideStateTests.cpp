@@ -61,9 +61,9 @@ public:
 };
 
 // The ride with its wall update held on the worker until released, and its ability check answered by the test.
-class UClawRideTestComponent : public UQSCharacterClawRideComponent
+class UClawRideTestComponent : public UTestClawRideComponent
 {
-    QS_CLASS(UClawRideTestComponent, UQSCharacterClawRideComponent)
+    QS_CLASS(UClawRideTestComponent, UTestClawRideComponent)
 public:
     bool bCanActivate = true;
 
@@ -98,7 +98,7 @@ protected:
         }
         ClawRide->DestroyComponent();
         Ride_ = Cast<UClawRideTestComponent>(Player->AddComponentByClass(UClawRideTestComponent::StaticClass()));
-        Ride_->bNightPhase = true;
+        Ride_->Feedback.bNightPhase = true;
         EndBinding = Ride_->OnTransitionEnd.AddLambda([this](bool bInterrupted, bool bRiding) { Ends.push_back({bInterrupted, bRiding}); });
         return Player;
     }
@@ -113,10 +113,10 @@ protected:
     {
         Spawn(FVector(2269.98, 0, Height));
         Player->GetCapsuleComponent()->UpdateOverlaps();
-        Ride_->RidePoint = FVector(2269.98, 0, Height);
-        Ride_->WallNormal = FVector(-1, 0, 0);
-        Ride_->SlideDirection = FVector(0, 0, -1);
-        Ride_->WallPoint = FVector(2300, 0, Height - 60);
+        Ride_->Wall.RidePoint = FVector(2269.98, 0, Height);
+        Ride_->Wall.WallNormal = FVector(-1, 0, 0);
+        Ride_->Wall.SlideDirection = FVector(0, 0, -1);
+        Ride_->Wall.WallPoint = FVector(2300, 0, Height - 60);
         Ride_->StartFromAntiGrav(FVector(2270, 0, Height - 60), FVector(-1, 0, 0));
     }
     // A one-segment montage of the length; the character gets an anim instance to play it.
@@ -159,7 +159,7 @@ TEST_F(ClawRideTableTest, AFallFromTheCliffEdgeSearchesItsStartThenRidesFromTheT
 
     Tick();
     ASSERT_EQ(Ride_->GetClawRideState(), Ride::StartFromLedgeFalling);
-    EXPECT_THAT(Ride_->WallNormal, VectorNear(FVector(-1, 0, 0), 1e-3));
+    EXPECT_THAT(Ride_->Wall.WallNormal, VectorNear(FVector(-1, 0, 0), 1e-3));
     Tick();
     EXPECT_EQ(Ride_->GetClawRideState(), Ride::Ready) << "no start montage: the transition ends at once";
     EXPECT_EQ(Player->GetCharacterMovement()->MovementMode, EMovementMode::MOVE_None);
@@ -186,7 +186,7 @@ TEST_F(ClawRideTableTest, AFallWithoutTheForceTagOrAnAvailableAbilityStartsNothi
     Ride_->bCanActivate = false;
     Ride_->State = Ride::Undefined;
     Tick();
-    EXPECT_FALSE(Ride_->bAvailable);
+    EXPECT_FALSE(Ride_->Availability.bAvailable);
 }
 
 TEST_F(ClawRideTableTest, ReadyRunsTheWallUpdateThroughBusyAndLandsNearTheGround)
@@ -210,7 +210,7 @@ TEST_F(ClawRideTableTest, ReadyRunsTheWallUpdateThroughBusyAndLandsNearTheGround
 TEST_F(ClawRideTableTest, LosingTheWallExitsAndTheNextTickEndsTheRide)
 {
     Riding(1500);
-    Ride_->RidePoint = FVector(1500, 0, 1500);
+    Ride_->Wall.RidePoint = FVector(1500, 0, 1500);
     Tick();
     ASSERT_EQ(Ride_->GetClawRideState(), Ride::Exiting);
     Tick();
@@ -234,7 +234,7 @@ TEST_F(ClawRideTableTest, JumpAndClimbInputsLeaveTheRideThroughTheirTransitions)
     EXPECT_EQ(Player->GetCharacterMovement()->MovementMode, EMovementMode::MOVE_Falling);
 
     Riding(1500);
-    Ride_->bStartedUpright = true;
+    Ride_->Wall.bStartedUpright = true;
     Ride_->TransitionStartTransform = FTransform(Player->GetActorLocation() + FVector(0, 0, 250));
     EXPECT_FALSE(Ride_->OnAntiGravInput(true)) << "the ledge top is out of reach";
     EXPECT_EQ(Ride_->GetClawRideState(), Ride::Ready);
@@ -322,10 +322,10 @@ TEST_F(ClawRideServicesTest, AHitThroughTheCombatComponentAndTheDayEndARideGrace
     Riding(1500);
     Time()->PhaseChanged.Broadcast(EDayPhase::Night);
     EXPECT_EQ(Ride_->GetClawRideState(), Ride::Ready) << "night rides on";
-    EXPECT_TRUE(Ride_->bNightPhase);
+    EXPECT_TRUE(Ride_->Feedback.bNightPhase);
     Time()->PhaseChanged.Broadcast(EDayPhase::Day);
     EXPECT_EQ(Ride_->GetClawRideState(), Ride::Exiting) << "day";
-    EXPECT_FALSE(Ride_->bNightPhase);
+    EXPECT_FALSE(Ride_->Feedback.bNightPhase);
 
     Riding(1500);
     Ride_->EndPlay(EEndPlayReason::Destroyed);
@@ -358,13 +358,13 @@ TEST_F(ClawRideTableTest, APendingStartThatCannotRideDrops)
 {
     Spawn(FVector(0, 0, 91));
     EXPECT_FALSE(Ride_->RequestClawRide()) << "nothing pending";
-    Ride_->bInstantStartRequested = true;
-    Ride_->LedgeHit.Location = FVector(2300, 0, 2000);
-    Ride_->LedgeHit.Normal = FVector(1, 0, 0);
+    Ride_->Availability.bInstantStartRequested = true;
+    Ride_->Wall.LedgeHit.Location = FVector(2300, 0, 2000);
+    Ride_->Wall.LedgeHit.Normal = FVector(1, 0, 0);
     EXPECT_FALSE(Ride_->RequestClawRide());
     EXPECT_EQ(Ride_->GetClawRideState(), Ride::Undefined) << "DropTransition ends at once without a montage";
     EXPECT_EQ(Player->GetCharacterMovement()->MovementMode, EMovementMode::MOVE_Falling);
-    EXPECT_FALSE(Ride_->bInstantStartRequested);
+    EXPECT_FALSE(Ride_->Availability.bInstantStartRequested);
 }
 
 TEST_F(ClawRideTableTest, ADropMontageWithItsOwnWarpTargetsPlacesThemInTheLedgeFrame)
@@ -384,9 +384,9 @@ TEST_F(ClawRideTableTest, ADropMontageWithItsOwnWarpTargetsPlacesThemInTheLedgeF
     Asset.Montage = Drop;
     Drops->Assets = {Asset};
     Ride_->StartDropMontageSet = Drops;
-    Ride_->bInstantStartRequested = true;
-    Ride_->LedgeHit.Location = FVector(2300, 0, 2000);
-    Ride_->LedgeHit.Normal = FVector(1, 0, 0);
+    Ride_->Availability.bInstantStartRequested = true;
+    Ride_->Wall.LedgeHit.Location = FVector(2300, 0, 2000);
+    Ride_->Wall.LedgeHit.Normal = FVector(1, 0, 0);
     EXPECT_FALSE(Ride_->RequestClawRide());
     ASSERT_EQ(Ride_->GetClawRideState(), Ride::DropTransition);
     // The ledge frame: 30 (the radius) off the face and 90 (the half height) down, facing the wall; 10 along it.
@@ -394,7 +394,7 @@ TEST_F(ClawRideTableTest, ADropMontageWithItsOwnWarpTargetsPlacesThemInTheLedgeF
     const FMotionWarpingTarget* Placed = Warping->FindWarpTarget(FName("DropLanding"));
     ASSERT_NE(Placed, nullptr);
     EXPECT_THAT(Placed->Location, VectorNear(Expected, 1e-6));
-    EXPECT_THAT(Ride_->TransitionTargetTransform.GetLocation(), VectorNear(FVector(2260, 0, 1910), 1e-6));
+    EXPECT_THAT(Ride_->GetTransitionTargetTransform().GetLocation(), VectorNear(FVector(2260, 0, 1910), 1e-6));
     EXPECT_EQ(Warping->FindWarpTarget(FName("TransitionTarget")), nullptr) << "the montage's own targets replace the single one";
 }
 
@@ -406,14 +406,14 @@ TEST_F(ClawRideTableTest, TheTransitionEndBroadcastsOncePerTransitionInterrupted
     Ride_->JumpAwayMontage = Montage(2.0f, 0.5f);
     Ride_->OnJumpInput(true);
     ASSERT_EQ(Ride_->GetClawRideState(), Ride::JumpAwayTransition);
-    EXPECT_FLOAT_EQ(Ride_->TransitionTimeline->GetPlayRate(), 1.0f / 1.5f) << "the timeline ends where the blend-out begins";
+    EXPECT_FLOAT_EQ(Ride_->GetTransitionTimeline()->GetPlayRate(), 1.0f / 1.5f) << "the timeline ends where the blend-out begins";
     EXPECT_THAT(Ends, IsEmpty());
     // A day breaking does not cut an end transition short; an end of play does, and says so.
     Ride_->ExitClawRideGracefully();
     EXPECT_EQ(Ride_->GetClawRideState(), Ride::JumpAwayTransition);
     Player->Destroy();
     EXPECT_THAT(Ends, ElementsAre(Pair(true, false)));
-    EXPECT_FALSE(Ride_->TransitionTimeline->IsPlaying());
+    EXPECT_FALSE(Ride_->GetTransitionTimeline()->IsPlaying());
 }
 
 TEST_F(ClawRideTableTest, AMontageThatIsAllBlendOutEndsItsTransitionAtOnce)
@@ -422,7 +422,7 @@ TEST_F(ClawRideTableTest, AMontageThatIsAllBlendOutEndsItsTransitionAtOnce)
     Ride_->JumpAwayMontage = Montage(0.25f, 0.25f);
     Ride_->OnJumpInput(true);
     EXPECT_EQ(Ride_->GetClawRideState(), Ride::Undefined);
-    EXPECT_FALSE(Ride_->TransitionTimeline->IsPlaying());
+    EXPECT_FALSE(Ride_->GetTransitionTimeline()->IsPlaying());
 }
 
 TEST_F(ClawRideTableTest, EndOfPlayDuringAWallUpdateWaitsForItAndLaunchesNoMore)
@@ -471,7 +471,7 @@ TEST_F(ClawRideTableTest, PromptsFollowTheTableOnlyOnChangesForTheLocalPlayer)
     };
     for (const FCase& Case : Cases)
     {
-        Ride_->bCanStartClawRide = true;
+        Ride_->Availability.bCanStartClawRide = true;
         if (Case.bLLDTag)
         {
             Abilities->AddLooseGameplayTag(TAG_Abilities_ClawRideLLD);
@@ -501,7 +501,7 @@ TEST_F(ClawRideTableTest, PromptsFollowTheTableOnlyOnChangesForTheLocalPlayer)
     Abilities->RemoveLooseGameplayTag(TAG_Player_IsVampire);
 
     Abilities->RemoveLooseGameplayTag(TAG_Abilities_ClawRideLLD);
-    Ride_->bCanStartClawRide = false;
+    Ride_->Availability.bCanStartClawRide = false;
     Ride_->State = Ride::Undefined;
     HUD->Calls.clear();
     Tick();
@@ -518,7 +518,7 @@ TEST_F(ClawRideTableTest, RidePromptsOfferTheClimbOrTheSwitchAndTheStopWithoutIn
     Ride_->UpdateClawRide(0.0f);
     FTasks::WaitUntilIdle();
     Ride_->State = Ride::Ready;
-    Ride_->bStartedUpright = true;
+    Ride_->Wall.bStartedUpright = true;
     Ride_->TransitionStartTransform = FTransform(Player->GetActorLocation() + FVector(0, 0, 100));
     Ride_->UpdateClawRide(0.0f);
     FTasks::WaitUntilIdle();
@@ -529,7 +529,7 @@ TEST_F(ClawRideTableTest, RidePromptsOfferTheClimbOrTheSwitchAndTheStopWithoutIn
     FTasks::WaitUntilIdle();
     EXPECT_EQ(Ride_->GetPromptState(), Prompt::ClimbUp);
     Ride_->State = Ride::Ready;
-    Ride_->bStartedUpright = false;
+    Ride_->Wall.bStartedUpright = false;
     Ride_->UpdateClawRide(0.0f);
     FTasks::WaitUntilIdle();
     EXPECT_EQ(Ride_->GetPromptState(), Prompt::ClimbUp) << "riding with neither possible keeps the prompt";
@@ -580,19 +580,19 @@ TEST_F(ClawRideTableTest, ALedgeStartIsSearchedOnlyFromWalkingWithACornerDistanc
     Player->GetCharacterMovement()->SetMovementMode(EMovementMode::MOVE_Walking);
     Abilities->AddLooseGameplayTag(TAG_Traversal_CanStart_ClawRide);
     Ride_->OnLedgeStop(true, FQuillstoneLedgeHit{});
-    ASSERT_TRUE(Ride_->bCanStartClawRide) << "the tag counted once";
+    ASSERT_TRUE(Ride_->Availability.bCanStartClawRide) << "the tag counted once";
 
     Ride_->ClawRideCornerDistance = 0.0f;
     Tick();
-    EXPECT_TRUE(Ride_->bBlockedFromLedge);
-    EXPECT_EQ(Ride_->Geom.Num(), 0) << "no search without a corner distance";
+    EXPECT_TRUE(Ride_->Availability.bBlockedFromLedge);
+    EXPECT_EQ(Ride_->GetGeom().Num(), 0) << "no search without a corner distance";
 
     Ride_->ClawRideCornerDistance = 250.0f;
     Tick();
-    EXPECT_GT(Ride_->Geom.Num(), 0) << "the start was searched";
+    EXPECT_GT(Ride_->GetGeom().Num(), 0) << "the start was searched";
     EXPECT_EQ(Ride_->GetClawRideState(), Ride::Undefined) << "no wall behind an empty ledge hit";
 
     Ride_->OnLedgeStop(false, FQuillstoneLedgeHit{});
-    EXPECT_FALSE(Ride_->bCanStartClawRide);
+    EXPECT_FALSE(Ride_->Availability.bCanStartClawRide);
     EXPECT_EQ(Abilities->GetTagCount(TAG_Traversal_CanStart_ClawRide), 0);
 }

@@ -989,9 +989,9 @@ TEST_F(DrinkBloodAbilityTest, TheTargetCheckRefusesNoTargetTheDrinkerAndAnImmort
 TEST_F(DrinkBloodAbilityTest, ThePetInteractionStartsTheDrinkAndItsVictimIsReleasedToIt)
 {
     EXPECT_FALSE(UDrinkBloodFocusAbility::TryActivateBloodDrinkingOnTarget(Player, nullptr));
-    Player->bIsInPetInteraction = true;
+    Player->SetInPetInteraction(true);
     ASSERT_TRUE(UDrinkBloodFocusAbility::TryActivateBloodDrinkingOnTarget(Player, Victim));
-    Player->bIsInPetInteraction = false;
+    Player->SetInPetInteraction(false);
     EXPECT_TRUE(Ability->IsActive());
     FCreatureEntry E = Entry(false);
     E.bAlwaysFullDrinking = true;

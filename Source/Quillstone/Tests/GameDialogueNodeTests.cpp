@@ -426,14 +426,14 @@ TEST_F(GameDialogueNodes, ASwordNodeSetsTheSwordAndCountsItsHideRequestOnAnNPCOr
     EXPECT_TRUE(NPC->SheathedWeaponMesh->IsVisible());
 
     Change(FGameplayTag(), false);
-    EXPECT_EQ(Player->SwordHideRequests, 1) << "the empty tag is the player";
+    EXPECT_EQ(Player->GetSwordHideRequests(), 1) << "the empty tag is the player";
     EXPECT_FALSE(Player->SheathedWeaponMesh->IsVisible());
     Change(TAG_TestGameNode_Music, true);
-    EXPECT_EQ(Player->SwordHideRequests, 0);
+    EXPECT_EQ(Player->GetSwordHideRequests(), 0);
     EXPECT_TRUE(Player->SheathedWeaponMesh->IsVisible());
     Change(TAG_TestGameNode_Plain, false);
     EXPECT_TRUE(NPC->SheathedWeaponMesh->IsVisible()) << "a plain actor: nothing changes";
-    EXPECT_EQ(Player->SwordHideRequests, 0);
+    EXPECT_EQ(Player->GetSwordHideRequests(), 0);
 }
 
 TEST_F(GameDialogueNodes, APlayLevelSequenceNodeHidesTheUnboundParticipantsForThePlaybackOnly)

@@ -193,8 +193,8 @@ TEST_F(PlayerBeginEndPlayTest, BeginPlayWiresEachPieceAtItsOwnStepAndEndPlayUnwi
          }},
         {"the form of the phase (day: human) was applied", "AttributeListeners", [&] { return Player->GetAbilitySystemComponent()->HasMatchingGameplayTag(TAG_Player_IsHuman); }},
         {"the player tag", "PlayerTag", [&] { return Player->GetAbilitySystemComponent()->HasMatchingGameplayTag(TAG_OstraAI_Def_IsPlayer); }},
-        {"the population service", "PopulationService", [&] { return Player->PopulationSystem == Population; }},
-        {"the player's mappin", "PlayerControlled", [&] { return HasDoubleCall("Mappins.AddPlayer 10 20 30 0") && Player->PlayerMappinHandle.Value == 1; }},
+        {"the population service", "PopulationService", [&] { return Player->GetPlayBindings().PopulationSystem == Population; }},
+        {"the player's mappin", "PlayerControlled", [&] { return HasDoubleCall("Mappins.AddPlayer 10 20 30 0") && Player->GetPlayBindings().PlayerMappinHandle.Value == 1; }},
         {"the population told the location", "PlayerControlled", [&] { return !Population->ViewLocations.empty(); }},
         {"the lock target reaches the indicator", "PlayerControlled", [&] { return Player->CombatComponent->OnLockTargetChanged.Contains(Player, FName("ActivateCombatIndicator")); }},
         {"the helper's removal hides its indicator", "PlayerControlled", [&] {
@@ -202,14 +202,14 @@ TEST_F(PlayerBeginEndPlayTest, BeginPlayWiresEachPieceAtItsOwnStepAndEndPlayUnwi
          }},
         {"deaths reach the player", "PlayerControlled", [&] { return Combat->OnCharacterDied.Contains(Player, FName("OnCharacterDied")); }},
         {"damage taken reaches the base's hook", "PlayerControlled", [&] { return Player->CombatComponent->OnDamageTakenNative.IsBoundToObject(Player); }},
-        {"the stored policy forces the vampire form", "FormPolicy", [&] { return Player->Form == EPlayerFormState::Vampire; }},
+        {"the stored policy forces the vampire form", "FormPolicy", [&] { return Player->GetForm().Form == EPlayerFormState::Vampire; }},
         {"anim instance changes relink and rebind", "AnimInstanceChanges", [&] { return Player->OnAnimInstanceChanged.Num() == 2; }},
         {"the capsule's overlaps", "CapsuleOverlaps", [&] { return Player->GetCapsuleComponent()->OnComponentBeginOverlap.IsBoundToObject(Player); }},
         {"the controller look-at target", "ControllerLookAt", [&] { return LookAtControllerTargets() == 1; }},
         {"sales reach the player", "Inventory", [&] { return Player->InventoryComponent->OnInventorySold.IsBoundToObject(Player); }},
-        {"focus mode shows the viewed enemy's bar", "FocusMode", [&] { return Player->OnFocusModeStarted.IsBoundToObject(Player); }},
+        {"focus mode shows the viewed enemy's bar", "FocusMode", [&] { return Player->GetEvents().OnFocusModeStarted.IsBoundToObject(Player); }},
         {"character development", "CharacterDevelopment", [&] { return Development->OnTraitsReset.Contains(Player, FName("OnTraitsReset")); }},
-        {"the world border handler", "WorldBorder", [&] { return Player->WorldBorderHandler != nullptr; }},
+        {"the world border handler", "WorldBorder", [&] { return Player->GetWorldBorderHandler() != nullptr; }},
         {"the vampire urge", "VampireUrge", [&] { return Dialogues->OnLastVampireUrgeForced.Contains(Player, FName("OnVampireUrgeForced")); }},
         {"blood drinking", "BloodDrinking", [&] { return Drinking->OnBloodDrinkingStarted.IsBoundToObject(Player); }},
         {"hunger", "Hunger", [&] { return Hunger->OnVampireHungerLevelChanged.Contains(Player, FName("OnVampireHungerLevelChanged")); }},
@@ -244,14 +244,14 @@ TEST_F(PlayerBeginEndPlayTest, BeginPlayWiresEachPieceAtItsOwnStepAndEndPlayUnwi
     }
 
     const std::vector<FObservation> End = {
-        {"the world border handler", "WorldBorder", [&] { return Player->WorldBorderHandler != nullptr; }},
-        {"focus mode shows the viewed enemy's bar", "FocusMode", [&] { return Player->OnFocusModeStarted.IsBoundToObject(Player); }},
+        {"the world border handler", "WorldBorder", [&] { return Player->GetWorldBorderHandler() != nullptr; }},
+        {"focus mode shows the viewed enemy's bar", "FocusMode", [&] { return Player->GetEvents().OnFocusModeStarted.IsBoundToObject(Player); }},
         {"the player's mappin", "PlayerControlled", [&] { return !HasDoubleCall("Mappins.Remove 1"); }},
         {"the player stub's pawn", "PlayerControlled", [&] { return PlayerStub->GetPawn() == Player; }},
         {"anim instance changes relink and rebind", "AnimInstanceChanges", [&] { return Player->OnAnimInstanceChanged.Num() == 2; }},
         {"the capsule's overlaps", "CapsuleOverlaps", [&] { return Player->GetCapsuleComponent()->OnComponentBeginOverlap.IsBoundToObject(Player); }},
         {"the animation audio services measure from the player", "AnimationAudio", AudioKnowsPlayer},
-        {"the population service", "PopulationService", [&] { return Player->PopulationSystem != nullptr; }},
+        {"the population service", "PopulationService", [&] { return Player->GetPlayBindings().PopulationSystem != nullptr; }},
         {"sales reach the player", "Inventory", [&] { return Player->InventoryComponent->OnInventorySold.IsBoundToObject(Player); }},
         {"the vampire urge", "VampireUrge", [&] { return Dialogues->OnLastVampireUrgeForced.Contains(Player, FName("OnVampireUrgeForced")); }},
         {"blood drinking", "BloodDrinking", [&] { return Drinking->OnBloodDrinkingStarted.IsBoundToObject(Player); }},
@@ -291,7 +291,7 @@ TEST_F(PlayerBeginEndPlayTest, APawnThatIsNotPlayerControlledGetsNoMappinIndicat
 {
     auto* Player = World()->SpawnActor<AQuillstonePlayerCharacter>();
     EXPECT_FALSE(HasDoubleCall("Mappins.AddPlayer"));
-    EXPECT_FALSE(Player->PlayerMappinHandle.IsValid());
+    EXPECT_FALSE(Player->GetPlayBindings().PlayerMappinHandle.IsValid());
     EXPECT_EQ(Player->CombatComponent->OnLockTargetChanged.Num(), 0);
     EXPECT_FALSE(WorldService<UTestCombat>()->OnCharacterDied.Contains(Player, FName("OnCharacterDied")));
     EXPECT_TRUE(Player->CombatComponent->OnCombatModeChanged.Contains(Player, FName("OnCombatModeChanged")));

@@ -69,6 +69,7 @@ class ATestPlayer : public AQuillstonePlayerCharacter
     QS_CLASS(ATestPlayer, AQuillstonePlayerCharacter)
 public:
     void UseDefinition(UClass* Definition) { PawnDefinition = Definition; }
+    using AQuillstonePlayerCharacter::SavedMesh;
 };
 } // namespace
 

@@ -255,8 +255,8 @@ TEST_F(PlayerCombatAudio, LowHealthSoundsOnlyInHumanFormAndFollowsTheFormWhileLo
 {
     using FStep = std::function<void()>;
     UAbilitySystemComponent* Abilities = Player->GetAbilitySystemComponent();
-    const FStep Low = [&] { Player->OnLowHealthChangedEvent.Broadcast(true); };
-    const FStep Healthy = [&] { Player->OnLowHealthChangedEvent.Broadcast(false); };
+    const FStep Low = [&] { Player->GetEvents().OnLowHealthChangedEvent.Broadcast(true); };
+    const FStep Healthy = [&] { Player->GetEvents().OnLowHealthChangedEvent.Broadcast(false); };
     const FStep ToVampire = [&] {
         Abilities->AddLooseGameplayTag(TAG_Player_IsVampire);
         Audio->OnIsPlayerVampireChanged(true);

@@ -98,8 +98,8 @@ TEST_F(PlayerCombatIndicatorTest, FocusModeShowsTheViewedEnemyAndGivesTheMarkerB
 {
     UCombatComponentBase* Locked = SpawnHelper(false, UTestNPCCombat::StaticClass());
     UCombatComponentBase* Viewed = SpawnHelper(false, UTestNPCCombat::StaticClass());
-    Player->OnFocusModeStarted.AddUObject(Player, &AQuillstonePlayerCharacter::ShowViewedHittableEnemyBar);
-    Player->OnFocusModeEnded.AddUObject(Player, &AQuillstonePlayerCharacter::HideViewedHittableEnemyBar);
+    Player->GetEvents().OnFocusModeStarted.AddUObject(Player, &AQuillstonePlayerCharacter::ShowViewedHittableEnemyBar);
+    Player->GetEvents().OnFocusModeEnded.AddUObject(Player, &AQuillstonePlayerCharacter::HideViewedHittableEnemyBar);
 
     Player->CallOnFocusModeStarted();
     Player->CallOnFocusModeStarted();
@@ -143,12 +143,12 @@ TEST_F(PlayerCombatIndicatorTest, TheFocusedHelperIsLookedAtPermanentlyAndInstan
         return Entries;
     };
     Player->AddHelperLookAtTarget(First);
-    const int32 FirstHandle = Player->HelperLookAtHandle;
+    const int32 FirstHandle = Player->GetCombatIndicatorState().HelperLookAtHandle;
     EXPECT_NE(FirstHandle, -1);
     Player->AddHelperLookAtTarget(Second);
-    EXPECT_EQ(HelperEntries(), (std::vector<std::pair<int32, const AActor*>>{{Player->HelperLookAtHandle, Second->GetOwner()}})) << "the first one was replaced";
+    EXPECT_EQ(HelperEntries(), (std::vector<std::pair<int32, const AActor*>>{{Player->GetCombatIndicatorState().HelperLookAtHandle, Second->GetOwner()}})) << "the first one was replaced";
     Player->AddHelperLookAtTarget(nullptr);
-    EXPECT_EQ(Player->HelperLookAtHandle, -1);
+    EXPECT_EQ(Player->GetCombatIndicatorState().HelperLookAtHandle, -1);
     EXPECT_TRUE(HelperEntries().empty());
 }
 
@@ -301,7 +301,7 @@ TEST_F(PlayerCombatTargetMarkerTest, TheAlternateTargetFlagHidesTheMarkerAndPlac
     UNPCCombatComponent* Locked = SpawnEnemy(400.0);
     UNPCCombatComponent* Secondary = SpawnEnemy(900.0);
     Combat->SecondaryTarget = Secondary;
-    Player->bUseAlternateTarget = true;
+    Player->SetUseAlternateTarget(true);
     Player->ActivateCombatIndicator(Locked);
     EXPECT_EQ(Marker->GetVisibility(), ESlateVisibility::Hidden);
     EXPECT_NEAR(Player->CombatTargetIndicator->GetComponentLocation().X, 900.0, 1e-6) << "placed at the secondary target";
@@ -311,7 +311,7 @@ TEST_F(PlayerCombatTargetMarkerTest, TheAlternateTargetFlagHidesTheMarkerAndPlac
     Player->CombatTargetIndicator->SetWorldLocation(FVector::ZeroVector());
     Player->UpdateCombatIndicator();
     EXPECT_NEAR(Player->CombatTargetIndicator->GetComponentLocation().X, 0.0, 1e-6);
-    Player->bUseAlternateTarget = false;
+    Player->SetUseAlternateTarget(false);
     Player->ActivateCombatIndicator(Locked);
     EXPECT_EQ(Marker->GetVisibility(), ESlateVisibility::Visible);
     EXPECT_NEAR(Player->CombatTargetIndicator->GetComponentLocation().X, 400.0, 1e-6);

@@ -246,30 +246,30 @@ TEST_F(PlayerControllerTest, MoveInputWalksThePawnAndWalkingHalvesIt)
     const FVector Moved = Character()->GetActorLocation() - Start;
     EXPECT_NEAR(Moved.X, 600.0 * 0.5, 1.0); // half a second at full speed along the control yaw 0
     EXPECT_NEAR(Moved.Y, 0.0, 1e-6);
-    EXPECT_FLOAT_EQ(Character()->ForwardInputValue, 1.0f);
+    EXPECT_FLOAT_EQ(Character()->GetMovementInput().Forward, 1.0f);
 
     Loop.Tick(); // no input: the action completes with a zero value
-    EXPECT_FLOAT_EQ(Character()->ForwardInputValue, 0.0f);
+    EXPECT_FLOAT_EQ(Character()->GetMovementInput().Forward, 0.0f);
 
     auto* Combat = Cast<UPlayerCombatComponent>(Character()->AddComponentByClass(UTestPlayerCombat::StaticClass()));
     Character()->CombatComponent = Combat;
     Character()->GetAbilitySystemComponent()->AddLooseGameplayTag(TAG_Player_Input_Walk);
     Inject(Move, FVector2D(1, 1));
     Loop.Tick();
-    EXPECT_FLOAT_EQ(Character()->ForwardInputValue, 0.5f);
-    EXPECT_FLOAT_EQ(Character()->RightInputValue, 0.5f);
+    EXPECT_FLOAT_EQ(Character()->GetMovementInput().Forward, 0.5f);
+    EXPECT_FLOAT_EQ(Character()->GetMovementInput().Right, 0.5f);
     EXPECT_FLOAT_EQ(Combat->ForwardMovementInput, 0.5f);
     EXPECT_FLOAT_EQ(Combat->RightMovementInput, 0.5f);
 
     Inject(Interact, FVector2D(1, 0));
     Loop.Tick();
-    EXPECT_TRUE(Character()->bInteractionPressed);
+    EXPECT_TRUE(Character()->GetMovementInput().bInteractionPressed);
     // Released, the button is up again, so that the next press starts another interaction.
     Loop.Tick();
-    EXPECT_FALSE(Character()->bInteractionPressed);
+    EXPECT_FALSE(Character()->GetMovementInput().bInteractionPressed);
     Inject(Interact, FVector2D(1, 0));
     Loop.Tick();
-    EXPECT_TRUE(Character()->bInteractionPressed);
+    EXPECT_TRUE(Character()->GetMovementInput().bInteractionPressed);
 }
 
 TEST_F(PlayerControllerTest, PawnInputBlockersKeepTheBlankComponentOnTopWhileAnyIsHeld)
@@ -459,7 +459,7 @@ TEST_F(PlayerControllerTest, ScreenFadesAndTheVideoQueueLimitAndBlockTheInput)
     // Fading out from a clear screen: movement only, and focus ends.
     Fade->OnFadeStateChangedNative.Broadcast(EFadeState::FadedIn, EFadeState::IsFading);
     EXPECT_TRUE(PC()->IsInputComponentInStack(OnlyMovement));
-    EXPECT_TRUE(Character()->bOnlyMovementInput);
+    EXPECT_TRUE(Character()->GetMovementInput().bOnlyMovement);
     EXPECT_EQ(Abilities->GetTagCount(TAG_Player_Input_Focus), 0);
     Fade->OnFadeStateChangedNative.Broadcast(EFadeState::IsFading, EFadeState::FadedOut);
     EXPECT_TRUE(Has("ScreenFade"));
@@ -467,11 +467,11 @@ TEST_F(PlayerControllerTest, ScreenFadesAndTheVideoQueueLimitAndBlockTheInput)
     // Fading in from black: the character's input is limited through its interface.
     Fade->OnFadeStateChangedNative.Broadcast(EFadeState::FadedOut, EFadeState::IsFading);
     EXPECT_FALSE(Has("ScreenFade"));
-    EXPECT_TRUE(Character()->bInputLimitedByFade);
+    EXPECT_TRUE(Character()->GetMovementInput().bLimitedByFade);
     EXPECT_FALSE(PC()->IsInputComponentInStack(OnlyMovement));
     Fade->OnFadeStateChangedNative.Broadcast(EFadeState::IsFading, EFadeState::FadedIn);
-    EXPECT_FALSE(Character()->bInputLimitedByFade);
-    EXPECT_FALSE(Character()->bOnlyMovementInput);
+    EXPECT_FALSE(Character()->GetMovementInput().bLimitedByFade);
+    EXPECT_FALSE(Character()->GetMovementInput().bOnlyMovement);
 
     // A video queue blocks the pawn; fades meanwhile only move the fade blocker.
     Frontend->VideoQueueStartedEvent.Broadcast();
@@ -482,7 +482,7 @@ TEST_F(PlayerControllerTest, ScreenFadesAndTheVideoQueueLimitAndBlockTheInput)
     Frontend->VideoQueueFinishedEvent.Broadcast();
     EXPECT_FALSE(Has("VideoQueue"));
     EXPECT_TRUE(PC()->IsInputComponentInStack(OnlyMovement)); // the fade of the moment applies now
-    EXPECT_TRUE(Character()->bOnlyMovementInput);
+    EXPECT_TRUE(Character()->GetMovementInput().bOnlyMovement);
 }
 
 TEST_F(PlayerControllerTest, TheSuspensionSwitchStopsMovementAndLookAndZeroesWhatWasPending)
@@ -492,7 +492,7 @@ TEST_F(PlayerControllerTest, TheSuspensionSwitchStopsMovementAndLookAndZeroesWha
     Loop.Tick();
     FInputSuspension::OnSuspensionChanged().Broadcast(true);
     EXPECT_TRUE(PC()->IsMovementInputSuspended());
-    EXPECT_FLOAT_EQ(Character()->ForwardInputValue, 0.0f);
+    EXPECT_FLOAT_EQ(Character()->GetMovementInput().Forward, 0.0f);
     const FVector Start = Character()->GetActorLocation();
     const double Yaw = PC()->GetControlRotation().Yaw;
     Inject(Move, FVector2D(0, 1));

@@ -69,7 +69,7 @@ protected:
     ARecordingPlayer* Spawn()
     {
         ARecordingPlayer* Player = World()->SpawnActor<ARecordingPlayer>();
-        Player->OnFormChanged.AddLambda([this](EPlayerFormState Form) { Forms.push_back(Form); });
+        Player->GetEvents().OnFormChanged.AddLambda([this](EPlayerFormState Form) { Forms.push_back(Form); });
         return Player;
     }
     int32 Count(const AQuillstonePlayerCharacter* Player, FGameplayTag Tag) const { return Player->GetAbilitySystemComponent()->GetTagCount(Tag); }
@@ -81,12 +81,12 @@ TEST_F(PlayerFormTest, TheTimeOfDayChoosesTheFormAndTheTagDrivesFormAndItsEvent)
 {
     Clock()->bDay = false;
     ARecordingPlayer* Player = Spawn();
-    EXPECT_EQ(Player->Form, EPlayerFormState::Vampire);
+    EXPECT_EQ(Player->GetForm().Form, EPlayerFormState::Vampire);
     EXPECT_TRUE(Player->IsVampire());
     EXPECT_EQ(Count(Player, TAG_Player_IsHuman), 0);
 
     Player->ApplyFormForPhase(1);
-    EXPECT_EQ(Player->Form, EPlayerFormState::Human);
+    EXPECT_EQ(Player->GetForm().Form, EPlayerFormState::Human);
     EXPECT_FALSE(Player->IsVampire());
     EXPECT_EQ(Count(Player, TAG_Player_IsHuman), 1);
     // Begin play applies the form, then again as it restores the policy; the change clears both counts.
@@ -94,41 +94,41 @@ TEST_F(PlayerFormTest, TheTimeOfDayChoosesTheFormAndTheTagDrivesFormAndItsEvent)
 
     // A phase that is neither day nor night changes nothing.
     Player->ApplyFormForPhase(0);
-    EXPECT_EQ(Player->Form, EPlayerFormState::Human);
+    EXPECT_EQ(Player->GetForm().Form, EPlayerFormState::Human);
     // The form follows the tag, whoever sets it.
     Player->GetAbilitySystemComponent()->AddLooseGameplayTag(TAG_Player_IsVampire);
-    EXPECT_EQ(Player->Form, EPlayerFormState::Vampire);
+    EXPECT_EQ(Player->GetForm().Form, EPlayerFormState::Vampire);
     EXPECT_EQ(Forms, (std::vector<EPlayerFormState>{EPlayerFormState::Human, EPlayerFormState::Vampire}));
 }
 
 TEST_F(PlayerFormTest, AForcedFormHoldsThroughDayAndNightAndTheFactKeepsTheLastPolicy)
 {
     ARecordingPlayer* Player = Spawn();
-    EXPECT_EQ(Player->Form, EPlayerFormState::Human);
+    EXPECT_EQ(Player->GetForm().Form, EPlayerFormState::Human);
     Player->SetFormSelectionPolicy(EPlayerFormSelectionPolicy::ForceVampire);
-    EXPECT_EQ(Player->Form, EPlayerFormState::Vampire);
+    EXPECT_EQ(Player->GetForm().Form, EPlayerFormState::Vampire);
     EXPECT_EQ(Facts()->FactGetInt(TAG_System_Player_Form), 2);
     Player->ApplyFormForPhase(1);
-    EXPECT_EQ(Player->Form, EPlayerFormState::Vampire);
+    EXPECT_EQ(Player->GetForm().Form, EPlayerFormState::Vampire);
 
     Player->SetFormSelectionPolicy(EPlayerFormSelectionPolicy::ForceHuman);
     EXPECT_EQ(Facts()->FactGetInt(TAG_System_Player_Form), 1);
     Player->ApplyFormForPhase(2);
-    EXPECT_EQ(Player->Form, EPlayerFormState::Human);
+    EXPECT_EQ(Player->GetForm().Form, EPlayerFormState::Human);
 
     // Back to the time of day: the current phase applies at once.
     Clock()->bDay = false;
     Player->SetFormSelectionPolicy(EPlayerFormSelectionPolicy::BasedOnTimeOfDay);
     EXPECT_EQ(Facts()->FactGetInt(TAG_System_Player_Form), 0);
-    EXPECT_EQ(Player->Form, EPlayerFormState::Vampire);
+    EXPECT_EQ(Player->GetForm().Form, EPlayerFormState::Vampire);
 }
 
 TEST_F(PlayerFormTest, BeginPlayRestoresAForcedFormFromTheFact)
 {
     Facts()->FactSetInt(TAG_System_Player_Form, int32(EPlayerFormSelectionPolicy::ForceVampire));
     ARecordingPlayer* Player = Spawn();
-    EXPECT_EQ(Player->FormSelectionPolicy, EPlayerFormSelectionPolicy::ForceVampire);
-    EXPECT_EQ(Player->Form, EPlayerFormState::Vampire);
+    EXPECT_EQ(Player->GetForm().Policy, EPlayerFormSelectionPolicy::ForceVampire);
+    EXPECT_EQ(Player->GetForm().Form, EPlayerFormState::Vampire);
 }
 
 namespace
@@ -257,8 +257,8 @@ protected:
         Sequence->SequenceLength = 1.0f;
         Player->DeathAnimations = NewObject<UPlayerDeathAnimationLoader>(World());
         Player->DeathAnimations->FallbackAnimation = Sequence;
-        Player->OnPlayerDied.AddLambda([this] { Events.push_back("Died"); });
-        Player->OnPlayerResurrected.AddLambda([this] { Events.push_back("Resurrected"); });
+        Player->GetEvents().OnPlayerDied.AddLambda([this] { Events.push_back("Died"); });
+        Player->GetEvents().OnPlayerResurrected.AddLambda([this] { Events.push_back("Resurrected"); });
     }
     void SetDead(bool bDead) const { Player->GetAbilitySystemComponent()->SetLooseGameplayTagCount(TAG_Character_State_Dead, bDead ? 1 : 0); }
     AQuillstonePlayerCharacter* Player = nullptr;
@@ -271,7 +271,7 @@ TEST_F(PlayerDeathTest, DeathHoldsADynamicOverrideMontageAndResurrectionStopsIt)
 {
     const FName Profile = Player->GetCapsuleComponent()->GetCollisionProfileName();
     SetDead(true);
-    UAnimMontage* Montage = Player->DeathMontage;
+    UAnimMontage* Montage = Player->GetDeathMontage();
     ASSERT_NE(Montage, nullptr);
     ASSERT_EQ(Montage->SlotAnimTracks.size(), 1u);
     EXPECT_EQ(Montage->SlotAnimTracks[0].SlotName, FName("Override"));
@@ -290,7 +290,7 @@ TEST_F(PlayerDeathTest, DeathHoldsADynamicOverrideMontageAndResurrectionStopsIt)
     EXPECT_TRUE(Anim->Montage_IsPlaying(Montage));
 
     SetDead(false);
-    EXPECT_EQ(Player->DeathMontage, nullptr);
+    EXPECT_EQ(Player->GetDeathMontage(), nullptr);
     EXPECT_FALSE(Anim->Montage_IsPlaying(Montage));
     EXPECT_FALSE(Player->IsPlayerDeadFlagSet());
     EXPECT_EQ(Events, (std::vector<FString>{"Died", "Resurrected"}));
@@ -300,7 +300,7 @@ TEST_F(PlayerDeathTest, DisabledDeathMontagesStillMarkTheDeathAndAnnounceBoth)
 {
     Player->GetAbilitySystemComponent()->AddLooseGameplayTag(TAG_Player_DisableDeathMontages);
     SetDead(true);
-    EXPECT_EQ(Player->DeathMontage, nullptr);
+    EXPECT_EQ(Player->GetDeathMontage(), nullptr);
     EXPECT_EQ(Anim->GetCurrentActiveMontage(), nullptr);
     EXPECT_TRUE(Player->IsPlayerDeadFlagSet());
     SetDead(false);

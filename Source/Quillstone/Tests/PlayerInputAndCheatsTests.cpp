@@ -97,8 +97,8 @@ TEST_F(PlayerInputTest, EveryTraversalPressActivatesAndAReleaseCancelsNothing)
     EXPECT_EQ(UPlayerInputTestAbility::Activations, 2);
 
     std::vector<FString> Events;
-    Player->OnDrinkButtonPressed.AddLambda([&] { Events.push_back("pressed"); });
-    Player->OnDrinkButtonReleased.AddLambda([&] { Events.push_back("released"); });
+    Player->GetEvents().OnDrinkButtonPressed.AddLambda([&] { Events.push_back("pressed"); });
+    Player->GetEvents().OnDrinkButtonReleased.AddLambda([&] { Events.push_back("released"); });
     Player->InputDrinkBlood(true);
     Player->InputDrinkBlood(false);
     EXPECT_THAT(Events, testing::ElementsAre("pressed", "released"));
@@ -154,7 +154,7 @@ TEST_F(PlayerInputTest, TheLowHealthEffectFollowsTheThresholdAndNeverComesWithou
     UOVAudioComponent* Emitter = nullptr;
     AQuillstonePlayerCharacter* Heard = SpawnHeardPlayer(Emitter);
     std::vector<bool> Changes;
-    Heard->OnLowHealthChangedEvent.AddLambda([&Changes](bool bLow) { Changes.push_back(bLow); });
+    Heard->GetEvents().OnLowHealthChangedEvent.AddLambda([&Changes](bool bLow) { Changes.push_back(bLow); });
     UAbilitySystemComponent* HeardASC = Heard->GetAbilitySystemComponent();
     HeardASC->SetNumericAttributeBase(UCharacterBaseAttributeSet::GetMaxHealthAttribute(), 200.0f);
     HeardASC->SetNumericAttributeBase(UCharacterBaseAttributeSet::GetHealthAttribute(), 20.0f);
@@ -224,7 +224,7 @@ TEST_F(PlayerInputTest, InCombatTheMovesFollowTheFightsDirectionAndOutOfItTheCam
     EXPECT_NEAR(FVector::Dist(Player->ConsumeMovementInputVector(), FVector(0.0, 1.0, 0.0)), 0.0, 1e-6) << "along the combat facing";
     Player->MoveRight(0.5f);
     EXPECT_NEAR(FVector::Dist(Player->ConsumeMovementInputVector(), FVector(-0.5, 0.0, 0.0)), 0.0, 1e-6) << "the facing turned by 90 degrees";
-    EXPECT_FLOAT_EQ(Player->RightInputValue, 0.5f);
+    EXPECT_FLOAT_EQ(Player->GetMovementInput().Right, 0.5f);
 }
 
 TEST_F(PlayerInputTest, VoiceEventsComeFromTheExternalSourceCacheBeforeTheBasesCombatVoices)

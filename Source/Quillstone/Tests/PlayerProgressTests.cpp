@@ -53,13 +53,13 @@ TEST_F(PlayerProgressTest, CurrencyCountsForTheMiserAndEveryOtherItemIsReportedO
     UInventoryComponent* Inventory = Player->InventoryComponent;
     Inventory->OnItemAddedNative.Broadcast(Handle("TestPlayerCoin"), 25);
     EXPECT_TRUE(Achievements()->Reports.empty()) << "no threshold kept: never reached";
-    EXPECT_EQ(Player->LastAddedCurrencyAmount, 25);
+    EXPECT_EQ(Player->GetLastAddedCurrencyAmount(), 25);
 
     Achievements()->Thresholds[TAG_System_Achievement_Miser] = 0;
     Inventory->OnItemAddedNative.Broadcast(Handle("TestPlayerCoin"), 7);
     Inventory->OnItemAddedNative.Broadcast(Handle("TestTrinket"), 1);
     EXPECT_THAT(Achievements()->Reports, testing::ElementsAre("ACH_Miser 100", "Obtained TestTrinket"));
-    EXPECT_EQ(Player->LastAddedCurrencyAmount, 7) << "an item that is no currency keeps the last amount";
+    EXPECT_EQ(Player->GetLastAddedCurrencyAmount(), 7) << "an item that is no currency keeps the last amount";
 }
 
 TEST_F(PlayerProgressTest, SoldSilverAddsTheLastCurrencyAmountToTheSmugglerAndOtherSalesAreReported)

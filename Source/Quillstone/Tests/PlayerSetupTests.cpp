@@ -86,7 +86,7 @@ TEST_F(PlayerSetupTest, RunsOncePerBeginPlaySoALaterReadyReportQueuesAPressOnce)
 {
     AQuillstonePlayerCharacter* Player = SpawnPlayer();
     int32 Finished = 0;
-    Player->OnPlayerSetupFinished.AddLambda([&Finished] { ++Finished; });
+    Player->GetEvents().OnPlayerSetupFinished.AddLambda([&Finished] { ++Finished; });
     EXPECT_FALSE(Player->HasRunSetup()) << "the set-up waits for the save system";
     Saves()->RaiseSaveSystemReady();
     Saves()->RaiseSaveSystemReady();
@@ -192,7 +192,7 @@ TEST_F(PlayerSetupTest, FireBurnsAfterTwoSecondsUntilTwoSecondsAfterTheLastAndVi
     Player->OnOverlapEnd(FireA);
     Loop.TickSeconds(5.0);
     EXPECT_EQ(Burning(), 1);
-    EXPECT_EQ(Player->FireOverlapTracker.GetCount(), 0);
+    EXPECT_EQ(Player->GetOverlapTrackers().Fire.GetCount(), 0);
 
     auto* Vines = World()->SpawnActor<AStaticMeshActor>();
     auto* NotAMesh = World()->SpawnActor<AActor>();

@@ -54,10 +54,10 @@ TEST_F(PlayerTickTest, APlayerWhoStaysOutsideIsFadedBackToWhereHeLeftFacingTheOt
     Seconds(0.4f);
     EXPECT_NEAR(Player->GetActorLocation().X, 100.0, 1e-6);
     EXPECT_NEAR(Player->GetActorRotation().Yaw, -150.0, 1e-6);
-    EXPECT_TRUE(Player->WorldBorderHandler->IsTeleporting());
+    EXPECT_TRUE(Player->GetWorldBorderHandler()->IsTeleporting());
 
     Player->LeaveWorldBorder(Border);
-    EXPECT_FALSE(Player->WorldBorderHandler->GetConfiguration().has_value());
+    EXPECT_FALSE(Player->GetWorldBorderHandler()->GetConfiguration().has_value());
     ASSERT_EQ(Reports.size(), 3u);
     EXPECT_EQ(Reports[0], std::make_pair(true, 1.0f));
     EXPECT_EQ(Reports[2], std::make_pair(false, 1.0f));
@@ -68,10 +68,10 @@ TEST_F(PlayerTickTest, ComingBackBeforeTheDelayResetsTheTimeAndACinematicHoldsTh
     Seconds(0.1f);
     Player->EnterWorldBorder(Border, Definition);
     Seconds(0.5f);
-    EXPECT_NEAR(Player->WorldBorderHandler->GetTimeOutside(), 0.5f, 0.02f);
+    EXPECT_NEAR(Player->GetWorldBorderHandler()->GetTimeOutside(), 0.5f, 0.02f);
     Player->LeaveWorldBorder(Border);
     Seconds(1.0f / 60.0f);
-    EXPECT_EQ(Player->WorldBorderHandler->GetTimeOutside(), 0.0f);
+    EXPECT_EQ(Player->GetWorldBorderHandler()->GetTimeOutside(), 0.0f);
 
     World()->GetSubsystem<UCinematicSubsystem>()->ActiveDialogue = NewObject<UCinematicDialogue>(World());
     Player->SetActorLocation(FVector(5000.0, 50.0, 200.0));
@@ -88,7 +88,7 @@ TEST_F(PlayerTickTest, AReturnToTheOriginIsSkipped)
     Player->EnterWorldBorder(Border, Definition);
     Seconds(2.0f);
     EXPECT_EQ(Player->GetActorLocation().X, 5000.0);
-    EXPECT_FALSE(Player->WorldBorderHandler->IsTeleporting());
+    EXPECT_FALSE(Player->GetWorldBorderHandler()->IsTeleporting());
 }
 
 TEST_F(PlayerTickTest, TheFastTravelBodyIsTheMeshWhileItIsVisible)

@@ -74,7 +74,7 @@ TEST_F(QuestBlockTest, EachCheckKindWaitsForItsOwnReasons)
         {"dialogue", [this] { Cinematics()->OnDialogueStarted.Broadcast(); }, {false, true, true, true, false}},
         {"loading screen", [this] { FLoadingStates::Raise(GameInstance()->GetSubsystem<UOstraLoadingSystem>(), ELoadingScreenState::Loading); },
          {true, false, true, false, false}},
-        {"player dead", [this] { Player->OnPlayerDied.Broadcast(); }, {true, true, false, true, false}},
+        {"player dead", [this] { Player->GetEvents().OnPlayerDied.Broadcast(); }, {true, true, false, true, false}},
     };
     for (const FCase& Case : Cases)
     {
@@ -116,8 +116,8 @@ TEST_F(QuestBlockTest, AWaiterIsCalledOnTheTickAfterEachRemovalWhileItStaysRegis
     Loop.Tick();
     EXPECT_EQ(Called.size(), 1u);
 
-    Player->OnPlayerDied.Broadcast();
-    Player->OnPlayerResurrected.Broadcast();
+    Player->GetEvents().OnPlayerDied.Broadcast();
+    Player->GetEvents().OnPlayerResurrected.Broadcast();
     Loop.Tick();
     EXPECT_EQ(Called, (std::vector<uint64>{1, 1}));
     Blocks->UnregisterWaiter(1);
@@ -129,12 +129,12 @@ TEST_F(QuestBlockTest, AWaiterIsCalledOnTheTickAfterEachRemovalWhileItStaysRegis
 
 TEST_F(QuestBlockTest, ThePlayerKindWaitsWhileDeadAndProceedsOnTheTickAfterResurrection)
 {
-    Player->OnPlayerDied.Broadcast();
+    Player->GetEvents().OnPlayerDied.Broadcast();
     Wait(2, 2);
     Wait(0, 0);
     Loop.Tick();
     EXPECT_TRUE(Called.empty());
-    Player->OnPlayerResurrected.Broadcast();
+    Player->GetEvents().OnPlayerResurrected.Broadcast();
     Loop.Tick();
     EXPECT_EQ(Called, (std::vector<uint64>{2, 0}));
 }
@@ -178,7 +178,7 @@ TEST_F(QuestBlockTest, EndOfPlayUnbindsFromEveryEventSource)
     Blocks->OnEndPlay();
     DrinkBlood()->OnBloodDrinkingStarted.Broadcast(nullptr);
     Cinematics()->OnDialogueStarted.Broadcast();
-    Player->OnPlayerDied.Broadcast();
+    Player->GetEvents().OnPlayerDied.Broadcast();
     FLoadingStates::Raise(GameInstance()->GetSubsystem<UOstraLoadingSystem>(), ELoadingScreenState::Loading);
     EXPECT_TRUE(Blocks->GetActiveBlockReasons().empty());
     Blocks->OnBeginPlay();

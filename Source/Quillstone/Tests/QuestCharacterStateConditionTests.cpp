@@ -201,7 +201,7 @@ TEST_F(QuestCharacterStateConditionTest, TheVampirePlayersBloodCountsAsHealthAga
     Condition->Percentage = 25.0f;
     EXPECT_TRUE(Condition->EvaluateCondition()) << "50 of 200 blood is 25 %, whatever the health";
     Condition->BeginEvaluation(Context, nullptr);
-    Player->OnBloodChanged.Broadcast(50.0f, 60.0f);
+    Player->GetEvents().OnBloodChanged.Broadcast(50.0f, 60.0f);
     EXPECT_THAT(Wakes(), ElementsAre(-1)) << "the player's blood changes wake the node";
     Condition->EndEvaluation(Context);
     Abilities->SetNumericAttributeBase(UVampireAttributeSet::GetBloodAttribute(), 150.0f);

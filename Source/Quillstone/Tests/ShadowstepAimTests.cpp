@@ -42,7 +42,7 @@ protected:
 TEST_F(ShadowstepAimTest, AimingAtOpenFloorGivesAnUprightTargetAndSearchesTheFallbacks)
 {
     Aim(FVector(-300, 0, 600), FVector(500, 0, 0));
-    const FShadowstepTargetCandidate& Target = Shadowstep->CurrentTarget;
+    const FShadowstepTargetCandidate& Target = Shadowstep->GetCurrentTarget();
     EXPECT_EQ(Target.TargetState, State::Normal);
     EXPECT_EQ(Target.DebugContext, Context::NoContext);
     EXPECT_EQ(Target.SurfaceType, EQuillstoneAntiGravSurfaceType::Ground);
@@ -51,18 +51,18 @@ TEST_F(ShadowstepAimTest, AimingAtOpenFloorGivesAnUprightTargetAndSearchesTheFal
     EXPECT_NEAR(Target.EffectLocation.Z, 90.0, 0.5) << "the capsule stands on the floor";
     EXPECT_THAT(Target.EffectLocation.X, AllOf(Gt(400.0), Lt(500.0))) << "where the probe sphere met the floor before the aim point";
     EXPECT_EQ(Shadowstep->GetAimingState(), EQuillstoneShadowstepAimingState::Ready);
-    EXPECT_GE(Shadowstep->PossibleTargetIndex, 0);
-    EXPECT_EQ(Shadowstep->PublishedFallbackStates[size_t(Shadowstep->PossibleTargetIndex)], EShadowstepTargetResultContext::Valid);
-    EXPECT_THAT(Shadowstep->PossibleTargetIndex, Lt(8)) << "a fallback of the inner ring is nearer the aim point";
+    EXPECT_GE(Shadowstep->GetPublishedAim().PossibleTargetIndex, 0);
+    EXPECT_EQ(Shadowstep->GetPublishedAim().FallbackStates[size_t(Shadowstep->GetPublishedAim().PossibleTargetIndex)], EShadowstepTargetResultContext::Valid);
+    EXPECT_THAT(Shadowstep->GetPublishedAim().PossibleTargetIndex, Lt(8)) << "a fallback of the inner ring is nearer the aim point";
 }
 
 TEST_F(ShadowstepAimTest, WithoutTheSecondRadiusNoFallbackIsSwept)
 {
     FScopedConsoleVariable Off("ov.ShadowstepAim.UseSecondRadius", "0");
     Aim(FVector(-300, 0, 600), FVector(500, 0, 0));
-    EXPECT_EQ(Shadowstep->CurrentTarget.TargetState, State::Normal);
-    EXPECT_EQ(Shadowstep->PossibleTargetIndex, -1);
-    EXPECT_THAT(Shadowstep->PublishedFallbackStates, Each(EShadowstepTargetResultContext::Invalid));
+    EXPECT_EQ(Shadowstep->GetCurrentTarget().TargetState, State::Normal);
+    EXPECT_EQ(Shadowstep->GetPublishedAim().PossibleTargetIndex, -1);
+    EXPECT_THAT(Shadowstep->GetPublishedAim().FallbackStates, Each(EShadowstepTargetResultContext::Invalid));
 }
 
 TEST_F(ShadowstepAimTest, ACameraSeeingPastAWallThePlayerStandsBehindIsABadStart)
@@ -70,7 +70,7 @@ TEST_F(ShadowstepAimTest, ACameraSeeingPastAWallThePlayerStandsBehindIsABadStart
     ACharacter* Player = Cast<ACharacter>(Shadowstep->GetOwner());
     Player->SetActorLocation(FVector(0, 940, 90.02));
     Aim(FVector(0, 1300, 150), FVector(500, 1300, 150));
-    const FShadowstepTargetCandidate& Target = Shadowstep->CurrentTarget;
+    const FShadowstepTargetCandidate& Target = Shadowstep->GetCurrentTarget();
     EXPECT_EQ(Target.TargetState, State::ForbiddenSurface);
     EXPECT_EQ(Target.DebugContext, Context::BadCameraStart);
     EXPECT_EQ(Target.EffectLocation, FVector(0, 940, 90.02));
@@ -82,13 +82,13 @@ TEST_F(ShadowstepAimTest, ACameraSeeingPastAWallThePlayerStandsBehindIsABadStart
 TEST_F(ShadowstepAimTest, InCombatAFixedTargetIsPublished)
 {
     CaptureAim(FVector(-300, 0, 300), FVector(500, 0, 0));
-    Shadowstep->AimCapture.bInCombat = true;
+    Shadowstep->StageAimCapture().bInCombat = true;
     OnWorker([this] { Shadowstep->RunAimTask(); });
-    const FShadowstepTargetCandidate& Target = Shadowstep->CurrentTarget;
+    const FShadowstepTargetCandidate& Target = Shadowstep->GetCurrentTarget();
     EXPECT_EQ(Target.TargetState, State::CannotSnapBehind);
     EXPECT_EQ(Shadowstep->GetAimingState(), EQuillstoneShadowstepAimingState::Invalid);
     EXPECT_NEAR(Target.SurfaceLocation.Z, 30.02, 1e-6) << "the centre of the capsule's lower sphere";
-    EXPECT_EQ(Shadowstep->AimTraceSet.Num(), 0) << "no aiming in combat";
+    EXPECT_EQ(Shadowstep->GetAimWork().AimTraceSet.Num(), 0) << "no aiming in combat";
 }
 
 // Wall targets: high on a tall cliff the player may walk on the wall; near the top of a building it steps over
@@ -120,9 +120,9 @@ TEST_F(ShadowstepAimTest, WallTargetsAreClassedByWhatLiesAboveAndBelow)
         Shadowstep->GetOwner()->SetActorLocation(Case.Player);
         const FVector Camera = Case.Player + FVector(0, 0, 60);
         CaptureAim(Camera, Case.LookAt);
-        Shadowstep->AimCapture.bCanActivateAntiGrav = Case.bCanAntiGrav;
+        Shadowstep->StageAimCapture().bCanActivateAntiGrav = Case.bCanAntiGrav;
         FinishAim();
-        const FShadowstepTargetCandidate& Target = Shadowstep->CurrentTarget;
+        const FShadowstepTargetCandidate& Target = Shadowstep->GetCurrentTarget();
         EXPECT_EQ(Target.TargetState, Case.Expected) << Case.Name;
         EXPECT_EQ(Target.DebugContext, Case.ExpectedContext) << Case.Name;
         EXPECT_EQ(Target.AntiGravTransition, Case.Transition) << Case.Name;
@@ -140,20 +140,20 @@ TEST_F(ShadowstepAimTest, AnArrivalAmongVinesOrThroughANonTraversalVolumeIsRefus
 {
     Shadowstep->GetOwner()->SetActorLocation(FVector(0, 600, 90.02));
     Aim(FVector(0, 600, 150), FVector(0, 980, 150));
-    EXPECT_EQ(Shadowstep->CurrentTarget.TargetState, State::InvalidTarget);
-    EXPECT_EQ(Shadowstep->CurrentTarget.DebugContext, Context::Vines);
+    EXPECT_EQ(Shadowstep->GetCurrentTarget().TargetState, State::InvalidTarget);
+    EXPECT_EQ(Shadowstep->GetCurrentTarget().DebugContext, Context::Vines);
 
     Shadowstep->GetOwner()->SetActorLocation(FVector(0, -1500, 90.02));
     Aim(FVector(0, -1500, 150), FVector(0, -1900, 150));
-    EXPECT_EQ(Shadowstep->CurrentTarget.TargetState, State::ForbiddenSurface);
-    EXPECT_EQ(Shadowstep->CurrentTarget.DebugContext, Context::NonTraversalVolume);
+    EXPECT_EQ(Shadowstep->GetCurrentTarget().TargetState, State::ForbiddenSurface);
+    EXPECT_EQ(Shadowstep->GetCurrentTarget().DebugContext, Context::NonTraversalVolume);
 }
 
 TEST_F(ShadowstepAimTest, AHelperVolumeDecidesTheArrivalOnItsWall)
 {
     Shadowstep->GetOwner()->SetActorLocation(FVector(0, -500, 90.02));
     Aim(FVector(0, -500, 150), FVector(0, -900, 150));
-    const FShadowstepTargetCandidate& Target = Shadowstep->CurrentTarget;
+    const FShadowstepTargetCandidate& Target = Shadowstep->GetCurrentTarget();
     EXPECT_EQ(Target.DebugContext, Context::TraversalHelperVolume);
     EXPECT_EQ(Target.TargetState, State::Normal);
     EXPECT_THAT(Target.Normal, VectorNear(FVector(0, 1, 0), 1e-6)) << "the wall's normal";
@@ -165,15 +165,15 @@ TEST_F(ShadowstepAimTest, AMissSnapsToTheGroundBelowWithinTheSnappingDistance)
     Shadowstep->Horizontal = 500.0f;
     Shadowstep->Up = Shadowstep->Down = 500.0f;
     Aim(FVector(0, -300, 120), FVector(0, 500, 120));
-    EXPECT_EQ(Shadowstep->CurrentTarget.TargetState, State::Normal);
-    EXPECT_EQ(Shadowstep->CurrentTarget.DebugContext, Context::SnapToGround);
-    EXPECT_NEAR(Shadowstep->CurrentTarget.Location.Z, 30.0, 0.1);
+    EXPECT_EQ(Shadowstep->GetCurrentTarget().TargetState, State::Normal);
+    EXPECT_EQ(Shadowstep->GetCurrentTarget().DebugContext, Context::SnapToGround);
+    EXPECT_NEAR(Shadowstep->GetCurrentTarget().Location.Z, 30.0, 0.1);
 
     FScopedConsoleVariable Short("ov.ShadowstepAim.GroundSnappingDistanceOverride", "30");
     Aim(FVector(0, -300, 120), FVector(0, 500, 120));
-    EXPECT_EQ(Shadowstep->CurrentTarget.TargetState, State::OutOfReach);
-    EXPECT_EQ(Shadowstep->CurrentTarget.DebugContext, Context::SnapToGround);
-    EXPECT_EQ(Shadowstep->CurrentTarget.Normal, FVector(0, 0, 1));
+    EXPECT_EQ(Shadowstep->GetCurrentTarget().TargetState, State::OutOfReach);
+    EXPECT_EQ(Shadowstep->GetCurrentTarget().DebugContext, Context::SnapToGround);
+    EXPECT_EQ(Shadowstep->GetCurrentTarget().Normal, FVector(0, 0, 1));
 }
 
 TEST_F(ShadowstepAimTest, ASqueezableGapIsRefusedEvenOutOfRange)
@@ -186,9 +186,9 @@ TEST_F(ShadowstepAimTest, ASqueezableGapIsRefusedEvenOutOfRange)
     // The gap is hit above the up range.
     Shadowstep->Up = 100.0f;
     Aim(FVector(0, 0, 150), FVector(0, 400, 150));
-    ASSERT_FALSE(Shadowstep->IsTargetInRange(Shadowstep->AimTraceSet.GetRecord(2).ImpactPoint));
-    EXPECT_EQ(Shadowstep->CurrentTarget.TargetState, State::InvalidTarget);
-    EXPECT_EQ(Shadowstep->CurrentTarget.DebugContext, Context::SqueezableGap);
+    ASSERT_FALSE(Shadowstep->IsTargetInRange(Shadowstep->GetAimWork().AimTraceSet.GetRecord(2).ImpactPoint));
+    EXPECT_EQ(Shadowstep->GetCurrentTarget().TargetState, State::InvalidTarget);
+    EXPECT_EQ(Shadowstep->GetCurrentTarget().DebugContext, Context::SqueezableGap);
 }
 
 TEST_F(ShadowstepAimTest, ASweepThresholdOfZeroEvaluatesOneFallbackPerRunAndPublishesOnlyAtTheEnd)
@@ -196,23 +196,23 @@ TEST_F(ShadowstepAimTest, ASweepThresholdOfZeroEvaluatesOneFallbackPerRunAndPubl
     FScopedConsoleVariable Threshold("ov.ShadowstepAim.SweepThreshold", "0");
     AimOnce(FVector(-300, 0, 600), FVector(500, 0, 0));
     EXPECT_EQ(Shadowstep->GetAimingState(), EQuillstoneShadowstepAimingState::BusyBreak);
-    EXPECT_EQ(Shadowstep->AimData.LastFallbackIndex, 0);
-    EXPECT_EQ(Shadowstep->CurrentTarget.TargetState, State::Undefined) << "nothing is published while suspended";
+    EXPECT_EQ(Shadowstep->GetAimWork().AimData.LastFallbackIndex, 0);
+    EXPECT_EQ(Shadowstep->GetCurrentTarget().TargetState, State::Undefined) << "nothing is published while suspended";
     int32 Resumes = 0;
     while (Shadowstep->GetAimingState() == EQuillstoneShadowstepAimingState::BusyBreak && Resumes < 20)
     {
-        const int32 Before = Shadowstep->AimData.LastFallbackIndex;
+        const int32 Before = Shadowstep->GetAimWork().AimData.LastFallbackIndex;
         OnWorker([this] { Shadowstep->ResumeAimStep(); });
         ++Resumes;
         if (Shadowstep->GetAimingState() == EQuillstoneShadowstepAimingState::BusyBreak)
         {
-            EXPECT_EQ(Shadowstep->AimData.LastFallbackIndex, Before + 1);
+            EXPECT_EQ(Shadowstep->GetAimWork().AimData.LastFallbackIndex, Before + 1);
         }
     }
     EXPECT_EQ(Resumes, 16) << "fifteen more fallbacks, then the run that finds none left";
     EXPECT_EQ(Shadowstep->GetAimingState(), EQuillstoneShadowstepAimingState::Ready);
-    EXPECT_EQ(Shadowstep->CurrentTarget.TargetState, State::Normal);
-    EXPECT_GE(Shadowstep->PossibleTargetIndex, 0);
+    EXPECT_EQ(Shadowstep->GetCurrentTarget().TargetState, State::Normal);
+    EXPECT_GE(Shadowstep->GetPublishedAim().PossibleTargetIndex, 0);
 }
 
 TEST_F(ShadowstepAimTest, AtTheDefaultThresholdOneRunStopsWithinOneFallbackOfTheBudget)
@@ -220,7 +220,7 @@ TEST_F(ShadowstepAimTest, AtTheDefaultThresholdOneRunStopsWithinOneFallbackOfThe
     AimOnce(FVector(-300, 0, 600), FVector(500, 0, 0));
     if (Shadowstep->GetAimingState() == EQuillstoneShadowstepAimingState::BusyBreak)
     {
-        EXPECT_GT(Shadowstep->AimTraceSet.Num(), 400);
+        EXPECT_GT(Shadowstep->GetAimWork().AimTraceSet.Num(), 400);
     }
     EXPECT_THAT(Shadowstep->GetAimingState(), AnyOf(EQuillstoneShadowstepAimingState::Ready, EQuillstoneShadowstepAimingState::BusyBreak));
 }
@@ -228,9 +228,9 @@ TEST_F(ShadowstepAimTest, AtTheDefaultThresholdOneRunStopsWithinOneFallbackOfThe
 TEST_F(ShadowstepAimTest, TheRangeClampsAimPointsOntoTheRangeAroundTheFeet)
 {
     Shadowstep->CaptureAimInputs();
-    Shadowstep->AimCapture.HorizontalRange = 1000.0f;
-    Shadowstep->AimCapture.RangeUp = 200.0f;
-    Shadowstep->AimCapture.RangeDown = 300.0f;
+    Shadowstep->StageAimCapture().HorizontalRange = 1000.0f;
+    Shadowstep->StageAimCapture().RangeUp = 200.0f;
+    Shadowstep->StageAimCapture().RangeDown = 300.0f;
     // The feet stand at z = 0.02.
     EXPECT_THAT(Shadowstep->ClampToShadowstepRange(FVector(2000, 0, 0.02)), VectorNear(FVector(1000, 0, 0.02), 1e-4));
     EXPECT_THAT(Shadowstep->ClampToShadowstepRange(FVector(0, 100, 400.02)), VectorNear(FVector(0, 50, 200.02), 1e-4));
@@ -355,20 +355,20 @@ TEST_F(ShadowstepAimTest, TheStepUsesTheInputsCapturedWhenItWasStarted)
     // The player moves on the game thread after the step was started.
     Player->SetActorLocation(FVector(0, 0, 90.02));
     FinishAim();
-    EXPECT_EQ(Shadowstep->CurrentTarget.DebugContext, Context::BadCameraStart);
-    EXPECT_EQ(Shadowstep->CurrentTarget.EffectLocation, FVector(0, 940, 90.02));
+    EXPECT_EQ(Shadowstep->GetCurrentTarget().DebugContext, Context::BadCameraStart);
+    EXPECT_EQ(Shadowstep->GetCurrentTarget().EffectLocation, FVector(0, 940, 90.02));
 }
 
 TEST_F(ShadowstepAimTest, TheCaptureAsksTheAbilitySystemWhetherAntiGravityCouldStartNow)
 {
     Shadowstep->CaptureAimInputs();
-    EXPECT_FALSE(Shadowstep->AimCapture.bCanActivateAntiGrav);
+    EXPECT_FALSE(Shadowstep->GetAimWork().AimCapture.bCanActivateAntiGrav);
     Abilities->GiveAbility(FGameplayAbilitySpec(UTestAntiGravAbility::StaticClass()));
     Shadowstep->CaptureAimInputs();
-    EXPECT_TRUE(Shadowstep->AimCapture.bCanActivateAntiGrav);
+    EXPECT_TRUE(Shadowstep->GetAimWork().AimCapture.bCanActivateAntiGrav);
     Abilities->AddLooseGameplayTag(TAG_Traversal_Shadowstep_ExtendedAiming);
     Shadowstep->CaptureAimInputs();
-    EXPECT_TRUE(Shadowstep->AimCapture.bExtendedAiming);
-    EXPECT_EQ(Shadowstep->AimCapture.HorizontalRange, 3000.0f);
-    EXPECT_EQ(Shadowstep->AimCapture.CapsuleRadius, 30.0f);
+    EXPECT_TRUE(Shadowstep->GetAimWork().AimCapture.bExtendedAiming);
+    EXPECT_EQ(Shadowstep->GetAimWork().AimCapture.HorizontalRange, 3000.0f);
+    EXPECT_EQ(Shadowstep->GetAimWork().AimCapture.CapsuleRadius, 30.0f);
 }

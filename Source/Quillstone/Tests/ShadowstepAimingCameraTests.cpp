@@ -20,14 +20,14 @@ TEST_F(FShadowstepAimingCameraTest, EnablingTwiceLeavesOneAimingModeAndDisabling
     FOstraCameraModeSelector Aiming;
     Aiming.DefaultMode = UOstraCameraModeTPP::StaticClass();
     Shadowstep->UpdateAimingCameraMode(true, Aiming);
-    const FOstraCameraModeHandle First = Shadowstep->AimingCameraModeHandle;
+    const FOstraCameraModeHandle First = Shadowstep->GetCameraState().AimingCameraModeHandle;
     Shadowstep->UpdateAimingCameraMode(true, Aiming);
     ASSERT_EQ(Camera->CameraModeStack.size(), 2u);
     // The first push is on its way out, the second is the aim.
     EXPECT_EQ(Camera->CameraModeStack[0].Handle.Handle, -1);
-    EXPECT_EQ(Camera->CameraModeStack[1].Handle, Shadowstep->AimingCameraModeHandle);
-    EXPECT_NE(First, Shadowstep->AimingCameraModeHandle);
+    EXPECT_EQ(Camera->CameraModeStack[1].Handle, Shadowstep->GetCameraState().AimingCameraModeHandle);
+    EXPECT_NE(First, Shadowstep->GetCameraState().AimingCameraModeHandle);
     Shadowstep->UpdateAimingCameraMode(false, Aiming);
-    EXPECT_FALSE(Shadowstep->AimingCameraModeHandle.IsValid());
+    EXPECT_FALSE(Shadowstep->GetCameraState().AimingCameraModeHandle.IsValid());
     EXPECT_EQ(Camera->CameraModeStack[1].CameraMode->GetState(), ECameraModeState::BlendingOut);
 }

@@ -62,9 +62,9 @@ public:
 };
 
 // The claw ride as the step sees it: whether it was told to end.
-class UStepRecordingClawRide : public UQSCharacterClawRideComponent
+class UStepRecordingClawRide : public UTestClawRideComponent
 {
-    QS_CLASS(UStepRecordingClawRide, UQSCharacterClawRideComponent)
+    QS_CLASS(UStepRecordingClawRide, UTestClawRideComponent)
 public:
     void EndClawRide() override { ++Ends; }
     int32 Ends = 0;
@@ -231,8 +231,7 @@ protected:
         Target.Normal = Target.SurfaceNormal = Target.DisplayNormal = Normal;
         Target.bHorizontalFacing = bHorizontalFacing;
         Target.SurfaceType = UQSCharacterAntiGravComponent::ClassifySurface(Normal, 0.71f);
-        std::lock_guard Guard(Step->AimLock);
-        Step->CurrentTarget = Target;
+        Step->StageTarget(Target);
     }
     // A floor target the step reaches along the timeline (the lower sphere's centre, as the aim gives it).
     bool StartOnFloor(double X, UAnimMontage* Montage = nullptr)
@@ -388,7 +387,7 @@ TEST_F(ShadowstepStepTest, TransitionToEndMontageStopsShortOfTheEndThenTheEndNot
     EXPECT_EQ(Step->GetShadowstepState(), EState::Idle);
     EXPECT_THAT(Ends, ElementsAre(false));
     EXPECT_EQ(Movement->MovementMode, EMovementMode::MOVE_Walking);
-    EXPECT_EQ(Step->TransitionMontage, nullptr);
+    EXPECT_EQ(Step->GetMontageWatch().TransitionMontage, nullptr);
 }
 
 TEST_F(ShadowstepStepTest, EndMontageInterruptedInItsBlendOutEndsInterrupted)
@@ -397,7 +396,7 @@ TEST_F(ShadowstepStepTest, EndMontageInterruptedInItsBlendOutEndsInterrupted)
     ASSERT_TRUE(StartOnFloor(500.0));
     TickFrames(200);
     ASSERT_EQ(Step->GetShadowstepState(), EState::EndMontage);
-    Step->OnMontageBlendingOut(Step->TransitionMontage, true);
+    Step->OnMontageBlendingOut(Step->GetMontageWatch().TransitionMontage, true);
     EXPECT_EQ(Step->GetShadowstepState(), EState::Idle);
     EXPECT_THAT(Ends, ElementsAre(true));
 }
@@ -407,7 +406,7 @@ TEST_F(ShadowstepStepTest, IdleToStartMontageWhenTheWholePathMatchesThenEndMonta
     Step->EndMontages = EndMontagesWithin(0.0f, 100.0f);
     ASSERT_TRUE(StartOnFloor(60.0));
     EXPECT_EQ(Step->GetShadowstepState(), EState::StartMontage);
-    EXPECT_NE(Step->TransitionMontage, nullptr);
+    EXPECT_NE(Step->GetMontageWatch().TransitionMontage, nullptr);
     EXPECT_FALSE(Step->GetStepTimeline()->IsPlaying()) << "a very short step is the montage alone";
     EndNotify();
     EXPECT_EQ(Step->GetShadowstepState(), EState::Idle);
@@ -475,11 +474,11 @@ TEST_F(ShadowstepPassThroughTest, FourCharactersThatDoNotDefendRefundThreeTimes)
     }
     AddCharacter(700.0);
     ASSERT_TRUE(StartOnFloor(600.0));
-    EXPECT_THAT(Step->CharacterResponses, SizeIs(4)) << "those no farther than the destination, nearest first";
-    EXPECT_EQ(Step->CharacterResponses.front().Instigator, Passed.front());
+    EXPECT_THAT(Step->GetPassThrough().CharacterResponses, SizeIs(4)) << "those no farther than the destination, nearest first";
+    EXPECT_EQ(Step->GetPassThrough().CharacterResponses.front().Instigator, Passed.front());
     TickUntilIdle();
     EXPECT_THAT(Ends, ElementsAre(false));
-    EXPECT_THAT(Step->CharacterResponses, IsEmpty()) << "every queued response was applied";
+    EXPECT_THAT(Step->GetPassThrough().CharacterResponses, IsEmpty()) << "every queued response was applied";
     EXPECT_EQ(Refunds(), 3);
     GetMutableDefault<UStepRefundEffect>()->DurationPolicy = EGameplayEffectDurationType::Instant;
 }
@@ -492,7 +491,7 @@ TEST_F(ShadowstepPassThroughTest, ADefendingCharacterCountersTheStepAndStopsTheP
     UStepPassedCombat* Defender = AddCharacter(300.0, Parry);
     UStepPassedCombat* Behind = AddCharacter(400.0);
     ASSERT_TRUE(StartOnFloor(500.0));
-    EXPECT_THAT(Step->CharacterResponses, SizeIs(2));
+    EXPECT_THAT(Step->GetPassThrough().CharacterResponses, SizeIs(2));
     EXPECT_EQ(Behind->Asked, 0) << "the planning stops at the first defender";
     TickUntilIdle();
     EXPECT_THAT(Ends, ElementsAre(true));
@@ -804,8 +803,8 @@ TEST_F(ShadowstepStepTest, EndToEndAShadowstepCrossesTheGapOntoTheFarLedge)
         bAimed = Step->HasValidShadowstepTarget() && OnFarLedge(Step->GetCurrentTarget().Location);
     }
     ASSERT_TRUE(bAimed) << "target " << int(Step->GetShadowstepTargetState()) << " debug " << int(Step->GetCurrentTarget().DebugContext) << " at "
-                        << Step->GetCurrentTarget().Location << " camera " << Step->AimCapture.CameraLocation << " aim "
-                        << Step->AimStart << " to " << Step->AimEnd;
+                        << Step->GetCurrentTarget().Location << " camera " << Step->GetAimWork().AimCapture.CameraLocation << " aim "
+                        << Step->GetAimWork().AimStart << " to " << Step->GetAimWork().AimEnd;
     ASSERT_TRUE(AttemptAndStartAsThePowersScriptDoes());
     for (int32 Frame = 0; Frame < 600 && Ends.empty(); ++Frame)
     {
@@ -843,7 +842,7 @@ TEST_F(ShadowstepStepTest, EndToEndAShadowstepOntoAWallThenAWalkRoundItsOutsideC
         bAimed = Step->GetShadowstepTargetState() == ETarget::AntiGrav && Step->HasValidShadowstepTarget() && OnFace(Step->GetCurrentTarget().Location);
     }
     ASSERT_TRUE(bAimed) << "target " << int(Step->GetShadowstepTargetState()) << " debug " << int(Step->GetCurrentTarget().DebugContext) << " at "
-                        << Step->GetCurrentTarget().Location << " aim " << Step->AimStart << " to " << Step->AimEnd;
+                        << Step->GetCurrentTarget().Location << " aim " << Step->GetAimWork().AimStart << " to " << Step->GetAimWork().AimEnd;
     ASSERT_TRUE(AttemptAndStartAsThePowersScriptDoes());
     EXPECT_TRUE(AntiGrav->GetAntiGravModeEnabled()) << "the surface was handed over at the start";
     EXPECT_EQ(AntiGrav->GetAntiGravModeStatus(), EQSAntiGravModeStatus::Transition) << "waiting for the step's end";

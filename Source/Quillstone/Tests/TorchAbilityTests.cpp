@@ -97,7 +97,7 @@ TEST_F(TorchWithoutInventoryTest, WithoutTheInventoryServiceThePlayerLightsItAnd
 {
     AQuillstonePlayerCharacter* Player = Spawn<AQuillstonePlayerCharacter>();
     std::vector<bool> States;
-    Player->OnTorchStateChanged.AddLambda([&](bool bLit) { States.push_back(bLit); });
+    Player->GetEvents().OnTorchStateChanged.AddLambda([&](bool bLit) { States.push_back(bLit); });
     UAbilitySystemComponent* Abilities = Player->GetAbilitySystemComponent();
     ASSERT_TRUE(Abilities->TryActivateAbility(Handle));
     Torch->CancelAbility();

@@ -38,6 +38,14 @@ public:
     float Horizontal = 3000.0f;
     float Up = 1500.0f;
     float Down = 1500.0f;
+    // What the aim step reads, staged by a test after CaptureAimInputs.
+    FShadowstepAimCapture& StageAimCapture() { return AimWork.AimCapture; }
+    // Publishes a target as the aim search does.
+    void StageTarget(const FShadowstepTargetCandidate& Target)
+    {
+        std::lock_guard Guard(AimLock);
+        Published.CurrentTarget = Target;
+    }
 
 protected:
     void ReadShadowstepRanges(float& OutHorizontal, float& OutUp, float& OutDown) const override
@@ -46,6 +54,21 @@ protected:
         OutUp = Up;
         OutDown = Down;
     }
+};
+
+// The claw ride of the tests: its state records published, so a test stages a ride and reads what it became.
+class UTestClawRideComponent : public UQSCharacterClawRideComponent
+{
+    QS_CLASS(UTestClawRideComponent, UQSCharacterClawRideComponent)
+public:
+    using UQSCharacterClawRideComponent::Availability;
+    using UQSCharacterClawRideComponent::bAntiGravPossible;
+    using UQSCharacterClawRideComponent::bShouldRide;
+    using UQSCharacterClawRideComponent::Feedback;
+    using UQSCharacterClawRideComponent::PublishedRideState;
+    using UQSCharacterClawRideComponent::State;
+    using UQSCharacterClawRideComponent::TransitionStartTransform;
+    using UQSCharacterClawRideComponent::Wall;
 };
 
 class FTraversalMapTest : public FEngineTest
@@ -72,7 +95,7 @@ protected:
         Abilities = Cast<UAbilitySystemComponent>(Player->AddComponentByClass(UAbilitySystemComponent::StaticClass()));
         Abilities->InitAbilityActorInfo(Player, Player);
         AntiGrav = Cast<UQSCharacterAntiGravComponent>(Player->AddComponentByClass(UQSCharacterAntiGravComponent::StaticClass()));
-        ClawRide = Cast<UQSCharacterClawRideComponent>(Player->AddComponentByClass(UQSCharacterClawRideComponent::StaticClass()));
+        ClawRide = Cast<UTestClawRideComponent>(Player->AddComponentByClass(UTestClawRideComponent::StaticClass()));
         Shadowstep = Cast<UTestShadowstepComponent>(Player->AddComponentByClass(UTestShadowstepComponent::StaticClass()));
         return Player;
     }
@@ -81,8 +104,8 @@ protected:
     void CaptureAim(const FVector& Camera, const FVector& LookAt)
     {
         Shadowstep->CaptureAimInputs();
-        Shadowstep->AimCapture.CameraLocation = Camera;
-        Shadowstep->AimCapture.ControlRotation = (LookAt - Camera).Rotation();
+        Shadowstep->StageAimCapture().CameraLocation = Camera;
+        Shadowstep->StageAimCapture().ControlRotation = (LookAt - Camera).Rotation();
     }
     template <typename F>
     static void OnWorker(F&& Work)
@@ -112,6 +135,6 @@ protected:
 
     UAbilitySystemComponent* Abilities = nullptr;
     UQSCharacterAntiGravComponent* AntiGrav = nullptr;
-    UQSCharacterClawRideComponent* ClawRide = nullptr;
+    UTestClawRideComponent* ClawRide = nullptr;
     UTestShadowstepComponent* Shadowstep = nullptr;
 };

@@ -244,7 +244,7 @@ TEST_F(WorldVolumeTest, OfTwoWorldBordersTheFirstGivesTheDefinitionWhichLeavingT
     EXPECT_TRUE(Reports.empty());
 
     // Into the north border, on into the overlap of both, then out of the north one, then out of the sea.
-    const auto* Handler = Player->WorldBorderHandler;
+    const auto* Handler = Player->GetWorldBorderHandler();
     ASSERT_NE(Handler, nullptr);
     Player->SetActorLocation(FVector(100.0, 0.0, 0.0));
     Player->SetActorLocation(FVector(450.0, 0.0, 0.0));

@@ -55,7 +55,7 @@ void UTorchAbility::ActivateAbility(FGameplayAbilitySpecHandle Handle, const FGa
     }
     if (auto* Player = Cast<AQuillstonePlayerCharacter>(OwnerCharacter.Get()))
     {
-        Player->OnTorchStateChanged.Broadcast(true);
+        Player->GetEvents().OnTorchStateChanged.Broadcast(true);
         if (UInventoryComponent* Items = Player->GetInventoryComponentInterface())
         {
             ItemRemovedHandle = Items->OnItemRemovedNative.AddUObject(this, &UTorchAbility::OnTorchItemChanged);
@@ -102,7 +102,7 @@ void UTorchAbility::EndAbility(bool bWasCancelled)
     }
     if (auto* Player = Cast<AQuillstonePlayerCharacter>(Owner))
     {
-        Player->OnTorchStateChanged.Broadcast(false);
+        Player->GetEvents().OnTorchStateChanged.Broadcast(false);
         UInventoryComponent* Items = Player->GetInventoryComponentInterface();
         if (Items && ItemRemovedHandle.IsValid())
         {

@@ -223,8 +223,8 @@ void UAudioCharacterEnvironmentComponent::BeginPlay()
     AmbientMasksDataAsset = Settings && !Settings->AmbientMasksDataAsset.IsNull() ? Settings->AmbientMasksDataAsset.LoadSynchronous() : nullptr;
     if (Player)
     {
-        FormChangedHandle = Player->OnFormChanged.AddUObject(this, &UAudioCharacterEnvironmentComponent::OnPlayerFormChanged);
-        OnPlayerFormChanged(Player->Form);
+        FormChangedHandle = Player->GetEvents().OnFormChanged.AddUObject(this, &UAudioCharacterEnvironmentComponent::OnPlayerFormChanged);
+        OnPlayerFormChanged(Player->GetForm().Form);
         if (UCombatFocusComponent* Focus = Player->CombatFocusComponent)
         {
             CombatFocus = Focus;
@@ -268,7 +268,7 @@ void UAudioCharacterEnvironmentComponent::EndPlay(EEndPlayReason Reason)
 {
     if (AQuillstonePlayerCharacter* Player = OwningPlayerCharacter.Get())
     {
-        Player->OnFormChanged.Remove(FormChangedHandle);
+        Player->GetEvents().OnFormChanged.Remove(FormChangedHandle);
     }
     FormChangedHandle.Reset();
     if (UCombatFocusComponent* Focus = CombatFocus.Get())

@@ -76,7 +76,7 @@ void UAudioPlayerCombatComponent::BeginPlay()
     if (auto* Player = Cast<AQuillstonePlayerCharacter>(GetOwner()))
     {
         PlayerOwner = Player;
-        LowHealthHandle = Player->OnLowHealthChangedEvent.AddUObject(this, &UAudioPlayerCombatComponent::OnLowHealthChanged);
+        LowHealthHandle = Player->GetEvents().OnLowHealthChangedEvent.AddUObject(this, &UAudioPlayerCombatComponent::OnLowHealthChanged);
     }
     const UWorld* World = GetWorld();
     UGameInstance* Game = World ? World->GetGameInstance() : nullptr;
@@ -111,7 +111,7 @@ void UAudioPlayerCombatComponent::EndPlay(EEndPlayReason Reason)
     PlayerCombat.Reset();
     if (AQuillstonePlayerCharacter* Player = PlayerOwner.Get())
     {
-        Player->OnLowHealthChangedEvent.Remove(LowHealthHandle);
+        Player->GetEvents().OnLowHealthChangedEvent.Remove(LowHealthHandle);
     }
     LowHealthHandle = FDelegateHandle();
     if (UVampireHungerSubsystem* Hunger = VampireHunger.Get())

@@ -467,7 +467,7 @@ void AQuillstonePlayerCharacter::ApplyAppearanceFromInventory()
             for (const FGameplayTag Tag : {FGameplayTag(TAG_Player_Input_QuickslotLeft), FGameplayTag(TAG_Player_Input_QuickslotTop),
                                            FGameplayTag(TAG_Player_Input_QuickslotRight), FGameplayTag(TAG_Player_Input_QuickslotBottom)})
             {
-                QuickslotInputHandles.emplace_back(Tag, AbilitySystemComponent->RegisterGameplayTagEvent(Tag).AddUObject(Presses, &UQuickslotSubsystem::OnQuickslotInputTagChanged));
+                PlayBindings.QuickslotInputHandles.emplace_back(Tag, AbilitySystemComponent->RegisterGameplayTagEvent(Tag).AddUObject(Presses, &UQuickslotSubsystem::OnQuickslotInputTagChanged));
             }
         }
         // The player's meshes are the most significant of the budget.
@@ -490,7 +490,7 @@ void AQuillstonePlayerCharacter::ApplyAppearanceFromInventory()
     if (InventoryComponent)
     {
         // An item arriving in an equipment slot dresses the player on the next frame.
-        InventoryBindingHandle = InventoryComponent->OnItemAddedNative.AddWeakLambda(this, [this](FItemHandle Item, int32 Amount) {
+        PlayBindings.InventoryBindingHandle = InventoryComponent->OnItemAddedNative.AddWeakLambda(this, [this](FItemHandle Item, int32 Amount) {
             UWorld* Now = GetWorld();
             if (Amount > 0 && Now && InventoryComponent && InventoryComponent->IsItemEquipped(Item, -1))
             {
@@ -504,7 +504,7 @@ void AQuillstonePlayerCharacter::ApplyAppearanceFromInventory()
         });
         InventoryComponent->InitializeInventoryItems();
     }
-    OnPlayerSetupFinished.Broadcast();
+    PlayerEvents.OnPlayerSetupFinished.Broadcast();
 }
 
 void AQuillstonePlayerCharacter::RegisterSavedAttributes()
@@ -561,7 +561,7 @@ void AQuillstonePlayerCharacter::HandleOverlap(AActor* Other, bool bBegin)
     {
         bBegin ? AudioCharacterEnvironmentComponent->SetCharacterEnteredRoom(Other) : AudioCharacterEnvironmentComponent->SetCharacterLeftRoom(Other);
     }
-    for (FPlayerOverlapTracker* Tracker : {&VinesOverlapTracker, &FireOverlapTracker})
+    for (FPlayerOverlapTracker* Tracker : {&OverlapTrackers.Vines, &OverlapTrackers.Fire})
     {
         bBegin ? Tracker->OnOverlapBegin(Other, AbilitySystemComponent, World->GetTimerManager())
                : Tracker->OnOverlapEnd(Other, AbilitySystemComponent, World->GetTimerManager());
@@ -796,7 +796,7 @@ TSubclassOf<UGameplayEffect> AQuillstonePlayerCharacter::GetFogFormEffectClass()
 
 void AQuillstonePlayerCharacter::SetFormSelectionPolicy(EPlayerFormSelectionPolicy Value)
 {
-    FormSelectionPolicy = Value;
+    FormState.Policy = Value;
     UWorld* World = GetWorld();
     UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
     const UQuestSystemInterface* Quests = GameInstance ? GameInstance->GetSubsystem<UQuestSystemInterface>() : nullptr;
@@ -809,9 +809,9 @@ void AQuillstonePlayerCharacter::SetFormSelectionPolicy(EPlayerFormSelectionPoli
 
 void AQuillstonePlayerCharacter::ApplyFormForPhase(uint8 Phase)
 {
-    const bool bTimeOfDay = FormSelectionPolicy == EPlayerFormSelectionPolicy::BasedOnTimeOfDay;
-    const bool bHuman = FormSelectionPolicy == EPlayerFormSelectionPolicy::ForceHuman || (bTimeOfDay && Phase == 1);
-    const bool bVampire = FormSelectionPolicy == EPlayerFormSelectionPolicy::ForceVampire || (bTimeOfDay && Phase == 2);
+    const std::optional<EPlayerFormState> Wanted = FormState.FormForPhase(Phase);
+    const bool bHuman = Wanted == EPlayerFormState::Human;
+    const bool bVampire = Wanted == EPlayerFormState::Vampire;
     if (AbilitySystemComponent && bHuman)
     {
         OnBeforeBecomingHuman();
@@ -829,16 +829,16 @@ void AQuillstonePlayerCharacter::ApplyFormForPhase(uint8 Phase)
 void AQuillstonePlayerCharacter::OnVampireTagChanged(FGameplayTag, int32 NewCount)
 {
     const EPlayerFormState NewForm = NewCount > 0 ? EPlayerFormState::Vampire : EPlayerFormState::Human;
-    if (NewForm != Form)
+    if (NewForm != FormState.Form)
     {
         QS_LOG(LogQuillstonePlayer, Display, "Player form: %s", NewForm == EPlayerFormState::Vampire ? "Vampire" : "Human");
     }
-    Form = NewForm;
+    FormState.Form = NewForm;
     if (DeathAnimations)
     {
-        DeathAnimations->PrepareForForm(uint8(Form));
+        DeathAnimations->PrepareForForm(uint8(FormState.Form));
     }
-    OnFormChanged.Broadcast(Form);
+    PlayerEvents.OnFormChanged.Broadcast(FormState.Form);
 }
 
 void AQuillstonePlayerCharacter::OnDeath()
@@ -849,7 +849,7 @@ void AQuillstonePlayerCharacter::OnDeath()
         PlayDeathAnimation();
     }
     bPlayerDead = true;
-    OnPlayerDied.Broadcast();
+    PlayerEvents.OnPlayerDied.Broadcast();
 }
 
 void AQuillstonePlayerCharacter::OnResurrection()
@@ -866,10 +866,10 @@ void AQuillstonePlayerCharacter::OnResurrection()
     }
     if (DeathAnimations)
     {
-        DeathAnimations->PrepareForForm(uint8(Form));
+        DeathAnimations->PrepareForForm(uint8(FormState.Form));
     }
     bPlayerDead = false;
-    OnPlayerResurrected.Broadcast();
+    PlayerEvents.OnPlayerResurrected.Broadcast();
 }
 
 UAnimSequenceBase* AQuillstonePlayerCharacter::PickDeathAnimation() const { return DeathAnimations ? DeathAnimations->FallbackAnimation : nullptr; }
@@ -965,10 +965,10 @@ FVector AQuillstonePlayerCharacter::ControlDirection(bool bRight) const
 void AQuillstonePlayerCharacter::Tick(float DeltaSeconds)
 {
     Super::Tick(DeltaSeconds);
-    if (PopulationSystem && IsPlayerControlled())
+    if (PlayBindings.PopulationSystem && IsPlayerControlled())
     {
         const FVector Location = GetActorLocation();
-        PopulationSystem->SetViewLocation(Location);
+        PlayBindings.PopulationSystem->SetViewLocation(Location);
         if (auto* Viewport = GEngine ? Cast<UQuillstoneGameViewportClient>(GEngine->GameViewport) : nullptr)
         {
             Viewport->SignificanceViewLocation = Location;
@@ -976,13 +976,13 @@ void AQuillstonePlayerCharacter::Tick(float DeltaSeconds)
     }
     UpdateBoneVelocities(DeltaSeconds);
     UpdateHelperAttackIndicator();
-    if (CombatIndicatorTarget.IsValid())
+    if (Indicators.Target.IsValid())
     {
         UpdateCombatIndicator();
     }
-    if (WorldBorderHandler)
+    if (PlayBindings.WorldBorderHandler)
     {
-        WorldBorderHandler->Tick(DeltaSeconds);
+        PlayBindings.WorldBorderHandler->Tick(DeltaSeconds);
     }
     UpdateFastTravelBody();
 }
@@ -1010,12 +1010,12 @@ void AQuillstonePlayerCharacter::UpdateFastTravelBody()
 
 void AQuillstonePlayerCharacter::EnterWorldBorder(AActor* Border, const FWorldBorderDef& Definition)
 {
-    if (!WorldBorderHandler)
+    if (!PlayBindings.WorldBorderHandler)
     {
         return;
     }
-    WorldBorderHandler->AddBorder(Border, Definition);
-    if (const auto& Configuration = WorldBorderHandler->GetConfiguration())
+    PlayBindings.WorldBorderHandler->AddBorder(Border, Definition);
+    if (const auto& Configuration = PlayBindings.WorldBorderHandler->GetConfiguration())
     {
         OnOutOfWorldBounds.Broadcast(true, *Configuration);
     }
@@ -1023,15 +1023,15 @@ void AQuillstonePlayerCharacter::EnterWorldBorder(AActor* Border, const FWorldBo
 
 void AQuillstonePlayerCharacter::LeaveWorldBorder(AActor* Border)
 {
-    if (!WorldBorderHandler)
+    if (!PlayBindings.WorldBorderHandler)
     {
         return;
     }
-    if (const auto& Configuration = WorldBorderHandler->GetConfiguration())
+    if (const auto& Configuration = PlayBindings.WorldBorderHandler->GetConfiguration())
     {
         OnOutOfWorldBounds.Broadcast(false, *Configuration);
     }
-    WorldBorderHandler->RemoveBorder(Border);
+    PlayBindings.WorldBorderHandler->RemoveBorder(Border);
 }
 
 void AQuillstonePlayerCharacter::UpdateBoneVelocities(float DeltaSeconds)
@@ -1042,28 +1042,26 @@ void AQuillstonePlayerCharacter::UpdateBoneVelocities(float DeltaSeconds)
     {
         return;
     }
-    const auto Update = [Mesh, DeltaSeconds](const char* Bone, FVector& Position, FVector& Velocity) {
+    const auto Update = [Mesh, DeltaSeconds](const char* Bone, FLimbMotion& Limb) {
         // A missing bone counts as the world origin.
         const FName BoneName(Bone);
-        const FVector Now = Mesh->GetBoneIndex(BoneName) != INDEX_NONE ? Mesh->GetBoneLocation(BoneName) : FVector::ZeroVector();
-        Velocity = (Now - Position) / double(DeltaSeconds);
-        Position = Now;
+        Limb.Follow(Mesh->GetBoneIndex(BoneName) != INDEX_NONE ? Mesh->GetBoneLocation(BoneName) : FVector::ZeroVector(), DeltaSeconds);
     };
-    Update("foot_l", FootLeftPosition, FootLeftVelocity);
-    Update("foot_r", FootRightPosition, FootRightVelocity);
-    Update("hand_l", HandLeftPosition, HandLeftVelocity);
-    Update("hand_r", HandRightPosition, HandRightVelocity);
+    Update("foot_l", Limbs.FootLeft);
+    Update("foot_r", Limbs.FootRight);
+    Update("hand_l", Limbs.HandLeft);
+    Update("hand_r", Limbs.HandRight);
 }
 
 void AQuillstonePlayerCharacter::MoveForward(float Value)
 {
-    ForwardInputValue = Value;
+    MovementInput.Forward = Value;
     MoveAlong(false, Value);
 }
 
 void AQuillstonePlayerCharacter::MoveRight(float Value)
 {
-    RightInputValue = Value;
+    MovementInput.Right = Value;
     MoveAlong(true, Value);
 }
 
@@ -1190,7 +1188,7 @@ void AQuillstonePlayerCharacter::InputTraversalAbility(bool bInActive)
 
 void AQuillstonePlayerCharacter::InputDrinkBlood(bool bInActive)
 {
-    (bInActive ? OnDrinkButtonPressed : OnDrinkButtonReleased).Broadcast();
+    (bInActive ? PlayerEvents.OnDrinkButtonPressed : PlayerEvents.OnDrinkButtonReleased).Broadcast();
 }
 
 void AQuillstonePlayerCharacter::CancelVampireTraversalAbilitiesImmediately()
@@ -1390,14 +1388,14 @@ void AQuillstonePlayerCharacter::CheckLowHealth()
         {
             const UGameplayEffect* Effect = GetDefault<UGameplayEffect>(Settings->LowHealthEffectClass.Get());
             LowHealthEffectHandle = AbilitySystemComponent->ApplyGameplayEffectToSelf(Effect, 1.0f, AbilitySystemComponent->MakeEffectContext());
-            OnLowHealthChangedEvent.Broadcast(true);
+            PlayerEvents.OnLowHealthChangedEvent.Broadcast(true);
         }
     }
     else if (AbilitySystemComponent->HasMatchingGameplayTag(TAG_Character_State_IsLowHealth))
     {
         AbilitySystemComponent->RemoveActiveGameplayEffect(LowHealthEffectHandle);
         LowHealthEffectHandle = FActiveGameplayEffectHandle();
-        OnLowHealthChangedEvent.Broadcast(false);
+        PlayerEvents.OnLowHealthChangedEvent.Broadcast(false);
     }
 }
 

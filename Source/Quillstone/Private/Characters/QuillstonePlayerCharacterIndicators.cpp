@@ -69,8 +69,8 @@ void AQuillstonePlayerCharacter::ActivateCombatIndicator(UCombatComponentBase* I
 {
     if (auto* Indicator = IndicatorWidgetOf<UCombatTargetIndicatorBase>(CombatTargetIndicator))
     {
-        Indicator->SetVisibility(InTarget && !bUseAlternateTarget ? ESlateVisibility::Visible : ESlateVisibility::Hidden);
-        if (!InTarget && CombatIndicatorTarget.IsValid())
+        Indicator->SetVisibility(InTarget && !Indicators.bUseAlternateTarget ? ESlateVisibility::Visible : ESlateVisibility::Hidden);
+        if (!InTarget && Indicators.Target.IsValid())
         {
             Indicator->NotifyIndicatorCleared();
         }
@@ -92,7 +92,7 @@ void AQuillstonePlayerCharacter::ActivateCombatIndicator(UCombatComponentBase* I
         }
         Bar->UpdateTarget(InTarget);
     }
-    CombatIndicatorTarget = InTarget;
+    Indicators.Target = InTarget;
     UpdateAttackWarning(false, NAME_None);
     UpdateHelperAttackIndicator();
     if (InTarget)
@@ -105,7 +105,7 @@ void AQuillstonePlayerCharacter::ActivateCombatIndicator(UCombatComponentBase* I
 
 void AQuillstonePlayerCharacter::UpdateCombatIndicator()
 {
-    UCombatComponentBase* Target = bUseAlternateTarget ? (CombatComponent ? CombatComponent->SecondaryTarget.Get() : nullptr) : CombatIndicatorTarget.Get();
+    UCombatComponentBase* Target = Indicators.bUseAlternateTarget ? (CombatComponent ? CombatComponent->SecondaryTarget.Get() : nullptr) : Indicators.Target.Get();
     const AActor* TargetActor = Target ? Target->GetOwner() : nullptr;
     if (!TargetActor)
     {
@@ -129,9 +129,9 @@ void AQuillstonePlayerCharacter::UpdateCombatIndicator()
         const auto* NPC = Cast<UNPCCombatComponent>(Target);
         Indicator->SetIsAtMinimumScale(bReachesFar && !(NPC && NPC->bNeverMinimumIndicatorScale));
     }
-    if (bAttackWarningActive && AttackWarningIndicator)
+    if (Indicators.bAttackWarningActive && AttackWarningIndicator)
     {
-        AttackWarningIndicator->SetWorldLocation(IndicatorPointOf(*TargetActor, AttackWarningSocket));
+        AttackWarningIndicator->SetWorldLocation(IndicatorPointOf(*TargetActor, Indicators.AttackWarningSocket));
     }
     if (CombatOpponentBar)
     {
@@ -142,28 +142,28 @@ void AQuillstonePlayerCharacter::UpdateCombatIndicator()
 
 void AQuillstonePlayerCharacter::UpdateAttackWarning(bool bWarningStarted, FName WeaponAttachSocket)
 {
-    AttackWarningSocket = WeaponAttachSocket;
-    bAttackWarningActive = bWarningStarted;
-    if (bAttackWarningActive)
+    Indicators.AttackWarningSocket = WeaponAttachSocket;
+    Indicators.bAttackWarningActive = bWarningStarted;
+    if (Indicators.bAttackWarningActive)
     {
-        const UCombatComponentBase* Target = CombatIndicatorTarget.Get();
+        const UCombatComponentBase* Target = Indicators.Target.Get();
         const AActor* TargetActor = Target ? Target->GetOwner() : nullptr;
         bool bHasSocket = false;
         if (TargetActor)
         {
             IndicatorPointOf(*TargetActor, WeaponAttachSocket, &bHasSocket);
         }
-        bAttackWarningActive = bHasSocket;
+        Indicators.bAttackWarningActive = bHasSocket;
     }
     if (auto* Warning = IndicatorWidgetOf<UCombatWarningAttackBase>(AttackWarningIndicator))
     {
-        Warning->ShouldShowWarning(bAttackWarningActive);
+        Warning->ShouldShowWarning(Indicators.bAttackWarningActive);
     }
 }
 
 void AQuillstonePlayerCharacter::ShowHelperAttackIndicator(const FAttackData& AttackData)
 {
-    HelperAttackTarget = AttackData.Target;
+    Indicators.HelperAttackTarget = AttackData.Target;
     if (auto* Indicator = IndicatorWidgetOf<UCombatTargetIndicatorBase>(CombatHelperIndicator))
     {
         Indicator->SetObservedStub(AttackData.Target ? AttackData.Target->GetAIStub() : nullptr);
@@ -179,8 +179,8 @@ void AQuillstonePlayerCharacter::ShowHelperAttackIndicator(const FAttackData& At
     // The bar's own marker waits a frame, until the bar has taken its new target.
     if (UWorld* World = GetWorld())
     {
-        World->GetTimerManager().ClearTimer(HelperIndicatorTimerHandle);
-        HelperIndicatorTimerHandle = World->GetTimerManager().SetTimerForNextTick(FTimerDelegate::CreateWeakLambda(this, [this] {
+        World->GetTimerManager().ClearTimer(Indicators.HelperIndicatorTimerHandle);
+        Indicators.HelperIndicatorTimerHandle = World->GetTimerManager().SetTimerForNextTick(FTimerDelegate::CreateWeakLambda(this, [this] {
             if (auto* Bar = IndicatorWidgetOf<UCombatCharacterBarBase>(CombatHelperBar))
             {
                 Bar->SetIndicatorVisible(true);
@@ -197,7 +197,7 @@ void AQuillstonePlayerCharacter::HideHelperAttackIndicator()
     }
     if (UWorld* World = GetWorld())
     {
-        World->GetTimerManager().ClearTimer(HelperIndicatorTimerHandle);
+        World->GetTimerManager().ClearTimer(Indicators.HelperIndicatorTimerHandle);
     }
     ShowIndicatorBar(CombatHelperBar, nullptr);
 }
@@ -214,7 +214,7 @@ void AQuillstonePlayerCharacter::OnHelperAttackFinished(const FAttackData& Attac
     }
     if (UWorld* World = GetWorld())
     {
-        World->GetTimerManager().ClearTimer(HelperIndicatorTimerHandle);
+        World->GetTimerManager().ClearTimer(Indicators.HelperIndicatorTimerHandle);
     }
     ShowIndicatorBar(CombatHelperBar, nullptr);
 }
@@ -225,14 +225,14 @@ void AQuillstonePlayerCharacter::OnWeakspotExploited(UCombatComponentBase* Targe
     {
         return;
     }
-    if (Target == CombatIndicatorTarget.Get())
+    if (Target == Indicators.Target.Get())
     {
         if (auto* Indicator = IndicatorWidgetOf<UCombatTargetIndicatorBase>(CombatTargetIndicator))
         {
             Indicator->OnWeakspotExploited();
         }
     }
-    else if (Target == HelperAttackTarget.Get())
+    else if (Target == Indicators.HelperAttackTarget.Get())
     {
         if (auto* Indicator = IndicatorWidgetOf<UCombatTargetIndicatorBase>(CombatHelperIndicator))
         {
@@ -251,7 +251,7 @@ void AQuillstonePlayerCharacter::EnableHardLockOnTarget(bool bEnable)
 
 void AQuillstonePlayerCharacter::ToggleShowOnlyMiddleTargetIndicator()
 {
-    bShowOnlyMiddleTargetIndicator = !bShowOnlyMiddleTargetIndicator;
+    Indicators.bShowOnlyMiddleTargetIndicator = !Indicators.bShowOnlyMiddleTargetIndicator;
     if (auto* Indicator = IndicatorWidgetOf<UCombatTargetIndicatorBase>(CombatTargetIndicator))
     {
         Indicator->ToggleShowOnlyMiddleIndicator();
@@ -311,11 +311,11 @@ void AQuillstonePlayerCharacter::HideViewedHittableEnemyBar()
 
 void AQuillstonePlayerCharacter::AddHelperLookAtTarget(UCombatComponentBase* TargetCC)
 {
-    RemoveLookAtTarget(HelperLookAtHandle);
+    RemoveLookAtTarget(Indicators.HelperLookAtHandle);
     AActor* Helper = TargetCC ? TargetCC->GetOwner() : nullptr;
     if (!Helper)
     {
-        HelperLookAtHandle = -1;
+        Indicators.HelperLookAtHandle = -1;
         return;
     }
     FQuillstoneActorLookAtTarget Target;
@@ -324,5 +324,5 @@ void AQuillstonePlayerCharacter::AddHelperLookAtTarget(UCombatComponentBase* Tar
     Target.Type = EQuillstoneLookAtTargetType::Permanent;
     Target.Tracking = FInstancedStruct::Make(FQuillstoneLookAtTargetPermanentTracking());
     Target.Turning = FInstancedStruct::Make(FQuillstoneLookAtInstantTurning());
-    HelperLookAtHandle = AddLookAtTarget(FInstancedStruct::Make(Target));
+    Indicators.HelperLookAtHandle = AddLookAtTarget(FInstancedStruct::Make(Target));
 }

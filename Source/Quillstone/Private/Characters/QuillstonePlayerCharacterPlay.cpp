@@ -96,23 +96,23 @@ const AQuillstonePlayerCharacter::FPlayStep AQuillstonePlayerCharacter::PlayStep
      [](ThisClass& Self, EEndPlayReason) {
          if (UAbilitySystemComponent* ASC = Self.AbilitySystemComponent)
          {
-             ASC->UnregisterGameplayTagEvent(Self.VampireTagHandle, TAG_Player_IsVampire);
-             ASC->UnregisterGameplayTagEvent(Self.StrongSoldiersTagHandle, TAG_Abilities_StrongSoldiers);
-             ASC->UnregisterGameplayTagEvent(Self.DrinkBloodTagHandle, TAG_Abilities_DrinkBlood);
-             for (const auto& [Tag, Handle] : Self.FocusInterruptingHandles)
+             ASC->UnregisterGameplayTagEvent(Self.PlayBindings.VampireTagHandle, TAG_Player_IsVampire);
+             ASC->UnregisterGameplayTagEvent(Self.PlayBindings.StrongSoldiersTagHandle, TAG_Abilities_StrongSoldiers);
+             ASC->UnregisterGameplayTagEvent(Self.PlayBindings.DrinkBloodTagHandle, TAG_Abilities_DrinkBlood);
+             for (const auto& [Tag, Handle] : Self.PlayBindings.FocusInterruptingHandles)
              {
                  ASC->UnregisterGameplayTagEvent(Handle, Tag);
              }
-             for (const auto& [Tag, Handle] : Self.QuickslotInputHandles)
+             for (const auto& [Tag, Handle] : Self.PlayBindings.QuickslotInputHandles)
              {
                  ASC->UnregisterGameplayTagEvent(Handle, Tag);
              }
          }
-         Self.VampireTagHandle.Reset();
-         Self.StrongSoldiersTagHandle.Reset();
-         Self.DrinkBloodTagHandle.Reset();
-         Self.FocusInterruptingHandles.clear();
-         Self.QuickslotInputHandles.clear();
+         Self.PlayBindings.VampireTagHandle.Reset();
+         Self.PlayBindings.StrongSoldiersTagHandle.Reset();
+         Self.PlayBindings.DrinkBloodTagHandle.Reset();
+         Self.PlayBindings.FocusInterruptingHandles.clear();
+         Self.PlayBindings.QuickslotInputHandles.clear();
      }},
     {"BloodBar",
      [](ThisClass& Self) {
@@ -143,16 +143,16 @@ const AQuillstonePlayerCharacter::FPlayStep AQuillstonePlayerCharacter::PlayStep
          }
      },
      nullptr},
-    {"PopulationService", [](ThisClass& Self) { Self.PopulationSystem = WorldServiceOfActor<UPopulationSystemInterface>(Self); },
-     [](ThisClass& Self, EEndPlayReason) { Self.PopulationSystem = nullptr; }},
+    {"PopulationService", [](ThisClass& Self) { Self.PlayBindings.PopulationSystem = WorldServiceOfActor<UPopulationSystemInterface>(Self); },
+     [](ThisClass& Self, EEndPlayReason) { Self.PlayBindings.PopulationSystem = nullptr; }},
     // Set by the helper's attack indicator.
     {"HelperIndicatorTimer", nullptr,
      [](ThisClass& Self, EEndPlayReason) {
-         if (UWorld* World = Self.GetWorld(); World && Self.HelperIndicatorTimerHandle.IsValid())
+         if (UWorld* World = Self.GetWorld(); World && Self.Indicators.HelperIndicatorTimerHandle.IsValid())
          {
-             World->GetTimerManager().ClearTimer(Self.HelperIndicatorTimerHandle);
+             World->GetTimerManager().ClearTimer(Self.Indicators.HelperIndicatorTimerHandle);
          }
-         Self.HelperIndicatorTimerHandle.Invalidate();
+         Self.Indicators.HelperIndicatorTimerHandle.Invalidate();
      }},
     // Told before the components initialised.
     {"AnimationAudio", nullptr,
@@ -170,11 +170,11 @@ const AQuillstonePlayerCharacter::FPlayStep AQuillstonePlayerCharacter::PlayStep
     {"PlayerControlled", [](ThisClass& Self) { Self.BindPlayerControlledServices(); },
      [](ThisClass& Self, EEndPlayReason) {
          // The pin goes with the pawn that made it, also when the controller already let the pawn go.
-         if (auto* Mappins = Self.PlayerMappinHandle.IsValid() ? GameServiceOfActor<UMappinSystemInterface>(Self) : nullptr)
+         if (auto* Mappins = Self.PlayBindings.PlayerMappinHandle.IsValid() ? GameServiceOfActor<UMappinSystemInterface>(Self) : nullptr)
          {
-             Mappins->RemoveMappin(Self.PlayerMappinHandle);
+             Mappins->RemoveMappin(Self.PlayBindings.PlayerMappinHandle);
          }
-         Self.PlayerMappinHandle = {};
+         Self.PlayBindings.PlayerMappinHandle = {};
          // Likewise the player's stub lets go of this pawn, possessed or not.
          if (const auto* Stubs = WorldServiceOfActor<UActorStubSystemInterface>(Self))
          {
@@ -198,44 +198,44 @@ const AQuillstonePlayerCharacter::FPlayStep AQuillstonePlayerCharacter::PlayStep
      nullptr},
     {"AnimInstanceChanges",
      [](ThisClass& Self) {
-         if (!Self.LinkControlRigHandle.IsValid())
+         if (!Self.PlayBindings.LinkControlRigHandle.IsValid())
          {
-             Self.LinkControlRigHandle = Self.OnAnimInstanceChanged.AddUObject(&Self, &ThisClass::LinkControlRigAnimLayer);
+             Self.PlayBindings.LinkControlRigHandle = Self.OnAnimInstanceChanged.AddUObject(&Self, &ThisClass::LinkControlRigAnimLayer);
          }
          Self.BindMontageDelegates();
-         if (!Self.BindMontagesHandle.IsValid())
+         if (!Self.PlayBindings.BindMontagesHandle.IsValid())
          {
-             Self.BindMontagesHandle = Self.OnAnimInstanceChanged.AddUObject(&Self, &ThisClass::BindMontageDelegates);
+             Self.PlayBindings.BindMontagesHandle = Self.OnAnimInstanceChanged.AddUObject(&Self, &ThisClass::BindMontageDelegates);
          }
      },
      [](ThisClass& Self, EEndPlayReason) {
-         Self.OnAnimInstanceChanged.Remove(Self.LinkControlRigHandle);
-         Self.OnAnimInstanceChanged.Remove(Self.BindMontagesHandle);
-         Self.LinkControlRigHandle.Reset();
-         Self.BindMontagesHandle.Reset();
+         Self.OnAnimInstanceChanged.Remove(Self.PlayBindings.LinkControlRigHandle);
+         Self.OnAnimInstanceChanged.Remove(Self.PlayBindings.BindMontagesHandle);
+         Self.PlayBindings.LinkControlRigHandle.Reset();
+         Self.PlayBindings.BindMontagesHandle.Reset();
      }},
     {"CapsuleOverlaps",
      [](ThisClass& Self) {
-         if (UCapsuleComponent* Capsule = Self.GetCapsuleComponent(); Capsule && !Self.CapsuleBeginOverlapHandle.IsValid())
+         if (UCapsuleComponent* Capsule = Self.GetCapsuleComponent(); Capsule && !Self.PlayBindings.CapsuleBeginOverlapHandle.IsValid())
          {
-             Self.CapsuleBeginOverlapHandle = Capsule->OnComponentBeginOverlap.AddWeakLambda(
+             Self.PlayBindings.CapsuleBeginOverlapHandle = Capsule->OnComponentBeginOverlap.AddWeakLambda(
                  &Self, [Player = &Self](UPrimitiveComponent*, AActor* Other, UPrimitiveComponent*, int32, bool, const FHitResult&) { Player->OnOverlapBegin(Other); });
-             Self.CapsuleEndOverlapHandle = Capsule->OnComponentEndOverlap.AddWeakLambda(
+             Self.PlayBindings.CapsuleEndOverlapHandle = Capsule->OnComponentEndOverlap.AddWeakLambda(
                  &Self, [Player = &Self](UPrimitiveComponent*, AActor* Other, UPrimitiveComponent*, int32) { Player->OnOverlapEnd(Other); });
          }
      },
      [](ThisClass& Self, EEndPlayReason) {
          if (UCapsuleComponent* Capsule = Self.GetCapsuleComponent())
          {
-             Capsule->OnComponentBeginOverlap.Remove(Self.CapsuleBeginOverlapHandle);
-             Capsule->OnComponentEndOverlap.Remove(Self.CapsuleEndOverlapHandle);
+             Capsule->OnComponentBeginOverlap.Remove(Self.PlayBindings.CapsuleBeginOverlapHandle);
+             Capsule->OnComponentEndOverlap.Remove(Self.PlayBindings.CapsuleEndOverlapHandle);
          }
-         Self.CapsuleBeginOverlapHandle.Reset();
-         Self.CapsuleEndOverlapHandle.Reset();
+         Self.PlayBindings.CapsuleBeginOverlapHandle.Reset();
+         Self.PlayBindings.CapsuleEndOverlapHandle.Reset();
          if (UWorld* World = Self.GetWorld())
          {
-             Self.VinesOverlapTracker.Clear(World->GetTimerManager());
-             Self.FireOverlapTracker.Clear(World->GetTimerManager());
+             Self.OverlapTrackers.Vines.Clear(World->GetTimerManager());
+             Self.OverlapTrackers.Fire.Clear(World->GetTimerManager());
          }
      }},
     // The player looks where the camera looks, for as long as nothing more important claims its eyes.
@@ -258,7 +258,7 @@ const AQuillstonePlayerCharacter::FPlayStep AQuillstonePlayerCharacter::PlayStep
      [](ThisClass& Self) {
          if (Self.DeathAnimations)
          {
-             Self.DeathAnimations->PrepareForForm(uint8(Self.Form));
+             Self.DeathAnimations->PrepareForForm(uint8(Self.FormState.Form));
          }
      },
      nullptr},
@@ -271,62 +271,62 @@ const AQuillstonePlayerCharacter::FPlayStep AQuillstonePlayerCharacter::PlayStep
          {
              return;
          }
-         if (!Self.EquipmentSlotChangedHandle.IsValid())
+         if (!Self.PlayBindings.EquipmentSlotChangedHandle.IsValid())
          {
-             Self.EquipmentSlotChangedHandle = Inventory->OnEquipmentSlotChangedNative.AddUObject(&Self, &ThisClass::OnEquipmentInSlotChanged);
+             Self.PlayBindings.EquipmentSlotChangedHandle = Inventory->OnEquipmentSlotChangedNative.AddUObject(&Self, &ThisClass::OnEquipmentInSlotChanged);
          }
-         if (!Self.InventorySoldHandle.IsValid())
+         if (!Self.PlayBindings.InventorySoldHandle.IsValid())
          {
-             Self.InventorySoldHandle = Inventory->OnInventorySold.AddUObject(&Self, &ThisClass::OnInventorySold);
+             Self.PlayBindings.InventorySoldHandle = Inventory->OnInventorySold.AddUObject(&Self, &ThisClass::OnInventorySold);
          }
-         if (!Self.ItemAddedHandle.IsValid())
+         if (!Self.PlayBindings.ItemAddedHandle.IsValid())
          {
-             Self.ItemAddedHandle = Inventory->OnItemAddedNative.AddUObject(&Self, &ThisClass::OnItemAdded);
+             Self.PlayBindings.ItemAddedHandle = Inventory->OnItemAddedNative.AddUObject(&Self, &ThisClass::OnItemAdded);
          }
      },
      [](ThisClass& Self, EEndPlayReason) {
-         if (Self.InventoryComponent && Self.InventoryBindingHandle.IsValid())
+         if (Self.InventoryComponent && Self.PlayBindings.InventoryBindingHandle.IsValid())
          {
-             Self.InventoryComponent->OnItemAddedNative.Remove(Self.InventoryBindingHandle);
+             Self.InventoryComponent->OnItemAddedNative.Remove(Self.PlayBindings.InventoryBindingHandle);
          }
-         Self.InventoryBindingHandle.Reset();
+         Self.PlayBindings.InventoryBindingHandle.Reset();
          if (Self.InventoryComponent)
          {
-             Self.InventoryComponent->OnInventorySold.Remove(Self.InventorySoldHandle);
+             Self.InventoryComponent->OnInventorySold.Remove(Self.PlayBindings.InventorySoldHandle);
          }
-         Self.InventorySoldHandle.Reset();
+         Self.PlayBindings.InventorySoldHandle.Reset();
      }},
     {"FocusMode",
      [](ThisClass& Self) {
-         if (!Self.FocusModeStartedHandle.IsValid())
+         if (!Self.PlayBindings.FocusModeStartedHandle.IsValid())
          {
-             Self.FocusModeStartedHandle = Self.OnFocusModeStarted.AddUObject(&Self, &ThisClass::ShowViewedHittableEnemyBar);
-             Self.FocusModeEndedHandle = Self.OnFocusModeEnded.AddUObject(&Self, &ThisClass::HideViewedHittableEnemyBar);
+             Self.PlayBindings.FocusModeStartedHandle = Self.PlayerEvents.OnFocusModeStarted.AddUObject(&Self, &ThisClass::ShowViewedHittableEnemyBar);
+             Self.PlayBindings.FocusModeEndedHandle = Self.PlayerEvents.OnFocusModeEnded.AddUObject(&Self, &ThisClass::HideViewedHittableEnemyBar);
          }
      },
      [](ThisClass& Self, EEndPlayReason) {
-         Self.OnFocusModeStarted.Remove(Self.FocusModeStartedHandle);
-         Self.OnFocusModeEnded.Remove(Self.FocusModeEndedHandle);
-         Self.FocusModeStartedHandle.Reset();
-         Self.FocusModeEndedHandle.Reset();
+         Self.PlayerEvents.OnFocusModeStarted.Remove(Self.PlayBindings.FocusModeStartedHandle);
+         Self.PlayerEvents.OnFocusModeEnded.Remove(Self.PlayBindings.FocusModeEndedHandle);
+         Self.PlayBindings.FocusModeStartedHandle.Reset();
+         Self.PlayBindings.FocusModeEndedHandle.Reset();
      }},
     // Held weakly: these go with the player's object.
     {"CharacterDevelopment", [](ThisClass& Self) { Self.BindCharacterDevelopment(); }, nullptr},
     // Destroying the handler clears its pending fade.
     {"WorldBorder",
      [](ThisClass& Self) {
-         if (Self.WorldBorderHandler)
+         if (Self.PlayBindings.WorldBorderHandler)
          {
-             Self.WorldBorderHandler->MarkAsGarbage();
+             Self.PlayBindings.WorldBorderHandler->MarkAsGarbage();
          }
-         Self.WorldBorderHandler = NewObject<UWorldBorderHandler>(&Self);
-         Self.WorldBorderHandler->Initialize(&Self);
+         Self.PlayBindings.WorldBorderHandler = NewObject<UWorldBorderHandler>(&Self);
+         Self.PlayBindings.WorldBorderHandler->Initialize(&Self);
      },
      [](ThisClass& Self, EEndPlayReason) {
-         if (Self.WorldBorderHandler)
+         if (Self.PlayBindings.WorldBorderHandler)
          {
-             Self.WorldBorderHandler->MarkAsGarbage();
-             Self.WorldBorderHandler = nullptr;
+             Self.PlayBindings.WorldBorderHandler->MarkAsGarbage();
+             Self.PlayBindings.WorldBorderHandler = nullptr;
          }
      }},
     {"VampireUrge",
@@ -344,20 +344,20 @@ const AQuillstonePlayerCharacter::FPlayStep AQuillstonePlayerCharacter::PlayStep
      }},
     {"BloodDrinking",
      [](ThisClass& Self) {
-         if (auto* Drinking = GameServiceOfActor<UDrinkBloodSubsystem>(Self); Drinking && !Self.DrinkingStartedHandle.IsValid())
+         if (auto* Drinking = GameServiceOfActor<UDrinkBloodSubsystem>(Self); Drinking && !Self.PlayBindings.DrinkingStartedHandle.IsValid())
          {
-             Self.DrinkingStartedHandle = Drinking->OnBloodDrinkingStarted.AddUObject(&Self, &ThisClass::OnDrinkBloodSubsystemBloodDrinkingStarted);
-             Self.DrinkingStoppedHandle = Drinking->OnBloodDrinkingStopped.AddUObject(&Self, &ThisClass::OnDrinkBloodSubsystemBloodDrinkingStopped);
+             Self.PlayBindings.DrinkingStartedHandle = Drinking->OnBloodDrinkingStarted.AddUObject(&Self, &ThisClass::OnDrinkBloodSubsystemBloodDrinkingStarted);
+             Self.PlayBindings.DrinkingStoppedHandle = Drinking->OnBloodDrinkingStopped.AddUObject(&Self, &ThisClass::OnDrinkBloodSubsystemBloodDrinkingStopped);
          }
      },
      [](ThisClass& Self, EEndPlayReason) {
          if (auto* Drinking = GameServiceOfActor<UDrinkBloodSubsystem>(Self))
          {
-             Drinking->OnBloodDrinkingStarted.Remove(Self.DrinkingStartedHandle);
-             Drinking->OnBloodDrinkingStopped.Remove(Self.DrinkingStoppedHandle);
+             Drinking->OnBloodDrinkingStarted.Remove(Self.PlayBindings.DrinkingStartedHandle);
+             Drinking->OnBloodDrinkingStopped.Remove(Self.PlayBindings.DrinkingStoppedHandle);
          }
-         Self.DrinkingStartedHandle.Reset();
-         Self.DrinkingStoppedHandle.Reset();
+         Self.PlayBindings.DrinkingStartedHandle.Reset();
+         Self.PlayBindings.DrinkingStoppedHandle.Reset();
      }},
     {"Hunger",
      [](ThisClass& Self) {
@@ -404,10 +404,10 @@ const AQuillstonePlayerCharacter::FPlayStep AQuillstonePlayerCharacter::PlayStep
      nullptr},
     {"ReactionDialogue",
      [](ThisClass& Self) {
-         if (!Self.ReactionDialogue.IsNull())
+         if (!Self.PlayBindings.ReactionDialogue.IsNull())
          {
-             UAssetManager::GetStreamableManager().RequestAsyncLoad(Self.ReactionDialogue.ToSoftObjectPath(), FStreamableDelegate::CreateWeakLambda(&Self, [Player = &Self] {
-                 Player->LoadedReactionDialogue = Player->ReactionDialogue.Get();
+             UAssetManager::GetStreamableManager().RequestAsyncLoad(Self.PlayBindings.ReactionDialogue.ToSoftObjectPath(), FStreamableDelegate::CreateWeakLambda(&Self, [Player = &Self] {
+                 Player->PlayBindings.LoadedReactionDialogue = Player->PlayBindings.ReactionDialogue.Get();
              }));
          }
      },
@@ -465,7 +465,7 @@ void AQuillstonePlayerCharacter::BindAttributeListeners()
         return;
     }
     const auto Bind = [this](const FGameplayAttribute& Attribute, auto Handler) {
-        SavedAttributeHandles.emplace_back(Attribute, AbilitySystemComponent->GetGameplayAttributeValueChangeDelegate(Attribute).AddWeakLambda(
+        PlayBindings.SavedAttributeHandles.emplace_back(Attribute, AbilitySystemComponent->GetGameplayAttributeValueChangeDelegate(Attribute).AddWeakLambda(
                                                           this, [this, Handler](const FOnAttributeChangeData& Change) { Handler(*this, Change.NewValue, Change.OldValue); }));
     };
     const auto Saved = [](ESavedAttributeType Key) {
@@ -477,14 +477,14 @@ void AQuillstonePlayerCharacter::BindAttributeListeners()
     }
     ApplyFormForCurrentPhase();
     Bind(UVampireAttributeSet::GetBloodAttribute(), [](ThisClass& Player, float NewValue, float OldValue) {
-        Player.OnBloodChanged.Broadcast(NewValue, OldValue);
+        Player.PlayerEvents.OnBloodChanged.Broadcast(NewValue, OldValue);
         Player.WriteSavedAttribute(uint8(ESavedAttributeType::Blood), NewValue);
     });
     Bind(UVampireAttributeSet::GetBloodPermDamageAttribute(), Saved(ESavedAttributeType::BloodPermDamage));
     Bind(UCharacterBaseAttributeSet::GetBloodHealthRestorationAttribute(), Saved(ESavedAttributeType::BloodHealthRestoration));
     Bind(UVampireAttributeSet::GetBloodRevivesAttribute(), Saved(ESavedAttributeType::BloodRevives));
     Bind(UPlayerAttributeSet::GetChargedActionSlotsAttribute(),
-         [](ThisClass& Player, float NewValue, float OldValue) { Player.ChargedActionSlotsChanged.Broadcast(NewValue, OldValue); });
+         [](ThisClass& Player, float NewValue, float OldValue) { Player.PlayerEvents.ChargedActionSlotsChanged.Broadcast(NewValue, OldValue); });
     Bind(UVampireAttributeSet::GetMutationChargedAttribute(), Saved(ESavedAttributeType::MutationCharged));
     Bind(UVampireAttributeSet::GetMutationLevelAttribute(), Saved(ESavedAttributeType::MutationLevel));
     if (const float Charges = UVantrelInventorySettings::Get()->PlayerStartingQuickSlotItemStack; Charges > 0.0f)
@@ -504,11 +504,11 @@ void AQuillstonePlayerCharacter::BindPlayerControlledServices()
         const USceneComponent* Root = GetRootComponent();
         const FVector Location = Root ? Root->GetComponentLocation() : FVector::ZeroVector();
         const double Yaw = Root ? Root->GetComponentRotation().Yaw : 0.0;
-        PlayerMappinHandle = Mappins->AddPlayerMappin(Location, FRotator(0.0, Yaw, 0.0));
+        PlayBindings.PlayerMappinHandle = Mappins->AddPlayerMappin(Location, FRotator(0.0, Yaw, 0.0));
     }
-    if (PopulationSystem)
+    if (PlayBindings.PopulationSystem)
     {
-        PopulationSystem->SetViewLocation(GetActorLocation());
+        PlayBindings.PopulationSystem->SetViewLocation(GetActorLocation());
     }
     if (CombatComponent)
     {
@@ -523,9 +523,9 @@ void AQuillstonePlayerCharacter::BindPlayerControlledServices()
         BindOnce(Combat.OnPlayerParriedAttack, this, "OnPlayerParriedAttack", &ThisClass::OnPlayerParriedAttack);
         BindOnce(Combat.OnCurrentlyAttackingHelperRemoved, this, "HideHelperAttackIndicator", &ThisClass::HideHelperAttackIndicator);
         // The character base's instant-damage hook hears the combat's damage too; held weakly like the rest.
-        if (!DamageTakenHandle.IsValid())
+        if (!PlayBindings.DamageTakenHandle.IsValid())
         {
-            DamageTakenHandle = Combat.OnDamageTakenNative.AddWeakLambda(this, [this] { OnInstantDamageReceived.Broadcast(); });
+            PlayBindings.DamageTakenHandle = Combat.OnDamageTakenNative.AddWeakLambda(this, [this] { OnInstantDamageReceived.Broadcast(); });
         }
     }
     if (auto* CombatService = WorldServiceOfActor<UCombatSubsystem>(*this))
@@ -545,10 +545,10 @@ void AQuillstonePlayerCharacter::BindCharacterDevelopment()
         BindOnce(Development->OnActiveAbilityChanged, this, "OnActiveAbilityChanged", &ThisClass::OnActiveAbilityChanged);
     }
     // The development side of the player: a raised or lowered revive limit refills or cuts the revives at once.
-    if (AbilitySystemComponent && !BloodRevivesLimitHandle.IsValid() &&
+    if (AbilitySystemComponent && !PlayBindings.BloodRevivesLimitHandle.IsValid() &&
         AbilitySystemComponent->HasAttributeSetForAttribute(UVampireAttributeSet::GetBloodRevivesLimitAttribute()))
     {
-        BloodRevivesLimitHandle = AbilitySystemComponent->GetGameplayAttributeValueChangeDelegate(UVampireAttributeSet::GetBloodRevivesLimitAttribute())
+        PlayBindings.BloodRevivesLimitHandle = AbilitySystemComponent->GetGameplayAttributeValueChangeDelegate(UVampireAttributeSet::GetBloodRevivesLimitAttribute())
                                       .AddWeakLambda(this, [this](const FOnAttributeChangeData& Change) {
                                           AbilitySystemComponent->SetNumericAttributeBase(UVampireAttributeSet::GetBloodRevivesAttribute(), Change.NewValue);
                                       });
@@ -564,19 +564,19 @@ void AQuillstonePlayerCharacter::BindRunBlockingTagEvents()
     }
     for (const FGameplayTag& Tag : GetDefault<UPlayerConfigSettings>()->FocusInterruptingTags)
     {
-        FocusInterruptingHandles.emplace_back(Tag, AbilitySystemComponent->RegisterGameplayTagEvent(Tag).AddWeakLambda(this, [this](FGameplayTag, int32 Count) {
+        PlayBindings.FocusInterruptingHandles.emplace_back(Tag, AbilitySystemComponent->RegisterGameplayTagEvent(Tag).AddWeakLambda(this, [this](FGameplayTag, int32 Count) {
             if (Count > 0)
             {
                 EndFocusMode();
             }
         }));
     }
-    VampireTagHandle = AbilitySystemComponent->RegisterGameplayTagEvent(TAG_Player_IsVampire).AddUObject(this, &ThisClass::OnVampireTagChanged);
-    DrinkBloodTagHandle = AbilitySystemComponent->RegisterGameplayTagEvent(TAG_Abilities_DrinkBlood).AddWeakLambda(this, [this](FGameplayTag, int32 Count) {
-        (Count > 0 ? OnBloodDrinkingStarted : OnBloodDrinkingEnded).Broadcast();
+    PlayBindings.VampireTagHandle = AbilitySystemComponent->RegisterGameplayTagEvent(TAG_Player_IsVampire).AddUObject(this, &ThisClass::OnVampireTagChanged);
+    PlayBindings.DrinkBloodTagHandle = AbilitySystemComponent->RegisterGameplayTagEvent(TAG_Abilities_DrinkBlood).AddWeakLambda(this, [this](FGameplayTag, int32 Count) {
+        (Count > 0 ? PlayerEvents.OnBloodDrinkingStarted : PlayerEvents.OnBloodDrinkingEnded).Broadcast();
     });
     // Registered for the soldiers' power; the player does not react to it.
-    StrongSoldiersTagHandle = AbilitySystemComponent->RegisterGameplayTagEvent(TAG_Abilities_StrongSoldiers).AddWeakLambda(this, [](FGameplayTag, int32) {});
+    PlayBindings.StrongSoldiersTagHandle = AbilitySystemComponent->RegisterGameplayTagEvent(TAG_Abilities_StrongSoldiers).AddWeakLambda(this, [](FGameplayTag, int32) {});
 }
 
 // --- montages ---
@@ -757,8 +757,8 @@ void AQuillstonePlayerCharacter::OnDrinkBloodSubsystemBloodDrinkingStopped(AActo
 
 void AQuillstonePlayerCharacter::InputInteraction(bool bValue)
 {
-    const bool bWasPressed = bInteractionPressed;
-    bInteractionPressed = bValue;
+    const bool bWasPressed = MovementInput.bInteractionPressed;
+    MovementInput.bInteractionPressed = bValue;
     if (!InteractableActivator || bValue == bWasPressed)
     {
         return;

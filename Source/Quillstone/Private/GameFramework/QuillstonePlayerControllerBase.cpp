@@ -559,8 +559,7 @@ void AQuillstonePlayerControllerBase::HandleInputSuspensionChanged(bool bSuspend
     bMovementInputSuspended = bSuspended;
     if (AQuillstonePlayerCharacter* Character = PossessedCharacter.Get())
     {
-        Character->ForwardInputValue = 0.0f;
-        Character->RightInputValue = 0.0f;
+        Character->ResetMovementAxes();
         Character->ConsumeMovementInputVector();
         if (UPlayerCombatComponent* Combat = Character->CombatComponent)
         {
@@ -616,7 +615,7 @@ void AQuillstonePlayerControllerBase::ApplyFadeState(EFadeState State, bool bFla
         if (Character)
         {
             Character->SetInputLimitedToMovement(false);
-            Character->bOnlyMovementInput = false;
+            Character->SetOnlyMovementInput(false);
         }
         break;
     case EFadeState::FadedOut:
@@ -636,7 +635,7 @@ void AQuillstonePlayerControllerBase::ApplyFadeState(EFadeState State, bool bFla
             PushOnlyMovement();
             if (Character)
             {
-                Character->bOnlyMovementInput = true;
+                Character->SetOnlyMovementInput(true);
                 UAbilitySystemComponent* Abilities = Character->GetAbilitySystemComponent();
                 if (Abilities && Abilities->HasMatchingGameplayTag(TAG_Player_Input_Focus))
                 {
@@ -666,7 +665,7 @@ void AQuillstonePlayerControllerBase::HandleVideoQueueFinished()
         PopOnlyMovement();
         if (Character)
         {
-            Character->bOnlyMovementInput = false;
+            Character->SetOnlyMovementInput(false);
         }
         break;
     case EFadeState::IsFading:

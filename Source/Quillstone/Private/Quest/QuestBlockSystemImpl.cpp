@@ -37,8 +37,8 @@ void UQuestBlockSystemImpl::OnBeginPlay()
     if (auto* Player = Controller ? Cast<AQuillstonePlayerCharacter>(Controller->GetPawn()) : nullptr)
     {
         PlayerCharacter = Player;
-        PlayerDiedHandle = Player->OnPlayerDied.AddUObject(this, &UQuestBlockSystemImpl::OnPlayerDied);
-        PlayerResurrectedHandle = Player->OnPlayerResurrected.AddUObject(this, &UQuestBlockSystemImpl::OnPlayerResurrected);
+        PlayerDiedHandle = Player->GetEvents().OnPlayerDied.AddUObject(this, &UQuestBlockSystemImpl::OnPlayerDied);
+        PlayerResurrectedHandle = Player->GetEvents().OnPlayerResurrected.AddUObject(this, &UQuestBlockSystemImpl::OnPlayerResurrected);
     }
 }
 
@@ -60,8 +60,8 @@ void UQuestBlockSystemImpl::OnEndPlay()
     }
     if (AQuillstonePlayerCharacter* Player = PlayerCharacter.Get())
     {
-        Player->OnPlayerDied.Remove(PlayerDiedHandle);
-        Player->OnPlayerResurrected.Remove(PlayerResurrectedHandle);
+        Player->GetEvents().OnPlayerDied.Remove(PlayerDiedHandle);
+        Player->GetEvents().OnPlayerResurrected.Remove(PlayerResurrectedHandle);
     }
     for (FDelegateHandle* Handle : {&BloodStartedHandle, &BloodStoppedHandle, &DialogueStartedHandle, &DialogueFinishedHandle, &LoadingStateHandle,
                                     &PlayerDiedHandle, &PlayerResurrectedHandle})

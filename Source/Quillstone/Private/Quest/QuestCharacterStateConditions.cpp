@@ -230,7 +230,7 @@ void UQuestConditionHealthType::Observe(AQuillstoneCharacterBase* Character)
     bDied = false;
     if (auto* Player = Cast<AQuillstonePlayerCharacter>(Character))
     {
-        BloodHandle = Player->OnBloodChanged.AddUObject(this, &UQuestConditionHealthType::OnTargetHealthChanged);
+        BloodHandle = Player->GetEvents().OnBloodChanged.AddUObject(this, &UQuestConditionHealthType::OnTargetHealthChanged);
     }
 }
 
@@ -240,7 +240,7 @@ void UQuestConditionHealthType::StopObserving()
     {
         if (auto* Player = Cast<AQuillstonePlayerCharacter>(Character))
         {
-            Player->OnBloodChanged.Remove(BloodHandle);
+            Player->GetEvents().OnBloodChanged.Remove(BloodHandle);
         }
         Character->OnHealthChanged.Remove(HealthHandle);
         Character->OnDied.Remove(DiedHandle);

@@ -51,11 +51,11 @@ void UQuestConditionFocusModeType::BeginEvaluation(FQuestRunContext& Context, UQ
     using enum EFocusModeConditionType;
     if (ConditionType == IsActive || ConditionType == Enter)
     {
-        EnteredHandle = Player->OnFocusModeStarted.AddUObject(this, &ThisClass::OnFocusModeEntered);
+        EnteredHandle = Player->GetEvents().OnFocusModeStarted.AddUObject(this, &ThisClass::OnFocusModeEntered);
     }
     if (ConditionType == IsNotActive || ConditionType == Exit)
     {
-        ExitedHandle = Player->OnFocusModeEnded.AddUObject(this, &ThisClass::OnFocusModeExited);
+        ExitedHandle = Player->GetEvents().OnFocusModeEnded.AddUObject(this, &ThisClass::OnFocusModeExited);
     }
 }
 
@@ -69,8 +69,8 @@ void UQuestConditionFocusModeType::Unbind()
 {
     if (AQuillstonePlayerCharacter* Player = BoundPlayer.Get())
     {
-        Player->OnFocusModeStarted.Remove(EnteredHandle);
-        Player->OnFocusModeEnded.Remove(ExitedHandle);
+        Player->GetEvents().OnFocusModeStarted.Remove(EnteredHandle);
+        Player->GetEvents().OnFocusModeEnded.Remove(ExitedHandle);
     }
     BoundPlayer.Reset();
     EnteredHandle.Reset();

@@ -5,7 +5,7 @@
 #include "Character/OstraPreTeleportHandlerInterface.h"
 #include "Characters/HumanoidCharacter.h"
 #include "Characters/InputLimitingInterface.h"
-#include "Characters/Player/PlayerCharacterStateRules.h"
+#include "Characters/Player/PlayerCharacterRecords.h"
 #include "Characters/Components/QuillstoneWoundContainerProvider.h"
 #include "Core/Delegate.h"
 #include "Focusable/FocusModeInterface.h"
@@ -68,8 +68,6 @@ class UVampireAttributeSet;
 class UWorldBorderHandler;
 class UWorldPartitionStreamingSourceComponent;
 
-QS_ENUM(EPlayerFormState, uint8, Human = 0, Vampire = 1)
-QS_ENUM(EPlayerFormSelectionPolicy, uint8, BasedOnTimeOfDay = 0, ForceHuman = 1, ForceVampire = 2)
 QS_ENUM(ECheatKillEnemiesType, uint8, Locked = 0, Mortal = 1, All = 2)
 
 // The interfaces follow the order in which the subsystems that ask them were declared.
@@ -106,7 +104,7 @@ public:
     // A dialogue's sword hooks: the visibility set directly, and hide requests counted (shown while none remains).
     void SetSwordVisibility(bool bVisible) override { SetSheathedWeaponVisible(bVisible); }
     void AddOrRemoveSwordHideRequest(bool bShow) override;
-    int32 SwordHideRequests = 0;
+    int32 GetSwordHideRequests() const { return SwordHideRequests; }
 
     // --- providers ---
     UPlayerCombatComponent* GetPlayerCombatComponent() const override { return CombatComponent; }
@@ -130,6 +128,8 @@ public:
     void PrepareForTeleport() override {}
     // While the fast-travel body replaces the character's mesh.
     bool IsInWolfForm() const { return SavedMesh != nullptr; }
+    // The running death's montage (none while alive).
+    UAnimMontage* GetDeathMontage() const { return DeathMontage; }
     // The saved body while the substitute one is shown; none in normal play.
     UMeshComponent* GetCinematicMesh() const override;
 
@@ -145,13 +145,13 @@ public:
     // The marker and health bar go to the target (none hides them), the attack warning stops, and the bar of the
     // enemy in view shows when it is another; while a target is held UpdateCombatIndicator runs each tick.
     void ActivateCombatIndicator(UCombatComponentBase* InTarget);
-    UCombatComponentBase* GetCombatIndicatorTarget() const { return CombatIndicatorTarget.Get(); }
+    UCombatComponentBase* GetCombatIndicatorTarget() const { return Indicators.Target.Get(); }
     // Puts the marker at the target's indicator socket (else its location) and scales it by its distance from the
     // player; the warning follows its socket and the health bar stands the target's bar height above it.
     void UpdateCombatIndicator();
     // The warning over the target's weapon socket; a socket the target's mesh lacks shows none.
     void UpdateAttackWarning(bool bWarningStarted, FName WeaponAttachSocket);
-    bool IsAttackWarningActive() const { return bAttackWarningActive; }
+    bool IsAttackWarningActive() const { return Indicators.bAttackWarningActive; }
     // A helper's attack: its marker over the attacked enemy and the bar of the enemy in view (its own marker from the
     // next frame); the attack's end takes them away unless the enemy shows a weak spot.
     void ShowHelperAttackIndicator(const FAttackData& AttackData);
@@ -160,21 +160,19 @@ public:
     // Tells the marker of the target, else of the helper's target, that its weak spot was hit.
     void OnWeakspotExploited(UCombatComponentBase* Target);
     void EnableHardLockOnTarget(bool bEnable);
-    bool GetShowOnlyMiddleTargetIndicator() const { return bShowOnlyMiddleTargetIndicator; }
+    bool GetShowOnlyMiddleTargetIndicator() const { return Indicators.bShowOnlyMiddleTargetIndicator; }
     void ToggleShowOnlyMiddleTargetIndicator();
     // While set the marker is hidden and follows the combat component's secondary target, not the lock target.
-    bool bUseAlternateTarget = false;
-    // The look-at target of the focused helper (-1: none), and the HUD's pending helper-marker timer.
-    int32 HelperLookAtHandle = -1;
-    FTimerHandle HelperIndicatorTimerHandle;
+    void SetUseAlternateTarget(bool bUse) { Indicators.bUseAlternateTarget = bUse; }
+    const FPlayerCombatIndicatorState& GetCombatIndicatorState() const { return Indicators; }
 
     // --- world border: the borders' handler keeps the player inside the playable area ---
     void EnterWorldBorder(AActor* Border, const FWorldBorderDef& Definition) override;
     void LeaveWorldBorder(AActor* Border) override;
-    // From begin play to end play.
-    UWorldBorderHandler* WorldBorderHandler = nullptr;
-    // The population service told the player's location every tick (from begin play to end play).
-    UPopulationSystemInterface* PopulationSystem = nullptr;
+    // From begin play to end play (none outside it).
+    UWorldBorderHandler* GetWorldBorderHandler() const { return PlayBindings.WorldBorderHandler; }
+    // The services, pin, dialogue and listener handles that begin play bound.
+    const FPlayerPlayBindings& GetPlayBindings() const { return PlayBindings; }
 
     // --- definition queries: the player definition's fields; null without a player definition ---
     const UQuillstoneCharacterSocketConfig* GetCharacterSocketConfig() const override;
@@ -213,8 +211,9 @@ public:
     // takes its place and yaw; its agent is registered and initialised (while the AI runs), and a definition of its
     // row becomes the character's definition.
     void ClaimPlayerStub();
-    // The set-up has run (its inventory filled, its statistics on it).
-    TMulticastDelegate<void()> OnPlayerSetupFinished;
+    // What the player tells its listeners (subscribers bind here).
+    FPlayerCharacterEvents& GetEvents() { return PlayerEvents; }
+    const FPlayerCharacterEvents& GetEvents() const { return PlayerEvents; }
     // Progress reactions: each unlocks its achievements.
     void OnItemAdded(FItemHandle NewItem, int32 Amount);
     void OnLevelUp(int32 TraitPointsGained);
@@ -225,7 +224,7 @@ public:
     void OnTraitUnlocked(UTraitAsset* Trait, int32 TraitLevel);
     void OnActiveAbilityChanged(int32 EquipedPassiveAbilities, int32 TotalEquipedAbilities);
     // The amount of the last currency item added.
-    int32 LastAddedCurrencyAmount = 0;
+    int32 GetLastAddedCurrencyAmount() const { return LastAddedCurrencyAmount; }
 
     // --- begin and end play: one table of named steps, each its wiring beside its removal ---
     // Begin play runs the begin sides top to bottom. End play runs the humanoid's end first (its teardown sees the
@@ -253,31 +252,6 @@ public:
     // takes off only what its start added.
     void OnMontageStarted(UAnimMontage* Montage);
     void OnMontageFinished(UAnimMontage* Montage, bool bInterrupted);
-    // The player's pin on the world map (0: none), from begin play to end play.
-    FMappinInstanceId PlayerMappinHandle;
-    // The dialogue of the player's reactions, loaded at begin play.
-    TSoftObjectPtr<UCinematicDialogue> ReactionDialogue;
-    UCinematicDialogue* LoadedReactionDialogue = nullptr;
-    TMulticastDelegate<void(float NewValue, float OldValue)> OnBloodChanged;
-    TMulticastDelegate<void(float NewValue, float OldValue)> ChargedActionSlotsChanged;
-
-    TMulticastDelegate<void()> OnPlayerDied;
-    // True as the player enters low health, false as it leaves it.
-    TMulticastDelegate<void(bool bLow)> OnLowHealthChangedEvent;
-    // The player lit (true) or put out the torch.
-    TMulticastDelegate<void(bool bLit)> OnTorchStateChanged;
-    TMulticastDelegate<void()> OnPlayerResurrected;
-    TMulticastDelegate<void()> OnBloodDrinkingStarted;
-    TMulticastDelegate<void()> OnBloodDrinkingEnded;
-    TMulticastDelegate<void()> OnFocusModeStarted;
-    TMulticastDelegate<void()> OnFocusModeEnded;
-    TMulticastDelegate<void()> OnCinematicModeStarted;
-    TMulticastDelegate<void()> OnCinematicModeEnded;
-    TMulticastDelegate<void()> OnNpcFinisherExecuted;
-    TMulticastDelegate<void()> OnFinisherWhooshExecuted;
-    TMulticastDelegate<void()> OnDrinkButtonPressed;
-    TMulticastDelegate<void()> OnDrinkButtonReleased;
-
     // --- input operations (from the player controller) ---
     // Stores the axis value, then moves along the controller's yaw-only forward (right) direction.
     virtual void MoveForward(float Value);
@@ -293,30 +267,29 @@ public:
     virtual void CancelVampireTraversalAbilitiesImmediately();
     // Raised while the pet interaction tries to start a blood drink; the drink remembers it to release its victim
     // back to the interaction.
-    bool bIsInPetInteraction = false;
-    // True while focus mode runs (between CallOnFocusModeStarted and CallOnFocusModeEnded); not saved.
-    bool bIsInFocusMode = false;
+    void SetInPetInteraction(bool bInPetInteraction) { bIsInPetInteraction = bInPetInteraction; }
+    bool IsInPetInteraction() const { return bIsInPetInteraction; }
     virtual void ActivateAntiGravWallStepAbility();
     // Cancels the active abilities that carry one of AbilitiesDisabledInCombatTags.
     void CancelAbilitiesDisabledInCombat(UActorComponent* Component, bool bReset);
     // Cancels the active abilities that carry FocusTag.
     void EndFocusMode();
-    void CallOnCinematicModeStarted() { OnCinematicModeStarted.Broadcast(); }
-    void CallOnCinematicModeEnded() { OnCinematicModeEnded.Broadcast(); }
+    void CallOnCinematicModeStarted() { PlayerEvents.OnCinematicModeStarted.Broadcast(); }
+    void CallOnCinematicModeEnded() { PlayerEvents.OnCinematicModeEnded.Broadcast(); }
     // Focus mode runs from the one call to the other; each tells the listeners of its delegate.
     void CallOnFocusModeStarted()
     {
         bIsInFocusMode = true;
-        OnFocusModeStarted.Broadcast();
+        PlayerEvents.OnFocusModeStarted.Broadcast();
     }
     void CallOnFocusModeEnded()
     {
         bIsInFocusMode = false;
-        OnFocusModeEnded.Broadcast();
+        PlayerEvents.OnFocusModeEnded.Broadcast();
     }
     bool IsInFocusMode() const { return bIsInFocusMode; }
-    void TriggerNpcFinisherDelegate() { OnNpcFinisherExecuted.Broadcast(); }
-    void TriggerFinisherWhooshDelegate() { OnFinisherWhooshExecuted.Broadcast(); }
+    void TriggerNpcFinisherDelegate() { PlayerEvents.OnNpcFinisherExecuted.Broadcast(); }
+    void TriggerFinisherWhooshDelegate() { PlayerEvents.OnFinisherWhooshExecuted.Broadcast(); }
     // Crouching makes the head hitbox a query-only collider; standing up turns its collision off.
     void Crouch() override;
     void UnCrouch() override;
@@ -329,16 +302,12 @@ public:
     // kinds 1 and 2 while its stub lives (none when they fail to load), else its internal-dialogue voice for flag
     // 0 or the service's cached event of the kind; the base's answer when neither gives one.
     UAkAudioEvent* GetVoiceEvent(uint8 Kind, int32 Flag) const override;
-    // The gameplay effect that a movement ability keeps while the character walks or falls (-1: none).
-    FActiveGameplayEffectHandle MovementEffectHandle;
     // The focus sphere follows "ActiveFocusRange": it opens at 1 and closes at 1; leaving 0 removes the focus
     // charge and discharge effects.
     void OnActiveFocusRangeChanged(float NewValue, float OldValue);
     // The focus-mode sphere: the current "ActiveFocusRange" (0 without the player's attributes) around the pawn.
     float GetFocusModeActiveRange() const override;
     FVector GetFocusModeSourceLocation() const override { return GetActorLocation(); }
-    // The handle of the low-health effect while it is applied.
-    FActiveGameplayEffectHandle LowHealthEffectHandle;
     virtual void OnFocusSphereStarted() {}
     virtual void OnFocusSphereEnded() {}
     // Script events of the claw ride's start and end.
@@ -351,7 +320,7 @@ public:
     void DealFallDamage(float FallHeight) override;
     void HealWounds() override;
     void MitigateWounds() override;
-    void SetInputLimitedToMovement(bool bLimited) override { bInputLimitedByFade = bLimited; }
+    void SetInputLimitedToMovement(bool bLimited) override { MovementInput.bLimitedByFade = bLimited; }
     // Development: brings the hostile NPCs closer than 1500 units to the player to the brink of death; those run by
     // the AI are told to die, the others are killed. Mode 0: only the locked-on enemy when there is one; 1: all but
     // those under the quest settings' immortality effect; 2: all.
@@ -384,10 +353,10 @@ public:
     // After the bases: the population service and the viewport are told where the player is, the limbs' velocities
     // measured, the world border watched and the fast-travel body swapped in or out.
     void Tick(float DeltaSeconds) override;
-    FVector GetFootRightBoneVelocity() const override { return FootRightVelocity; }
-    FVector GetFootLeftBoneVelocity() const override { return FootLeftVelocity; }
-    FVector GetHandRightBoneVelocity() const override { return HandRightVelocity; }
-    FVector GetHandLeftBoneVelocity() const override { return HandLeftVelocity; }
+    FVector GetFootRightBoneVelocity() const override { return Limbs.FootRight.Velocity; }
+    FVector GetFootLeftBoneVelocity() const override { return Limbs.FootLeft.Velocity; }
+    FVector GetHandRightBoneVelocity() const override { return Limbs.HandRight.Velocity; }
+    FVector GetHandLeftBoneVelocity() const override { return Limbs.HandLeft.Velocity; }
 
     // The world's two animation audio services measure from the player: it registers with them first.
     void PreInitializeComponents() override;
@@ -439,24 +408,14 @@ public:
     FName HeadSocketName = FName("head");
     FTransform SheathedWeaponRelativeTransform;
     FTransform ScabbardRelativeTransform;
-    // The running death's montage (none while alive).
-    UAnimMontage* DeathMontage = nullptr;
     UPlayerDeathAnimationLoader* DeathAnimations = nullptr;
-    // The real body while the fast-travel body is shown (transient).
-    USkeletalMeshComponent* SavedMesh = nullptr;
 
-    EPlayerFormSelectionPolicy FormSelectionPolicy = EPlayerFormSelectionPolicy::BasedOnTimeOfDay;
-    EPlayerFormState Form = EPlayerFormState::Human;
-    TMulticastDelegate<void(EPlayerFormState NewForm)> OnFormChanged;
+    // The form and its policy ("Player.IsVampire" is the truth; GetEvents().OnFormChanged follows its count).
+    const FPlayerForm& GetForm() const { return FormState; }
 
     // Whether the actor's tags hold "FireMesh".
     bool HasFireMeshTag() const;
-    // What the overlap handling tests overlapped actors with.
-    FBurningStateRule BurningRule;
-    FVinesStateRule VinesRule;
-    // "Character.State.IsInVines" at once, "Character.State.Burning" after 2 s in fire until 2 s after leaving it.
-    FPlayerOverlapTracker VinesOverlapTracker{VinesRule, 0.0f, 0.0f};
-    FPlayerOverlapTracker FireOverlapTracker{BurningRule, 2.0f, 2.0f};
+    const FPlayerOverlapTrackers& GetOverlapTrackers() const { return OverlapTrackers; }
     // The capsule's overlaps: the music rooms of volumes and astral actors, then the vines and fire trackers.
     void OnOverlapBegin(AActor* Other);
     void OnOverlapEnd(AActor* Other);
@@ -466,15 +425,20 @@ public:
     void RegisterSavedAttributes();
     bool AreAttributesRegistered() const { return bAttributesRegistered; }
 
-    // The axis values of the last movement input.
-    float ForwardInputValue = 0.0f;
-    float RightInputValue = 0.0f;
-    bool bInteractionPressed = false;
-    // The character's own switch of movement-only input, and the fade's limit told through the interface.
-    bool bOnlyMovementInput = false;
-    bool bInputLimitedByFade = false;
+    // The last movement input and its limits.
+    const FPlayerMovementInput& GetMovementInput() const { return MovementInput; }
+    // The axis values go back to rest (the controller's input stops reaching the pawn).
+    void ResetMovementAxes()
+    {
+        MovementInput.Forward = 0.0f;
+        MovementInput.Right = 0.0f;
+    }
+    // The character's own switch of movement-only input.
+    void SetOnlyMovementInput(bool bOnly) { MovementInput.bOnlyMovement = bOnly; }
 
 protected:
+    // The real body while the fast-travel body is shown (transient).
+    USkeletalMeshComponent* SavedMesh = nullptr;
     // Run one side of a step (a subclass may wrap one).
     virtual void RunBeginPlayStep(const FPlayStep& Step);
     virtual void RunEndPlayStep(const FPlayStep& Step, EEndPlayReason Reason);
@@ -498,29 +462,30 @@ private:
     void BindAttributeListeners();
     void BindPlayerControlledServices();
     void BindCharacterDevelopment();
+    FPlayerCharacterEvents PlayerEvents;
+    FPlayerForm FormState;
+    FPlayerMovementInput MovementInput;
+    FPlayerLimbMotions Limbs;
+    FPlayerCombatIndicatorState Indicators;
+    FPlayerOverlapTrackers OverlapTrackers;
+    FPlayerPlayBindings PlayBindings;
+    int32 SwordHideRequests = 0;
+    int32 LastAddedCurrencyAmount = 0;
+    bool bIsInPetInteraction = false;
+    // True while focus mode runs (between CallOnFocusModeStarted and CallOnFocusModeEnded); not saved.
+    bool bIsInFocusMode = false;
+    // The gameplay effect that a movement ability keeps while the character walks or falls (-1: none).
+    FActiveGameplayEffectHandle MovementEffectHandle;
+    // The handle of the low-health effect while it is applied.
+    FActiveGameplayEffectHandle LowHealthEffectHandle;
+    // The running death's montage (none while alive).
+    UAnimMontage* DeathMontage = nullptr;
     bool bSetupDone = false;
     bool bAttributesRegistered = false;
     bool bExtraDefaultEffectsApplied = false;
     void HandleOverlap(AActor* Other, bool bBegin);
     // Writes the value under the key once registered; every key but the restoration ceiling needs the vampire set.
     void WriteSavedAttribute(uint8 Key, float Value);
-    std::vector<std::pair<FGameplayAttribute, FDelegateHandle>> SavedAttributeHandles;
-    FDelegateHandle CapsuleBeginOverlapHandle;
-    FDelegateHandle CapsuleEndOverlapHandle;
-    FDelegateHandle InventoryBindingHandle;
-    FDelegateHandle ItemAddedHandle;
-    FDelegateHandle BloodRevivesLimitHandle;
-    FDelegateHandle EquipmentSlotChangedHandle;
-    FDelegateHandle InventorySoldHandle;
-    FDelegateHandle FocusModeStartedHandle;
-    FDelegateHandle FocusModeEndedHandle;
-    FDelegateHandle LinkControlRigHandle;
-    FDelegateHandle BindMontagesHandle;
-    std::vector<std::pair<FGameplayTag, FDelegateHandle>> FocusInterruptingHandles;
-    FDelegateHandle DrinkBloodTagHandle;
-    FDelegateHandle DrinkingStartedHandle;
-    FDelegateHandle DrinkingStoppedHandle;
-    FDelegateHandle DamageTakenHandle;
     // The blood when the current drink started (none outside a drink).
     std::optional<float> BloodAtDrinkStart;
     // The tags each playing montage added, taken off again when it ends.
@@ -530,12 +495,7 @@ private:
     void PlayDeathAnimation();
     void ApplyFormForCurrentPhase();
     bool bPlayerDead = false;
-    FDelegateHandle VampireTagHandle;
-    FDelegateHandle StrongSoldiersTagHandle;
-    FDelegateHandle FocusRangeHandle;
     void CheckLowHealth();
-    // The quick-slot input listeners of the quick-slot presses service, by input tag.
-    std::vector<std::pair<FGameplayTag, FDelegateHandle>> QuickslotInputHandles;
     // The player definition (the class default object of the pawn definition), or null.
     const class UQuillstonePlayerDefinition* GetPlayerDefinition() const;
     FVector ControlDirection(bool bRight) const;
@@ -544,21 +504,7 @@ private:
     FGameplayTag FocusTag;
     FGameplayTag FocusChargeTag;
     FGameplayTag FocusDischargeTag;
-    TWeakObjectPtr<UCombatComponentBase> CombatIndicatorTarget;
-    TWeakObjectPtr<UCombatComponentBase> HelperAttackTarget;
-    bool bAttackWarningActive = false;
-    FName AttackWarningSocket;
-    bool bShowOnlyMiddleTargetIndicator = false;
     void UpdateBoneVelocities(float DeltaSeconds);
     // Shows the fast-travel body as the character's mesh while it is visible, and the real body otherwise.
     void UpdateFastTravelBody();
-    // The velocities in world units per second, and the bones' world positions at the last tick.
-    FVector HandRightVelocity = FVector::ZeroVector();
-    FVector HandLeftVelocity = FVector::ZeroVector();
-    FVector FootRightVelocity = FVector::ZeroVector();
-    FVector FootLeftVelocity = FVector::ZeroVector();
-    FVector HandRightPosition = FVector::ZeroVector();
-    FVector HandLeftPosition = FVector::ZeroVector();
-    FVector FootRightPosition = FVector::ZeroVector();
-    FVector FootLeftPosition = FVector::ZeroVector();
 };

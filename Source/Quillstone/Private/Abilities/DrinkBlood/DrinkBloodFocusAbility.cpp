@@ -176,7 +176,7 @@ void UDrinkBloodFocusAbility::ActivateAbility(FGameplayAbilitySpecHandle Handle,
 {
     Super::ActivateAbility(Handle, ActorInfo, TriggerEventData);
     const auto* Player = Cast<AQuillstonePlayerCharacter>(ActorInfo ? ActorInfo->AvatarActor.Get() : nullptr);
-    bTriggeredByPetInteraction = Player && Player->bIsInPetInteraction;
+    bTriggeredByPetInteraction = Player && Player->IsInPetInteraction();
 }
 
 bool UDrinkBloodFocusAbility::CanBeActivated(AActor* Instigator, AActor* Target, EAbilityActivationOutcome& Outcome, EAbilityCostOutcomeMask& CostMask) const
@@ -547,8 +547,8 @@ void UDrinkBloodFocusAbility::PrepareForDrinking()
     auto* Player = Cast<AQuillstonePlayerCharacter>(Avatar.Get());
     if (Player)
     {
-        Player->OnDrinkButtonReleased.Remove(ButtonReleasedHandle);
-        ButtonReleasedHandle = Player->OnDrinkButtonReleased.AddUObject(this, &UDrinkBloodFocusAbility::FinishDrinkingByButtonRelease);
+        Player->GetEvents().OnDrinkButtonReleased.Remove(ButtonReleasedHandle);
+        ButtonReleasedHandle = Player->GetEvents().OnDrinkButtonReleased.AddUObject(this, &UDrinkBloodFocusAbility::FinishDrinkingByButtonRelease);
     }
     OnPreparedForDrinking();
     SetStage(EBloodDrinkingStage::Struggle);
@@ -559,8 +559,8 @@ void UDrinkBloodFocusAbility::PrepareForDrinking()
     }
     else if (Player)
     {
-        Player->OnDrinkButtonPressed.Remove(ButtonPressedHandle);
-        ButtonPressedHandle = Player->OnDrinkButtonPressed.AddUObject(this, &UDrinkBloodFocusAbility::PlayStruggleToBite);
+        Player->GetEvents().OnDrinkButtonPressed.Remove(ButtonPressedHandle);
+        ButtonPressedHandle = Player->GetEvents().OnDrinkButtonPressed.AddUObject(this, &UDrinkBloodFocusAbility::PlayStruggleToBite);
     }
 }
 
@@ -579,7 +579,7 @@ void UDrinkBloodFocusAbility::PlayStruggleToBite()
 {
     if (auto* Player = Cast<AQuillstonePlayerCharacter>(Avatar.Get()))
     {
-        Player->OnDrinkButtonPressed.Remove(ButtonPressedHandle);
+        Player->GetEvents().OnDrinkButtonPressed.Remove(ButtonPressedHandle);
     }
     ButtonPressedHandle.Reset();
     if (!bDrinkingActive)
@@ -597,7 +597,7 @@ void UDrinkBloodFocusAbility::PlayStruggleToBite_Uncontrolled()
     // The hunger's drink cannot be stopped by the button.
     if (auto* Player = Cast<AQuillstonePlayerCharacter>(Avatar.Get()))
     {
-        Player->OnDrinkButtonReleased.Remove(ButtonReleasedHandle);
+        Player->GetEvents().OnDrinkButtonReleased.Remove(ButtonReleasedHandle);
     }
     ButtonReleasedHandle.Reset();
     PlayStruggleToBite();
@@ -856,8 +856,8 @@ void UDrinkBloodFocusAbility::UnbindButtonDelegates()
 {
     if (auto* Player = Cast<AQuillstonePlayerCharacter>(Avatar.Get()))
     {
-        Player->OnDrinkButtonPressed.Remove(ButtonPressedHandle);
-        Player->OnDrinkButtonReleased.Remove(ButtonReleasedHandle);
+        Player->GetEvents().OnDrinkButtonPressed.Remove(ButtonPressedHandle);
+        Player->GetEvents().OnDrinkButtonReleased.Remove(ButtonReleasedHandle);
     }
     ButtonPressedHandle.Reset();
     ButtonReleasedHandle.Reset();

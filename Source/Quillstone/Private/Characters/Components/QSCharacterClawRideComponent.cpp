@@ -153,6 +153,20 @@ bool IsEndTransition(ERide State)
 }
 } // namespace
 
+FVector FClawRideWall::Across() const { return UnitOrZero(WallNormal.Cross(SlideDirection)); }
+
+void FClawRideWall::Slide(const FVector& PendingInput, bool bRideHeld, float DeltaTime, const FClawRideSlideSpeeds& Speeds)
+{
+    const FVector AcrossWall = Across();
+    RideInput = FVector(PendingInput.Dot(AcrossWall), PendingInput.Dot(SlideDirection), 0);
+    const float Rate = bRideHeld ? DeltaTime / std::max(Speeds.TimeToAccelerate, 1e-4f) : -DeltaTime / std::max(Speeds.TimeToDecelerate, 1e-4f);
+    SpeedFactor = std::clamp(SpeedFactor + Rate, 0.0f, 1.0f);
+    RideVelocity = SpeedFactor > 0.0f
+                       ? (SlideDirection * double(Speeds.MaxDownwardsSpeed) + AcrossWall * (RideInput.X * Speeds.MaxSidewaysMovementSpeed)) * double(SpeedFactor)
+                       : FVector();
+    RidePoint = RidePoint + RideVelocity * double(DeltaTime);
+}
+
 UQSCharacterClawRideComponent::UQSCharacterClawRideComponent() = default;
 
 UQSCharacterClawRideComponent::~UQSCharacterClawRideComponent() { RideTask.Wait(); }
@@ -196,7 +210,7 @@ void UQSCharacterClawRideComponent::BeginPlay()
     UGameInstance* GameInstance = GetWorld() ? GetWorld()->GetGameInstance() : nullptr;
     if (const auto* Loader = GameInstance ? GameInstance->GetSubsystem<UVantrelStringTableLoader>() : nullptr)
     {
-        StringTableId = Loader->GetTraversalStringTable().TableId;
+        Feedback.StringTableId = Loader->GetTraversalStringTable().TableId;
     }
     if (!TransitionTimeline)
     {
@@ -208,7 +222,7 @@ void UQSCharacterClawRideComponent::BeginPlay()
     TransitionTimeline->SetTimelineFinishedFunc(TDelegate<void()>::CreateUObject(this, &UQSCharacterClawRideComponent::TransitionEnd));
     if (UTimeSystemInterface* Time = GameInstance ? GameInstance->GetSubsystem<UTimeSystemInterface>() : nullptr)
     {
-        bNightPhase = Time->GetCurrentDayPhase() == EDayPhase::Night;
+        Feedback.bNightPhase = Time->GetCurrentDayPhase() == EDayPhase::Night;
         DayPhaseHandle = Time->AddOnDayPhaseChanged(TDelegate<void(EDayPhase)>::CreateUObject(this, &UQSCharacterClawRideComponent::OnDayPhaseChanged));
     }
     if (auto* Combat = GetOwner() ? GetOwner()->FindComponentByClass<UCombatComponentBase>() : nullptr)
@@ -249,7 +263,7 @@ void UQSCharacterClawRideComponent::EndPlay(EEndPlayReason Reason)
 
 void UQSCharacterClawRideComponent::OnDayPhaseChanged(EDayPhase Phase)
 {
-    bNightPhase = Phase == EDayPhase::Night;
+    Feedback.bNightPhase = Phase == EDayPhase::Night;
     if (Phase == EDayPhase::Day)
     {
         ExitClawRideGracefully();
@@ -341,14 +355,14 @@ void UQSCharacterClawRideComponent::UpdateClawRide(float DeltaTime)
         TransitionTimeline->TickComponent(DeltaTime, ELevelTick::LEVELTICK_All);
     }
     UpdatePrompt();
-    bAvailable = State != ERide::Undefined || CanActivateClawRide();
-    if (!bAvailable)
+    Availability.bAvailable = State != ERide::Undefined || CanActivateClawRide();
+    if (!Availability.bAvailable)
     {
         return;
     }
     ACharacter* Owner = GetCharacter();
     const UCharacterMovementComponent* Movement = Owner ? Owner->GetCharacterMovement() : nullptr;
-    bBlockedFromLedge = State != ERide::FallingFromLedge && (ClawRideCornerDistance <= 0.0f || !Movement || Movement->MovementMode != EMovementMode::MOVE_Walking);
+    Availability.bBlockedFromLedge = State != ERide::FallingFromLedge && (ClawRideCornerDistance <= 0.0f || !Movement || Movement->MovementMode != EMovementMode::MOVE_Walking);
     const UQSCharacterAntiGravComponent* AntiGrav = FindAntiGravComponent(Owner);
     switch (State)
     {
@@ -357,7 +371,7 @@ void UQSCharacterClawRideComponent::UpdateClawRide(float DeltaTime)
     case ERide::ClawRidePossible:
     {
         const bool bFalling = State == ERide::FallingFromLedge;
-        const bool bPending = bCanStartClawRide || bInstantStartRequested;
+        const bool bPending = Availability.bCanStartClawRide || Availability.bInstantStartRequested;
         if (!bFalling)
         {
             if (UAbilitySystemComponent* Abilities = AbilitySystemOf(Owner); Abilities && Abilities->GetTagCount(TAG_Traversal_WalkingOffLedge) > 0)
@@ -369,7 +383,7 @@ void UQSCharacterClawRideComponent::UpdateClawRide(float DeltaTime)
                 SetState(ERide::Undefined);
             }
         }
-        if ((AntiGrav && AntiGrav->GetAntiGravModeEnabled()) || bBlockedFromLedge || (!bFalling && !bPending))
+        if ((AntiGrav && AntiGrav->GetAntiGravModeEnabled()) || Availability.bBlockedFromLedge || (!bFalling && !bPending))
         {
             return;
         }
@@ -440,8 +454,8 @@ void UQSCharacterClawRideComponent::SearchRideStart()
     }
     else
     {
-        const FVector LedgeNormal = LedgeHit.Normal;
-        WallStart = LedgeHit.ImpactPoint - LedgeNormal * (double(C.LedgeTestRange) + R) - WorldUp * R;
+        const FVector LedgeNormal = Wall.LedgeHit.Normal;
+        WallStart = Wall.LedgeHit.ImpactPoint - LedgeNormal * (double(C.LedgeTestRange) + R) - WorldUp * R;
         WallDirection = LedgeNormal;
         WallLength = 2.0 * R + C.LedgeTestRange;
         Fallback = LedgeNormal * -1.0;
@@ -456,20 +470,20 @@ void UQSCharacterClawRideComponent::SearchRideStart()
         SetState(ERide::Undefined);
         return;
     }
-    WallPoint = Point;
-    WallNormal = Normal;
-    SlideDirection = AlongWall(WallNormal);
-    RidePoint = WallPoint + SlideDirection * E;
+    Wall.WallPoint = Point;
+    Wall.WallNormal = Normal;
+    Wall.SlideDirection = AlongWall(Wall.WallNormal);
+    Wall.RidePoint = Wall.WallPoint + Wall.SlideDirection * E;
 
-    const FVector TopStart = (bFalling ? C.CapsuleCenter : LedgeHit.Location) + WorldUp * E;
+    const FVector TopStart = (bFalling ? C.CapsuleCenter : Wall.LedgeHit.Location) + WorldUp * E;
     Geom.Trace(TopStart, TopStart - WorldUp * (2.0 * H), Sphere);
     if (const FOstraGeomRecordView Top = Geom.GetRecord(Geom.Num() - 1); Top.bBlockingHit)
     {
-        TransitionStartTransform = FTransform(FQuat::FromXZ(HorizontalUnitOrZero(WallNormal) * -1.0, WorldUp), Top.Location + WorldUp * (E + 2.15));
+        TransitionStartTransform = FTransform(FQuat::FromXZ(HorizontalUnitOrZero(Wall.WallNormal) * -1.0, WorldUp), Top.Location + WorldUp * (E + 2.15));
     }
     else
     {
-        bStartedUpright = false;
+        Wall.bStartedUpright = false;
     }
     SetState(bFalling ? ERide::StartFromLedgeFalling : ERide::ClawRidePossible);
 }
@@ -496,38 +510,38 @@ void UQSCharacterClawRideComponent::UpdateRideWall()
 
 void UQSCharacterClawRideComponent::ProbeRide(const FCollisionShape& Capsule)
 {
-    if (TestLanding(Geom, Capsule, RidePoint, WallNormal, SlideDirection))
+    if (TestLanding(Geom, Capsule, Wall.RidePoint, Wall.WallNormal, Wall.SlideDirection))
     {
         SetState(ERide::Landing);
         return;
     }
     const double M = Half(Capsule);
-    WallPoint = RidePoint - SlideDirection * M;
-    Geom.Trace(WallPoint + WallNormal * (2.0 * M), WallPoint - WallNormal * (double(MaxWallCavityDepth) + 1.0), FCollisionShape::MakeSphere(Capsule.Radius));
+    Wall.WallPoint = Wall.RidePoint - Wall.SlideDirection * M;
+    Geom.Trace(Wall.WallPoint + Wall.WallNormal * (2.0 * M), Wall.WallPoint - Wall.WallNormal * (double(MaxWallCavityDepth) + 1.0), FCollisionShape::MakeSphere(Capsule.Radius));
     const int32 Sweep = Geom.Num() - 1;
     const float SlopeHeight = ProbeCapture.AntiGravMaxSlopeHeight;
     const auto IsWall = [this](const FVector& Normal) { return ClassifySurface(Normal, Geom.WalkableFloorZ) == EQuillstoneAntiGravSurfaceType::Wall; };
-    const bool bWall = (Geom.FindSurfaceNormalSimple(Capsule, Sweep, WallPoint, WallNormal, SlopeHeight) && IsWall(WallNormal)) ||
-                       (Geom.FindSurfaceNormal(Capsule, Sweep, WallPoint, WallNormal) && IsWall(WallNormal));
+    const bool bWall = (Geom.FindSurfaceNormalSimple(Capsule, Sweep, Wall.WallPoint, Wall.WallNormal, SlopeHeight) && IsWall(Wall.WallNormal)) ||
+                       (Geom.FindSurfaceNormal(Capsule, Sweep, Wall.WallPoint, Wall.WallNormal) && IsWall(Wall.WallNormal));
     if (!bWall)
     {
         SetState(ERide::Exiting);
         return;
     }
-    WallHit = Geom.GetRecord(Sweep);
-    SlideDirection = AlongWall(WallNormal);
-    RidePoint = WallPoint + SlideDirection * M;
+    Wall.WallHit = Geom.GetRecord(Sweep);
+    Wall.SlideDirection = AlongWall(Wall.WallNormal);
+    Wall.RidePoint = Wall.WallPoint + Wall.SlideDirection * M;
     SetState(ERide::Ready);
 }
 
 bool UQSCharacterClawRideComponent::TestLanding(FOstraGeomProcessor& InGeom, const FCollisionShape& Capsule, const FVector& Location, const FVector& Normal,
                                                 const FVector& Direction)
 {
-    if (bGroundTestDone && !bShouldRide)
+    if (Wall.bGroundTestDone && !bShouldRide)
     {
         return false;
     }
-    bGroundTestDone = true;
+    Wall.bGroundTestDone = true;
     const double R = Capsule.Radius;
     const FVector Start = Location + Normal * R;
     const FCollisionShape Sphere = FCollisionShape::MakeSphere(Capsule.Radius);
@@ -558,10 +572,10 @@ bool UQSCharacterClawRideComponent::TestAntiGravPossible(const FCollisionShape& 
 {
     const double M = Half(Capsule);
     const float SlopeHeight = ProbeCapture.AntiGravMaxSlopeHeight;
-    Geom.Trace(RidePoint + WallNormal * (2.0 * M), RidePoint - WallNormal * (double(SlopeHeight) + 1.0), FCollisionShape::MakeSphere(Capsule.Radius));
+    Geom.Trace(Wall.RidePoint + Wall.WallNormal * (2.0 * M), Wall.RidePoint - Wall.WallNormal * (double(SlopeHeight) + 1.0), FCollisionShape::MakeSphere(Capsule.Radius));
     const int32 Sweep = Geom.Num() - 1;
-    FVector Point = WallPoint;
-    FVector Normal = WallNormal;
+    FVector Point = Wall.WallPoint;
+    FVector Normal = Wall.WallNormal;
     EQuillstoneAntiGravSurfaceType Type = EQuillstoneAntiGravSurfaceType::Ground;
     const UQSCharacterAntiGravComponent& AntiGrav = AntiGravOf(ProbeCapture);
     if (!AntiGrav.GetSnappedSurfaceNormal(Geom, Capsule, Sweep, Point, Normal, Type) || Type != EQuillstoneAntiGravSurfaceType::Wall)
@@ -599,18 +613,11 @@ void UQSCharacterClawRideComponent::RideStep(float DeltaTime)
     {
         return;
     }
-    const FQuat Facing = FQuat::FromXZ(HorizontalUnitOrZero(WallNormal) * -1.0, WorldUp);
-    Owner->SetActorRotation(FQuat::Slerp(Owner->GetActorQuat(), Facing, std::clamp(double(DeltaTime) * SpeedFactor * WallAdjustmentRate, 0.0, 1.0)).Rotator());
-    const FVector Across = UnitOrZero(WallNormal.Cross(SlideDirection));
-    const FVector Input = Movement->GetPendingInputVector();
-    RideInput = FVector(Input.Dot(Across), Input.Dot(SlideDirection), 0);
-    const float Rate = bShouldRide ? DeltaTime / std::max(TimeToAccelerate, 1e-4f) : -DeltaTime / std::max(TimeToDecelerate, 1e-4f);
-    SpeedFactor = std::clamp(SpeedFactor + Rate, 0.0f, 1.0f);
-    RideVelocity = SpeedFactor > 0.0f ? (SlideDirection * double(MaxDownwardsSpeed) + Across * (RideInput.X * MaxSidewaysMovementSpeed)) * double(SpeedFactor)
-                                      : FVector();
-    RidePoint = RidePoint + RideVelocity * double(DeltaTime);
-    Owner->SetActorLocation(InterpTo(Owner->GetActorLocation(), RidePoint, DeltaTime, 6.0f));
-    Movement->Velocity = RideVelocity;
+    const FQuat Facing = FQuat::FromXZ(HorizontalUnitOrZero(Wall.WallNormal) * -1.0, WorldUp);
+    Owner->SetActorRotation(FQuat::Slerp(Owner->GetActorQuat(), Facing, std::clamp(double(DeltaTime) * Wall.SpeedFactor * WallAdjustmentRate, 0.0, 1.0)).Rotator());
+    Wall.Slide(Movement->GetPendingInputVector(), bShouldRide, DeltaTime, {TimeToAccelerate, TimeToDecelerate, MaxDownwardsSpeed, MaxSidewaysMovementSpeed});
+    Owner->SetActorLocation(InterpTo(Owner->GetActorLocation(), Wall.RidePoint, DeltaTime, 6.0f));
+    Movement->Velocity = Wall.RideVelocity;
 }
 
 // --- starts ---
@@ -618,10 +625,10 @@ void UQSCharacterClawRideComponent::RideStep(float DeltaTime)
 void UQSCharacterClawRideComponent::OnLedgeHit(const FQuillstoneLedgeHit& Hit)
 {
     std::lock_guard Guard(Lock);
-    if (bAvailable && !bBlockedFromLedge && State != ERide::ClawRideStartBusy && LedgeConditionHolds(ClawRideInstantStartCondition, Hit))
+    if (Availability.bAvailable && !Availability.bBlockedFromLedge && State != ERide::ClawRideStartBusy && LedgeConditionHolds(ClawRideInstantStartCondition, Hit))
     {
-        bInstantStartRequested = true;
-        LedgeHit = MakeLedgeHit(Hit);
+        Availability.bInstantStartRequested = true;
+        Wall.LedgeHit = MakeLedgeHit(Hit);
     }
 }
 
@@ -633,17 +640,17 @@ void UQSCharacterClawRideComponent::OnLedgeStop(bool bFound, const FQuillstoneLe
     {
         return;
     }
-    bCanStartClawRide = Abilities->GetTagCount(TAG_Traversal_CanStart_ClawRide) == 1;
-    if (bFound && !bCanStartClawRide && LedgeConditionHolds(CanClawRideOnLedgeCondition, Hit))
+    Availability.bCanStartClawRide = Abilities->GetTagCount(TAG_Traversal_CanStart_ClawRide) == 1;
+    if (bFound && !Availability.bCanStartClawRide && LedgeConditionHolds(CanClawRideOnLedgeCondition, Hit))
     {
         Abilities->AddLooseGameplayTag(TAG_Traversal_CanStart_ClawRide);
-        bCanStartClawRide = true;
-        LedgeHit = MakeLedgeHit(Hit);
+        Availability.bCanStartClawRide = true;
+        Wall.LedgeHit = MakeLedgeHit(Hit);
     }
-    else if (!bFound && bCanStartClawRide)
+    else if (!bFound && Availability.bCanStartClawRide)
     {
         Abilities->RemoveLooseGameplayTag(TAG_Traversal_CanStart_ClawRide);
-        bCanStartClawRide = false;
+        Availability.bCanStartClawRide = false;
     }
 }
 
@@ -702,13 +709,13 @@ void UQSCharacterClawRideComponent::OnFallingFromLedge()
 
 bool UQSCharacterClawRideComponent::IsRidePossible() const
 {
-    return bAvailable && !bBlockedFromLedge && State == ERide::ClawRidePossible && (bNightPhase || IsVampireOwner(GetOwner()));
+    return Availability.bAvailable && !Availability.bBlockedFromLedge && State == ERide::ClawRidePossible && (Feedback.bNightPhase || IsVampireOwner(GetOwner()));
 }
 
 bool UQSCharacterClawRideComponent::RequestClawRide()
 {
     std::lock_guard Guard(Lock);
-    if (!bCanStartClawRide && !bInstantStartRequested)
+    if (!Availability.bCanStartClawRide && !Availability.bInstantStartRequested)
     {
         return false;
     }
@@ -726,10 +733,10 @@ void UQSCharacterClawRideComponent::StartFromAntiGrav(const FVector& SurfacePoin
     std::lock_guard Guard(Lock);
     const ACharacter* Owner = GetCharacter();
     const UCapsuleComponent* Capsule = Owner ? Owner->GetCapsuleComponent() : nullptr;
-    WallNormal = SurfaceNormal;
-    WallPoint = SurfacePoint;
-    SlideDirection = AlongWall(WallNormal);
-    RidePoint = SurfacePoint + SlideDirection * (Capsule ? double(Capsule->GetScaledCapsuleHalfHeight() - Capsule->GetScaledCapsuleRadius()) : 0.0);
+    Wall.WallNormal = SurfaceNormal;
+    Wall.WallPoint = SurfacePoint;
+    Wall.SlideDirection = AlongWall(Wall.WallNormal);
+    Wall.RidePoint = SurfacePoint + Wall.SlideDirection * (Capsule ? double(Capsule->GetScaledCapsuleHalfHeight() - Capsule->GetScaledCapsuleRadius()) : 0.0);
     StartRide();
 }
 
@@ -737,14 +744,14 @@ void UQSCharacterClawRideComponent::StartRide()
 {
     ACharacter* Owner = GetCharacter();
     bShouldRide = false;
-    bGroundTestDone = false;
+    Wall.bGroundTestDone = false;
     const UCapsuleComponent* Capsule = Owner ? Owner->GetCapsuleComponent() : nullptr;
-    bStartedUpright = Capsule && Capsule->GetUpVector().Equals(WorldUp, 0.0001);
+    Wall.bStartedUpright = Capsule && Capsule->GetUpVector().Equals(WorldUp, 0.0001);
     if (UAbilitySystemComponent* Abilities = AbilitySystemOf(Owner))
     {
         Abilities->TryActivateAbilitiesByTag(TagsOf(TAG_Abilities_ClawRide));
     }
-    TransitionTargetTransform = FTransform(WallNormal.Rotation().Quaternion(), RidePoint);
+    TransitionTargetTransform = FTransform(Wall.WallNormal.Rotation().Quaternion(), Wall.RidePoint);
     SetMovementMode(uint8(EMovementMode::MOVE_Flying));
     SetWarpTarget(TransitionTargetTransform);
     SetState(ERide::ClawRideStartTransition);
@@ -755,12 +762,12 @@ void UQSCharacterClawRideComponent::StartRide()
     }
     const auto* Anim = Owner && Owner->GetMesh() ? Cast<UOstraCharacterAnimInstance>(Owner->GetMesh()->GetAnimInstance()) : nullptr;
     PlayTransitionMontage(Anim && StartClawRideMontageSet ? Anim->SelectMontageFromSet(StartClawRideMontageSet) : nullptr);
-    if (SlideParticles && Owner && !SlideParticlesComponent)
+    if (SlideParticles && Owner && !Feedback.SlideParticlesComponent)
     {
-        SlideParticlesComponent = UNiagaraFunctionLibrary::SpawnSystemAttached(SlideParticles, Owner->GetCapsuleComponent(), NAME_None, FVector(), FRotator(),
+        Feedback.SlideParticlesComponent = UNiagaraFunctionLibrary::SpawnSystemAttached(SlideParticles, Owner->GetCapsuleComponent(), NAME_None, FVector(), FRotator(),
                                                                               EAttachLocation::KeepRelativeOffset, false);
     }
-    bInstantStartRequested = false;
+    Availability.bInstantStartRequested = false;
     if (UAbilitySystemComponent* Abilities = AbilitySystemOf(Owner); Abilities && Abilities->GetTagCount(TAG_Traversal_WalkingOffLedge) > 0)
     {
         Abilities->RemoveLooseGameplayTag(TAG_Traversal_WalkingOffLedge);
@@ -777,10 +784,10 @@ void UQSCharacterClawRideComponent::StartDrop()
     UAnimMontage* Montage = Anim && StartDropMontageSet ? Anim->SelectMontageFromSet(StartDropMontageSet) : nullptr;
     const double R = Capsule ? Capsule->GetScaledCapsuleRadius() : 0.0;
     const double H = Capsule ? Capsule->GetScaledCapsuleHalfHeight() : 0.0;
-    const FVector Normal = LedgeHit.Normal;
+    const FVector Normal = Wall.LedgeHit.Normal;
     const FQuat Facing = FQuat::FromXZ(Normal * -1.0, WorldUp);
     // The montage's own warp targets sit in the frame of the ledge below the capsule; the first is the target place.
-    const FTransform LedgeFrame(Facing, LedgeHit.Location - Normal * R - WorldUp * H);
+    const FTransform LedgeFrame(Facing, Wall.LedgeHit.Location - Normal * R - WorldUp * H);
     auto* Warping = Owner ? Owner->FindComponentByClass<UMotionWarpingComponent>() : nullptr;
     const FVector MeshOffset = Owner && Owner->GetMesh() ? Owner->GetMesh()->GetRelativeLocation() : FVector();
     bool bFromMontage = false;
@@ -798,24 +805,24 @@ void UQSCharacterClawRideComponent::StartDrop()
             if (!bFromMontage)
             {
                 TransitionTargetTransform = Placed;
-                bTransitionTargetSet = true;
+                MontageWatch.bTransitionTargetSet = true;
                 bFromMontage = true;
             }
             if (Warping)
             {
                 Warping->AddOrUpdateWarpTargetFromTransform(Target->WarpTargetName,
                                                             FTransform(Placed.GetRotation(), Placed.GetLocation() + Placed.GetRotation().RotateVector(MeshOffset)));
-                MontageWarpTargets.push_back(Target->WarpTargetName);
+                MontageWatch.MontageWarpTargets.push_back(Target->WarpTargetName);
             }
         }
     }
     if (!bFromMontage)
     {
-        TransitionTargetTransform = FTransform(Facing, LedgeHit.Location - Normal * (2.0 * R + 1.0) - WorldUp * (2.0 * H));
+        TransitionTargetTransform = FTransform(Facing, Wall.LedgeHit.Location - Normal * (2.0 * R + 1.0) - WorldUp * (2.0 * H));
         SetWarpTarget(TransitionTargetTransform);
     }
     PlayTransitionMontage(Montage);
-    bInstantStartRequested = false;
+    Availability.bInstantStartRequested = false;
 }
 
 // --- inputs ---
@@ -848,13 +855,13 @@ void UQSCharacterClawRideComponent::OnJumpInput(bool bValue)
     StopSlideParticles();
     SetMovementMode(uint8(EMovementMode::MOVE_Flying));
     PlayTransitionMontage(JumpAwayMontage);
-    bInstantStartRequested = false;
+    Availability.bInstantStartRequested = false;
 }
 
 bool UQSCharacterClawRideComponent::IsClimbPossible() const
 {
     const AActor* Owner = GetOwner();
-    return State == ERide::Ready && bStartedUpright && Owner &&
+    return State == ERide::Ready && Wall.bStartedUpright && Owner &&
            FVector::Dist(Owner->GetActorLocation(), TransitionStartTransform.GetLocation()) <= MaxClimbUpDistance;
 }
 
@@ -929,12 +936,12 @@ void UQSCharacterClawRideComponent::StartToAntiGrav()
     StopSlideParticles();
     const double MeshZ = Owner->GetMesh() ? Owner->GetMesh()->GetRelativeLocation().Z : 0.0;
     const FVector Location =
-        WallPoint + WallNormal * (double(Capsule->GetScaledCapsuleHalfHeight() - Capsule->GetScaledCapsuleRadius()) + MeshZ + 2.15);
-    TransitionTargetTransform = FTransform(FQuat::FromXZ(WorldDown, WallNormal), Location);
+        Wall.WallPoint + Wall.WallNormal * (double(Capsule->GetScaledCapsuleHalfHeight() - Capsule->GetScaledCapsuleRadius()) + MeshZ + 2.15);
+    TransitionTargetTransform = FTransform(FQuat::FromXZ(WorldDown, Wall.WallNormal), Location);
     SetMovementMode(uint8(EMovementMode::MOVE_Flying));
     SetWarpTarget(TransitionTargetTransform);
     SetState(ERide::ToAntiGravTransition);
-    AntiGrav->BeginSurfaceTransition(WallHit, WallNormal, EQuillstoneAntiGravStartTransitionType::ClawRide);
+    AntiGrav->BeginSurfaceTransition(Wall.WallHit, Wall.WallNormal, EQuillstoneAntiGravStartTransitionType::ClawRide);
     PlayTransitionMontage(ClawRideToAntiGravMontage);
 }
 
@@ -976,7 +983,7 @@ void UQSCharacterClawRideComponent::PlayTransitionMontage(UAnimMontage* Montage)
     // montage to carry it, the character takes the transition's target place at once, as the warp would have.
     if (!Montage || !Anim || !TransitionTimeline || !(Span > 0.0f))
     {
-        if (bTransitionTargetSet && Owner)
+        if (MontageWatch.bTransitionTargetSet && Owner)
         {
             Owner->SetActorLocation(TransitionTargetTransform.GetLocation());
         }
@@ -985,16 +992,16 @@ void UQSCharacterClawRideComponent::PlayTransitionMontage(UAnimMontage* Montage)
     }
     TransitionTimeline->SetPlayRate(1.0f / Span);
     TransitionTimeline->PlayFromStart();
-    TransitionMontage = Montage;
+    MontageWatch.TransitionMontage = Montage;
     Anim->Montage_Play(Montage, 1.0f);
     const FAnimMontageInstance* Instance = Anim->GetActiveInstanceForMontage(Montage);
-    MontageInstanceId = Instance ? Instance->GetInstanceID() : -1;
-    if (BoundAnimInstance.Get() != Anim)
+    MontageWatch.MontageInstanceId = Instance ? Instance->GetInstanceID() : -1;
+    if (MontageWatch.BoundAnimInstance.Get() != Anim)
     {
         UnbindMontageHandlers();
-        BoundAnimInstance = Anim;
-        NotifyHandle = Anim->OnPlayMontageNotifyBegin.AddUObject(this, &UQSCharacterClawRideComponent::OnMontageNotifyBegin);
-        BlendedInHandle = Anim->OnMontageBlendedIn.AddUObject(this, &UQSCharacterClawRideComponent::OnMontageBlendedIn);
+        MontageWatch.BoundAnimInstance = Anim;
+        MontageWatch.NotifyHandle = Anim->OnPlayMontageNotifyBegin.AddUObject(this, &UQSCharacterClawRideComponent::OnMontageNotifyBegin);
+        MontageWatch.BlendedInHandle = Anim->OnMontageBlendedIn.AddUObject(this, &UQSCharacterClawRideComponent::OnMontageBlendedIn);
     }
     if (State == ERide::ToAntiGravTransition || State == ERide::LandTransition || State == ERide::JumpAwayTransition)
     {
@@ -1009,18 +1016,18 @@ void UQSCharacterClawRideComponent::PlayTransitionMontage(UAnimMontage* Montage)
             {
                 Capsule->SetCollisionResponseToChannel(ECollisionChannel(Channel), ECollisionResponse::ECR_Overlap);
             }
-            bCapsuleOverlapSet = true;
+            Feedback.bCapsuleOverlapSet = true;
         }
     }
 }
 
 void UQSCharacterClawRideComponent::RestoreCapsuleResponses()
 {
-    if (!bCapsuleOverlapSet)
+    if (!Feedback.bCapsuleOverlapSet)
     {
         return;
     }
-    bCapsuleOverlapSet = false;
+    Feedback.bCapsuleOverlapSet = false;
     const ACharacter* Owner = GetCharacter();
     if (UCapsuleComponent* Capsule = Owner ? Owner->GetCapsuleComponent() : nullptr)
     {
@@ -1033,15 +1040,15 @@ void UQSCharacterClawRideComponent::RestoreCapsuleResponses()
 
 void UQSCharacterClawRideComponent::UnbindMontageHandlers()
 {
-    if (UAnimInstance* Anim = BoundAnimInstance.Get())
+    if (UAnimInstance* Anim = MontageWatch.BoundAnimInstance.Get())
     {
-        Anim->OnPlayMontageNotifyBegin.Remove(NotifyHandle);
-        Anim->OnMontageBlendedIn.Remove(BlendedInHandle);
+        Anim->OnPlayMontageNotifyBegin.Remove(MontageWatch.NotifyHandle);
+        Anim->OnMontageBlendedIn.Remove(MontageWatch.BlendedInHandle);
     }
-    BoundAnimInstance.Reset();
-    NotifyHandle = FDelegateHandle();
-    BlendedInHandle = FDelegateHandle();
-    MontageInstanceId = -1;
+    MontageWatch.BoundAnimInstance.Reset();
+    MontageWatch.NotifyHandle = FDelegateHandle();
+    MontageWatch.BlendedInHandle = FDelegateHandle();
+    MontageWatch.MontageInstanceId = -1;
 }
 
 void UQSCharacterClawRideComponent::TransitionEnd()
@@ -1049,26 +1056,26 @@ void UQSCharacterClawRideComponent::TransitionEnd()
     std::lock_guard Guard(Lock);
     RestoreCapsuleResponses();
     UnbindMontageHandlers();
-    TransitionMontage = nullptr;
+    MontageWatch.TransitionMontage = nullptr;
     SetMovementMode(uint8(EMovementMode::MOVE_None));
     OnTransitionEnd.Broadcast(false, State == ERide::ClawRideStartTransition);
     if (ACharacter* Owner = GetCharacter())
     {
         if (auto* Warping = Owner->FindComponentByClass<UMotionWarpingComponent>())
         {
-            if (!PlacedWarpTarget.IsNone())
+            if (!MontageWatch.PlacedWarpTarget.IsNone())
             {
-                Warping->RemoveWarpTarget(PlacedWarpTarget);
+                Warping->RemoveWarpTarget(MontageWatch.PlacedWarpTarget);
             }
-            for (const FName& Name : MontageWarpTargets)
+            for (const FName& Name : MontageWatch.MontageWarpTargets)
             {
                 Warping->RemoveWarpTarget(Name);
             }
         }
     }
-    PlacedWarpTarget = FName();
-    MontageWarpTargets.clear();
-    bTransitionTargetSet = false;
+    MontageWatch.PlacedWarpTarget = FName();
+    MontageWatch.MontageWarpTargets.clear();
+    MontageWatch.bTransitionTargetSet = false;
     if (State == ERide::DropTransition)
     {
         if (ACharacter* Owner = GetCharacter())
@@ -1088,16 +1095,16 @@ void UQSCharacterClawRideComponent::TransitionEnd()
     LinkLayers();
     if (bShouldRide)
     {
-        SpeedFactor = StartingSpeed;
+        Wall.SpeedFactor = StartingSpeed;
         SetSlideFeedback(true);
     }
     else
     {
-        SpeedFactor = 0.0f;
+        Wall.SpeedFactor = 0.0f;
     }
-    if (SlideParticlesComponent)
+    if (Feedback.SlideParticlesComponent)
     {
-        SlideParticlesComponent->Activate();
+        Feedback.SlideParticlesComponent->Activate();
     }
 }
 
@@ -1109,14 +1116,14 @@ void UQSCharacterClawRideComponent::EndClawRide()
     {
         TransitionTimeline->Stop();
         UAnimInstance* Anim = Owner && Owner->GetMesh() ? Owner->GetMesh()->GetAnimInstance() : nullptr;
-        if (Anim && TransitionMontage)
+        if (Anim && MontageWatch.TransitionMontage)
         {
-            Anim->Montage_Stop(TransitionMontage->GetDefaultBlendOutTime(), TransitionMontage);
+            Anim->Montage_Stop(MontageWatch.TransitionMontage->GetDefaultBlendOutTime(), MontageWatch.TransitionMontage);
         }
         // Whoever waits on the transition hears that it was cut off.
         OnTransitionEnd.Broadcast(true, false);
     }
-    TransitionMontage = nullptr;
+    MontageWatch.TransitionMontage = nullptr;
     RestoreCapsuleResponses();
     UnbindMontageHandlers();
     if (UAbilitySystemComponent* Abilities = AbilitySystemOf(Owner))
@@ -1124,14 +1131,14 @@ void UQSCharacterClawRideComponent::EndClawRide()
         const FGameplayTagContainer Ride = TagsOf(TAG_Abilities_ClawRide);
         Abilities->CancelAbilities(&Ride);
     }
-    if (SlideParticlesComponent)
+    if (Feedback.SlideParticlesComponent)
     {
-        SlideParticlesComponent->Deactivate();
-        SlideParticlesComponent->DestroyComponent();
-        SlideParticlesComponent = nullptr;
+        Feedback.SlideParticlesComponent->Deactivate();
+        Feedback.SlideParticlesComponent->DestroyComponent();
+        Feedback.SlideParticlesComponent = nullptr;
     }
-    RideInput = FVector();
-    SpeedFactor = 0.0f;
+    Wall.RideInput = FVector();
+    Wall.SpeedFactor = 0.0f;
     bAntiGravPossible = false;
     SetSlideFeedback(false);
     if (auto* Game = Cast<AQuillstoneCharacterBase>(Owner))
@@ -1149,7 +1156,7 @@ void UQSCharacterClawRideComponent::EndClawRide()
     UnlinkLayers();
     if (UCharacterMovementComponent* Movement = Owner ? Owner->GetCharacterMovement() : nullptr)
     {
-        Movement->Velocity = FVector(0, 0, RideVelocity.Z);
+        Movement->Velocity = FVector(0, 0, Wall.RideVelocity.Z);
     }
     SetState(ERide::Undefined);
 }
@@ -1157,7 +1164,7 @@ void UQSCharacterClawRideComponent::EndClawRide()
 void UQSCharacterClawRideComponent::OnMontageBlendedIn(UAnimMontage* Montage)
 {
     std::lock_guard Guard(Lock);
-    if (Montage && Montage == TransitionMontage && State == ERide::ClawRideStartTransition)
+    if (Montage && Montage == MontageWatch.TransitionMontage && State == ERide::ClawRideStartTransition)
     {
         LinkLayers();
     }
@@ -1166,7 +1173,7 @@ void UQSCharacterClawRideComponent::OnMontageBlendedIn(UAnimMontage* Montage)
 void UQSCharacterClawRideComponent::OnMontageNotifyBegin(FName NotifyName, const FBranchingPointNotifyPayload& Payload)
 {
     std::lock_guard Guard(Lock);
-    if (Payload.MontageInstanceID != MontageInstanceId || NotifyName != GetDefault<UPlayerConfigSettings>()->TransitionEndNotifyName)
+    if (Payload.MontageInstanceID != MontageWatch.MontageInstanceId || NotifyName != GetDefault<UPlayerConfigSettings>()->TransitionEndNotifyName)
     {
         return;
     }
@@ -1190,7 +1197,7 @@ void UQSCharacterClawRideComponent::SetMovementMode(uint8 Mode)
 
 void UQSCharacterClawRideComponent::SetWarpTarget(const FTransform& Transform)
 {
-    bTransitionTargetSet = true;
+    MontageWatch.bTransitionTargetSet = true;
     const ACharacter* Owner = GetCharacter();
     auto* Warping = Owner ? Owner->FindComponentByClass<UMotionWarpingComponent>() : nullptr;
     if (!Warping)
@@ -1199,16 +1206,16 @@ void UQSCharacterClawRideComponent::SetWarpTarget(const FTransform& Transform)
     }
     // The warp moves the mesh, which sits below the capsule centre.
     const FVector MeshOffset = Owner->GetMesh() ? Owner->GetMesh()->GetRelativeLocation() : FVector();
-    PlacedWarpTarget = GetDefault<UPlayerConfigSettings>()->TransitionWarpTargetName;
-    Warping->AddOrUpdateWarpTargetFromTransform(PlacedWarpTarget,
+    MontageWatch.PlacedWarpTarget = GetDefault<UPlayerConfigSettings>()->TransitionWarpTargetName;
+    Warping->AddOrUpdateWarpTargetFromTransform(MontageWatch.PlacedWarpTarget,
                                                 FTransform(Transform.GetRotation(), Transform.GetLocation() + Transform.GetRotation().RotateVector(MeshOffset)));
 }
 
 void UQSCharacterClawRideComponent::StopSlideParticles()
 {
-    if (SlideParticlesComponent)
+    if (Feedback.SlideParticlesComponent)
     {
-        SlideParticlesComponent->Deactivate();
+        Feedback.SlideParticlesComponent->Deactivate();
     }
 }
 
@@ -1216,10 +1223,10 @@ void UQSCharacterClawRideComponent::LinkLayers()
 {
     const ACharacter* Owner = GetCharacter();
     UAnimInstance* Anim = Owner && Owner->GetMesh() ? Owner->GetMesh()->GetAnimInstance() : nullptr;
-    if (LinkedLayersHandle == -1 && ClawRideLayers && Anim)
+    if (Feedback.LinkedLayersHandle == -1 && ClawRideLayers && Anim)
     {
         Anim->LinkAnimClassLayers(ClawRideLayers);
-        LinkedLayersHandle = 1;
+        Feedback.LinkedLayersHandle = 1;
     }
 }
 
@@ -1227,20 +1234,20 @@ void UQSCharacterClawRideComponent::UnlinkLayers()
 {
     const ACharacter* Owner = GetCharacter();
     UAnimInstance* Anim = Owner && Owner->GetMesh() ? Owner->GetMesh()->GetAnimInstance() : nullptr;
-    if (LinkedLayersHandle != -1 && Anim)
+    if (Feedback.LinkedLayersHandle != -1 && Anim)
     {
         Anim->UnlinkAnimClassLayers(ClawRideLayers);
     }
-    LinkedLayersHandle = -1;
+    Feedback.LinkedLayersHandle = -1;
 }
 
 void UQSCharacterClawRideComponent::SetSlideFeedback(bool bOn)
 {
-    if (bSlideFeedbackOn == bOn)
+    if (Feedback.bSlideFeedbackOn == bOn)
     {
         return;
     }
-    bSlideFeedbackOn = bOn;
+    Feedback.bSlideFeedbackOn = bOn;
     if (bOn)
     {
         if (UGamepadVibrationSubsystem* Vibration = UGamepadVibrationSubsystem::Get(this))
@@ -1333,7 +1340,7 @@ void UQSCharacterClawRideComponent::UpdatePrompt()
     if (IsLedgeLookingDownAllowed())
     {
         const UQSCharacterAntiGravComponent* AntiGrav = FindAntiGravComponent(Owner);
-        const bool bPending = (bCanStartClawRide || bInstantStartRequested) && !(AntiGrav && AntiGrav->GetAntiGravModeEnabled());
+        const bool bPending = (Availability.bCanStartClawRide || Availability.bInstantStartRequested) && !(AntiGrav && AntiGrav->GetAntiGravModeEnabled());
         if (bPending)
         {
             Next = bRidePossible ? EPrompt::WantsLLD : EPrompt::WantsLLDNoClawRide;
@@ -1359,15 +1366,15 @@ void UQSCharacterClawRideComponent::UpdatePrompt()
             }
             else
             {
-                Next = PromptState;
+                Next = Feedback.PromptState;
             }
         }
     }
-    if (Next == PromptState)
+    if (Next == Feedback.PromptState)
     {
         return;
     }
-    PromptState = Next;
+    Feedback.PromptState = Next;
     AQuillstoneHUDBase* HUD = GetLocalHUD();
     if (!HUD)
     {
@@ -1376,7 +1383,7 @@ void UQSCharacterClawRideComponent::UpdatePrompt()
     const auto* Controller = Cast<AQuillstonePlayerControllerBase>(GetCharacter()->GetController());
     const UPlayerInputConfig* Input = Controller ? Controller->PlayerInputConfig : nullptr;
     const auto Prompt = [Input](const UInputAction* UPlayerInputConfig::*Action, int32 Mask = 0) { return FActionPrompt{Input ? Input->*Action : nullptr, Mask}; };
-    const auto Text = [this](const char* Key) { return FText::FromStringTable(StringTableId, Key); };
+    const auto Text = [this](const char* Key) { return FText::FromStringTable(Feedback.StringTableId, Key); };
     const FText Start = Text(bRidePossible ? "ClawRideStartFromLLD" : "ClawRideStartFromLLD_Human");
     switch (Next)
     {
@@ -1412,22 +1419,22 @@ void UQSCharacterClawRideComponent::UpdatePrompt()
 bool UQSCharacterClawRideComponent::GetBestDirectionFromLedge(FVector& OutBestDirection) const
 {
     std::lock_guard Guard(Lock);
-    if (!LedgeHit.bBlockingHit || LedgeHit.bStartPenetrating)
+    if (!Wall.LedgeHit.bBlockingHit || Wall.LedgeHit.bStartPenetrating)
     {
         return false;
     }
-    OutBestDirection = LedgeHit.Normal * -1.0;
+    OutBestDirection = Wall.LedgeHit.Normal * -1.0;
     return true;
 }
 
 FVector UQSCharacterClawRideComponent::GetRidePoint() const
 {
     std::lock_guard Guard(Lock);
-    return RidePoint;
+    return Wall.RidePoint;
 }
 
 FVector UQSCharacterClawRideComponent::GetWallNormal() const
 {
     std::lock_guard Guard(Lock);
-    return WallNormal;
+    return Wall.WallNormal;
 }

@@ -178,7 +178,7 @@ void UQSCharacterShadowstepComponent::CaptureAimInputs()
     Capture.AimingCameraModeWeight = Weight;
 
     std::lock_guard Guard(AimLock);
-    AimCapture = std::move(Capture);
+    AimWork.AimCapture = std::move(Capture);
 }
 
 void UQSCharacterShadowstepComponent::ConditionalUpdateWithPossibleTarget()
@@ -186,15 +186,15 @@ void UQSCharacterShadowstepComponent::ConditionalUpdateWithPossibleTarget()
     std::lock_guard Guard(AimLock);
     if (IsUsingFallbackTarget())
     {
-        PublishTarget(PossibleTarget);
-        AimingState = PossibleTarget.AimingState;
+        PublishTarget(Published.PossibleTarget);
+        AimingState = Published.PossibleTarget.AimingState;
     }
 }
 
 bool UQSCharacterShadowstepComponent::IsUsingFallbackTarget() const
 {
-    return ShouldSearchFallbacks(CurrentTarget.TargetState) && TraversalCVars::UseFallback() &&
-           CurrentTarget.TargetState != EQuillstoneShadowstepTargetState::OutOfReach && !IsValidTarget(CurrentTarget) && IsValidTarget(PossibleTarget);
+    return ShouldSearchFallbacks(Published.CurrentTarget.TargetState) && TraversalCVars::UseFallback() &&
+           Published.CurrentTarget.TargetState != EQuillstoneShadowstepTargetState::OutOfReach && !IsValidTarget(Published.CurrentTarget) && IsValidTarget(Published.PossibleTarget);
 }
 
 // --- the step ---
@@ -209,17 +209,17 @@ void UQSCharacterShadowstepComponent::RunAimTask()
 
 void UQSCharacterShadowstepComponent::UpdateAimInput()
 {
-    const FShadowstepAimCapture& C = AimCapture;
+    const FShadowstepAimCapture& C = AimWork.AimCapture;
     const FVector O = C.OwnerLocation;
     FVector D;
     if (!C.bExtendedAiming)
     {
         D = C.ControlRotation.Vector();
-        AimStart = C.CameraLocation + D * (O - C.CameraLocation).Dot(D);
+        AimWork.AimStart = C.CameraLocation + D * (O - C.CameraLocation).Dot(D);
     }
     else
     {
-        AimStart = O;
+        AimWork.AimStart = O;
         double Delta = C.RootYaw - C.FollowCameraYaw;
         if (Delta > 180.0)
         {
@@ -231,17 +231,17 @@ void UQSCharacterShadowstepComponent::UpdateAimInput()
     }
     if (C.bClawRideActive)
     {
-        AimStart = O;
+        AimWork.AimStart = O;
     }
     const FVector Feet = GetShadowstepFeetLocation();
     const float V = D.Z > 0.0 ? C.RangeUp : C.RangeDown;
-    const float Length = float((AimStart - Feet).Size()) + std::sqrt(C.HorizontalRange * C.HorizontalRange + V * V);
-    AimEnd = ClampToShadowstepRange(AimStart + D * double(Length));
+    const float Length = float((AimWork.AimStart - Feet).Size()) + std::sqrt(C.HorizontalRange * C.HorizontalRange + V * V);
+    AimWork.AimEnd = ClampToShadowstepRange(AimWork.AimStart + D * double(Length));
 }
 
 FVector UQSCharacterShadowstepComponent::GetShadowstepFeetLocation() const
 {
-    return AimCapture.CapsuleLocation - AimCapture.CapsuleUp * double(AimCapture.ScaledHalfHeight());
+    return AimWork.AimCapture.CapsuleLocation - AimWork.AimCapture.CapsuleUp * double(AimWork.AimCapture.ScaledHalfHeight());
 }
 
 FVector UQSCharacterShadowstepComponent::ClampToShadowstepRange(const FVector& Location) const
@@ -249,13 +249,13 @@ FVector UQSCharacterShadowstepComponent::ClampToShadowstepRange(const FVector& L
     const FVector Feet = GetShadowstepFeetLocation();
     FVector X = Location;
     const float HorizontalSq = float(FVector::DistSquared2D(X, Feet));
-    const float H = std::max(AimCapture.HorizontalRange, 0.0f);
+    const float H = std::max(AimWork.AimCapture.HorizontalRange, 0.0f);
     if (HorizontalSq > H * H)
     {
         X = Feet + (X - Feet) * (double(H) / std::sqrt(double(HorizontalSq)));
     }
     const double Dz = X.Z - Feet.Z;
-    const double V = std::max(Dz > 0.0 ? AimCapture.RangeUp : AimCapture.RangeDown, 0.0f);
+    const double V = std::max(Dz > 0.0 ? AimWork.AimCapture.RangeUp : AimWork.AimCapture.RangeDown, 0.0f);
     if (std::abs(Dz) > V)
     {
         X = Feet + (X - Feet) * (V / std::abs(Dz));
@@ -267,28 +267,28 @@ bool UQSCharacterShadowstepComponent::IsTargetInRange(const FVector& Location) c
 {
     const FVector Feet = GetShadowstepFeetLocation();
     const float HorizontalSq = float(FVector::DistSquared2D(Location, Feet));
-    const float H = AimCapture.HorizontalRange;
+    const float H = AimWork.AimCapture.HorizontalRange;
     if (!(HorizontalSq < H * H))
     {
         return false;
     }
     const double Dz = Location.Z - Feet.Z;
-    return Dz > 0.0 ? Dz < double(AimCapture.RangeUp) : -Dz < double(AimCapture.RangeDown);
+    return Dz > 0.0 ? Dz < double(AimWork.AimCapture.RangeUp) : -Dz < double(AimWork.AimCapture.RangeDown);
 }
 
 void UQSCharacterShadowstepComponent::ResetAimTraceSet()
 {
-    AimTraceSet.Reset(AimCapture.World, AimCapture.WalkableFloorZ);
-    AimTraceSet.Configure(AimCapture.Query);
-    AimTraceSet.TraceChannel = AimSearchChannel;
-    CapsuleShape = FCollisionShape::MakeCapsule(AimCapture.ScaledRadius(), AimCapture.ScaledHalfHeight());
-    AimProbeShape = FCollisionShape::MakeSphere(AimCapture.ScaledRadius());
-    AimProbeRotation = AimCapture.CapsuleRotation;
+    AimWork.AimTraceSet.Reset(AimWork.AimCapture.World, AimWork.AimCapture.WalkableFloorZ);
+    AimWork.AimTraceSet.Configure(AimWork.AimCapture.Query);
+    AimWork.AimTraceSet.TraceChannel = AimSearchChannel;
+    AimWork.CapsuleShape = FCollisionShape::MakeCapsule(AimWork.AimCapture.ScaledRadius(), AimWork.AimCapture.ScaledHalfHeight());
+    AimWork.AimProbeShape = FCollisionShape::MakeSphere(AimWork.AimCapture.ScaledRadius());
+    AimWork.AimProbeRotation = AimWork.AimCapture.CapsuleRotation;
 }
 
 void UQSCharacterShadowstepComponent::RunAimStep()
 {
-    if (AimCapture.bInCombat)
+    if (AimWork.AimCapture.bInCombat)
     {
         PublishFixedTargetLocked(false, FVector(), nullptr);
         return;
@@ -299,18 +299,18 @@ void UQSCharacterShadowstepComponent::RunAimStep()
         FShadowstepTargetCandidate Blocked;
         Blocked.TargetState = EQuillstoneShadowstepTargetState::ForbiddenSurface;
         Blocked.DebugContext = EShadowstepTargetDebugContext::BadCameraStart;
-        Blocked.EffectLocation = Blocked.SurfaceLocation = Blocked.Location = AimCapture.OwnerLocation;
+        Blocked.EffectLocation = Blocked.SurfaceLocation = Blocked.Location = AimWork.AimCapture.OwnerLocation;
         Blocked.DisplayNormal = Blocked.SurfaceNormal = Blocked.Normal = WorldUp;
         PublishTarget(Blocked);
         AimingState = EQuillstoneShadowstepAimingState::Ready;
         return;
     }
-    AimTraceSet.Trace(AimStart, AimEnd, AimProbeShape, AimProbeRotation);
-    const int32 MainSweep = AimTraceSet.Num() - 1;
-    AimTraceSet.TraceChannel = AimCollisionChannel;
-    AimData = FShadowstepAimData();
-    EvaluateTargetCandidate(AimData.Main, AimTraceSet, AimCapture.AntiGrav, MainSweep);
-    if (ShouldSearchFallbacks(AimData.Main.TargetState))
+    AimWork.AimTraceSet.Trace(AimWork.AimStart, AimWork.AimEnd, AimWork.AimProbeShape, AimWork.AimProbeRotation);
+    const int32 MainSweep = AimWork.AimTraceSet.Num() - 1;
+    AimWork.AimTraceSet.TraceChannel = AimCollisionChannel;
+    AimWork.AimData = FShadowstepAimData();
+    EvaluateTargetCandidate(AimWork.AimData.Main, AimWork.AimTraceSet, AimWork.AimCapture.AntiGrav, MainSweep);
+    if (ShouldSearchFallbacks(AimWork.AimData.Main.TargetState))
     {
         PrepareFallbackSweeps();
         if (!EvaluateFallbacks(0))
@@ -326,12 +326,12 @@ void UQSCharacterShadowstepComponent::RunAimStep()
 void UQSCharacterShadowstepComponent::ResumeAimStep()
 {
     std::lock_guard Guard(AimLock);
-    if (AimCapture.bInCombat)
+    if (AimWork.AimCapture.bInCombat)
     {
         PublishFixedTargetLocked(false, FVector(), nullptr);
         return;
     }
-    if (EvaluateFallbacks(AimData.LastFallbackIndex + 1))
+    if (EvaluateFallbacks(AimWork.AimData.LastFallbackIndex + 1))
     {
         PublishAimResults();
         AimingState = EQuillstoneShadowstepAimingState::Ready;
@@ -342,25 +342,25 @@ void UQSCharacterShadowstepComponent::ResumeAimStep()
 
 bool UQSCharacterShadowstepComponent::ValidateAimStart()
 {
-    const float R = AimProbeShape.Radius;
-    AimTraceSet.Trace(AimStart, AimEnd, FCollisionShape());
-    const FOstraGeomRecordView Aim = AimTraceSet.GetRecord(0);
+    const float R = AimWork.AimProbeShape.Radius;
+    AimWork.AimTraceSet.Trace(AimWork.AimStart, AimWork.AimEnd, FCollisionShape());
+    const FOstraGeomRecordView Aim = AimWork.AimTraceSet.GetRecord(0);
     if (Aim.bStartPenetrating)
     {
         return false;
     }
     if (Aim.bBlockingHit)
     {
-        AimEnd = Aim.ImpactPoint;
+        AimWork.AimEnd = Aim.ImpactPoint;
     }
-    AimTraceSet.Trace(AimCapture.OwnerLocation, AimStart, FCollisionShape());
-    if (AimTraceSet.GetRecord(1).bBlockingHit)
+    AimWork.AimTraceSet.Trace(AimWork.AimCapture.OwnerLocation, AimWork.AimStart, FCollisionShape());
+    if (AimWork.AimTraceSet.GetRecord(1).bBlockingHit)
     {
         return false;
     }
-    if ((AimEnd - AimStart).Size() > 10.0 * R)
+    if ((AimWork.AimEnd - AimWork.AimStart).Size() > 10.0 * R)
     {
-        AimStart = AimEnd - AimTraceSet.GetTraceDirection(0) * (10.0 * R);
+        AimWork.AimStart = AimWork.AimEnd - AimWork.AimTraceSet.GetTraceDirection(0) * (10.0 * R);
     }
     return true;
 }
@@ -374,34 +374,34 @@ bool UQSCharacterShadowstepComponent::ShouldSearchFallbacks(EQuillstoneShadowste
 
 bool UQSCharacterShadowstepComponent::IsTargetingEffectShown() const
 {
-    if (AimCapture.WorldTime - AimStartTime <= double(TraversalCVars::AimDelay()))
+    if (AimWork.AimCapture.WorldTime - AimWork.AimStartTime <= double(TraversalCVars::AimDelay()))
     {
         return false;
     }
-    return !AimCapture.bAimingCameraModeKnown || AimCapture.AimingCameraModeWeight >= 1.0f;
+    return !AimWork.AimCapture.bAimingCameraModeKnown || AimWork.AimCapture.AimingCameraModeWeight >= 1.0f;
 }
 
 void UQSCharacterShadowstepComponent::PrepareFallbackSweeps()
 {
-    const FVector P = AimPointOf(AimTraceSet);
+    const FVector P = AimPointOf(AimWork.AimTraceSet);
     FVector A1, A2;
-    BestAxisVectors(UnitOrZero(AimStart - AimEnd), A1, A2);
+    BestAxisVectors(UnitOrZero(AimWork.AimStart - AimWork.AimEnd), A1, A2);
     const FVector Ring[8] = {A1, -A1, A2, -A2, (A1 + A2) * Diagonal, (A1 + A2) * -Diagonal, (A2 - A1) * Diagonal, (A2 - A1) * -Diagonal};
-    AimData.BestFallbackContext = EShadowstepTargetResultContext::Invalid;
-    AimData.BestFallbackDistanceSq = 3.4028235e38f;
-    AimData.FirstFallbackEntry = AimTraceSet.Num();
-    AimTraceSet.TraceChannel = AimSearchChannel;
-    const FHitResult AimLine = AimTraceSet.GetTraceRecord(0).Hit;
+    AimWork.AimData.BestFallbackContext = EShadowstepTargetResultContext::Invalid;
+    AimWork.AimData.BestFallbackDistanceSq = 3.4028235e38f;
+    AimWork.AimData.FirstFallbackEntry = AimWork.AimTraceSet.Num();
+    AimWork.AimTraceSet.TraceChannel = AimSearchChannel;
+    const FHitResult AimLine = AimWork.AimTraceSet.GetTraceRecord(0).Hit;
     const double Length = (AimLine.TraceEnd - AimLine.TraceStart).Size();
     for (int32 I = 0; I < FShadowstepAimData::NumFallbacks; ++I)
     {
         const FVector Q = P + Ring[I % 8] * (I < 8 ? 100.0 : 200.0);
-        const bool bHit = AimTraceSet.Trace(AimLine.TraceStart, AimLine.TraceStart + UnitOrZero(Q - AimLine.TraceStart) * Length, AimProbeShape, AimProbeRotation);
-        const FHitResult& Hit = AimTraceSet.GetTraceRecord(AimTraceSet.Num() - 1).Hit;
-        AimData.FallbackPoints[size_t(I)] = bHit ? Hit.Location : Hit.TraceEnd;
-        AimData.FallbackStates[size_t(I)] = EShadowstepTargetResultContext::Invalid;
+        const bool bHit = AimWork.AimTraceSet.Trace(AimLine.TraceStart, AimLine.TraceStart + UnitOrZero(Q - AimLine.TraceStart) * Length, AimWork.AimProbeShape, AimWork.AimProbeRotation);
+        const FHitResult& Hit = AimWork.AimTraceSet.GetTraceRecord(AimWork.AimTraceSet.Num() - 1).Hit;
+        AimWork.AimData.FallbackPoints[size_t(I)] = bHit ? Hit.Location : Hit.TraceEnd;
+        AimWork.AimData.FallbackStates[size_t(I)] = EShadowstepTargetResultContext::Invalid;
     }
-    AimTraceSet.TraceChannel = AimCollisionChannel;
+    AimWork.AimTraceSet.TraceChannel = AimCollisionChannel;
 }
 
 bool UQSCharacterShadowstepComponent::EvaluateFallbacks(int32 FirstIndex)
@@ -410,10 +410,10 @@ bool UQSCharacterShadowstepComponent::EvaluateFallbacks(int32 FirstIndex)
     for (int32 I = FirstIndex; I < FShadowstepAimData::NumFallbacks; ++I)
     {
         EvaluateFallback(I);
-        if (AimTraceSet.Num() - AimData.SliceStartSweepCount > Threshold)
+        if (AimWork.AimTraceSet.Num() - AimWork.AimData.SliceStartSweepCount > Threshold)
         {
-            AimData.SliceStartSweepCount = AimTraceSet.Num();
-            AimData.LastFallbackIndex = I;
+            AimWork.AimData.SliceStartSweepCount = AimWork.AimTraceSet.Num();
+            AimWork.AimData.LastFallbackIndex = I;
             return false;
         }
     }
@@ -423,20 +423,20 @@ bool UQSCharacterShadowstepComponent::EvaluateFallbacks(int32 FirstIndex)
 void UQSCharacterShadowstepComponent::EvaluateFallback(int32 Index)
 {
     FShadowstepTargetCandidate R;
-    EvaluateTargetCandidate(R, AimTraceSet, AimCapture.AntiGrav, AimData.FirstFallbackEntry + Index);
-    const EShadowstepTargetResultContext Context = ClassifyFallback(AimData.Main, R);
-    AimData.FallbackStates[size_t(Index)] = Context;
+    EvaluateTargetCandidate(R, AimWork.AimTraceSet, AimWork.AimCapture.AntiGrav, AimWork.AimData.FirstFallbackEntry + Index);
+    const EShadowstepTargetResultContext Context = ClassifyFallback(AimWork.AimData.Main, R);
+    AimWork.AimData.FallbackStates[size_t(Index)] = Context;
     if (Context == EShadowstepTargetResultContext::Invalid)
     {
         return;
     }
-    const float DistanceSq = float(FVector::DistSquared(R.SurfaceLocation, AimPointOf(AimTraceSet)));
-    if (IsBetterFallback(Context, DistanceSq, AimData.BestFallbackContext, AimData.BestFallbackDistanceSq))
+    const float DistanceSq = float(FVector::DistSquared(R.SurfaceLocation, AimPointOf(AimWork.AimTraceSet)));
+    if (IsBetterFallback(Context, DistanceSq, AimWork.AimData.BestFallbackContext, AimWork.AimData.BestFallbackDistanceSq))
     {
-        AimData.BestFallbackContext = Context;
-        AimData.BestFallbackDistanceSq = DistanceSq;
-        AimData.BestFallback = R;
-        AimData.BestFallbackIndex = Index;
+        AimWork.AimData.BestFallbackContext = Context;
+        AimWork.AimData.BestFallbackDistanceSq = DistanceSq;
+        AimWork.AimData.BestFallback = R;
+        AimWork.AimData.BestFallbackIndex = Index;
     }
 }
 
@@ -467,18 +467,18 @@ bool UQSCharacterShadowstepComponent::IsBetterFallback(EShadowstepTargetResultCo
 
 void UQSCharacterShadowstepComponent::PublishAimResults()
 {
-    PublishTarget(AimData.Main);
-    PublishedFallbackStates = AimData.FallbackStates;
-    PublishedFallbackPoints = AimData.FallbackPoints;
-    PossibleTarget = AimData.BestFallback;
-    PossibleTargetIndex = AimData.BestFallbackIndex;
+    PublishTarget(AimWork.AimData.Main);
+    Published.FallbackStates = AimWork.AimData.FallbackStates;
+    Published.FallbackPoints = AimWork.AimData.FallbackPoints;
+    Published.PossibleTarget = AimWork.AimData.BestFallback;
+    Published.PossibleTargetIndex = AimWork.AimData.BestFallbackIndex;
 }
 
 void UQSCharacterShadowstepComponent::PublishTarget(const FShadowstepTargetCandidate& Result)
 {
-    const EQuillstoneShadowstepAimingState Kept = CurrentTarget.AimingState;
-    CurrentTarget = Result;
-    CurrentTarget.AimingState = Kept;
+    const EQuillstoneShadowstepAimingState Kept = Published.CurrentTarget.AimingState;
+    Published.CurrentTarget = Result;
+    Published.CurrentTarget.AimingState = Kept;
 }
 
 void UQSCharacterShadowstepComponent::PublishFixedTarget(bool bSnapBehind, const FVector& Location, AActor* Actor)
@@ -504,7 +504,7 @@ void UQSCharacterShadowstepComponent::PublishFixedTargetLocked(bool bSnapBehind,
     }
     else
     {
-        R.SurfaceLocation = AimCapture.OwnerLocation - FVector(0, 0, CapsuleLift());
+        R.SurfaceLocation = AimWork.AimCapture.OwnerLocation - FVector(0, 0, CapsuleLift());
     }
     R.AimingState = bSnapBehind ? EQuillstoneShadowstepAimingState::Ready : EQuillstoneShadowstepAimingState::Invalid;
     R.TargetState = bSnapBehind ? EQuillstoneShadowstepTargetState::SnapBehind : EQuillstoneShadowstepTargetState::CannotSnapBehind;
@@ -608,7 +608,7 @@ void UQSCharacterShadowstepComponent::EvaluateTargetCandidate(FShadowstepTargetC
             SetTargetFailure(Result, EQuillstoneShadowstepTargetState::ForbiddenSurface, EShadowstepTargetDebugContext::ForbiddenSurface, Hit.Location,
                              Hit.Normal);
         }
-        else if (!Powers.GetSnappedSurfaceNormal(Geom, CapsuleShape, Index, Result.SurfaceLocation, Result.SurfaceNormal, Result.SurfaceType, &Raw))
+        else if (!Powers.GetSnappedSurfaceNormal(Geom, AimWork.CapsuleShape, Index, Result.SurfaceLocation, Result.SurfaceNormal, Result.SurfaceType, &Raw))
         {
             SetTargetFailure(Result, EQuillstoneShadowstepTargetState::InvalidTarget, EShadowstepTargetDebugContext::AntiGravNormalNotFound, Hit.Location,
                              Hit.Normal);
@@ -660,10 +660,10 @@ bool UQSCharacterShadowstepComponent::EvaluateTraversalHelperVolumeTarget(FShado
     Result.AimingState = EQuillstoneShadowstepAimingState::Ready;
     FTraversalHelperShadowstepTarget Target;
     const double Lift = CapsuleLift();
-    if (Volume->GetShadowstepTarget(CapsuleShape.Radius, Hit.TraceStart, Hit.Location, Hit.Normal, Target))
+    if (Volume->GetShadowstepTarget(AimWork.CapsuleShape.Radius, Hit.TraceStart, Hit.Location, Hit.Normal, Target))
     {
-        const FVector Reach = Target.Direction * (2.0 * CapsuleShape.HalfHeight);
-        const bool bLanded = Geom.Trace(Target.FootPoint + Reach, Target.FootPoint - Reach, AimProbeShape, AimProbeRotation) ||
+        const FVector Reach = Target.Direction * (2.0 * AimWork.CapsuleShape.HalfHeight);
+        const bool bLanded = Geom.Trace(Target.FootPoint + Reach, Target.FootPoint - Reach, AimWork.AimProbeShape, AimWork.AimProbeRotation) ||
                              Geom.GetRecord(Geom.Num() - 1).bBlockingHit;
         Result.Location = bLanded ? Geom.GetRecord(Geom.Num() - 1).Location : Target.FootPoint;
         Result.Normal = Target.Direction;
@@ -690,14 +690,14 @@ bool UQSCharacterShadowstepComponent::EvaluateGroundTarget(FShadowstepTargetCand
     const FVector D = UnitOrZero(FVector(-RawNormal.X, -RawNormal.Y, 0.0));
     if (std::abs(D.X) > 0.0001 || std::abs(D.Y) > 0.0001 || std::abs(D.Z) > 0.0001)
     {
-        if (AntiGrav.TestRoofEdge(Geom, CapsuleShape, {GetRoofSnappingDistance(), 0.0f, RoofCornerTestFlags}, Result.SurfaceLocation, D,
+        if (AntiGrav.TestRoofEdge(Geom, AimWork.CapsuleShape, {GetRoofSnappingDistance(), 0.0f, RoofCornerTestFlags}, Result.SurfaceLocation, D,
                                   Result.SurfaceLocation, Result.SurfaceNormal))
         {
-            ApplyRoofSnappingCorrection(Result, Geom, CurrentTarget.SurfaceLocation, CurrentTarget.SurfaceNormal, D);
+            ApplyRoofSnappingCorrection(Result, Geom, Published.CurrentTarget.SurfaceLocation, Published.CurrentTarget.SurfaceNormal, D);
             return true;
         }
     }
-    return Geom.TestStandingRoom(CapsuleShape, Result.SurfaceLocation, Result.SurfaceNormal, AntiGrav.AntiGravMaxSlopeHeight, 0);
+    return Geom.TestStandingRoom(AimWork.CapsuleShape, Result.SurfaceLocation, Result.SurfaceNormal, AntiGrav.AntiGravMaxSlopeHeight, 0);
 }
 
 void UQSCharacterShadowstepComponent::EvaluateSurfaceTransitionTarget(FShadowstepTargetCandidate& Result, FOstraGeomProcessor& Geom,
@@ -709,7 +709,7 @@ void UQSCharacterShadowstepComponent::EvaluateSurfaceTransitionTarget(FShadowste
     const FAntiGravAimTransitionParams Params{GetRoofSnappingDistance(), AntiGrav.GroundCornerDistance, AimTestFlags, RoofCornerTestFlags,
                                               AntiGrav.GroundTestFlags};
     const EQuillstoneAntiGravTransitionType Outcome =
-        AntiGrav.TestAimTransition(Geom, CapsuleShape, Index, Params, Result.SurfaceLocation, Result.SurfaceNormal, Transition);
+        AntiGrav.TestAimTransition(Geom, AimWork.CapsuleShape, Index, Params, Result.SurfaceLocation, Result.SurfaceNormal, Transition);
     Geom.TraceChannel = AimCollisionChannel;
     Result.CornerPoint = Transition.TargetPoint;
     Result.CornerNormal = Transition.TargetNormal;
@@ -729,7 +729,7 @@ void UQSCharacterShadowstepComponent::EvaluateSurfaceTransitionTarget(FShadowste
         Result.DebugContext = EShadowstepTargetDebugContext::AntiGravTransition;
         break;
     default:
-        Result.TargetState = AimCapture.bCanActivateAntiGrav ? EQuillstoneShadowstepTargetState::AntiGrav : EQuillstoneShadowstepTargetState::InvalidTarget;
+        Result.TargetState = AimWork.AimCapture.bCanActivateAntiGrav ? EQuillstoneShadowstepTargetState::AntiGrav : EQuillstoneShadowstepTargetState::InvalidTarget;
         Result.DebugContext = EShadowstepTargetDebugContext::NoContext;
         break;
     }
@@ -747,11 +747,11 @@ bool UQSCharacterShadowstepComponent::SnapTargetToGround(FShadowstepTargetCandid
     }
     const FVector Probe = Hit.bBlockingHit ? Hit.Location + Hit.Normal : Hit.TraceEnd;
     const int32 GroundSweep = Geom.Num();
-    const bool bFound = FindGroundBelow(Geom, AimProbeShape, AimProbeRotation, Probe, GetGroundSnappingDistance(), Result.SurfaceLocation, Result.SurfaceNormal);
+    const bool bFound = FindGroundBelow(Geom, AimWork.AimProbeShape, AimWork.AimProbeRotation, Probe, GetGroundSnappingDistance(), Result.SurfaceLocation, Result.SurfaceNormal);
     const bool bForbidden = Geom.IsForbiddenAntiGravSurface(GroundSweep);
     // Walkable for the movement and standable both: a floor the character may not step onto is no landing.
     const bool bSuccess = bFound && !bForbidden && Geom.IsWalkableHit(GroundSweep) && Geom.IsRecordStandable(GroundSweep) &&
-                          Geom.TestStandingRoom(CapsuleShape, Result.SurfaceLocation, Result.SurfaceNormal, AntiGrav.AntiGravMaxSlopeHeight, 0);
+                          Geom.TestStandingRoom(AimWork.CapsuleShape, Result.SurfaceLocation, Result.SurfaceNormal, AntiGrav.AntiGravMaxSlopeHeight, 0);
     Result.bHorizontalFacing = bSuccess;
     if (bSuccess)
     {
@@ -772,8 +772,8 @@ void UQSCharacterShadowstepComponent::ApplyRoofSnappingCorrection(FShadowstepTar
         return;
     }
     const FVector Q = Point - Direction * double(Correction);
-    const double S = AimProbeShape.Radius;
-    Geom.Trace(Q + Normal * (2.0 * S), Q - Normal * (2.0 * S), AimProbeShape, AimProbeRotation);
+    const double S = AimWork.AimProbeShape.Radius;
+    Geom.Trace(Q + Normal * (2.0 * S), Q - Normal * (2.0 * S), AimWork.AimProbeShape, AimWork.AimProbeRotation);
     const FOstraGeomRecordView Hit = Geom.GetRecord(Geom.Num() - 1);
     if (Hit.bBlockingHit)
     {
@@ -799,10 +799,10 @@ void UQSCharacterShadowstepComponent::ValidateArrivalSpace(FShadowstepTargetCand
     {
         return;
     }
-    const float Radius = AimCapture.ScaledRadius();
+    const float Radius = AimWork.AimCapture.ScaledRadius();
     std::vector<FOverlapResult> Overlaps;
     Geom.World->OverlapMultiByChannel(Overlaps, Result.Location + Result.Normal * double(Radius), FindBetweenNormals(WorldUp, Result.Normal),
-                                      TraversalChannel, FCollisionShape::MakeCapsule(Radius, AimCapture.ScaledHalfHeight()));
+                                      TraversalChannel, FCollisionShape::MakeCapsule(Radius, AimWork.AimCapture.ScaledHalfHeight()));
     for (const FOverlapResult& Overlap : Overlaps)
     {
         if (const AActor* Actor = Overlap.GetActor(); Actor && Actor->ActorHasTag(FName("VineMesh")))
@@ -824,20 +824,20 @@ void UQSCharacterShadowstepComponent::UpdateAimingCameraMode(bool bEnable, const
     {
         return;
     }
-    if (AimingCameraModeHandle.IsValid())
+    if (CameraState.AimingCameraModeHandle.IsValid())
     {
-        Camera->PopCameraMode(AimingCameraModeHandle);
-        AimingCameraModeHandle = FOstraCameraModeHandle();
+        Camera->PopCameraMode(CameraState.AimingCameraModeHandle);
+        CameraState.AimingCameraModeHandle = FOstraCameraModeHandle();
     }
     if (bEnable)
     {
         const UAbilitySystemComponent* ASC = UAbilitySystemGlobals::GetAbilitySystemComponentFromActor(Owner, true);
-        AimingCameraModeHandle = Camera->PushCameraModeFromSelector(AimingCameraModes, ASC ? ASC->GetOwnedGameplayTags() : FGameplayTagContainer());
+        CameraState.AimingCameraModeHandle = Camera->PushCameraModeFromSelector(AimingCameraModes, ASC ? ASC->GetOwnedGameplayTags() : FGameplayTagContainer());
     }
 }
 
 bool UQSCharacterShadowstepComponent::GetAimingCameraModeWeight(float& OutWeight) const
 {
     const UOstraCameraComponent* Camera = UOstraCameraComponent::FindOstraCameraComponent(GetOwner());
-    return Camera && Camera->GetCameraModeByHandle(AimingCameraModeHandle, OutWeight);
+    return Camera && Camera->GetCameraModeByHandle(CameraState.AimingCameraModeHandle, OutWeight);
 }

@@ -79,7 +79,7 @@ FVector InterpolateTowards(const FVector& Current, const FVector& Target, float 
 }
 
 // Shortest way from A to B; a plain blend when they are nearly the same.
-FRotator BlendRotation(const FRotator& From, const FRotator& To, double Alpha)
+FRotator ShadowstepBlendRotation(const FRotator& From, const FRotator& To, double Alpha)
 {
     const FQuat A = From.Quaternion();
     FQuat B = To.Quaternion();
@@ -96,6 +96,28 @@ FRotator BlendRotation(const FRotator& From, const FRotator& To, double Alpha)
     return FQuat::Slerp(A, B, Alpha).GetNormalized().Rotator();
 }
 } // namespace
+
+void FShadowstepPath::Begin(const FVector& Location, const FRotator& Rotation, const FVector& Destination, const FRotator& Facing)
+{
+    StartLocation = LastLocation = Location;
+    StartRotation = LastRotation = Rotation;
+    EndLocation = Destination;
+    EndRotation = Facing;
+}
+
+FVector FShadowstepPath::LocationAt(double A) const { return FMath::Lerp(StartLocation, EndLocation, A); }
+
+FRotator FShadowstepPath::RotationAt(double A) const { return ShadowstepBlendRotation(StartRotation, EndRotation, A); }
+
+std::optional<double> FShadowstepPath::AlphaStoppingShort(float StopShort) const
+{
+    const double Length = (EndLocation - StartLocation).Size();
+    if (!(StopShort >= 0.0f) || !(Length > 0.0))
+    {
+        return std::nullopt;
+    }
+    return std::clamp(1.0 - double(StopShort) / Length, 0.0, 1.0);
+}
 
 UQSCharacterShadowstepComponent::UQSCharacterShadowstepComponent()
 {
@@ -123,7 +145,7 @@ void UQSCharacterShadowstepComponent::BeginPlay()
     {
         FGameplayEffectContextHandle Context = Abilities->MakeEffectContext();
         Context.AddSourceObject(this);
-        RefundSpec = Abilities->MakeOutgoingSpec(RefundEffectClass, 1.0f, Context);
+        PassThrough.RefundSpec = Abilities->MakeOutgoingSpec(RefundEffectClass, 1.0f, Context);
     }
     ConfigureTimeline();
     const UGameInstance* GameInstance = GetWorld() ? GetWorld()->GetGameInstance() : nullptr;
@@ -165,17 +187,17 @@ void UQSCharacterShadowstepComponent::EndPlay(EEndPlayReason Reason)
     if (UWorld* World = GetWorld())
     {
         FTimerManager& Timers = World->GetTimerManager();
-        for (FTimerHandle* Timer : {&TeleportTimer, &VisibilityTimer, &SlowdownTimer, &RetriggerTimer})
+        for (FTimerHandle* Timer : {&StepTimers.TeleportTimer, &StepTimers.VisibilityTimer, &StepTimers.SlowdownTimer, &StepTimers.RetriggerTimer})
         {
             Timers.ClearTimer(*Timer);
         }
-        if (bSlowdownActive)
+        if (StepTimers.bSlowdownActive)
         {
             if (auto* SlowMotion = World->GetSubsystem<USlowMotionSubsystem>())
             {
                 SlowMotion->RemoveSlowdownCompensatePlayerDilation(this, true);
             }
-            bSlowdownActive = false;
+            StepTimers.bSlowdownActive = false;
         }
     }
     UnbindMontageEvents();
@@ -218,7 +240,7 @@ void UQSCharacterShadowstepComponent::SetAimingEnabled(bool bInAimingEnabled)
             SetComponentTickEnabled(true);
         }
         bAimingEnabled = true;
-        AimStartTime = World ? World->GetTimeSeconds() : 0.0;
+        AimWork.AimStartTime = World ? World->GetTimeSeconds() : 0.0;
         return;
     }
     if (bAimingEnabled && ShadowstepState == EQuillstoneShadowstepState::Idle)
@@ -233,19 +255,25 @@ void UQSCharacterShadowstepComponent::SetAimingEnabled(bool bInAimingEnabled)
     WaitForAimTask();
     std::lock_guard Guard(AimLock);
     AimingState = EQuillstoneShadowstepAimingState::Invalid;
-    CurrentTarget.TargetState = EQuillstoneShadowstepTargetState::Undefined;
+    Published.CurrentTarget.TargetState = EQuillstoneShadowstepTargetState::Undefined;
 }
 
 EQuillstoneShadowstepTargetState UQSCharacterShadowstepComponent::GetShadowstepTargetState() const
 {
     std::lock_guard Guard(AimLock);
-    return CurrentTarget.TargetState;
+    return Published.CurrentTarget.TargetState;
 }
 
 FShadowstepTargetCandidate UQSCharacterShadowstepComponent::GetCurrentTarget() const
 {
     std::lock_guard Guard(AimLock);
-    return CurrentTarget;
+    return Published.CurrentTarget;
+}
+
+FShadowstepPublishedAim UQSCharacterShadowstepComponent::GetPublishedAim() const
+{
+    std::lock_guard Guard(AimLock);
+    return Published;
 }
 
 std::array<float, 3> UQSCharacterShadowstepComponent::ReadRanges() const
@@ -264,7 +292,7 @@ float UQSCharacterShadowstepComponent::GetShadowstepProgress() const
 bool UQSCharacterShadowstepComponent::HasValidShadowstepTarget() const
 {
     std::lock_guard Guard(AimLock);
-    return IsValidTarget(CurrentTarget);
+    return IsValidTarget(Published.CurrentTarget);
 }
 
 bool UQSCharacterShadowstepComponent::HasBeenTriggeredRecently(float InSeconds) const
@@ -288,7 +316,7 @@ void UQSCharacterShadowstepComponent::ConditionalTryRetrigger()
 {
     if (UWorld* World = GetWorld())
     {
-        RetriggerTimer = World->GetTimerManager().SetTimerForNextTick(FTimerDelegate::CreateUObject(this, &UQSCharacterShadowstepComponent::CheckRetrigger));
+        StepTimers.RetriggerTimer = World->GetTimerManager().SetTimerForNextTick(FTimerDelegate::CreateUObject(this, &UQSCharacterShadowstepComponent::CheckRetrigger));
     }
 }
 
@@ -325,9 +353,9 @@ void UQSCharacterShadowstepComponent::UpdateAim(float DeltaTime)
     FShadowstepTargetCandidate Shown;
     {
         std::lock_guard Guard(AimLock);
-        Shown = IsUsingFallbackTarget() ? PossibleTarget : CurrentTarget;
-        const FVector Goal = CurrentTarget.EffectLocation;
-        if (CurrentTarget.TargetState == EQuillstoneShadowstepTargetState::Undefined || !IsTargetingEffectShownNow())
+        Shown = IsUsingFallbackTarget() ? Published.PossibleTarget : Published.CurrentTarget;
+        const FVector Goal = Published.CurrentTarget.EffectLocation;
+        if (Published.CurrentTarget.TargetState == EQuillstoneShadowstepTargetState::Undefined || !IsTargetingEffectShownNow())
         {
             DisplayedEffectLocation = Goal;
         }
@@ -393,7 +421,7 @@ void UQSCharacterShadowstepComponent::LaunchAimTask(bool bContinuation)
 bool UQSCharacterShadowstepComponent::IsTargetingEffectShownNow() const
 {
     const UWorld* World = GetWorld();
-    if (!World || World->GetTimeSeconds() - AimStartTime <= double(TraversalCVars::AimDelay()))
+    if (!World || World->GetTimeSeconds() - AimWork.AimStartTime <= double(TraversalCVars::AimDelay()))
     {
         return false;
     }
@@ -466,7 +494,7 @@ void UQSCharacterShadowstepComponent::UpdateCrosshairPrompt()
 void UQSCharacterShadowstepComponent::UpdateCancelPrompt()
 {
     const UWorld* World = GetWorld();
-    const bool bShow = bAimingEnabled && World && World->GetTimeSeconds() - AimStartTime > double(TraversalCVars::PromptDelay());
+    const bool bShow = bAimingEnabled && World && World->GetTimeSeconds() - AimWork.AimStartTime > double(TraversalCVars::PromptDelay());
     if (bShow == bCancelPromptShown)
     {
         return;
@@ -511,8 +539,8 @@ bool UQSCharacterShadowstepComponent::StartShadowstep(UNiagaraComponent* Shadows
     {
         Abilities->CancelAbilities(&AbilitiesToCancel);
     }
-    StepTarget = Target;
-    bStartingFromAim = true;
+    RunningStep.StepTarget = Target;
+    RunningStep.bStartingFromAim = true;
     const FVector Destination = Target.Location + Target.Normal * double(OwnerCapsuleLift());
     const FVector From = Owner->GetActorLocation();
     FRotator Facing;
@@ -603,26 +631,26 @@ bool UQSCharacterShadowstepComponent::StartPowerTransition(bool bCancelRunningAb
         Abilities->CancelAbilities(&Shadowstep);
     }
     // The anti-gravity component's own transitions go where it says, not to the aim's target.
-    if (!bStartingFromAim)
+    if (!RunningStep.bStartingFromAim)
     {
-        StepTarget = FShadowstepTargetCandidate();
+        RunningStep.StepTarget = FShadowstepTargetCandidate();
     }
-    bStartingFromAim = false;
+    RunningStep.bStartingFromAim = false;
     ConfigureTimeline();
-    SurfaceSnapshot = Surface;
-    TargetNormal = SurfaceNormal;
-    StepPlayRate = std::isfinite(PlayRate) && PlayRate > 0.0f ? PlayRate : 1.0f;
-    const bool bSnapBehind = StepTarget.TargetState == EQuillstoneShadowstepTargetState::SnapBehind;
+    RunningStep.SurfaceSnapshot = Surface;
+    RunningStep.TargetNormal = SurfaceNormal;
+    RunningStep.StepPlayRate = std::isfinite(PlayRate) && PlayRate > 0.0f ? PlayRate : 1.0f;
+    const bool bSnapBehind = RunningStep.StepTarget.TargetState == EQuillstoneShadowstepTargetState::SnapBehind;
     RemoveStepTag();
-    StepTag = InStepTag.IsValid() ? InStepTag : ChooseStepTag(StepTarget);
-    if (Abilities && StepTag.IsValid())
+    RunningStep.StepTag = InStepTag.IsValid() ? InStepTag : ChooseStepTag(RunningStep.StepTarget);
+    if (Abilities && RunningStep.StepTag.IsValid())
     {
-        Abilities->AddLooseGameplayTag(StepTag);
-        bStepTagAdded = true;
+        Abilities->AddLooseGameplayTag(RunningStep.StepTag);
+        RunningStep.bStepTagAdded = true;
     }
     // 2. The end montage of the whole path, the default effect.
     UAnimMontage* WholePathMontage = nullptr;
-    EndLocation = Destination;
+    StepPath.EndLocation = Destination;
     if (!bSnapBehind)
     {
         const float Whole = float((Destination - Owner->GetActorLocation()).Size());
@@ -639,7 +667,7 @@ bool UQSCharacterShadowstepComponent::StartPowerTransition(bool bCancelRunningAb
         FinishStepFX();
     }
     ShadowstepFXComponent = FX;
-    StepMontage = Montage;
+    MontageWatch.StepMontage = Montage;
     // 4. The other powers let go of the character.
     auto* Character = Cast<ACharacter>(Owner);
     if (bHandOverToAntiGravity)
@@ -649,7 +677,7 @@ bool UQSCharacterShadowstepComponent::StartPowerTransition(bool bCancelRunningAb
             AntiGrav->StopAntiGravMode();
         }
         if (auto* ClawRide = Owner->FindComponentByClass<UQSCharacterClawRideComponent>();
-            ClawRide && ClawRide->PublishedRideState != EQuillstoneClawRideState::Undefined)
+            ClawRide && ClawRide->GetPublishedRideState() != EQuillstoneClawRideState::Undefined)
         {
             ClawRide->EndClawRide();
         }
@@ -665,22 +693,19 @@ bool UQSCharacterShadowstepComponent::StartPowerTransition(bool bCancelRunningAb
     // 5. The path.
     if (const UOstraCharacterMovement* Movement = OwnerMovement.Get())
     {
-        VelocityBeforeStep = Movement->Velocity;
+        RunningStep.VelocityBeforeStep = Movement->Velocity;
     }
-    StartLocation = LastLocation = Owner->GetActorLocation();
-    StartRotation = LastRotation = Owner->GetActorRotation();
-    EndLocation = Destination;
-    EndRotation = Facing;
+    StepPath.Begin(Owner->GetActorLocation(), Owner->GetActorRotation(), Destination, Facing);
     LastTriggerTime = GetWorld() ? GetWorld()->GetTimeSeconds() : 0.0;
     Activate(true);
     SetComponentTickEnabled(true);
     PlanCharacterResponses();
-    RefundsLeft = MaxRefunds;
-    if (Abilities && RefundEffectClass && !RefundSpec.IsValid())
+    PassThrough.RefundsLeft = MaxRefunds;
+    if (Abilities && RefundEffectClass && !PassThrough.RefundSpec.IsValid())
     {
         FGameplayEffectContextHandle Context = Abilities->MakeEffectContext();
         Context.AddSourceObject(this);
-        RefundSpec = Abilities->MakeOutgoingSpec(RefundEffectClass, 1.0f, Context);
+        PassThrough.RefundSpec = Abilities->MakeOutgoingSpec(RefundEffectClass, 1.0f, Context);
     }
     PostAudioEventOnEmitter(Owner->FindComponentByClass<UAkComponent>(), StartSoundEvent);
     // 6. One of three starts.
@@ -699,7 +724,7 @@ bool UQSCharacterShadowstepComponent::StartPowerTransition(bool bCancelRunningAb
         SetMovementMode(uint8(EMovementMode::MOVE_Flying));
         ShadowstepState = EQuillstoneShadowstepState::Transition;
         {
-            StepTimeline->SetPlayRate(StepPlayRate);
+            StepTimeline->SetPlayRate(RunningStep.StepPlayRate);
             StepTimeline->PlayFromStart();
         }
         if (Montage && Character)
@@ -716,10 +741,10 @@ bool UQSCharacterShadowstepComponent::StartPowerTransition(bool bCancelRunningAb
     {
         if (UQSCharacterAntiGravComponent* AntiGrav = FindAntiGravComponent(Owner))
         {
-            AntiGrav->BeginSurfaceTransition(SurfaceSnapshot, TargetNormal, EQuillstoneAntiGravStartTransitionType::Shadowstep);
+            AntiGrav->BeginSurfaceTransition(RunningStep.SurfaceSnapshot, RunningStep.TargetNormal, EQuillstoneAntiGravStartTransitionType::Shadowstep);
         }
     }
-    OnShadowstepStarted.Broadcast(EndLocation, EndRotation);
+    OnShadowstepStarted.Broadcast(StepPath.EndLocation, StepPath.EndRotation);
     return true;
 }
 
@@ -799,9 +824,9 @@ void UQSCharacterShadowstepComponent::ProgressShadowstep(float Time)
     {
         return;
     }
-    Alpha = Time;
+    StepPath.Alpha = Time;
     UpdateStepCamera();
-    FVector NewLocation = FMath::Lerp(StartLocation, EndLocation, double(Alpha));
+    FVector NewLocation = StepPath.LocationAt(double(StepPath.Alpha));
     if (PassThroughCharacters(Owner->GetActorLocation(), NewLocation))
     {
         return;
@@ -810,25 +835,22 @@ void UQSCharacterShadowstepComponent::ProgressShadowstep(float Time)
     const float Delta = World ? World->GetDeltaSeconds() : 0.0f;
     if (Delta > 0.0f)
     {
-        StepVelocity = (NewLocation - Owner->GetActorLocation()) / double(Delta);
+        RunningStep.StepVelocity = (NewLocation - Owner->GetActorLocation()) / double(Delta);
     }
-    auto RotationAt = [this](double A) { return BlendRotation(StartRotation, EndRotation, A); };
-    FRotator NewRotation = RotationAt(Alpha);
+    FRotator NewRotation = StepPath.RotationAt(StepPath.Alpha);
     if (ShadowstepState != EQuillstoneShadowstepState::TeleportTransition)
     {
         float StopShort = -1.0f;
-        if (UAnimMontage* Montage = FindEndMontage(float((EndLocation - NewLocation).Size()), float((EndLocation - LastLocation).Size()), &StopShort))
+        if (UAnimMontage* Montage = FindEndMontage(float((StepPath.EndLocation - NewLocation).Size()), float((StepPath.EndLocation - StepPath.LastLocation).Size()), &StopShort))
         {
-            const double Path = (EndLocation - StartLocation).Size();
-            if (StopShort >= 0.0f && Path > 0.0)
+            if (const std::optional<double> A = StepPath.AlphaStoppingShort(StopShort))
             {
-                const double A = std::clamp(1.0 - double(StopShort) / Path, 0.0, 1.0);
-                NewLocation = FMath::Lerp(StartLocation, EndLocation, A);
-                NewRotation = RotationAt(A);
+                NewLocation = StepPath.LocationAt(*A);
+                NewRotation = StepPath.RotationAt(*A);
             }
             Owner->SetActorLocationAndRotation(NewLocation, NewRotation);
-            LastLocation = NewLocation;
-            LastRotation = NewRotation;
+            StepPath.LastLocation = NewLocation;
+            StepPath.LastRotation = NewRotation;
             ShadowstepState = EQuillstoneShadowstepState::EndMontage;
             PlayStepMontage(Montage);
             EndShadowstep(false, false);
@@ -843,8 +865,8 @@ void UQSCharacterShadowstepComponent::ProgressShadowstep(float Time)
             Movement->SetGravityDirection(FVector(0, 0, -1));
         }
     }
-    LastLocation = NewLocation;
-    LastRotation = NewRotation;
+    StepPath.LastLocation = NewLocation;
+    StepPath.LastRotation = NewRotation;
 }
 
 void UQSCharacterShadowstepComponent::OnTimelineFinished()
@@ -872,7 +894,7 @@ void UQSCharacterShadowstepComponent::PlayStepMontage(UAnimMontage* Montage)
     else
     {
         const FVector MeshOffset = Character->GetMesh() ? Character->GetMesh()->GetRelativeLocation() : FVector();
-        Warp = FTransform(EndRotation, EndLocation + TargetNormal * 2.15 + EndRotation.RotateVector(MeshOffset));
+        Warp = FTransform(StepPath.EndRotation, StepPath.EndLocation + RunningStep.TargetNormal * 2.15 + StepPath.EndRotation.RotateVector(MeshOffset));
     }
     if (auto* Warping = Character->FindComponentByClass<UMotionWarpingComponent>())
     {
@@ -884,15 +906,15 @@ void UQSCharacterShadowstepComponent::PlayStepMontage(UAnimMontage* Montage)
     {
         Anim->Montage_Play(Montage, 1.0f);
         const FAnimMontageInstance* Instance = Anim->GetInstanceForMontage(Montage);
-        MontageInstanceId = Instance ? Instance->GetInstanceID() : -1;
-        if (!bMontageEventsBound)
+        MontageWatch.MontageInstanceId = Instance ? Instance->GetInstanceID() : -1;
+        if (!MontageWatch.bMontageEventsBound)
         {
-            NotifyBeginHandle = Anim->OnPlayMontageNotifyBegin.AddUObject(this, &UQSCharacterShadowstepComponent::OnMontageNotifyBegin);
-            BlendingOutHandle = Anim->OnMontageBlendingOut.AddUObject(this, &UQSCharacterShadowstepComponent::OnMontageBlendingOut);
-            bMontageEventsBound = true;
+            MontageWatch.NotifyBeginHandle = Anim->OnPlayMontageNotifyBegin.AddUObject(this, &UQSCharacterShadowstepComponent::OnMontageNotifyBegin);
+            MontageWatch.BlendingOutHandle = Anim->OnMontageBlendingOut.AddUObject(this, &UQSCharacterShadowstepComponent::OnMontageBlendingOut);
+            MontageWatch.bMontageEventsBound = true;
         }
     }
-    TransitionMontage = Montage;
+    MontageWatch.TransitionMontage = Montage;
     const UOstraCharacterMovement* Movement = OwnerMovement.Get();
     if (!Movement || Movement->MovementMode == EMovementMode::MOVE_None || Movement->MovementMode == EMovementMode::MOVE_Flying)
     {
@@ -902,17 +924,17 @@ void UQSCharacterShadowstepComponent::PlayStepMontage(UAnimMontage* Montage)
 
 void UQSCharacterShadowstepComponent::UnbindMontageEvents()
 {
-    if (!bMontageEventsBound)
+    if (!MontageWatch.bMontageEventsBound)
     {
         return;
     }
     const auto* Character = Cast<ACharacter>(GetOwner());
     if (UAnimInstance* Anim = Character && Character->GetMesh() ? Character->GetMesh()->GetAnimInstance() : nullptr)
     {
-        Anim->OnPlayMontageNotifyBegin.Remove(NotifyBeginHandle);
-        Anim->OnMontageBlendingOut.Remove(BlendingOutHandle);
+        Anim->OnPlayMontageNotifyBegin.Remove(MontageWatch.NotifyBeginHandle);
+        Anim->OnMontageBlendingOut.Remove(MontageWatch.BlendingOutHandle);
     }
-    bMontageEventsBound = false;
+    MontageWatch.bMontageEventsBound = false;
     const UOstraCharacterMovement* Movement = OwnerMovement.Get();
     if (!Movement || Movement->MovementMode == EMovementMode::MOVE_None || Movement->MovementMode == EMovementMode::MOVE_Flying)
     {
@@ -922,7 +944,7 @@ void UQSCharacterShadowstepComponent::UnbindMontageEvents()
 
 void UQSCharacterShadowstepComponent::OnMontageNotifyBegin(FName NotifyName, const FBranchingPointNotifyPayload& Payload)
 {
-    if (Payload.MontageInstanceID != MontageInstanceId || NotifyName != GetDefault<UPlayerConfigSettings>()->TransitionEndNotifyName)
+    if (Payload.MontageInstanceID != MontageWatch.MontageInstanceId || NotifyName != GetDefault<UPlayerConfigSettings>()->TransitionEndNotifyName)
     {
         return;
     }
@@ -931,7 +953,7 @@ void UQSCharacterShadowstepComponent::OnMontageNotifyBegin(FName NotifyName, con
     {
         Warping->RemoveWarpTarget(GetDefault<UPlayerConfigSettings>()->TransitionWarpTargetName);
     }
-    TransitionMontage = nullptr;
+    MontageWatch.TransitionMontage = nullptr;
     if (ShadowstepState == EQuillstoneShadowstepState::StartMontage)
     {
         ShadowstepState = EQuillstoneShadowstepState::EndMontage;
@@ -953,11 +975,11 @@ void UQSCharacterShadowstepComponent::OnMontageNotifyBegin(FName NotifyName, con
 
 void UQSCharacterShadowstepComponent::OnMontageBlendingOut(UAnimMontage* Montage, bool bInterrupted)
 {
-    if (!Montage || Montage != TransitionMontage)
+    if (!Montage || Montage != MontageWatch.TransitionMontage)
     {
         return;
     }
-    TransitionMontage = nullptr;
+    MontageWatch.TransitionMontage = nullptr;
     UnbindMontageEvents();
     if (ShadowstepState == EQuillstoneShadowstepState::EndMontage)
     {
@@ -979,11 +1001,11 @@ void UQSCharacterShadowstepComponent::HandOverLanding()
 {
     if (UQSCharacterAntiGravComponent* AntiGrav = FindAntiGravComponent(GetOwner()))
     {
-        AntiGrav->BeginSurfaceTransition(SurfaceSnapshot, TargetNormal, EQuillstoneAntiGravStartTransitionType::None);
+        AntiGrav->BeginSurfaceTransition(RunningStep.SurfaceSnapshot, RunningStep.TargetNormal, EQuillstoneAntiGravStartTransitionType::None);
     }
-    if (UOstraCharacterMovement* Movement = OwnerMovement.Get(); Movement && !TargetNormal.IsNearlyZero())
+    if (UOstraCharacterMovement* Movement = OwnerMovement.Get(); Movement && !RunningStep.TargetNormal.IsNearlyZero())
     {
-        Movement->SetGravityDirection(TargetNormal.GetSafeNormal() * -1.0);
+        Movement->SetGravityDirection(RunningStep.TargetNormal.GetSafeNormal() * -1.0);
     }
 }
 
@@ -999,15 +1021,15 @@ void UQSCharacterShadowstepComponent::FinishStepFX()
 
 void UQSCharacterShadowstepComponent::RemoveStepTag()
 {
-    if (bStepTagAdded)
+    if (RunningStep.bStepTagAdded)
     {
         if (UAbilitySystemComponent* Abilities = OwnerAbilitySystem.Get())
         {
-            Abilities->RemoveLooseGameplayTag(StepTag);
+            Abilities->RemoveLooseGameplayTag(RunningStep.StepTag);
         }
     }
-    bStepTagAdded = false;
-    StepTag = FGameplayTag();
+    RunningStep.bStepTagAdded = false;
+    RunningStep.StepTag = FGameplayTag();
 }
 
 void UQSCharacterShadowstepComponent::EndShadowstep(bool bWasInterrupted, bool bTeleportToTargetLocation)
@@ -1033,9 +1055,9 @@ void UQSCharacterShadowstepComponent::EndShadowstep(bool bWasInterrupted, bool b
     {
         const auto* Character = Cast<ACharacter>(Owner);
         UAnimInstance* Anim = Character && Character->GetMesh() ? Character->GetMesh()->GetAnimInstance() : nullptr;
-        if (Anim && StepMontage.IsValid())
+        if (Anim && MontageWatch.StepMontage.IsValid())
         {
-            Anim->Montage_Stop(0.2f, StepMontage.Get());
+            Anim->Montage_Stop(0.2f, MontageWatch.StepMontage.Get());
         }
     }
     // 4. Landing on the target.
@@ -1061,16 +1083,16 @@ void UQSCharacterShadowstepComponent::EndShadowstep(bool bWasInterrupted, bool b
         ShadowstepState = S::Idle;
     }
     RemoveStepTag();
-    if (CameraModeHandle.IsValid())
+    if (CameraState.CameraModeHandle.IsValid())
     {
-        if (!bCameraIsSnapBehind)
+        if (!CameraState.bCameraIsSnapBehind)
         {
             if (UOstraCameraComponent* Camera = UOstraCameraComponent::FindOstraCameraComponent(Owner))
             {
-                Camera->PopCameraMode(CameraModeHandle);
+                Camera->PopCameraMode(CameraState.CameraModeHandle);
             }
         }
-        CameraModeHandle = FOstraCameraModeHandle();
+        CameraState.CameraModeHandle = FOstraCameraModeHandle();
     }
     // 6. The landing goes to anti-gravity, unless the end montage still plays.
     if (!bNormalEndInEndMontage)
@@ -1084,7 +1106,7 @@ void UQSCharacterShadowstepComponent::EndShadowstep(bool bWasInterrupted, bool b
 
 void UQSCharacterShadowstepComponent::PushStepCamera()
 {
-    if (CameraModeHandle.IsValid())
+    if (CameraState.CameraModeHandle.IsValid())
     {
         return;
     }
@@ -1093,7 +1115,7 @@ void UQSCharacterShadowstepComponent::PushStepCamera()
     {
         return;
     }
-    const bool bSnapBehind = StepTarget.TargetState == EQuillstoneShadowstepTargetState::SnapBehind;
+    const bool bSnapBehind = RunningStep.StepTarget.TargetState == EQuillstoneShadowstepTargetState::SnapBehind;
     const FShadowstepCameraBlendSettings& Settings = bSnapBehind ? SnapBehindCameraSettings : DefaultCameraSettings;
     if (!Settings.CameraMode)
     {
@@ -1101,37 +1123,37 @@ void UQSCharacterShadowstepComponent::PushStepCamera()
     }
     if (!bSnapBehind && StepTimeline)
     {
-        const float Duration = StepTimeline->GetTimelineLength() / std::max(StepPlayRate, 1e-6f);
+        const float Duration = StepTimeline->GetTimelineLength() / std::max(RunningStep.StepPlayRate, 1e-6f);
         if (Duration < Settings.MinBlendInTime + Settings.BlendOutTriggerTime)
         {
             return;
         }
     }
-    CameraModeHandle = Camera->PushCameraMode(Settings.CameraMode);
-    BlendOutTriggerTime = Settings.BlendOutTriggerTime;
-    bCameraIsSnapBehind = bSnapBehind;
+    CameraState.CameraModeHandle = Camera->PushCameraMode(Settings.CameraMode);
+    CameraState.BlendOutTriggerTime = Settings.BlendOutTriggerTime;
+    CameraState.bCameraIsSnapBehind = bSnapBehind;
 }
 
 void UQSCharacterShadowstepComponent::UpdateStepCamera()
 {
-    if (!CameraModeHandle.IsValid() || !StepTimeline)
+    if (!CameraState.CameraModeHandle.IsValid() || !StepTimeline)
     {
         return;
     }
-    const float Rate = std::max(StepPlayRate, 1e-6f);
+    const float Rate = std::max(RunningStep.StepPlayRate, 1e-6f);
     const float Remaining = (StepTimeline->GetTimelineLength() - StepTimeline->GetPlaybackPosition()) / Rate;
-    if (Remaining > BlendOutTriggerTime)
+    if (Remaining > CameraState.BlendOutTriggerTime)
     {
         return;
     }
-    if (!bCameraIsSnapBehind)
+    if (!CameraState.bCameraIsSnapBehind)
     {
         if (UOstraCameraComponent* Camera = UOstraCameraComponent::FindOstraCameraComponent(GetOwner()))
         {
-            Camera->PopCameraMode(CameraModeHandle);
+            Camera->PopCameraMode(CameraState.CameraModeHandle);
         }
     }
-    CameraModeHandle = FOstraCameraModeHandle();
+    CameraState.CameraModeHandle = FOstraCameraModeHandle();
 }
 
 // --- the characters on the path ---------------------------------------------------------------------------------
@@ -1161,21 +1183,21 @@ UCombatComponentBase* LivingCombatOf(const AActor* Actor)
 
 void UQSCharacterShadowstepComponent::PlanCharacterResponses()
 {
-    CharacterResponses.clear();
-    const FVector Direction = (EndLocation - StartLocation).GetSafeNormal();
+    PassThrough.CharacterResponses.clear();
+    const FVector Direction = (StepPath.EndLocation - StepPath.StartLocation).GetSafeNormal();
     std::vector<FHitResult> Hits;
-    SweepAttackPath(StartLocation + Direction * double(AttackRadius), EndLocation, Hits);
-    const double Reach = FVector::DistSquared(StartLocation, EndLocation);
+    SweepAttackPath(StepPath.StartLocation + Direction * double(AttackRadius), StepPath.EndLocation, Hits);
+    const double Reach = FVector::DistSquared(StepPath.StartLocation, StepPath.EndLocation);
     UCombatComponentBase* Own = GetOwner() ? GetOwner()->FindComponentByClass<UCombatComponentBase>() : nullptr;
     for (const FHitResult& Hit : Hits)
     {
         UCombatComponentBase* Combat = LivingCombatOf(Hit.GetActor());
-        if (!Combat || FVector::DistSquared(StartLocation, Hit.GetActor()->GetActorLocation()) > Reach)
+        if (!Combat || FVector::DistSquared(StepPath.StartLocation, Hit.GetActor()->GetActorLocation()) > Reach)
         {
             continue;
         }
         bool bQueued = false;
-        for (const FAttackData& Queued : CharacterResponses)
+        for (const FAttackData& Queued : PassThrough.CharacterResponses)
         {
             bQueued = bQueued || Queued.Instigator == Combat;
         }
@@ -1188,7 +1210,7 @@ void UQSCharacterShadowstepComponent::PlanCharacterResponses()
         Combat->RespondToSpecialAttack(Own, AttackAction, Response);
         Response.Instigator = Combat;
         Response.Target = Own;
-        CharacterResponses.push_back(Response);
+        PassThrough.CharacterResponses.push_back(Response);
         if (Response.Action && Response.Action->Type == ECombatActionType::Defensive)
         {
             break;
@@ -1198,7 +1220,7 @@ void UQSCharacterShadowstepComponent::PlanCharacterResponses()
 
 bool UQSCharacterShadowstepComponent::PassThroughCharacters(const FVector& From, const FVector& To)
 {
-    if (CharacterResponses.empty())
+    if (PassThrough.CharacterResponses.empty())
     {
         return false;
     }
@@ -1206,17 +1228,17 @@ bool UQSCharacterShadowstepComponent::PassThroughCharacters(const FVector& From,
     SweepAttackPath(From, To, Hits);
     for (const FHitResult& Hit : Hits)
     {
-        if (CharacterResponses.empty())
+        if (PassThrough.CharacterResponses.empty())
         {
             return false;
         }
         UCombatComponentBase* Combat = LivingCombatOf(Hit.GetActor());
-        if (!Combat || Combat != CharacterResponses.front().Instigator)
+        if (!Combat || Combat != PassThrough.CharacterResponses.front().Instigator)
         {
             continue;
         }
-        const FAttackData Response = CharacterResponses.front();
-        CharacterResponses.erase(CharacterResponses.begin());
+        const FAttackData Response = PassThrough.CharacterResponses.front();
+        PassThrough.CharacterResponses.erase(PassThrough.CharacterResponses.begin());
         FAttackData Attack;
         Attack.Action = AttackAction;
         Attack.Instigator = Response.Target;
@@ -1237,12 +1259,12 @@ bool UQSCharacterShadowstepComponent::PassThroughCharacters(const FVector& From,
             EndShadowstep(true, false);
             return true;
         }
-        if (RefundsLeft > 0 && RefundSpec.IsValid())
+        if (PassThrough.RefundsLeft > 0 && PassThrough.RefundSpec.IsValid())
         {
             if (UAbilitySystemComponent* Abilities = OwnerAbilitySystem.Get())
             {
-                Abilities->ApplyGameplayEffectSpecToSelf(*RefundSpec.Data);
-                --RefundsLeft;
+                Abilities->ApplyGameplayEffectSpecToSelf(*PassThrough.RefundSpec.Data);
+                --PassThrough.RefundsLeft;
             }
         }
     }
@@ -1300,7 +1322,7 @@ void UQSCharacterShadowstepComponent::StartCombatShadowstep()
     const float Delay = GetCombatTeleportDelay();
     if (World)
     {
-        World->GetTimerManager().SetTimer(TeleportTimer, FTimerDelegate::CreateUObject(this, &UQSCharacterShadowstepComponent::OnCombatTeleport), Delay * Dilation,
+        World->GetTimerManager().SetTimer(StepTimers.TeleportTimer, FTimerDelegate::CreateUObject(this, &UQSCharacterShadowstepComponent::OnCombatTeleport), Delay * Dilation,
                                           false);
     }
     if (CombatShadowstepStartBurstFX && Owner)
@@ -1308,7 +1330,7 @@ void UQSCharacterShadowstepComponent::StartCombatShadowstep()
         UNiagaraFunctionLibrary::SpawnSystemAttached(CombatShadowstepStartBurstFX, Owner->GetRootComponent(), FName(), FVector(), FRotator(), EAttachLocation::SnapToTarget, true);
     }
     SetOwnerInvisibility(true);
-    if (auto* Enemy = Cast<ACharacter>(StepTarget.SnapBehindCharacter.Get()))
+    if (auto* Enemy = Cast<ACharacter>(RunningStep.StepTarget.SnapBehindCharacter.Get()))
     {
         auto* PlayerCombat = Owner->FindComponentByClass<UPlayerCombatComponent>();
         if (auto* EnemyCombat = Enemy->FindComponentByClass<UCombatComponentBase>(); PlayerCombat && EnemyCombat)
@@ -1326,7 +1348,7 @@ void UQSCharacterShadowstepComponent::StartCombatShadowstep()
     if (auto* SlowMotion = World ? World->GetSubsystem<USlowMotionSubsystem>() : nullptr)
     {
         SlowMotion->AddSlowdownCompensatePlayerDilation(this, Dilation, FActiveSlowdownData().SmoothDuration, false);
-        bSlowdownActive = true;
+        StepTimers.bSlowdownActive = true;
     }
     if (UAbilitySystemComponent* Abilities = OwnerAbilitySystem.Get(); Abilities && EffectAfterTeleportTransition)
     {
@@ -1350,7 +1372,7 @@ void UQSCharacterShadowstepComponent::OnCombatTeleport()
     if (Owner)
     {
         // The timeline's end puts the owner on the target; without a curve it is placed there directly.
-        Owner->SetActorLocationAndRotation(EndLocation, EndRotation);
+        Owner->SetActorLocationAndRotation(StepPath.EndLocation, StepPath.EndRotation);
         if (CombatShadowstepEndBurstFX)
         {
             UNiagaraFunctionLibrary::SpawnSystemAttached(CombatShadowstepEndBurstFX, Owner->GetRootComponent(), FName(), FVector(), FRotator(), EAttachLocation::SnapToTarget, true);
@@ -1362,23 +1384,23 @@ void UQSCharacterShadowstepComponent::OnCombatTeleport()
         return;
     }
     FTimerManager& Timers = World->GetTimerManager();
-    Timers.SetTimer(VisibilityTimer, FTimerDelegate::CreateWeakLambda(this, [this] { SetOwnerInvisibility(false); }), Dilation * 0.1f, false);
+    Timers.SetTimer(StepTimers.VisibilityTimer, FTimerDelegate::CreateWeakLambda(this, [this] { SetOwnerInvisibility(false); }), Dilation * 0.1f, false);
     auto RemoveSlowdown = [this] {
-        if (UWorld* W = GetWorld(); W && bSlowdownActive)
+        if (UWorld* W = GetWorld(); W && StepTimers.bSlowdownActive)
         {
             if (auto* SlowMotion = W->GetSubsystem<USlowMotionSubsystem>())
             {
                 SlowMotion->RemoveSlowdownCompensatePlayerDilation(this, false);
             }
         }
-        bSlowdownActive = false;
+        StepTimers.bSlowdownActive = false;
     };
     if (Linger <= 0.0f)
     {
         RemoveSlowdown();
         return;
     }
-    Timers.SetTimer(SlowdownTimer, FTimerDelegate::CreateWeakLambda(this, RemoveSlowdown), Dilation * Linger, false);
+    Timers.SetTimer(StepTimers.SlowdownTimer, FTimerDelegate::CreateWeakLambda(this, RemoveSlowdown), Dilation * Linger, false);
 }
 
 bool UQSCharacterShadowstepComponent::RequestSnapBehindLocation()
@@ -1421,7 +1443,7 @@ void UQSCharacterShadowstepComponent::OnSnapBehindQueryFinished(bool bSuccess, c
         PublishFixedTarget(false, FVector(), Enemy);
         return;
     }
-    const float Radius = AimCapture.ScaledRadius();
+    const float Radius = AimWork.AimCapture.ScaledRadius();
     FVector Spot = Location;
     if (UWorld* World = GetWorld(); World && Radius > 0.0f)
     {

@@ -732,7 +732,7 @@ void UQSPlayerTraversalComponent::BeginPlay()
     UQuillstoneTraversalComponent::BeginPlay();
     if (auto* Player = Cast<AQuillstonePlayerCharacter>(GetOwner()))
     {
-        FormHandle = Player->OnFormChanged.AddLambda([this](EPlayerFormState) { RefreshSlideableAngles(); });
+        FormHandle = Player->GetEvents().OnFormChanged.AddLambda([this](EPlayerFormState) { RefreshSlideableAngles(); });
     }
     if (auto* Character = Cast<ACharacter>(GetOwner()); Character && Character->GetCapsuleComponent())
     {
@@ -756,7 +756,7 @@ void UQSPlayerTraversalComponent::EndPlay(EEndPlayReason Reason)
 {
     if (auto* Player = Cast<AQuillstonePlayerCharacter>(GetOwner()))
     {
-        Player->OnFormChanged.Remove(FormHandle);
+        Player->GetEvents().OnFormChanged.Remove(FormHandle);
     }
     if (auto* Character = Cast<ACharacter>(GetOwner()); Character && Character->GetCapsuleComponent())
     {

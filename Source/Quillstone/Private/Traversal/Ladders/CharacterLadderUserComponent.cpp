@@ -213,7 +213,7 @@ bool UCharacterLadderUserComponent::ShouldEnterLadder(float EnterRotation) const
         return false;
     }
     const FVector Input = Owner->GetLastMovementInputVector();
-    if (const auto* Player = Cast<AQuillstonePlayerCharacter>(Owner); Player && (Player->SavedMesh || Input.IsNearlyZero()))
+    if (const auto* Player = Cast<AQuillstonePlayerCharacter>(Owner); Player && (Player->IsInWolfForm() || Input.IsNearlyZero()))
     {
         return false;
     }
@@ -272,7 +272,7 @@ void UCharacterLadderUserComponent::EnterLadder()
     ULadderComponentBase* Ladder = ActiveLadder.Get();
     AQuillstoneCharacterBase* Owner = OwnerCharacter.Get();
     auto* Player = Cast<AQuillstonePlayerCharacter>(Owner);
-    if (!Ladder || !Owner || (Player && Player->SavedMesh))
+    if (!Ladder || !Owner || (Player && Player->IsInWolfForm()))
     {
         return;
     }

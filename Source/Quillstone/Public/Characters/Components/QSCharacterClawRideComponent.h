@@ -26,6 +26,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <vector>
 
 class ACharacter;
 class AQuillstoneHUDBase;
@@ -76,6 +77,83 @@ struct FClawRideProbeCapture
     float LedgeSlopeAngle = 65.0f;
 };
 
+// How fast a ride slides: the seconds from speed 0 to full and back, and the speeds at full (cm/s).
+struct FClawRideSlideSpeeds
+{
+    float TimeToAccelerate = 20.0f;
+    float TimeToDecelerate = 20.0f;
+    float MaxDownwardsSpeed = 850.0f;
+    float MaxSidewaysMovementSpeed = 350.0f;
+};
+
+// The wall the ride slides on and the ride's motion over it. Under Lock: the wall update writes the wall, the game
+// thread's ride step the motion.
+struct FClawRideWall
+{
+    // The ride input in the wall frame: x across, y along the slide.
+    FVector RideInput;
+    // From 0 (held on the wall) to 1 (full speed).
+    float SpeedFactor = 0.0f;
+    FVector RideVelocity;
+    // Capsule centre on the wall, the slide down the wall, and the wall point and normal behind it.
+    FVector RidePoint;
+    FVector SlideDirection = FVector(0, 0, -1);
+    FVector WallPoint;
+    FVector WallNormal = FVector(-1, 0, 0);
+    FOstraGeomRecordView WallHit;
+    FHitResult LedgeHit;
+    FHitResult RideHitResult;
+    FHitResult GroundHitResult;
+    // The first landing test of the ride ran; later ones succeed only while the input is held.
+    bool bGroundTestDone = false;
+    bool bStartedUpright = false;
+
+    // The wall's across direction: the normal crossed with the slide (zero on a degenerate wall).
+    FVector Across() const;
+    // One frame of sliding: the pending input in the wall frame, the speed factor towards full while the ride input
+    // is held (towards 0 otherwise, within 0 and 1), the velocity it gives and the ride point moved by it.
+    void Slide(const FVector& PendingInput, bool bRideHeld, float DeltaTime, const FClawRideSlideSpeeds& Speeds);
+};
+
+// Whether a ride may start, and a start asked for. Under Lock.
+struct FClawRideAvailability
+{
+    // Riding, or the claw-ride ability can be activated.
+    bool bAvailable = false;
+    bool bBlockedFromLedge = false;
+    // Mirrors the loose tag "Traversal.CanStart.ClawRide".
+    bool bCanStartClawRide = false;
+    bool bInstantStartRequested = false;
+};
+
+// The transition montage that plays and what it listens to and places. Game thread.
+struct FClawRideMontageWatch
+{
+    UAnimMontage* TransitionMontage = nullptr;
+    int32 MontageInstanceId = -1;
+    TWeakObjectPtr<UAnimInstance> BoundAnimInstance;
+    FDelegateHandle NotifyHandle;
+    FDelegateHandle BlendedInHandle;
+    FName PlacedWarpTarget;
+    // The drop montage's own warp targets (its traversal metadata), removed with PlacedWarpTarget.
+    std::vector<FName> MontageWarpTargets;
+    // The running transition has a target place (TransitionTargetTransform).
+    bool bTransitionTargetSet = false;
+};
+
+// What the ride shows and feels like: the prompt, the slide's particles and pad feedback, the linked layers, the
+// capsule's ride responses and the phase of day. Game thread.
+struct FClawRideFeedback
+{
+    EClawRidePromptState PromptState = EClawRidePromptState::NoPrompt;
+    UNiagaraComponent* SlideParticlesComponent = nullptr;
+    bool bSlideFeedbackOn = false;
+    int32 LinkedLayersHandle = -1;
+    bool bCapsuleOverlapSet = false;
+    bool bNightPhase = false;
+    FName StringTableId;
+};
+
 class UQSCharacterClawRideComponent : public UActorComponent
 {
     QS_CLASS(UQSCharacterClawRideComponent, UActorComponent)
@@ -107,13 +185,27 @@ public:
     void ExitClawRideGracefully();
     bool IsInRideTransition() const;
     EQuillstoneClawRideState GetClawRideState() const { return State; }
+    // The ride's records, read-only. Under Lock for a caller that may race a task.
+    const FClawRideWall& GetWall() const { return Wall; }
+    const FClawRideAvailability& GetAvailability() const { return Availability; }
+    const FClawRideMontageWatch& GetMontageWatch() const { return MontageWatch; }
+    const FClawRideFeedback& GetFeedback() const { return Feedback; }
+    // The searches' sweeps of the last background step (read while none runs).
+    const FOstraGeomProcessor& GetGeom() const { return Geom; }
+    // The ride input is held.
+    bool IsRideInputHeld() const { return bShouldRide; }
+    // The last wall update found that anti-gravity could start here.
+    bool IsAntiGravPossibleHere() const { return bAntiGravPossible; }
+    const FTransform& GetTransitionStartTransform() const { return TransitionStartTransform; }
+    const FTransform& GetTransitionTargetTransform() const { return TransitionTargetTransform; }
+    UTimelineComponent* GetTransitionTimeline() const { return TransitionTimeline; }
     EQuillstoneClawRideState GetPublishedRideState() const { return PublishedRideState.load(); }
     bool GetIsClawRiding() const { return State == EQuillstoneClawRideState::Ready; }
     bool IsLedgeLookingDownAllowed() const;
     bool GetBestDirectionFromLedge(FVector& OutBestDirection) const;
     FVector GetRidePoint() const;
     FVector GetWallNormal() const;
-    EClawRidePromptState GetPromptState() const { return PromptState; }
+    EClawRidePromptState GetPromptState() const { return Feedback.PromptState; }
 
     // --- background steps (under Lock; the tests call them on workers) ---
     // Game thread: copies the owner's capsule, movement, tags and overlaps for the next step.
@@ -134,7 +226,9 @@ public:
 
     // --- settings ---
     UCurveFloat* TimelineCurve = nullptr;
-    UTimelineComponent* TransitionTimeline = nullptr;
+    // Ends a running ride at once (a shadowstep takes the character over).
+    virtual void EndClawRide();
+
     // Distance of the ledge checks from the wall (cm).
     float LedgeCheckDistance = 100.0f;
     // Scales the ledge hit handed over by the traversal layer; 0 or less disables starting from a ledge while walking.
@@ -186,11 +280,12 @@ public:
     // Whether a fall from a ledge starts a ride when the owner has no ability system.
     bool bShouldFallingFromLedgeStartClawRide = false;
 
-    // --- transient, reflected ---
+protected:
+    // --- transient, reflected (content and scripts address them by name) ---
+    // The timeline beside each transition montage, created at construction.
+    UTimelineComponent* TransitionTimeline = nullptr;
     // The ride input is held.
     bool bShouldRide = false;
-    FHitResult RideHitResult;
-    FHitResult GroundHitResult;
     FTransform TransitionStartTransform;
     FTransform TransitionTargetTransform;
     FVector StartControlRotation;
@@ -198,48 +293,20 @@ public:
     FVector StartingCameraBoomOffset;
     bool bAntiGravPossible = false;
 
-    // --- ride state (under Lock) ---
+    // --- ride state (under Lock); a test subclass may stage it ---
     EQuillstoneClawRideState State = EQuillstoneClawRideState::Undefined;
     // State as published for readers outside the lock; written with every change of State.
     std::atomic<EQuillstoneClawRideState> PublishedRideState{EQuillstoneClawRideState::Undefined};
-    // Riding, or the claw-ride ability can be activated.
-    bool bAvailable = false;
-    bool bBlockedFromLedge = false;
-    // Mirrors the loose tag "Traversal.CanStart.ClawRide".
-    bool bCanStartClawRide = false;
-    bool bInstantStartRequested = false;
-    // The first landing test of the ride ran; later ones succeed only while the input is held.
-    bool bGroundTestDone = false;
-    bool bStartedUpright = false;
-    // The ride input in the wall frame: x across, y along the slide.
-    FVector RideInput;
-    float SpeedFactor = 0.0f;
-    FVector RideVelocity;
-    // Capsule centre on the wall, the slide down the wall, and the wall point and normal behind it.
-    FVector RidePoint;
-    FVector SlideDirection = FVector(0, 0, -1);
-    FVector WallPoint;
-    FVector WallNormal = FVector(-1, 0, 0);
-    FOstraGeomRecordView WallHit;
-    FHitResult LedgeHit;
-    int32 MontageInstanceId = -1;
-    int32 LinkedLayersHandle = -1;
-    EClawRidePromptState PromptState = EClawRidePromptState::NoPrompt;
-    UNiagaraComponent* SlideParticlesComponent = nullptr;
-    bool bCapsuleOverlapSet = false;
-    bool bSlideFeedbackOn = false;
-    bool bNightPhase = false;
-    FName StringTableId;
+    FClawRideWall Wall;
+    FClawRideAvailability Availability;
+    FClawRideMontageWatch MontageWatch;
+    FClawRideFeedback Feedback;
 
     // Recursive: the game thread's handlers re-enter through the timeline, the abilities and the HUD.
     mutable std::recursive_mutex Lock;
     FOstraGeomProcessor Geom;
     FClawRideProbeCapture ProbeCapture;
 
-    // Ends a running ride at once (a shadowstep takes the character over).
-    virtual void EndClawRide();
-
-protected:
     // Test seam: the claw-ride ability of the owner could be activated now.
     virtual bool CanActivateClawRide() const;
     // Blueprint events of the owner raised through its character (none without a game character).
@@ -280,19 +347,10 @@ private:
     float CosMaxRideable = 0.0f;
     FTaskHandle RideTask;
     std::atomic<bool> bStopLaunches{false};
-    TWeakObjectPtr<UAnimInstance> BoundAnimInstance;
-    FDelegateHandle NotifyHandle;
-    FDelegateHandle BlendedInHandle;
     FDelegateHandle DayPhaseHandle;
     // The combat component whose hit delegate OnHitReceived is bound to (begin play to end play).
     FDelegateHandle HitHandle;
     TWeakObjectPtr<UObject> HitSource;
-    UAnimMontage* TransitionMontage = nullptr;
-    FName PlacedWarpTarget;
-    // The drop montage's own warp targets (its traversal metadata), removed with PlacedWarpTarget.
-    std::vector<FName> MontageWarpTargets;
-    // The running transition has a target place (TransitionTargetTransform).
-    bool bTransitionTargetSet = false;
     // State changes made by a task, logged by the game thread's next change or update so the log keeps frame order.
     std::vector<std::pair<EQuillstoneClawRideState, EQuillstoneClawRideState>> PendingChanges;
     void FlushStateChanges();

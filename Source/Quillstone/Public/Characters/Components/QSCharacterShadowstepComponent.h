@@ -32,6 +32,8 @@
 #include <atomic>
 #include <limits>
 #include <mutex>
+#include <optional>
+#include <vector>
 
 class ACharacter;
 class AQuillstoneCharacterBase;
@@ -154,6 +156,116 @@ struct FShadowstepAimCapture
     float ScaledHalfHeight() const { return CapsuleHalfHeight * float(CapsuleScale.Z); }
 };
 
+// The aim step's working state: the aim line, the sweeps and shapes of the search, the search's record and the copy
+// of the game it reads. The worker owns it while a task runs (under the aim lock); the game thread between tasks.
+struct FShadowstepAimWork
+{
+    FVector AimStart;
+    FVector AimEnd;
+    // World time at which the current aiming began.
+    double AimStartTime = 0.0;
+    FOstraGeomProcessor AimTraceSet;
+    FCollisionShape CapsuleShape;
+    FCollisionShape AimProbeShape;
+    FQuat AimProbeRotation;
+    FShadowstepAimData AimData;
+    FShadowstepAimCapture AimCapture;
+};
+
+// What the aim step publishes for the game thread, written and read under the aim lock.
+struct FShadowstepPublishedAim
+{
+    FShadowstepTargetCandidate CurrentTarget;
+    std::array<EShadowstepTargetResultContext, FShadowstepAimData::NumFallbacks> FallbackStates{};
+    std::array<FVector, FShadowstepAimData::NumFallbacks> FallbackPoints{};
+    // The best fallback the game may take when the current target is unusable (-1: none).
+    FShadowstepTargetCandidate PossibleTarget;
+    int32 PossibleTargetIndex = -1;
+};
+
+// The running step's path: from where it began to its destination, with the pose it last put the owner in. Alpha
+// is the timeline's position along it (0 at the start, 1 at the destination).
+struct FShadowstepPath
+{
+    FVector StartLocation;
+    FVector EndLocation;
+    FRotator StartRotation;
+    FRotator EndRotation;
+    FVector LastLocation;
+    FRotator LastRotation;
+    float Alpha = 0.0f;
+
+    // The path begins at the owner's pose and ends at the destination.
+    void Begin(const FVector& Location, const FRotator& Rotation, const FVector& Destination, const FRotator& Facing);
+    FVector LocationAt(double A) const;
+    // The shortest turn from the start's rotation to the end's.
+    FRotator RotationAt(double A) const;
+    // Where along the path an end montage that stops StopShort units before the destination begins; none for a
+    // negative StopShort or a path of no length.
+    std::optional<double> AlphaStoppingShort(float StopShort) const;
+};
+
+// What the running step carries from its start: its target and surface, how fast it plays, the velocities around it
+// and its loose tag.
+struct FShadowstepStepState
+{
+    // The target the step goes to (copied at its start).
+    FShadowstepTargetCandidate StepTarget;
+    bool bStartingFromAim = false;
+    // The timeline's play rate (1 where the rate given was not a positive number).
+    float StepPlayRate = 1.0f;
+    // The owner's velocity along the path, and the movement's velocity before the step.
+    FVector StepVelocity;
+    FVector VelocityBeforeStep;
+    FOstraGeomRecordView SurfaceSnapshot;
+    FVector TargetNormal = FVector::UpVector();
+    // The loose tag chosen for the target, and whether this step added it.
+    FGameplayTag StepTag;
+    bool bStepTagAdded = false;
+};
+
+// The camera modes a step and the aiming push, and when the step's mode leaves.
+struct FShadowstepCameraState
+{
+    FOstraCameraModeHandle CameraModeHandle;
+    // The follow camera's aiming mode.
+    FOstraCameraModeHandle AimingCameraModeHandle;
+    // The step's mode is released once the step has at most this many seconds left.
+    float BlendOutTriggerTime = 0.0f;
+    bool bCameraIsSnapBehind = false;
+};
+
+// The montage the step plays and the events it listens to while it plays.
+struct FShadowstepMontageWatch
+{
+    UAnimMontage* TransitionMontage = nullptr;
+    TWeakObjectPtr<UAnimMontage> StepMontage;
+    int32 MontageInstanceId = -1;
+    bool bMontageEventsBound = false;
+    FDelegateHandle NotifyBeginHandle;
+    FDelegateHandle BlendingOutHandle;
+};
+
+// The characters on the step's path and what passing them gives back.
+struct FShadowstepPassThrough
+{
+    // Queued responses of the characters on the path, nearest first.
+    std::vector<FAttackData> CharacterResponses;
+    // Refunds still allowed this step, and the refund effect's spec.
+    int32 RefundsLeft = 0;
+    FGameplayEffectSpecHandle RefundSpec;
+};
+
+// The step's timers: the combat teleport, the owner's visibility, the slow motion and the retrigger check.
+struct FShadowstepTimers
+{
+    FTimerHandle TeleportTimer;
+    FTimerHandle VisibilityTimer;
+    FTimerHandle SlowdownTimer;
+    FTimerHandle RetriggerTimer;
+    bool bSlowdownActive = false;
+};
+
 class UQSCharacterShadowstepComponent : public UActorComponent
 {
     QS_CLASS(UQSCharacterShadowstepComponent, UActorComponent)
@@ -207,6 +319,16 @@ public:
     // horizontal axis it turns about, roll 0.
     FRotator GetRotationFromCapsuleUp() const;
     UTimelineComponent* GetStepTimeline() const { return StepTimeline; }
+    // The step's records, read-only: its path, its camera modes, its montage and the characters on its path.
+    const FShadowstepPath& GetStepPath() const { return StepPath; }
+    const FShadowstepStepState& GetRunningStep() const { return RunningStep; }
+    const FShadowstepCameraState& GetCameraState() const { return CameraState; }
+    const FShadowstepMontageWatch& GetMontageWatch() const { return MontageWatch; }
+    const FShadowstepPassThrough& GetPassThrough() const { return PassThrough; }
+    // The aim step's working state; read it only while no aim task runs.
+    const FShadowstepAimWork& GetAimWork() const { return AimWork; }
+    // A copy of what the aim step published, taken under the lock.
+    FShadowstepPublishedAim GetPublishedAim() const;
     // The step's loose tag chosen for the target (none when no rule gives one).
     FGameplayTag ChooseStepTag(const FShadowstepTargetCandidate& Target) const;
 
@@ -318,43 +440,19 @@ public:
     UAkAudioEvent* StopSoundEvent = nullptr;
     TSubclassOf<UGameplayEffect> EffectAfterTeleportTransition;
 
-    // --- step state (runtime) ---
-    UAnimMontage* TransitionMontage = nullptr;
-    FOstraCameraModeHandle CameraModeHandle;
-    // The follow camera's aiming mode.
-    FOstraCameraModeHandle AimingCameraModeHandle;
-    // Queued responses of the characters on the path, nearest first.
-    std::vector<FAttackData> CharacterResponses;
     // Pops the aiming mode this component pushed, then, when enabling, pushes the selector's mode for the owner's
     // gameplay tags; so enabling twice leaves one aiming mode.
     void UpdateAimingCameraMode(bool bEnable, const FOstraCameraModeSelector& AimingCameraModes);
 
-    // --- aim state ---
-    FVector AimStart;
-    FVector AimEnd;
-    // World time at which the current aiming began.
-    double AimStartTime = 0.0;
-    FOstraGeomProcessor AimTraceSet;
-    FCollisionShape CapsuleShape;
-    FCollisionShape AimProbeShape;
-    FQuat AimProbeRotation;
-    FShadowstepAimData AimData;
-    FShadowstepAimCapture AimCapture;
-    // The effect location the targeting effect shows (game thread).
-    FVector DisplayedEffectLocation;
-
-    // --- published (read by the game thread under the lock) ---
-    FShadowstepTargetCandidate CurrentTarget;
+protected:
+    // The aim step's state (see the thread contract above); a test subclass may stage it.
+    FShadowstepAimWork AimWork;
+    // Published by the tasks under the lock.
+    FShadowstepPublishedAim Published;
     // Written by the tasks under the lock, read by the aim update without it.
     std::atomic<EQuillstoneShadowstepAimingState> AimingState{EQuillstoneShadowstepAimingState::Invalid};
-    std::array<EShadowstepTargetResultContext, FShadowstepAimData::NumFallbacks> PublishedFallbackStates{};
-    std::array<FVector, FShadowstepAimData::NumFallbacks> PublishedFallbackPoints{};
-    FShadowstepTargetCandidate PossibleTarget;
-    int32 PossibleTargetIndex = -1;
-
     mutable std::mutex AimLock;
 
-protected:
     // The three shadowstep ranges of the owner's attributes (0 when it holds none). Game thread.
     virtual void ReadShadowstepRanges(float& OutHorizontal, float& OutUp, float& OutDown) const;
     // The follow camera's weight of the aiming mode; false when it does not know the mode. Game thread.
@@ -380,7 +478,7 @@ protected:
 
 private:
     // The capsule's centre above the landing point along the normal, in the owner's scale.
-    float CapsuleLift() const { return AimCapture.ScaledHalfHeight() - AimCapture.ScaledRadius(); }
+    float CapsuleLift() const { return AimWork.AimCapture.ScaledHalfHeight() - AimWork.AimCapture.ScaledRadius(); }
     void FinalizeArrival(FShadowstepTargetCandidate& Result) const;
     void SetTargetFailure(FShadowstepTargetCandidate& Result, EQuillstoneShadowstepTargetState State, EShadowstepTargetDebugContext Context,
                           const FVector& Location, const FVector& Normal) const;
@@ -425,46 +523,23 @@ private:
     TWeakObjectPtr<UOstraCharacterMovement> OwnerMovement;
     TWeakObjectPtr<UAbilitySystemComponent> OwnerAbilitySystem;
     TWeakObjectPtr<UNiagaraComponent> ShadowstepFXComponent;
-    TWeakObjectPtr<UAnimMontage> StepMontage;
     UTimelineComponent* StepTimeline = nullptr;
-    float StepPlayRate = 1.0f;
+    FShadowstepStepState RunningStep;
+    FShadowstepPath StepPath;
+    FShadowstepCameraState CameraState;
+    FShadowstepMontageWatch MontageWatch;
+    FShadowstepPassThrough PassThrough;
+    FShadowstepTimers StepTimers;
+    // The effect location the targeting effect shows (game thread).
+    FVector DisplayedEffectLocation;
     bool bAimingEnabled = false;
     bool bAttemptPending = false;
     EShadowstepTargetCrosshairPrompt CrosshairPrompt = EShadowstepTargetCrosshairPrompt::None;
     bool bCancelPromptShown = false;
     EQuillstoneShadowstepState ShadowstepState = EQuillstoneShadowstepState::Idle;
-    // The target the running step goes to (copied at its start).
-    FShadowstepTargetCandidate StepTarget;
-    bool bStartingFromAim = false;
-    FVector StartLocation;
-    FVector EndLocation;
-    float Alpha = 0.0f;
-    FVector LastLocation;
-    FRotator StartRotation;
-    FRotator EndRotation;
-    FRotator LastRotation;
-    FVector StepVelocity;
-    FVector VelocityBeforeStep;
-    FOstraGeomRecordView SurfaceSnapshot;
-    FVector TargetNormal = FVector::UpVector();
     // Before the first step nothing counts as recent.
     double LastTriggerTime = std::numeric_limits<double>::lowest();
-    int32 RefundsLeft = 0;
-    FGameplayEffectSpecHandle RefundSpec;
-    int32 MontageInstanceId = -1;
-    bool bMontageEventsBound = false;
-    FDelegateHandle NotifyBeginHandle;
-    FDelegateHandle BlendingOutHandle;
     FName StringTableId;
-    float BlendOutTriggerTime = 0.0f;
-    bool bCameraIsSnapBehind = false;
-    FGameplayTag StepTag;
-    bool bStepTagAdded = false;
-    FTimerHandle TeleportTimer;
-    FTimerHandle VisibilityTimer;
-    FTimerHandle SlowdownTimer;
-    FTimerHandle RetriggerTimer;
-    bool bSlowdownActive = false;
     // The aim task in flight and whether end of play forbids new ones.
     FTaskHandle AimTask;
     std::atomic<bool> bAimTaskInFlight{false};
