@@ -10,6 +10,7 @@
 #include "VantrelWorldTags.h"
 #include "Journal.h"
 #include "Quest.h"
+#include "Subsystems/CharacterDevelopmentSubsystem.h"
 #include "QuestNode.h"
 #include "QuestHelperInterface.h"
 #include "QuestSystemInterface.h"
@@ -132,14 +133,20 @@ public:
         }
         const FString Name = QuestName(Quest);
         std::vector<FString> Before = PlayerInventoryLines(World);
+        const FString DevelopmentBefore = DevelopmentLine(World);
         const TWeakObjectPtr<UWorld> WeakWorld(World);
-        World->GetTimerManager().SetTimerForNextTick(FTimerDelegate::CreateLambda([WeakWorld, Name, Before] {
+        World->GetTimerManager().SetTimerForNextTick(FTimerDelegate::CreateLambda([WeakWorld, Name, Before, DevelopmentBefore] {
             for (const FString& Line : PlayerInventoryLines(WeakWorld.Get()))
             {
                 if (std::find(Before.begin(), Before.end(), Line) == Before.end())
                 {
                     QS_LOG(LogQuillstoneQuest, Display, "Journal: after %s ended, player inventory: %s", Name.c_str(), Line.c_str());
                 }
+            }
+            // A reward's experience, and the level and trait points it brought.
+            if (const FString Development = DevelopmentLine(WeakWorld.Get()); Development != DevelopmentBefore)
+            {
+                QS_LOG(LogQuillstoneQuest, Display, "Journal: after %s ended, character development: %s", Name.c_str(), Development.c_str());
             }
         }));
     }
@@ -167,6 +174,14 @@ public:
     TWeakObjectPtr<UWorld> WatchedWorld;
 
 private:
+    static FString DevelopmentLine(UWorld* World)
+    {
+        const UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
+        const auto* Development = GameInstance ? GameInstance->GetSubsystem<UCharacterDevelopmentSubsystem>() : nullptr;
+        return Development ? QS::Printf("level %d, experience %d, trait points %d", Development->GetCurrentLevel(), Development->GetCurrentXP(),
+                                        Development->GetTraitPointAmount())
+                           : FString();
+    }
     static std::vector<FString> PlayerInventoryLines(UWorld* World)
     {
         UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;

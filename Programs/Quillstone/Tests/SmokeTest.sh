@@ -681,13 +681,15 @@ grep -qxF "LogAudioMusic: Music states read: explicit stack empty, macro state M
 # The golden playthrough, each run in a saved directory of its own with the run's configuration: its play after the
 # start-up is the expected log's but for what the earlier demo runs' saves change there (the number of saves listed,
 # the manual save's number); the run with the worker's movement gives each subsystem's lines in the
-# same order, but for the console line that turns it on and the smith's places, which follow the player's frame.
+# same order, but for the console line that turns it on and the smith's places, which follow the player's frame. The
+# smith's state tree is a stream of its own: it ticks apart from his montage, and the worker's movement may put the
+# two in another order within a frame.
 HERE="$(cd "$(dirname "$0")/.." && pwd)"
 ROOT="$(cd "$HERE/../.." && pwd)"
 play() {
   local dir="$SAVED/$1" status=0
   mkdir -p "$dir/Config" && cp "$HERE/DemoPlaythrough.Game.ini" "$dir/Config/Game.ini"
-  (cd "$ROOT" && "$GAME" /Game/Maps/MainMenu -frames=2100 -input=Programs/Quillstone/DemoPlaythrough.input -savedir="$dir" "${@:2}") \
+  (cd "$ROOT" && "$GAME" /Game/Maps/MainMenu -frames=2300 -input=Programs/Quillstone/DemoPlaythrough.input -savedir="$dir" "${@:2}") \
     >"$dir.raw" 2>&1 || status=$?
   sed -E -e "s#$dir#<saved>#g" -e "s#$ROOT#<root>#g" -e 's/real time [0-9]+(\.[0-9]+)? s/real time <t> s/' \
     -e 's/\b0x[0-9a-fA-F]+/0x<address>/g' "$dir.raw"
@@ -699,7 +701,7 @@ saves_masked() {
 by_subsystem() {
   grep -vE '^LogQuillstoneProgram: Exec: ov\.movement\.async|^LogConsole: ov\.movement\.async = ' |
     sed -E 's/ at X=-?[0-9]+ Y=-?[0-9]+(, [0-9]+ from)?/ at <place>\1/; s/, [0-9]+ from/ from/' |
-    awk -F': ' '{ print $1 "\t" NR "\t" $0 }' | sort -s -t$'\t' -k1,1 | cut -f3
+    awk -F': ' '{ print $1 ($2 == "State tree" ? " state tree" : "") "\t" NR "\t" $0 }' | sort -s -t$'\t' -k1,1 | cut -f3
 }
 straight=$(play playthrough) || fail "the playthrough exited $?: $straight"
 # Its start-up is the demo-log check's to compare (against the default run's); here the play after it.

@@ -26,6 +26,7 @@
 #include "Object/ClassRegistration.h"
 #include "Settings/CinematicSettings.h"
 #include "Quest.h"
+#include "Subsystems/CharacterDevelopmentSubsystem.h"
 #include "UISystem/Dialogue/CinematicDialogueWidget.h"
 #include "UISystem/Dialogue/DialogueUIManager.h"
 #include "UISystem/UIManagerSubsystem.h"
@@ -939,6 +940,43 @@ TEST_P(FBundledErrandEndings, TheLineTakenAtTheVillagersChoiceEndsTheErrandItsWa
 
 INSTANTIATE_TEST_SUITE_P(Choices, FBundledErrandEndings,
                          testing::Values(FErrandEnding{1, EQuestState::EQS_Success, 1}, FErrandEnding{2, EQuestState::EQS_Failure, 0}));
+
+// Reported with the square's waystone already unlocked (as a player who walked on to it does), the errand does not
+// end at the villager: its last step, telling the smith, waits for the player at his forge, and only there the errand
+// ends, paying the experience of a level.
+TEST_F(FBundledErrandTest, AReportAfterTheWaystoneIsUnlockedEndsTheErrandOnlyAtTheSmithsForgeWithALevel)
+{
+    ReachTheChoice();
+    Quests()->GetFactsDB()->FactSetInt(Tag("Demo.Quest.WaystoneUnlocked"), 1);
+    const auto* Development = Game()->GetSubsystem<UCharacterDevelopmentSubsystem>();
+    ASSERT_NE(Development, nullptr);
+    const int32 LevelBefore = Development->GetCurrentLevel();
+    Press({1});
+    const auto TellTheSmith = [this] {
+        for (const auto& [Key, Quest] : Quests()->GetJournal()->OpenedQuests.GetEntries())
+        {
+            for (const FObjective& Objective : Quest->Objectives)
+            {
+                if (Objective.Text.ToString() == "Tell the smith at his forge" && Objective.State == EObjectiveState::EOS_Active)
+                {
+                    return true;
+                }
+            }
+        }
+        return false;
+    };
+    ASSERT_TRUE(TickUntil(TellTheSmith)) << "the errand's last step never begins";
+    for (int32 I = 0; I < 30; ++I)
+    {
+        Frame();
+    }
+    EXPECT_EQ(FinishedErrand(), nullptr) << "the errand must wait for the player at the forge";
+    ASSERT_NE(Pawn(), nullptr);
+    Pawn()->SetActorLocation(FVector(2550.0, -750.0, -92.0));
+    ASSERT_TRUE(TickUntil([this] { return FinishedErrand() != nullptr; })) << "the errand never ends at the forge";
+    EXPECT_EQ(FinishedErrand()->State, EQuestState::EQS_Success);
+    EXPECT_EQ(Development->GetCurrentLevel(), LevelBefore + 1);
+}
 
 // Counts the journal's quest ends (a script event, heard by name).
 class UErrandEndCounter : public UObject

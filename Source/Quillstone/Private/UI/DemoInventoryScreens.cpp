@@ -1,6 +1,8 @@
 #include "UI/DemoInventoryScreens.h"
 #include "Core/Log.h"
+#include "Framework/GameInstance.h"
 #include "Framework/PlayerController.h"
+#include "InventorySubsystem.h"
 #include "Object/ClassRegistration.h"
 #include "QuillstoneInventoryProvider.h"
 #include "UI/TiledInventoryView.h"
@@ -14,6 +16,7 @@ QS_IMPLEMENT_CLASS(UDemoHubInventoryPage, "Quillstone", [](auto& C) {
 QS_IMPLEMENT_CLASS(UDemoLootPanel, "Quillstone", [](auto& C) {
     C.template Interface<ILootPanelInterface>();
     QS_BIND_WIDGET(C, Grid);
+    QS_PROPERTY(C, TakeAllInputAction);
 })
 
 namespace DemoInventoryScreens
@@ -98,6 +101,7 @@ void UDemoHubInventoryPage::SortByNextMode()
 void UDemoLootPanel::SetupLootingPanel(UInventoryComponent* Inventory, const FLootPanelSettings& Settings)
 {
     PanelSettings = Settings;
+    Container = Inventory;
     if (!Grid)
     {
         return;
@@ -109,8 +113,41 @@ void UDemoLootPanel::SetupLootingPanel(UInventoryComponent* Inventory, const FLo
     Grid->Setup(Inventory);
 }
 
+void UDemoLootPanel::NativeOnActivated()
+{
+    Super::NativeOnActivated();
+    if (!TakeAllBinding.IsValid() && !TakeAllInputAction.IsNull())
+    {
+        TakeAllBinding = RegisterUIActionBinding(FBindUIActionArgs(TakeAllInputAction, TDelegate<void()>::CreateUObject(this, &UDemoLootPanel::TakeAll)));
+    }
+}
+
+void UDemoLootPanel::TakeAll()
+{
+    UInventoryComponent* Source = Container.Get();
+    APlayerController* Player = GetOwningPlayer();
+    const auto* Provider = Cast<IQuillstoneInventoryProvider>(Player ? Player->GetPawn() : nullptr);
+    UInventoryComponent* Destination = Provider ? Provider->GetInventoryComponentInterface() : nullptr;
+    UGameInstance* GameInstance = Player ? Player->GetGameInstance() : nullptr;
+    UInventorySubsystem* Inventories = GameInstance ? GameInstance->GetSubsystem<UInventorySubsystem>() : nullptr;
+    if (Source && Destination && Inventories)
+    {
+        Inventories->TransferAllItems(EInventoryMode::Looting, Source, Destination);
+    }
+    // The panel shows what is left at once, not a frame later.
+    if (Grid)
+    {
+        Grid->RefreshDisplayedItems();
+    }
+}
+
 void UDemoLootPanel::NativeOnDeactivated()
 {
+    if (TakeAllBinding.IsValid())
+    {
+        RemoveActionBinding(TakeAllBinding);
+        TakeAllBinding = FUIActionBindingHandle();
+    }
     // The container's inventory is not followed once the panel has gone.
     if (Grid)
     {

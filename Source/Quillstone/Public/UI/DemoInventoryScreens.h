@@ -2,7 +2,8 @@
 // The demo's inventory screens (bundled demo content, standing in for the designer's screens), each over an item grid
 // of its document:
 // - the hub's inventory page: the player's inventory, and a sort action that moves the grid on to the next sort mode;
-// - the looting panel that opening a container pushes: the container's inventory, for as long as the panel is open.
+// - the looting panel that opening a container pushes: the container's inventory, for as long as the panel is open,
+//   and a take-all action that moves what it holds into the player's inventory.
 // Each time a grid shows its items anew its screen says so (OnGridDisplayUpdated), for whoever keeps a record of the
 // screens.
 #include "Content/DataTable.h"
@@ -50,13 +51,20 @@ public:
     // Bound from the document.
     UTiledInventoryView* Grid = nullptr;
 
+    FDataTableRowHandle TakeAllInputAction;
+
     void SetupLootingPanel(UInventoryComponent* Inventory, const FLootPanelSettings& Settings) override;
     const FLootPanelSettings& GetLootPanelSettings() const { return PanelSettings; }
+    // Everything the container holds that fits, into the player's inventory (a loot of the container).
+    void TakeAll();
 
 protected:
+    void NativeOnActivated() override;
     void NativeOnDeactivated() override;
 
 private:
     FLootPanelSettings PanelSettings;
     FDelegateHandle DisplayHandle;
+    TWeakObjectPtr<UInventoryComponent> Container;
+    FUIActionBindingHandle TakeAllBinding;
 };
