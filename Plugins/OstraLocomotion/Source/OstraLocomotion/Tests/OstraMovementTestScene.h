@@ -168,11 +168,11 @@ public:
     void PreMovementUpdate(float) override
     {
         Record("PreMovementUpdate");
-        bSawProbeFlagSet |= Movement->bHasGroundProbe;
+        bSawProbeFlagSet |= Movement->ProbeInput.bHasGroundProbe;
         if (Probe)
         {
-            Movement->GroundProbe = *Probe;
-            Movement->bHasGroundProbe = true;
+            Movement->ProbeInput.GroundProbe = *Probe;
+            Movement->ProbeInput.bHasGroundProbe = true;
         }
     }
     void PostMovementUpdate(float) override { Record("PostMovementUpdate"); }
