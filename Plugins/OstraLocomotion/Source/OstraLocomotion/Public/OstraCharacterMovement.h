@@ -422,6 +422,22 @@ struct FOstraRootSpeeds
     float StopTransitionWeight = 0.0f;
 };
 
+// How the walls met hold back the character: this frame's wall tests of input and root motion and the factors
+// (0 to 1) they leave the input and the root motion. Written by the wall response each frame.
+struct FOstraWallBlock
+{
+    // Grows to 1 while the input pushes into a wall; slows the input with it.
+    float WallBlockAmount = 0.0f;
+    float InputWallFactor = 1.0f;
+    float RootMotionWallFactor = 1.0f;
+    bool bInputWallBlocked = false;
+    bool bInputWallSliding = false;
+    bool bRootMotionWallBlocked = false;
+    bool bRootMotionWallSliding = false;
+    // Counts toward 1 without blocking once WallBlockAmount reached 1; at 1 both go back to 0.
+    float WallBlockReleaseTimer = 0.0f;
+};
+
 class UOstraCharacterMovement : public UCharacterMovementComponent
 {
     QS_CLASS(UOstraCharacterMovement, UCharacterMovementComponent)
@@ -429,34 +445,13 @@ public:
     UOstraCharacterMovement();
 
     // --- settings ---
-    // Ground distance reported while not walking when no ground probe is present (cm).
-    float GroundTraceDistance = 100000.0f;
     // Holds the character on the navigation mesh, placing it there when it stands beside it (UpdateNavMeshLock).
     bool bForceLockToNavMesh = false;
     // Allows the worker-thread movement step for this component.
     bool bAsync = true;
-    // Distance kept from the navigation-mesh edge (cm).
-    float WallSafeDistance = 0.5f;
     bool bEnableWallHitResponse = false;
-    float WallSlideMinNormalDot = -0.798635f;
-    float WallHitMaxDistance = 2.0f;
-    float WallNewHitNormalMaxDot = 0.866025f;
     float WallHitBlockingInterpolator = 2.0f;
     float WallHitUnblockingInterpolator = 4.0f;
-    // Names of the anim instance's curves read every frame.
-    FName RootSpeedXCurve{"RootSpeedX"};
-    FName RootSpeedYCurve{"RootSpeedY"};
-    FName RootSpeedZCurve{"RootSpeedZ"};
-    FName RootSpeedWeightCurve{"RootSpeedWeight"};
-    FName RootYawSpeedCurve{"RootYawSpeed"};
-    FName RootYawSpeedWeightCurve{"RootYawSpeedWeight"};
-    FName RootSpeedScaleDeltaCurve{"RootSpeedScaleDelta"};
-    FName TurnTransitionCurve{"RemainingTurnAngleWeight"};
-    FName StartTransitionCurve{"StartTransitionWeight"};
-    FName StopTransitionCurve{"StopTransitionWeight"};
-    FName PivotTransitionCurve{"PivotTransitionWeight"};
-    float RotationSmoothingTime = 0.2f;
-    float RotationSmoothingRate = 0.25f;
 
     // --- stacks (index 0 is the top; highest priority first, the newest of equal priorities first) ---
     std::vector<FOstraStackedCharacterMovementProfile> MovementProfileStack;
@@ -670,20 +665,20 @@ public:
     TMulticastDelegate<void()> OnMovementInputChanged;
 
     // --- state (game thread; read by the animation, the traversal and the movement simulation) ---
-    // The records the asynchronous step copies whole (see the records above).
-    FOstraLocomotionModes LocomotionModes;
+    // The records the asynchronous step copies whole (see the records above); the modes, the aim, the root
+    // speeds and the wall block are read through their queries.
+    const FOstraLocomotionModes& GetLocomotionModes() const { return LocomotionModes; }
+    const FOstraAimState& GetAimState() const { return AimState; }
+    const FOstraRootSpeeds& GetRootSpeeds() const { return RootSpeeds; }
+    const FOstraWallBlock& GetWallBlock() const { return WallBlock; }
     FOstraGroundProbeInput ProbeInput;
     FOstraGroundState GroundState;
     FOstraExternalTarget ExternalTarget;
     FOstraVelocityInput VelocityInput;
     FOstraInputShaping InputShaping;
-    FOstraAimState AimState;
     FOstraStepSpeeds StepSpeeds;
-    FOstraRootSpeeds RootSpeeds;
     UAnimInstance* CachedAnimInstance = nullptr;
     UOstraTraversalComponent* TraversalComponent = nullptr;
-    // The owner's components revision at the last lookup of a missing traversal component.
-    uint32 TraversalLookupRevision = ~0u;
     // The second tick function, of the asynchronous step (its interval follows the significance).
     FOstraCharacterMovementAsyncTickFunction AsyncMovementTickFunction;
 
@@ -705,10 +700,6 @@ public:
     bool HasAsyncTask() const { return AsyncTask.IsValid() || bAsyncStepQueued; }
     ~UOstraCharacterMovement() override;
 
-    int32 LastMovementProfileHandle = -1;
-    int32 LastRotationModeHandle = -1;
-    int32 LastLookAtModeHandle = -1;
-    int32 LastTransitionRulesHandle = -1;
 
     mutable FSpinLock AnimDataLock{4000};
     FOstraLocomotionAnimData AnimData;
@@ -716,8 +707,6 @@ public:
     FOstraLocomotionRootMotionData AnimRootMotionData;
     // Above 0, SetRotationDuringRootMotion does nothing.
     int32 RotationDuringRootMotionBlockers = 0;
-    // bAllowPhysicsRotationDuringAnimRootMotion as the first rotation lock found it.
-    bool bPhysicsRotationBeforeLock = false;
     FOstraLocomotionGroundInfo GroundInfo;
     // The jump velocity as configured when the component registered.
     float BaseJumpZVelocity = 0.0f;
@@ -728,20 +717,9 @@ public:
     // A jump waits for the animation's upward root speed.
     bool bJumpPending = false;
     bool bIsMoving = false;
-    float RootSpeedScaleDelta = 0.0f;
     float RootSpeedScaleDeltaWeight = 0.0f;
     float RemainingTurnAngleWeight = 0.0f;
-    float StartTransitionWeight = 0.0f;
-    float PivotTransitionWeight = 0.0f;
     FVector LastInputVector;
-    // For one frame keep the last profile root speed scale and aim the scale-delta weight at 0.
-    bool bHoldRootSpeedScale = false;
-    FAlphaBlend RootMotionRotationBlend{0.2f};
-    float RootMotionRotationRate = 0.0f;
-    // The facing spring's state, stepped by the per-frame rotation.
-    mutable float DirectionSpringState = 0.0f;
-    mutable float DirectionSpringTargetChange = 0.0f;
-    mutable bool bDirectionSpringStarted = false;
     // The lock to the navigation mesh is wanted (the game's per-source requests set it), and is held.
     bool bLockToNavMesh = false;
     bool bLockedToNavMesh = false;
@@ -749,22 +727,9 @@ public:
     // recomputes its location state and its floor: a character at rest takes its next step rather than skipping it.
     bool bRecomputeLocationOnNextUpdate = false;
     bool bRecomputeFloorOnNextUpdate = false;
-    float WallBlockAmount = 0.0f;
-    float InputWallFactor = 1.0f;
-    float RootMotionWallFactor = 1.0f;
-    FOstraHandIK HandIK;
     bool bAsyncSkipNextStep = false;
     bool bAsyncStepSuppressed = false;
     bool bAsyncResultReady = false;
-    // The frame's permission was refused: this frame takes the live step.
-    bool bAsyncLiveFrame = false;
-    // A live step ran since the record was captured: the record is taken again before it steps, and no result
-    // prepared before the live step is handed back.
-    bool bAsyncRecordStale = false;
-    // This frame's step was skipped at rest: the post-physics launch has nothing to prepare.
-    bool bAsyncRestingFrame = false;
-    // The live velocity holds the record's PendingVelocityDelta (no hand-back replaced it since the forces).
-    bool bVelocityHoldsPendingDelta = false;
 
     // Predicted stopping distance for the animation (-1: none); reset after each copy while the flag is set.
     float StopDistance = -1.0f;
@@ -772,13 +737,6 @@ public:
     // Input along the actor's forward and right axes.
     double ForwardInputValue = 0.0;
     double RightInputValue = 0.0;
-    // This frame's wall tests of input and root motion.
-    bool bInputWallBlocked = false;
-    bool bInputWallSliding = false;
-    bool bRootMotionWallBlocked = false;
-    bool bRootMotionWallSliding = false;
-    // Counts toward 1 without blocking once WallBlockAmount reached 1; at 1 both go back to 0.
-    float WallBlockReleaseTimer = 0.0f;
 
     // While set, a landing plays no landing animation (the locomotion's own landing runs).
     bool bLandingStateBlocked = false;
@@ -825,6 +783,62 @@ public:
     float GetAppliedCombatRotationSpeedScale() const { return AppliedCombatRotationSpeedScale; }
 
 protected:
+    // --- settings and state that only the movement and the game's movements built on it touch ---
+    FOstraLocomotionModes LocomotionModes;
+    FOstraAimState AimState;
+    FOstraRootSpeeds RootSpeeds;
+    FOstraWallBlock WallBlock;
+    // Ground distance reported while not walking when no ground probe is present (cm).
+    float GroundTraceDistance = 100000.0f;
+    // Distance kept from the navigation-mesh edge (cm).
+    float WallSafeDistance = 0.5f;
+    float WallSlideMinNormalDot = -0.798635f;
+    float WallHitMaxDistance = 2.0f;
+    float WallNewHitNormalMaxDot = 0.866025f;
+    // Names of the anim instance's curves read every frame.
+    FName RootSpeedXCurve{"RootSpeedX"};
+    FName RootSpeedYCurve{"RootSpeedY"};
+    FName RootSpeedZCurve{"RootSpeedZ"};
+    FName RootSpeedWeightCurve{"RootSpeedWeight"};
+    FName RootYawSpeedCurve{"RootYawSpeed"};
+    FName RootYawSpeedWeightCurve{"RootYawSpeedWeight"};
+    FName RootSpeedScaleDeltaCurve{"RootSpeedScaleDelta"};
+    FName TurnTransitionCurve{"RemainingTurnAngleWeight"};
+    FName StartTransitionCurve{"StartTransitionWeight"};
+    FName StopTransitionCurve{"StopTransitionWeight"};
+    FName PivotTransitionCurve{"PivotTransitionWeight"};
+    float RotationSmoothingTime = 0.2f;
+    float RotationSmoothingRate = 0.25f;
+    // The owner's components revision at the last lookup of a missing traversal component.
+    uint32 TraversalLookupRevision = ~0u;
+    int32 LastMovementProfileHandle = -1;
+    int32 LastRotationModeHandle = -1;
+    int32 LastLookAtModeHandle = -1;
+    int32 LastTransitionRulesHandle = -1;
+    // bAllowPhysicsRotationDuringAnimRootMotion as the first rotation lock found it.
+    bool bPhysicsRotationBeforeLock = false;
+    float RootSpeedScaleDelta = 0.0f;
+    float StartTransitionWeight = 0.0f;
+    float PivotTransitionWeight = 0.0f;
+    // For one frame keep the last profile root speed scale and aim the scale-delta weight at 0.
+    bool bHoldRootSpeedScale = false;
+    FAlphaBlend RootMotionRotationBlend{0.2f};
+    float RootMotionRotationRate = 0.0f;
+    // The facing spring's state, stepped by the per-frame rotation.
+    mutable float DirectionSpringState = 0.0f;
+    mutable float DirectionSpringTargetChange = 0.0f;
+    mutable bool bDirectionSpringStarted = false;
+    FOstraHandIK HandIK;
+    // The frame's permission was refused: this frame takes the live step.
+    bool bAsyncLiveFrame = false;
+    // A live step ran since the record was captured: the record is taken again before it steps, and no result
+    // prepared before the live step is handed back.
+    bool bAsyncRecordStale = false;
+    // This frame's step was skipped at rest: the post-physics launch has nothing to prepare.
+    bool bAsyncRestingFrame = false;
+    // The live velocity holds the record's PendingVelocityDelta (no hand-back replaced it since the forces).
+    bool bVelocityHoldsPendingDelta = false;
+
     void OnRegister() override;
     void BeginPlay() override;
     void EndPlay(EEndPlayReason Reason) override;

@@ -8,8 +8,11 @@ class URecordCopyMovement : public UOstraCharacterMovement
 {
     QS_CLASS(URecordCopyMovement, UOstraCharacterMovement)
 public:
+    using UOstraCharacterMovement::AimState;
     using UOstraCharacterMovement::CopyStateFromSimulation;
     using UOstraCharacterMovement::CopyStateToSimulation;
+    using UOstraCharacterMovement::LocomotionModes;
+    using UOstraCharacterMovement::RootSpeeds;
     using UOstraCharacterMovement::WallContacts;
 };
 QS_IMPLEMENT_CLASS(URecordCopyMovement, "OstraLocomotionTests")

@@ -64,7 +64,7 @@ TEST_F(LookAtTest, WithoutAProfileTheTargetIsAlwaysInViewAndFaced)
     Look(170.0f, -20.0f);
     EXPECT_TRUE(Movement->GetTargetInFOV());
     EXPECT_TRUE(Movement->GetIsFacingTarget());
-    EXPECT_FLOAT_EQ(Movement->AimState.AimYaw, 170.0f);
+    EXPECT_FLOAT_EQ(Movement->GetAimState().AimYaw, 170.0f);
     EXPECT_FLOAT_EQ(Movement->LookAtYaw, 170.0f);
     EXPECT_FLOAT_EQ(Movement->LookAtPitch, -20.0f);
 }

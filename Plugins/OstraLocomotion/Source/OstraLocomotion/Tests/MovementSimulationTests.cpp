@@ -138,25 +138,25 @@ TEST_F(MovementSimulationTest, AWallHeadOnBlocksInputAndTheBlockIsReleasedOnlyBy
     // Head-on: the input is zeroed and the block rises at 2 per second.
     Character->AddMovementInput(FVector(1, 0, 0), 1.0f, true);
     Step(0.25f);
-    EXPECT_TRUE(Movement->bInputWallBlocked);
-    EXPECT_FLOAT_EQ(Movement->InputWallFactor, 0.0f);
-    EXPECT_FLOAT_EQ(Movement->WallBlockAmount, 0.5f);
+    EXPECT_TRUE(Movement->GetWallBlock().bInputWallBlocked);
+    EXPECT_FLOAT_EQ(Movement->GetWallBlock().InputWallFactor, 0.0f);
+    EXPECT_FLOAT_EQ(Movement->GetWallBlock().WallBlockAmount, 0.5f);
     EXPECT_TRUE(Movement->Acceleration.IsZero());
     ListWall();
     Character->AddMovementInput(FVector(1, 0, 0), 1.0f, true);
     Step(0.25f);
-    EXPECT_FLOAT_EQ(Movement->WallBlockAmount, 1.0f);
+    EXPECT_FLOAT_EQ(Movement->GetWallBlock().WallBlockAmount, 1.0f);
 
     // Along the wall now: not blocked, yet the full block holds until the release timer has run to 1 at 4 per second.
     Character->AddMovementInput(FVector(0, 1, 0), 1.0f, true);
     Step(0.125f);
-    EXPECT_FALSE(Movement->bInputWallBlocked);
-    EXPECT_FLOAT_EQ(Movement->WallBlockAmount, 1.0f);
-    EXPECT_FLOAT_EQ(Movement->WallBlockReleaseTimer, 0.5f);
+    EXPECT_FALSE(Movement->GetWallBlock().bInputWallBlocked);
+    EXPECT_FLOAT_EQ(Movement->GetWallBlock().WallBlockAmount, 1.0f);
+    EXPECT_FLOAT_EQ(Movement->GetWallBlock().WallBlockReleaseTimer, 0.5f);
     Character->AddMovementInput(FVector(0, 1, 0), 1.0f, true);
     Step(0.125f);
-    EXPECT_FLOAT_EQ(Movement->WallBlockAmount, 0.0f);
-    EXPECT_FLOAT_EQ(Movement->WallBlockReleaseTimer, 0.0f);
+    EXPECT_FLOAT_EQ(Movement->GetWallBlock().WallBlockAmount, 0.0f);
+    EXPECT_FLOAT_EQ(Movement->GetWallBlock().WallBlockReleaseTimer, 0.0f);
 }
 
 TEST_F(MovementSimulationTest, AWallAtAnAngleSlowsInputBySlidingAlongIt)
@@ -167,10 +167,10 @@ TEST_F(MovementSimulationTest, AWallAtAnAngleSlowsInputBySlidingAlongIt)
     Movement->HandleWallHit(WallHit(Here + FVector(1, 0, 0), Normal));
     Character->AddMovementInput(FVector(1, 0, 0), 1.0f, true);
     Step();
-    EXPECT_FALSE(Movement->bInputWallBlocked);
-    EXPECT_TRUE(Movement->bInputWallSliding);
+    EXPECT_FALSE(Movement->GetWallBlock().bInputWallBlocked);
+    EXPECT_TRUE(Movement->GetWallBlock().bInputWallSliding);
     // Tested against the hit and then the average normal (the same): sqrt(1 - 0.5) twice.
-    EXPECT_NEAR(Movement->InputWallFactor, 0.5f, 1e-5);
+    EXPECT_NEAR(Movement->GetWallBlock().InputWallFactor, 0.5f, 1e-5);
 }
 
 TEST_F(MovementSimulationTest, WallHitListKeepsDistinctWallsAndDropsOnesOutOfReach)

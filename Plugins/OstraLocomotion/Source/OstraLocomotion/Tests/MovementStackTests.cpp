@@ -155,7 +155,7 @@ TEST_F(MovementStackTest, WithEveryStackEmptyNothingIsCurrentAndTheRotationModeL
     const int32 Handle = Movement->PushMovementProfile(Made);
     Step();
     EXPECT_EQ(Movement->GetCurrentMovementProfile(), Made);
-    EXPECT_FALSE(Movement->LocomotionModes.bUseAccelerationForPaths);
+    EXPECT_FALSE(Movement->GetLocomotionModes().bUseAccelerationForPaths);
     EXPECT_TRUE(Movement->bOrientRotationToMovement);
 
     Character->bUseControllerRotationYaw = true;
@@ -166,7 +166,7 @@ TEST_F(MovementStackTest, WithEveryStackEmptyNothingIsCurrentAndTheRotationModeL
     EXPECT_EQ(Movement->GetCurrentLookAtMode(), EOstraLookAtMode::None);
     EXPECT_EQ(Movement->GetCurrentVelocitySyncMode(), EOstraVelocitySyncMode::None);
     EXPECT_EQ(Movement->GetCurrentRotationSyncMode(), EOstraRotationSyncMode::None);
-    EXPECT_TRUE(Movement->LocomotionModes.bUseAccelerationForPaths);
+    EXPECT_TRUE(Movement->GetLocomotionModes().bUseAccelerationForPaths);
     EXPECT_FALSE(Movement->bOrientRotationToMovement);
     EXPECT_FALSE(Movement->bUseControllerDesiredRotation);
     EXPECT_FALSE(Character->bUseControllerRotationYaw);

@@ -164,13 +164,13 @@ TEST_F(MovementTickTest, RootCurvesAreReadByNameAndTheirWeightsClamped)
     Anim->AddCurveValue(FName("StopTransitionWeight"), 0.5f);
     Step();
     EXPECT_EQ(Movement->CachedAnimInstance, Anim);
-    EXPECT_THAT(Movement->RootSpeeds.RootSpeed, ElementsAre(120.0f, 0.0f, -4.0f));
-    EXPECT_FLOAT_EQ(Movement->RootSpeeds.RootSpeedWeight, 1.0f);
-    EXPECT_FLOAT_EQ(Movement->RootSpeeds.RootSpeedWeightDelta, 1.0f);
-    EXPECT_FLOAT_EQ(Movement->RootSpeeds.RootYawSpeed, 90.0f);
-    EXPECT_FLOAT_EQ(Movement->RootSpeeds.RootYawSpeedWeight, 0.0f);
-    EXPECT_FLOAT_EQ(Movement->RootSpeeds.StopTransitionWeight, 0.5f);
-    EXPECT_FLOAT_EQ(Movement->RootSpeeds.RootSpeedScaleFactor, 1.0f);
+    EXPECT_THAT(Movement->GetRootSpeeds().RootSpeed, ElementsAre(120.0f, 0.0f, -4.0f));
+    EXPECT_FLOAT_EQ(Movement->GetRootSpeeds().RootSpeedWeight, 1.0f);
+    EXPECT_FLOAT_EQ(Movement->GetRootSpeeds().RootSpeedWeightDelta, 1.0f);
+    EXPECT_FLOAT_EQ(Movement->GetRootSpeeds().RootYawSpeed, 90.0f);
+    EXPECT_FLOAT_EQ(Movement->GetRootSpeeds().RootYawSpeedWeight, 0.0f);
+    EXPECT_FLOAT_EQ(Movement->GetRootSpeeds().StopTransitionWeight, 0.5f);
+    EXPECT_FLOAT_EQ(Movement->GetRootSpeeds().RootSpeedScaleFactor, 1.0f);
 }
 
 TEST_F(MovementTickTest, AJumpWaitsForTheAnimationToLiftTheRoot)
@@ -218,7 +218,7 @@ TEST_F(MovementTickTest, TheScaleDeltaWeightRisesOnlyOnSteepFloorsDuringAStop)
     };
     FloorOfAngle(30.0);
     EXPECT_NEAR(Movement->RootSpeedScaleDeltaWeight, 0.8f, 1e-5);
-    EXPECT_NEAR(Movement->RootSpeeds.RootSpeedScaleFactor, 0.8f * 0.5f + 1.0f, 1e-5);
+    EXPECT_NEAR(Movement->GetRootSpeeds().RootSpeedScaleFactor, 0.8f * 0.5f + 1.0f, 1e-5);
     FloorOfAngle(20.0);
     EXPECT_NEAR(Movement->RootSpeedScaleDeltaWeight, 0.0f, 1e-5);
 }

@@ -22,6 +22,8 @@ class ULocoTestMovement : public UOstraCharacterMovement
 {
     QS_CLASS(ULocoTestMovement, UOstraCharacterMovement)
 public:
+    // The rotation blend a notify window starts, which the notify tests read.
+    using UOstraCharacterMovement::RootMotionRotationBlend;
     std::vector<std::string>* Log = nullptr;
     void Record(const char* Step) const
     {

@@ -192,16 +192,16 @@ bool UOstraCharacterMovement::TestWallNormals(const FVector& Direction, float& R
 void UOstraCharacterMovement::UpdateWallBlockAmount(bool bBlocked, float DeltaTime)
 {
     const float Speed = bBlocked ? WallHitBlockingInterpolator : WallHitUnblockingInterpolator;
-    if (WallBlockAmount < 1.0f)
+    if (WallBlock.WallBlockAmount < 1.0f)
     {
-        WallBlockAmount = InterpConstant(WallBlockAmount, bBlocked ? 1.0f : 0.0f, DeltaTime, Speed);
+        WallBlock.WallBlockAmount = InterpConstant(WallBlock.WallBlockAmount, bBlocked ? 1.0f : 0.0f, DeltaTime, Speed);
         return;
     }
-    WallBlockReleaseTimer = InterpConstant(WallBlockReleaseTimer, bBlocked ? 0.0f : 1.0f, DeltaTime, Speed);
-    if (WallBlockReleaseTimer >= 1.0f)
+    WallBlock.WallBlockReleaseTimer = InterpConstant(WallBlock.WallBlockReleaseTimer, bBlocked ? 0.0f : 1.0f, DeltaTime, Speed);
+    if (WallBlock.WallBlockReleaseTimer >= 1.0f)
     {
-        WallBlockAmount = 0.0f;
-        WallBlockReleaseTimer = 0.0f;
+        WallBlock.WallBlockAmount = 0.0f;
+        WallBlock.WallBlockReleaseTimer = 0.0f;
     }
 }
 
@@ -209,7 +209,7 @@ void UOstraCharacterMovement::UpdateWallBlockAmount(bool bBlocked, float DeltaTi
 
 FVector UOstraCharacterMovement::ConsumeInputVector()
 {
-    bInputWallBlocked = bInputWallSliding = bRootMotionWallBlocked = bRootMotionWallSliding = false;
+    WallBlock.bInputWallBlocked = WallBlock.bInputWallSliding = WallBlock.bRootMotionWallBlocked = WallBlock.bRootMotionWallSliding = false;
     APawn* Pawn = GetPawnOwner();
     FVector Input = Pawn ? Pawn->ConsumeMovementInputVector() : FVector();
     const bool bRotateForGravity = HasCustomGravity() && !IgnoresGravityForInput();
@@ -250,40 +250,40 @@ FVector UOstraCharacterMovement::ConsumeInputVector()
     float EffectiveSize = InputShaping.InputSize;
     if (bEnableWallHitResponse)
     {
-        InputWallFactor = 1.0f;
-        RootMotionWallFactor = 1.0f;
+        WallBlock.InputWallFactor = 1.0f;
+        WallBlock.RootMotionWallFactor = 1.0f;
         float Running = 1.0f;
         if (RootSpeeds.RootSpeedWeight > 0.0f && LocomotionModes.CurrentVelocitySyncMode == EOstraVelocitySyncMode::AnimDriven && UpdatedComponent)
         {
             const FVector Root = GetUpdatedQuat().RotateVector(FVector(RootSpeeds.RootSpeed[0], RootSpeeds.RootSpeed[1], 0.0));
-            bRootMotionWallBlocked =
-                TestWallNormals(Planar2D(Root).GetSafeNormal() * double(1.0f - InputShaping.SpeedOverrideWeight), Running, bRootMotionWallSliding);
-            if (bRootMotionWallBlocked)
+            WallBlock.bRootMotionWallBlocked =
+                TestWallNormals(Planar2D(Root).GetSafeNormal() * double(1.0f - InputShaping.SpeedOverrideWeight), Running, WallBlock.bRootMotionWallSliding);
+            if (WallBlock.bRootMotionWallBlocked)
             {
-                RootMotionWallFactor = 0.0f;
+                WallBlock.RootMotionWallFactor = 0.0f;
             }
-            else if (bRootMotionWallSliding)
+            else if (WallBlock.bRootMotionWallSliding)
             {
-                RootMotionWallFactor = Running;
+                WallBlock.RootMotionWallFactor = Running;
             }
         }
         if (InputShaping.InputSize > 0.0f)
         {
-            bInputWallBlocked = TestWallNormals(VelocityInput.InputDirection, Running, bInputWallSliding);
-            if (bInputWallBlocked)
+            WallBlock.bInputWallBlocked = TestWallNormals(VelocityInput.InputDirection, Running, WallBlock.bInputWallSliding);
+            if (WallBlock.bInputWallBlocked)
             {
-                InputWallFactor = 0.0f;
+                WallBlock.InputWallFactor = 0.0f;
             }
-            else if (bInputWallSliding)
+            else if (WallBlock.bInputWallSliding)
             {
-                InputWallFactor = Running;
+                WallBlock.InputWallFactor = Running;
             }
         }
         if (bHasInput)
         {
-            UpdateWallBlockAmount(bInputWallBlocked || bRootMotionWallBlocked, FrameDeltaTime);
+            UpdateWallBlockAmount(WallBlock.bInputWallBlocked || WallBlock.bRootMotionWallBlocked, FrameDeltaTime);
         }
-        EffectiveSize *= std::min(InputWallFactor, RootMotionWallFactor) * (1.0f - WallBlockAmount);
+        EffectiveSize *= std::min(WallBlock.InputWallFactor, WallBlock.RootMotionWallFactor) * (1.0f - WallBlock.WallBlockAmount);
     }
 
     FVector Result = VelocityInput.InputDirection * double(EffectiveSize);
