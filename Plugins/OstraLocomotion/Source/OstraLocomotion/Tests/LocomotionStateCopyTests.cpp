@@ -1,5 +1,6 @@
 // The locomotion state's records between a movement and the private movement that runs its asynchronous step:
-// the preparation carries every record whole, the hand-back brings back only the records the step writes.
+// the preparation carries every record whole, the hand-back brings back only the records the step writes; and
+// what a movement's wall block holds before any wall.
 #include "OstraCharacterMovement.h"
 
 #include <gtest/gtest.h>
@@ -119,4 +120,16 @@ TEST_F(LocomotionStateCopy, TheHandBackBringsBackWhatTheStepWritesAndKeepsWhatTh
     Want.InputAngle = Stepped.InputAngle;
     Component->CopyStateFromSimulation(*Step, true);
     ExpectSides(*Component, Want);
+}
+
+// A movement that has met no wall is held back by none: full input and root motion, nothing blocked or sliding. A
+// factor left at 0 here would stop every character before its first wall test.
+TEST(LocomotionWallBlock, AMovementThatMetNoWallIsHeldBackByNone)
+{
+    const FOstraWallBlock& Block = NewObject<UOstraCharacterMovement>()->GetWallBlock();
+    EXPECT_EQ(Block.InputWallFactor, 1.0f);
+    EXPECT_EQ(Block.RootMotionWallFactor, 1.0f);
+    EXPECT_EQ(Block.WallBlockAmount, 0.0f);
+    EXPECT_EQ(Block.WallBlockReleaseTimer, 0.0f);
+    EXPECT_FALSE(Block.bInputWallBlocked || Block.bInputWallSliding || Block.bRootMotionWallBlocked || Block.bRootMotionWallSliding);
 }
