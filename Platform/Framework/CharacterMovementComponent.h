@@ -107,22 +107,11 @@ public:
     virtual void OnLanded() = 0;
 };
 
-class UCharacterMovementComponent : public UPawnMovementComponent
+// The speeds, frictions, braking, air control, steps and turning of a character's movement (cm, seconds, cm/s,
+// cm/s², degrees per second): settings that content and configuration set by name on the movement component,
+// which holds them as its base.
+struct FCharacterMovementSettings
 {
-    QS_CLASS(UCharacterMovementComponent, UPawnMovementComponent)
-public:
-    UCharacterMovementComponent();
-    void TickComponent(float DeltaTime, ELevelTick TickType) override;
-    // The velocity the previous movement update ended with (cm/s), taken as the next one begins.
-    FVector LastUpdateVelocity;
-    const FVector& GetLastUpdateVelocity() const { return LastUpdateVelocity; }
-    void SetUpdatedComponent(USceneComponent* NewUpdatedComponent) override;
-    ACharacter* GetCharacterOwner() const { return CharacterOwner; }
-
-    // --- settings (cm, seconds, cm/s, cm/s²) ---
-    // Crowd avoidance between characters: whether it is on and how much this character gives way (0 to 1).
-    bool bUseRVOAvoidance = false;
-    float AvoidanceWeight = 0.0f;
     float MaxWalkSpeed = 600.0f;
     float MaxWalkSpeedCrouched = 300.0f;
     float MaxSwimSpeed = 300.0f;
@@ -170,10 +159,31 @@ public:
     bool bUseControllerDesiredRotation = false;
     // Lets physics turn the character while root motion of an animation moves it.
     bool bAllowPhysicsRotationDuringAnimRootMotion = false;
-    // The updated component was stood along a custom gravity.
-    bool bTurnedToGravity = false;
     // Fluid friction of swimming (the physics volume's).
     float FluidFriction = 0.3f;
+};
+
+class UCharacterMovementComponent : public UPawnMovementComponent, public FCharacterMovementSettings
+{
+    QS_CLASS(UCharacterMovementComponent, UPawnMovementComponent)
+public:
+    UCharacterMovementComponent();
+    void TickComponent(float DeltaTime, ELevelTick TickType) override;
+    // The velocity the previous movement update ended with (cm/s), taken as the next one begins.
+    FVector LastUpdateVelocity;
+    const FVector& GetLastUpdateVelocity() const { return LastUpdateVelocity; }
+    void SetUpdatedComponent(USceneComponent* NewUpdatedComponent) override;
+    ACharacter* GetCharacterOwner() const { return CharacterOwner; }
+
+    // --- settings (cm, seconds, cm/s, cm/s²): the movement's own in FCharacterMovementSettings ---
+    // Crowd avoidance between characters: whether it is on and how much this character gives way (0 to 1).
+    bool bUseRVOAvoidance = false;
+    float AvoidanceWeight = 0.0f;
+    // The updated component was stood along a custom gravity.
+    bool bTurnedToGravity = false;
+    // The settings as one record, copied whole (a private movement that steps for this one takes them so).
+    const FCharacterMovementSettings& GetMovementSettings() const { return *this; }
+    void SetMovementSettings(const FCharacterMovementSettings& Settings) { static_cast<FCharacterMovementSettings&>(*this) = Settings; }
 
     // Degrees of the steepest walkable floor, and the matching smallest floor normal Z; setting one sets the other.
     float GetWalkableFloorAngle() const { return WalkableFloorAngle; }

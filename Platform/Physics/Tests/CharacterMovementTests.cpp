@@ -531,3 +531,35 @@ TEST_F(FCharacterMovementTest, TheCapsuleStandsAlongACustomGravityAndOnlyThenIsS
     Step(FVector());
     EXPECT_THAT(Character->GetActorQuat().RotateVector(FVector(0, 0, 1)), testing::Truly([](const FVector& V) { return V.Equals(FVector(0, 0, 1), 1e-6); }));
 }
+
+// The settings live in one record the component derives from: content still sets each by its name, and the record
+// copies whole from one movement to another.
+TEST(CharacterMovementSettings, AreSetByNameThroughTheClassAndCopyWhole)
+{
+    auto* Movement = NewObject<UCharacterMovementComponent>();
+    FPropertyImportContext Context;
+    const struct
+    {
+        const char* Name;
+        const char* Text;
+    } Cases[] = {{"MaxWalkSpeed", "123"}, {"MaxSimulationIterations", "5"}, {"bAllowPhysicsRotationDuringAnimRootMotion", "true"}};
+    for (const auto& Case : Cases)
+    {
+        const FProperty* Property = UCharacterMovementComponent::StaticClass()->FindPropertyByName(FName(Case.Name));
+        ASSERT_NE(Property, nullptr) << Case.Name;
+        EXPECT_TRUE(Property->ImportText(Case.Text, Movement, Context)) << Case.Name;
+    }
+    EXPECT_EQ(Movement->MaxWalkSpeed, 123.0f);
+    EXPECT_EQ(Movement->MaxSimulationIterations, 5);
+    EXPECT_TRUE(Movement->bAllowPhysicsRotationDuringAnimRootMotion);
+    // Neighbours outside the record keep their own values.
+    EXPECT_FALSE(Movement->bUseRVOAvoidance);
+
+    auto* Other = NewObject<UCharacterMovementComponent>();
+    Movement->FluidFriction = 0.75f;
+    Other->SetMovementSettings(Movement->GetMovementSettings());
+    EXPECT_EQ(Other->MaxWalkSpeed, 123.0f);
+    EXPECT_EQ(Other->MaxSimulationIterations, 5);
+    EXPECT_TRUE(Other->bAllowPhysicsRotationDuringAnimRootMotion);
+    EXPECT_EQ(Other->FluidFriction, 0.75f);
+}

@@ -340,7 +340,7 @@ TEST_F(TraversalPlayerMovementTest, TheJumpVelocityAndTopSpeedFollowTheMovementA
     EXPECT_EQ(Movement->JumpZVelocity, 0.0f);
 
     Abilities->SetNumericAttributeBase(UPlayerMovementAttributeSet::GetMaxSpeedModifierAttribute(), 0.0f);
-    Movement->CurrentMaxSpeed = 500.0f;
+    Movement->StepSpeeds.CurrentMaxSpeed = 500.0f;
     const float Base = Movement->GetMaxSpeed();
     EXPECT_EQ(Base, 500.0f);
     Abilities->SetNumericAttributeBase(UPlayerMovementAttributeSet::GetMaxSpeedModifierAttribute(), 0.5f);

@@ -288,6 +288,156 @@ struct FOstraMovementModifier
     IOstraCollisionDetectorInterface* Detector = nullptr;
 };
 
+// --- the records of a character's locomotion state ---
+// Each holds one concern of the movement's state and is copied whole: into the private movement that runs the
+// asynchronous step when the step is prepared, and, for the records the step writes (the ground state, the wall
+// contacts, the step speeds and, for a path request, the velocity input), back out at the hand-back. Plain data.
+
+// What the tops of the stacks set: the movement profile with its accelerations, and the rotation, look-at and
+// sync modes. Read by the step.
+struct FOstraLocomotionModes
+{
+    UOstraCharacterMovementProfile* CurrentMovementProfile = nullptr;
+    EOstraRotationMode CurrentRotationMode = EOstraRotationMode::None;
+    EOstraLookAtMode CurrentLookAtMode = EOstraLookAtMode::None;
+    EOstraVelocitySyncMode CurrentVelocitySyncMode = EOstraVelocitySyncMode::None;
+    EOstraRotationSyncMode CurrentRotationSyncMode = EOstraRotationSyncMode::None;
+    // The engine's navigation property of the same name, from the current profile.
+    bool bUseAccelerationForPaths = true;
+    // The profile's least and greatest input acceleration (cm/s²; no profile: 0 and the component's own).
+    float CurrentMinAcceleration = 0.0f;
+    float CurrentMaxAcceleration = 0.0f;
+};
+
+// The ground probe the traversal component handed over before this movement update. Read by the step.
+struct FOstraGroundProbeInput
+{
+    // The traversal component supplied GroundProbe this frame.
+    bool bHasGroundProbe = false;
+    FOstraGroundProbe GroundProbe;
+    // Edge slide acceleration, deceleration, viscous drag; slope slide acceleration, deceleration, viscous drag.
+    std::array<float, 6> TraversalValues{};
+};
+
+// The step's ground decisions and slides: the traversal's three answers for the probe, and each slide's state
+// (cm/s). Written by the step.
+struct FOstraGroundState
+{
+    bool bProbeAllowsLedgeLanding = false;
+    bool bProbeBlocksJump = false;
+    bool bProbeFallsWhenNotWalkable = false;
+    bool bSlideOnSlope = false;
+    bool bSlideOffEdge = false;
+    bool bPreviousSlideOnSlope = false;
+    bool bPreviousSlideOffEdge = false;
+    bool bPreviousProbeBlocksJump = false;
+    bool bPreviousProbeFallsWhenNotWalkable = false;
+    FVector SlopeSlideMomentum;
+    FVector SlopeSlideVelocity;
+    FVector EdgeSlideMomentum;
+    FVector EdgeSlideVelocity;
+    // Yaw (degrees) of the horizontal velocity while the traversal reports sliding; valid while bFaceSlideDirection.
+    float SlideYaw = 0.0f;
+    bool bFaceSlideDirection = false;
+    // The step's velocity plus its descent along gravity, for the traversal's conditions.
+    FVector GroundVelocityWithDescent;
+};
+
+// The walls met lately, which slow or stop input and root motion against them. Written by the step.
+struct FOstraWallContacts
+{
+    std::vector<FHitResult> WallHits;
+    FVector WallHitsAverageNormal;
+};
+
+// A place the character is being brought to (a step-up toward it may climb a steep surface); the step lowers the
+// flag once it is reached.
+struct FOstraExternalTarget
+{
+    bool bHasExternalTargetLocation = false;
+    FVector ExternalTargetLocation;
+};
+
+// The input the velocity update moves by: the consumed input's direction, angle (degrees) and size after the
+// profile's curve, the local velocity and the turn still to make. A path request's velocity update writes it.
+struct FOstraVelocityInput
+{
+    FVector InputDirection;
+    float InputValue = 0.0f;
+    float InputAngle = 0.0f;
+    float InputYawOffset = 0.0f;
+    float RemainingTurnAngle = 0.0f;
+    float LocalSpeed2D = 0.0f;
+    // Requested yaw rate (radians per second).
+    float YawRate = 0.0f;
+    FVector LocalVelocity;
+    bool bHasMoveRequest = false;
+};
+
+// The raw input's size and its changes, the speed override and the yaw offsets between input and velocity
+// (degrees). Read by the step.
+struct FOstraInputShaping
+{
+    // 0 or more replaces the input magnitude; below 0 no override.
+    float OverrideInputSize = -1.0f;
+    float InputSize = 0.0f;
+    float InputAngleDelta = 0.0f;
+    float InputSizeDelta = 0.0f;
+    float TurnInPlaceAngle = 0.0f;
+    float SpeedOverride = 0.0f;
+    float SpeedOverrideWeight = 0.0f;
+    float VelocityYawOffset = 0.0f;
+    float InputVelocityYawDelta = 0.0f;
+};
+
+// The actor's and the control's rotation in the gravity frame and the aim relative to the actor (degrees). Read
+// by the step.
+struct FOstraAimState
+{
+    FRotator ActorRotation;
+    FRotator ControlRotation;
+    float AimYaw = 0.0f;
+    float AimPitch = 0.0f;
+};
+
+// The maximum speed (cm/s) and braking (cm/s²) of the current step, which every velocity update works out afresh.
+// Written by the step.
+struct FOstraStepSpeeds
+{
+    float CurrentMaxSpeed = 0.0f;
+    float CurrentBrakingDeceleration = 0.0f;
+};
+
+// The animation's root speeds (cm/s, deg/s) and their weights as this frame's curves gave them. Read by the step.
+struct FOstraRootSpeeds
+{
+    std::array<float, 3> RootSpeed{};
+    float RootSpeedWeight = 0.0f;
+    float RootSpeedWeightDelta = 0.0f;
+    float RootYawSpeed = 0.0f;
+    float RootYawSpeedWeight = 0.0f;
+    float RootYawSpeedWeightDelta = 0.0f;
+    float RootSpeedScaleFactor = 1.0f;
+    float ProfileRootSpeedScale = 1.0f;
+    float StopTransitionWeight = 0.0f;
+};
+
+// How the walls met hold back the character: this frame's wall tests of input and root motion and the factors
+// (0 to 1) they leave the input and the root motion. Written by the wall response each frame.
+struct FOstraWallBlock
+{
+    // Grows to 1 while the input pushes into a wall; slows the input with it.
+    float WallBlockAmount = 0.0f;
+    float InputWallFactor = 1.0f;
+    float RootMotionWallFactor = 1.0f;
+    bool bInputWallBlocked = false;
+    bool bInputWallSliding = false;
+    bool bRootMotionWallBlocked = false;
+    bool bRootMotionWallSliding = false;
+    // Counts toward 1 without blocking once WallBlockAmount reached 1; at 1 both go back to 0.
+    float WallBlockReleaseTimer = 0.0f;
+};
+
 class UOstraCharacterMovement : public UCharacterMovementComponent
 {
     QS_CLASS(UOstraCharacterMovement, UCharacterMovementComponent)
@@ -295,34 +445,13 @@ public:
     UOstraCharacterMovement();
 
     // --- settings ---
-    // Ground distance reported while not walking when no ground probe is present (cm).
-    float GroundTraceDistance = 100000.0f;
     // Holds the character on the navigation mesh, placing it there when it stands beside it (UpdateNavMeshLock).
     bool bForceLockToNavMesh = false;
     // Allows the worker-thread movement step for this component.
     bool bAsync = true;
-    // Distance kept from the navigation-mesh edge (cm).
-    float WallSafeDistance = 0.5f;
     bool bEnableWallHitResponse = false;
-    float WallSlideMinNormalDot = -0.798635f;
-    float WallHitMaxDistance = 2.0f;
-    float WallNewHitNormalMaxDot = 0.866025f;
     float WallHitBlockingInterpolator = 2.0f;
     float WallHitUnblockingInterpolator = 4.0f;
-    // Names of the anim instance's curves read every frame.
-    FName RootSpeedXCurve{"RootSpeedX"};
-    FName RootSpeedYCurve{"RootSpeedY"};
-    FName RootSpeedZCurve{"RootSpeedZ"};
-    FName RootSpeedWeightCurve{"RootSpeedWeight"};
-    FName RootYawSpeedCurve{"RootYawSpeed"};
-    FName RootYawSpeedWeightCurve{"RootYawSpeedWeight"};
-    FName RootSpeedScaleDeltaCurve{"RootSpeedScaleDelta"};
-    FName TurnTransitionCurve{"RemainingTurnAngleWeight"};
-    FName StartTransitionCurve{"StartTransitionWeight"};
-    FName StopTransitionCurve{"StopTransitionWeight"};
-    FName PivotTransitionCurve{"PivotTransitionWeight"};
-    float RotationSmoothingTime = 0.2f;
-    float RotationSmoothingRate = 0.25f;
 
     // --- stacks (index 0 is the top; highest priority first, the newest of equal priorities first) ---
     std::vector<FOstraStackedCharacterMovementProfile> MovementProfileStack;
@@ -361,21 +490,21 @@ public:
     // The rules on top of their stack (all false when it is empty).
     FOstraLocomotionAnimTransitionRules GetTopTransitionRules() const;
 
-    UOstraCharacterMovementProfile* GetCurrentMovementProfile() const { return CurrentMovementProfile; }
-    EOstraRotationMode GetCurrentRotationMode() const { return CurrentRotationMode; }
-    EOstraLookAtMode GetCurrentLookAtMode() const { return CurrentLookAtMode; }
-    EOstraVelocitySyncMode GetCurrentVelocitySyncMode() const { return CurrentVelocitySyncMode; }
-    EOstraRotationSyncMode GetCurrentRotationSyncMode() const { return CurrentRotationSyncMode; }
-    float GetInputAngle() const { return InputAngle; }
+    UOstraCharacterMovementProfile* GetCurrentMovementProfile() const { return LocomotionModes.CurrentMovementProfile; }
+    EOstraRotationMode GetCurrentRotationMode() const { return LocomotionModes.CurrentRotationMode; }
+    EOstraLookAtMode GetCurrentLookAtMode() const { return LocomotionModes.CurrentLookAtMode; }
+    EOstraVelocitySyncMode GetCurrentVelocitySyncMode() const { return LocomotionModes.CurrentVelocitySyncMode; }
+    EOstraRotationSyncMode GetCurrentRotationSyncMode() const { return LocomotionModes.CurrentRotationSyncMode; }
+    float GetInputAngle() const { return VelocityInput.InputAngle; }
     bool GetIsFacingTarget() const { return bIsFacingTarget; }
     bool GetTargetInFOV() const { return bTargetInFOV; }
     bool GetLockToNavMesh() const { return bLockToNavMesh; }
-    bool HasMovementInput() const { return std::abs(InputSize) > 1e-8f; }
+    bool HasMovementInput() const { return std::abs(InputShaping.InputSize) > 1e-8f; }
 
     // The size of the movement input, 0..1 (clamped), in place of the input's own; Reset ends the override.
     void SetOverrideInputSize(float Value);
-    void ResetOverrideInputSize() { OverrideInputSize = -1.0f; }
-    float GetOverrideInputSize() const { return OverrideInputSize; }
+    void ResetOverrideInputSize() { InputShaping.OverrideInputSize = -1.0f; }
+    float GetOverrideInputSize() const { return InputShaping.OverrideInputSize; }
     // Whether the movement runs (set up for a character that moves).
     virtual bool IsMovementValid() const { return GetPawnOwner() != nullptr; }
 
@@ -427,7 +556,7 @@ public:
     virtual void SetLockToNavMeshRequest(int32 SourceIndex, bool bValue, bool bEnable) {}
     // When true, consumed input is not rotated into the gravity frame.
     virtual bool IgnoresGravityForInput() const { return false; }
-    virtual void ReapplyRotationMode() { ApplyRotationMode(CurrentRotationMode); }
+    virtual void ReapplyRotationMode() { ApplyRotationMode(LocomotionModes.CurrentRotationMode); }
     // The asynchronous schedule's answers: bAsync and "ov.movement.async" 1 or 3 (the player's movement answers for
     // itself); the fixed time step is the player's.
     virtual bool IsAsyncMovementEnabled() const;
@@ -456,9 +585,9 @@ public:
     // --- engine operations overridden ---
     void TickComponent(float DeltaTime, ELevelTick TickType) override;
     float GetGravityZ() const override;
-    float GetMaxSpeed() const override { return CurrentMaxSpeed; }
+    float GetMaxSpeed() const override { return StepSpeeds.CurrentMaxSpeed; }
     float GetMaxAcceleration() const override;
-    float GetMaxBrakingDeceleration() const override { return CurrentBrakingDeceleration; }
+    float GetMaxBrakingDeceleration() const override { return StepSpeeds.CurrentBrakingDeceleration; }
     FVector ScaleInputAcceleration(const FVector& InputVector) const override;
     void CalcVelocity(float DeltaTime, float Friction, bool bFluid, float BrakingDeceleration) override;
     FRotator GetDeltaRotation(float DeltaTime) const override;
@@ -523,8 +652,8 @@ public:
     // --- wall-hit response ---
     // Drops listed hits that are out of reach of the updated component and recomputes the average normal.
     void RefreshWallHits();
-    const std::vector<FHitResult>& GetWallHits() const { return WallHits; }
-    const FVector& GetWallHitsAverageNormal() const { return WallHitsAverageNormal; }
+    const std::vector<FHitResult>& GetWallHits() const { return WallContacts.WallHits; }
+    const FVector& GetWallHitsAverageNormal() const { return WallContacts.WallHitsAverageNormal; }
 
     // Whether a turn may go past the remaining turn angle: at rest, or while a stop-with-turn transition plays.
     bool MayTurnOvershoot() const;
@@ -536,17 +665,20 @@ public:
     TMulticastDelegate<void()> OnMovementInputChanged;
 
     // --- state (game thread; read by the animation, the traversal and the movement simulation) ---
-    UOstraCharacterMovementProfile* CurrentMovementProfile = nullptr;
-    EOstraRotationMode CurrentRotationMode = EOstraRotationMode::None;
-    EOstraLookAtMode CurrentLookAtMode = EOstraLookAtMode::None;
-    EOstraVelocitySyncMode CurrentVelocitySyncMode = EOstraVelocitySyncMode::None;
-    EOstraRotationSyncMode CurrentRotationSyncMode = EOstraRotationSyncMode::None;
-    // The engine's navigation property of the same name, from the current profile.
-    bool bUseAccelerationForPaths = true;
+    // The records the asynchronous step copies whole (see the records above); the modes, the aim, the root
+    // speeds and the wall block are read through their queries.
+    const FOstraLocomotionModes& GetLocomotionModes() const { return LocomotionModes; }
+    const FOstraAimState& GetAimState() const { return AimState; }
+    const FOstraRootSpeeds& GetRootSpeeds() const { return RootSpeeds; }
+    const FOstraWallBlock& GetWallBlock() const { return WallBlock; }
+    FOstraGroundProbeInput ProbeInput;
+    FOstraGroundState GroundState;
+    FOstraExternalTarget ExternalTarget;
+    FOstraVelocityInput VelocityInput;
+    FOstraInputShaping InputShaping;
+    FOstraStepSpeeds StepSpeeds;
     UAnimInstance* CachedAnimInstance = nullptr;
     UOstraTraversalComponent* TraversalComponent = nullptr;
-    // The owner's components revision at the last lookup of a missing traversal component.
-    uint32 TraversalLookupRevision = ~0u;
     // The second tick function, of the asynchronous step (its interval follows the significance).
     FOstraCharacterMovementAsyncTickFunction AsyncMovementTickFunction;
 
@@ -568,10 +700,6 @@ public:
     bool HasAsyncTask() const { return AsyncTask.IsValid() || bAsyncStepQueued; }
     ~UOstraCharacterMovement() override;
 
-    int32 LastMovementProfileHandle = -1;
-    int32 LastRotationModeHandle = -1;
-    int32 LastLookAtModeHandle = -1;
-    int32 LastTransitionRulesHandle = -1;
 
     mutable FSpinLock AnimDataLock{4000};
     FOstraLocomotionAnimData AnimData;
@@ -579,79 +707,19 @@ public:
     FOstraLocomotionRootMotionData AnimRootMotionData;
     // Above 0, SetRotationDuringRootMotion does nothing.
     int32 RotationDuringRootMotionBlockers = 0;
-    // bAllowPhysicsRotationDuringAnimRootMotion as the first rotation lock found it.
-    bool bPhysicsRotationBeforeLock = false;
     FOstraLocomotionGroundInfo GroundInfo;
     // The jump velocity as configured when the component registered.
     float BaseJumpZVelocity = 0.0f;
-    // The traversal component supplied GroundProbe this frame.
-    bool bHasGroundProbe = false;
-    FOstraGroundProbe GroundProbe;
-    bool bProbeAllowsLedgeLanding = false;
-    bool bProbeBlocksJump = false;
-    bool bProbeFallsWhenNotWalkable = false;
-    // Edge slide acceleration, deceleration, viscous drag; slope slide acceleration, deceleration, viscous drag.
-    std::array<float, 6> TraversalValues{};
-    FVector InputDirection;
-    float InputValue = 0.0f;
-    // 0 or more replaces the input magnitude; below 0 no override.
-    float OverrideInputSize = -1.0f;
-    float InputSize = 0.0f;
-    float InputAngle = 0.0f;
-    float InputAngleDelta = 0.0f;
-    float InputSizeDelta = 0.0f;
-    float RemainingTurnAngle = 0.0f;
-    float TurnInPlaceAngle = 0.0f;
-    float LocalSpeed2D = 0.0f;
-    // Requested yaw rate (radians per second).
-    float YawRate = 0.0f;
-    FVector LocalVelocity;
-    FRotator ActorRotation;
-    FRotator ControlRotation;
-    float AimYaw = 0.0f;
-    float AimPitch = 0.0f;
     float LookAtYaw = 0.0f;
     float LookAtPitch = 0.0f;
     bool bIsFacingTarget = false;
     bool bTargetInFOV = false;
-    float SpeedOverride = 0.0f;
-    float SpeedOverrideWeight = 0.0f;
-    float VelocityYawOffset = 0.0f;
-    float InputYawOffset = 0.0f;
-    float InputVelocityYawDelta = 0.0f;
-    float CurrentMaxSpeed = 0.0f;
-    float CurrentMinAcceleration = 0.0f;
-    float CurrentMaxAcceleration = 0.0f;
-    float CurrentBrakingDeceleration = 0.0f;
     // A jump waits for the animation's upward root speed.
     bool bJumpPending = false;
     bool bIsMoving = false;
-    bool bHasMoveRequest = false;
-    std::array<float, 3> RootSpeed{};
-    float RootSpeedWeight = 0.0f;
-    float RootSpeedWeightDelta = 0.0f;
-    float RootYawSpeed = 0.0f;
-    float RootYawSpeedWeight = 0.0f;
-    float RootYawSpeedWeightDelta = 0.0f;
-    float RootSpeedScaleFactor = 1.0f;
-    float ProfileRootSpeedScale = 1.0f;
-    float RootSpeedScaleDelta = 0.0f;
     float RootSpeedScaleDeltaWeight = 0.0f;
     float RemainingTurnAngleWeight = 0.0f;
-    float StartTransitionWeight = 0.0f;
-    float StopTransitionWeight = 0.0f;
-    float PivotTransitionWeight = 0.0f;
     FVector LastInputVector;
-    // For one frame keep the last profile root speed scale and aim the scale-delta weight at 0.
-    bool bHoldRootSpeedScale = false;
-    FAlphaBlend RootMotionRotationBlend{0.2f};
-    float RootMotionRotationRate = 0.0f;
-    // The facing spring's state, stepped by the per-frame rotation.
-    mutable float DirectionSpringState = 0.0f;
-    mutable float DirectionSpringTargetChange = 0.0f;
-    mutable bool bDirectionSpringStarted = false;
-    bool bHasExternalTargetLocation = false;
-    FVector ExternalTargetLocation;
     // The lock to the navigation mesh is wanted (the game's per-source requests set it), and is held.
     bool bLockToNavMesh = false;
     bool bLockedToNavMesh = false;
@@ -659,52 +727,16 @@ public:
     // recomputes its location state and its floor: a character at rest takes its next step rather than skipping it.
     bool bRecomputeLocationOnNextUpdate = false;
     bool bRecomputeFloorOnNextUpdate = false;
-    float WallBlockAmount = 0.0f;
-    float InputWallFactor = 1.0f;
-    float RootMotionWallFactor = 1.0f;
-    FOstraHandIK HandIK;
     bool bAsyncSkipNextStep = false;
     bool bAsyncStepSuppressed = false;
     bool bAsyncResultReady = false;
-    // The frame's permission was refused: this frame takes the live step.
-    bool bAsyncLiveFrame = false;
-    // A live step ran since the record was captured: the record is taken again before it steps, and no result
-    // prepared before the live step is handed back.
-    bool bAsyncRecordStale = false;
-    // This frame's step was skipped at rest: the post-physics launch has nothing to prepare.
-    bool bAsyncRestingFrame = false;
-    // The live velocity holds the record's PendingVelocityDelta (no hand-back replaced it since the forces).
-    bool bVelocityHoldsPendingDelta = false;
 
-    // --- the simulation's ground and slide state ---
-    bool bSlideOnSlope = false;
-    bool bSlideOffEdge = false;
-    bool bPreviousSlideOnSlope = false;
-    bool bPreviousSlideOffEdge = false;
-    bool bPreviousProbeBlocksJump = false;
-    bool bPreviousProbeFallsWhenNotWalkable = false;
-    FVector SlopeSlideMomentum;
-    FVector SlopeSlideVelocity;
-    FVector EdgeSlideMomentum;
-    FVector EdgeSlideVelocity;
-    // Yaw (degrees) of the horizontal velocity while the traversal reports sliding; valid while bFaceSlideDirection.
-    float SlideYaw = 0.0f;
-    bool bFaceSlideDirection = false;
-    // The step's velocity plus its descent along gravity, for the traversal's conditions.
-    FVector GroundVelocityWithDescent;
     // Predicted stopping distance for the animation (-1: none); reset after each copy while the flag is set.
     float StopDistance = -1.0f;
     bool bResetStopDistance = false;
     // Input along the actor's forward and right axes.
     double ForwardInputValue = 0.0;
     double RightInputValue = 0.0;
-    // This frame's wall tests of input and root motion.
-    bool bInputWallBlocked = false;
-    bool bInputWallSliding = false;
-    bool bRootMotionWallBlocked = false;
-    bool bRootMotionWallSliding = false;
-    // Counts toward 1 without blocking once WallBlockAmount reached 1; at 1 both go back to 0.
-    float WallBlockReleaseTimer = 0.0f;
 
     // While set, a landing plays no landing animation (the locomotion's own landing runs).
     bool bLandingStateBlocked = false;
@@ -751,6 +783,62 @@ public:
     float GetAppliedCombatRotationSpeedScale() const { return AppliedCombatRotationSpeedScale; }
 
 protected:
+    // --- settings and state that only the movement and the game's movements built on it touch ---
+    FOstraLocomotionModes LocomotionModes;
+    FOstraAimState AimState;
+    FOstraRootSpeeds RootSpeeds;
+    FOstraWallBlock WallBlock;
+    // Ground distance reported while not walking when no ground probe is present (cm).
+    float GroundTraceDistance = 100000.0f;
+    // Distance kept from the navigation-mesh edge (cm).
+    float WallSafeDistance = 0.5f;
+    float WallSlideMinNormalDot = -0.798635f;
+    float WallHitMaxDistance = 2.0f;
+    float WallNewHitNormalMaxDot = 0.866025f;
+    // Names of the anim instance's curves read every frame.
+    FName RootSpeedXCurve{"RootSpeedX"};
+    FName RootSpeedYCurve{"RootSpeedY"};
+    FName RootSpeedZCurve{"RootSpeedZ"};
+    FName RootSpeedWeightCurve{"RootSpeedWeight"};
+    FName RootYawSpeedCurve{"RootYawSpeed"};
+    FName RootYawSpeedWeightCurve{"RootYawSpeedWeight"};
+    FName RootSpeedScaleDeltaCurve{"RootSpeedScaleDelta"};
+    FName TurnTransitionCurve{"RemainingTurnAngleWeight"};
+    FName StartTransitionCurve{"StartTransitionWeight"};
+    FName StopTransitionCurve{"StopTransitionWeight"};
+    FName PivotTransitionCurve{"PivotTransitionWeight"};
+    float RotationSmoothingTime = 0.2f;
+    float RotationSmoothingRate = 0.25f;
+    // The owner's components revision at the last lookup of a missing traversal component.
+    uint32 TraversalLookupRevision = ~0u;
+    int32 LastMovementProfileHandle = -1;
+    int32 LastRotationModeHandle = -1;
+    int32 LastLookAtModeHandle = -1;
+    int32 LastTransitionRulesHandle = -1;
+    // bAllowPhysicsRotationDuringAnimRootMotion as the first rotation lock found it.
+    bool bPhysicsRotationBeforeLock = false;
+    float RootSpeedScaleDelta = 0.0f;
+    float StartTransitionWeight = 0.0f;
+    float PivotTransitionWeight = 0.0f;
+    // For one frame keep the last profile root speed scale and aim the scale-delta weight at 0.
+    bool bHoldRootSpeedScale = false;
+    FAlphaBlend RootMotionRotationBlend{0.2f};
+    float RootMotionRotationRate = 0.0f;
+    // The facing spring's state, stepped by the per-frame rotation.
+    mutable float DirectionSpringState = 0.0f;
+    mutable float DirectionSpringTargetChange = 0.0f;
+    mutable bool bDirectionSpringStarted = false;
+    FOstraHandIK HandIK;
+    // The frame's permission was refused: this frame takes the live step.
+    bool bAsyncLiveFrame = false;
+    // A live step ran since the record was captured: the record is taken again before it steps, and no result
+    // prepared before the live step is handed back.
+    bool bAsyncRecordStale = false;
+    // This frame's step was skipped at rest: the post-physics launch has nothing to prepare.
+    bool bAsyncRestingFrame = false;
+    // The live velocity holds the record's PendingVelocityDelta (no hand-back replaced it since the forces).
+    bool bVelocityHoldsPendingDelta = false;
+
     void OnRegister() override;
     void BeginPlay() override;
     void EndPlay(EEndPlayReason Reason) override;
@@ -769,26 +857,17 @@ protected:
     // The mesh's world rotation and scale that root speeds turn with; false without a mesh or updated component.
     virtual bool GetRootSpeedMeshTransform(FQuat& OutRotation, FVector& OutScale) const;
     // Copies what the record step reads of this component into Simulation (preparation), and what it wrote back out
-    // of Simulation into this component (hand-back).
+    // of Simulation into this component (hand-back): the records the step writes, and the velocity input only for a
+    // step that followed a path request (bPathRequest).
     void CopyStateToSimulation(UOstraCharacterMovement& Simulation) const;
-    void CopyStateFromSimulation(const UOstraCharacterMovement& Simulation);
-    // The preparation's steps, in its order.
-    // The character movement's settings, walkable floor and gravity.
-    void CopyMovementSettingsTo(UOstraCharacterMovement& S) const;
+    void CopyStateFromSimulation(const UOstraCharacterMovement& Simulation, bool bPathRequest);
+    // The preparation's steps besides the settings, in its order.
     // The capsule the step moves and the character it moves for.
     void HandSimulationCapsuleTo(UOstraCharacterMovement& S) const;
     // The character movement's state: modes, floor check, root motion, base and requested velocity.
     void CopyMovementStateTo(UOstraCharacterMovement& S) const;
-    // The locomotion's wall response, transition rules, profile and modes.
-    void CopyLocomotionSettingsTo(UOstraCharacterMovement& S) const;
-    // The ground probe and the traversal, as the game thread left them this frame.
-    void CopyGroundProbeTo(UOstraCharacterMovement& S) const;
-    // This frame's shaped input, turn, aim and speed override.
-    void CopyInputAndRotationTo(UOstraCharacterMovement& S) const;
-    // The speeds, accelerations and root-motion weights the step moves by.
-    void CopySpeedsTo(UOstraCharacterMovement& S) const;
-    // The slides, the external target, the walls met and the frame's modifiers.
-    void CopySlidesAndWallsTo(UOstraCharacterMovement& S) const;
+    // The locomotion's records, its wall response, transition rules, traversal, walls and the frame's modifiers.
+    void CopyLocomotionStateTo(UOstraCharacterMovement& S) const;
     // The record step, on the record only (any thread).
     void RunAsyncSimulation();
 
@@ -812,6 +891,7 @@ protected:
     // The profile's gravity multiplier (1 without one, or when it does not use its scale).
     float GetProfileGravityScale() const;
     bool IsGroundWithinReach() const;
+    FOstraWallContacts WallContacts;
 
 private:
     // The yaw rate (rad/s) toward RemainingTurnAngle: the root yaw speed blended with the profile's turn speed.
@@ -825,8 +905,6 @@ private:
     void UpdateWallBlockAmount(bool bBlocked, float DeltaTime);
     float GetUpdatedHalfHeight() const;
 
-    std::vector<FHitResult> WallHits;
-    FVector WallHitsAverageNormal;
     // The frame time of the current tick (input shaping and facing read it).
     float FrameDeltaTime = 0.0f;
 

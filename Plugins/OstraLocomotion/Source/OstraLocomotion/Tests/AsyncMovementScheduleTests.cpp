@@ -428,18 +428,18 @@ TEST_F(AsyncMovementScheduleTest, TheWorkerWritesOnlyTheRecordAndARefusedResultK
     // A worker step is under way: game code may touch the component's own fields meanwhile.
     ASSERT_TRUE(Movement->HasAsyncTask());
     const FVector Sentinel(1, 2, 3);
-    Movement->GroundVelocityWithDescent = Sentinel;
-    Movement->CurrentMaxSpeed = -1.0f;
+    Movement->GroundState.GroundVelocityWithDescent = Sentinel;
+    Movement->StepSpeeds.CurrentMaxSpeed = -1.0f;
     Movement->bForceNextFloorCheck = false;
     Character->JumpForceTimeRemaining = 0.0f;
     Movement->bAsyncStepSuppressed = true;
     Frame(FVector(1, 0, 0));
-    EXPECT_EQ(Movement->GroundVelocityWithDescent, Sentinel);
-    EXPECT_EQ(Movement->CurrentMaxSpeed, -1.0f);
+    EXPECT_EQ(Movement->GroundState.GroundVelocityWithDescent, Sentinel);
+    EXPECT_EQ(Movement->StepSpeeds.CurrentMaxSpeed, -1.0f);
     // An applied result brings the step's own values.
     Frame(FVector(1, 0, 0));
     Frame(FVector(1, 0, 0));
-    EXPECT_EQ(Movement->CurrentMaxSpeed, Movement->MaxWalkSpeed);
+    EXPECT_EQ(Movement->StepSpeeds.CurrentMaxSpeed, Movement->MaxWalkSpeed);
 }
 
 namespace
@@ -642,11 +642,12 @@ TEST_F(AsyncMovementScheduleTest, ProbeAndSlideCasesGiveTheSameResultInBothForms
                     Traversal->Probe = Case.Probe;
                 if (Case.Scene == FCase::SteepTowardTarget)
                 {
-                    Movement->bHasExternalTargetLocation = true;
-                    Movement->ExternalTargetLocation = FVector(600, Y, 300);
+                    Movement->ExternalTarget.bHasExternalTargetLocation = true;
+                    Movement->ExternalTarget.ExternalTargetLocation = FVector(600, Y, 300);
                 }
                 Frame(FVector(1, 0, 0));
-                Frames.push_back({Movement->MovementMode, Character->GetActorLocation(), Movement->Velocity, Movement->bSlideOnSlope, Movement->bSlideOffEdge});
+                Frames.push_back({Movement->MovementMode, Character->GetActorLocation(), Movement->Velocity, Movement->GroundState.bSlideOnSlope,
+                                  Movement->GroundState.bSlideOffEdge});
             }
             Character->Destroy();
             return Frames;

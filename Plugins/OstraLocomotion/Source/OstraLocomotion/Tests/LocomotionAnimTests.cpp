@@ -762,7 +762,7 @@ TEST_P(FLocomotionAnimSetTest, AllowEarlyBlendOutStopsItsMontageOnceTheInputAndM
         Notify->BlendOutTime = 0.4f;
         Notify->bCheckMovementInput = Case.bCheckInput;
         Notify->bCheckMovementMode = Case.bCheckMode;
-        Movement->InputSize = Case.Input;
+        Movement->InputShaping.InputSize = Case.Input;
         Movement->MovementMode = Case.Mode;
         Movement->DefaultLandMovementMode = Case.LandMode;
         Notify->NotifyTick(Character->GetMesh(), Montage, 0.1f, FAnimNotifyEventReference());
@@ -776,7 +776,7 @@ TEST_P(FLocomotionAnimSetTest, AllowEarlyBlendOutStopsItsMontageOnceTheInputAndM
         Notify->NotifyTick(nullptr, Montage, 0.1f, FAnimNotifyEventReference());
         Loco->StopAllMontages(0.0f);
     }
-    Movement->InputSize = 0.0f;
+    Movement->InputShaping.InputSize = 0.0f;
     Movement->DefaultLandMovementMode = EMovementMode::MOVE_Walking;
 }
 

@@ -64,7 +64,7 @@ TEST_F(LookAtTest, WithoutAProfileTheTargetIsAlwaysInViewAndFaced)
     Look(170.0f, -20.0f);
     EXPECT_TRUE(Movement->GetTargetInFOV());
     EXPECT_TRUE(Movement->GetIsFacingTarget());
-    EXPECT_FLOAT_EQ(Movement->AimYaw, 170.0f);
+    EXPECT_FLOAT_EQ(Movement->GetAimState().AimYaw, 170.0f);
     EXPECT_FLOAT_EQ(Movement->LookAtYaw, 170.0f);
     EXPECT_FLOAT_EQ(Movement->LookAtPitch, -20.0f);
 }
@@ -98,11 +98,11 @@ TEST_F(LookAtTest, TheModeStackTheProfileAndTheLastLookReachTheModesRules)
         Profile(Case.Rotation, EOstraLookAtMode::None);
         Movement->PushLookAtMode(Case.Mode, 0);
         Movement->UpdateCurrentLookAtMode();
-        Movement->InputSize = Case.InputSize;
+        Movement->InputShaping.InputSize = Case.InputSize;
         Look(30.0f);
         Look(Case.Yaw);
         EXPECT_FLOAT_EQ(Movement->LookAtYaw, Case.ExpectedLookYaw);
-        EXPECT_FLOAT_EQ(Movement->TurnInPlaceAngle, Case.ExpectedTurn);
+        EXPECT_FLOAT_EQ(Movement->InputShaping.TurnInPlaceAngle, Case.ExpectedTurn);
         EXPECT_EQ(Movement->GetTargetInFOV(), Case.bInFOV);
     }
 }
@@ -190,7 +190,7 @@ TEST_F(GroundProbeTest, AProbeDecidesJumpsAndTheGroundInfo)
     Probe.bEdge = true;
     Traversal->Probe = Probe;
     Step();
-    EXPECT_TRUE(Movement->bHasGroundProbe);
+    EXPECT_TRUE(Movement->ProbeInput.bHasGroundProbe);
     EXPECT_FALSE(Movement->CanJump());
     EXPECT_FLOAT_EQ(Movement->GroundInfo.GroundDistance, 3.0f);
     EXPECT_TRUE(Movement->GroundInfo.bLedge);
@@ -199,7 +199,7 @@ TEST_F(GroundProbeTest, AProbeDecidesJumpsAndTheGroundInfo)
     Traversal->Probe = Flat(3.0f);
     Traversal->bBlocksJump = true;
     Step();
-    EXPECT_TRUE(Movement->bProbeBlocksJump);
+    EXPECT_TRUE(Movement->GroundState.bProbeBlocksJump);
     EXPECT_FALSE(Movement->CanJump());
     Traversal->bBlocksJump = false;
     Step();
@@ -209,10 +209,10 @@ TEST_F(GroundProbeTest, AProbeDecidesJumpsAndTheGroundInfo)
 TEST_F(GroundProbeTest, TheCharacterFallsOnlyWhenTheProbedGroundIsOutOfReach)
 {
     Movement->MaxStepHeight = 45.0f;
-    Movement->bHasGroundProbe = true;
-    Movement->GroundProbe = Flat(45.0f + 1.9f);
+    Movement->ProbeInput.bHasGroundProbe = true;
+    Movement->ProbeInput.GroundProbe = Flat(45.0f + 1.9f);
     EXPECT_FALSE(Movement->ShouldCatchAir(Movement->CurrentFloor, Movement->CurrentFloor));
-    Movement->GroundProbe = Flat(45.0f + 1.95f);
+    Movement->ProbeInput.GroundProbe = Flat(45.0f + 1.95f);
     EXPECT_TRUE(Movement->ShouldCatchAir(Movement->CurrentFloor, Movement->CurrentFloor));
 
     // On the real floor a walking step sees it through the probe: out of reach, it falls.
@@ -230,17 +230,17 @@ TEST_F(GroundProbeTest, AProbeOnAnEdgeRefusesLandingsUnlessTheTraversalAllowsThe
     Hit.Normal = Hit.ImpactNormal = FVector(0, 0, 1);
     Hit.TraceStart = FVector(0, 0, 100);
     Hit.TraceEnd = FVector(0, 0, 80);
-    Movement->bHasGroundProbe = true;
-    Movement->GroundProbe = Flat(2.0f);
+    Movement->ProbeInput.bHasGroundProbe = true;
+    Movement->ProbeInput.GroundProbe = Flat(2.0f);
     EXPECT_TRUE(Movement->IsValidLandingSpot(Hit.Location, Hit));
-    Movement->GroundProbe.bEdge = true;
+    Movement->ProbeInput.GroundProbe.bEdge = true;
     EXPECT_FALSE(Movement->IsValidLandingSpot(Hit.Location, Hit));
-    Movement->bProbeAllowsLedgeLanding = true;
+    Movement->GroundState.bProbeAllowsLedgeLanding = true;
     EXPECT_TRUE(Movement->IsValidLandingSpot(Hit.Location, Hit));
     // Too far from the probed ground, or moving up: no landing.
-    Movement->GroundProbe.Distance = 2.4f;
+    Movement->ProbeInput.GroundProbe.Distance = 2.4f;
     EXPECT_FALSE(Movement->IsValidLandingSpot(Hit.Location, Hit));
-    Movement->GroundProbe.Distance = 2.0f;
+    Movement->ProbeInput.GroundProbe.Distance = 2.0f;
     std::swap(Hit.TraceStart, Hit.TraceEnd);
     EXPECT_FALSE(Movement->IsValidLandingSpot(Hit.Location, Hit));
     EXPECT_FALSE(Movement->ShouldCheckForValidLandingSpot(Tick, FVector(), Hit));

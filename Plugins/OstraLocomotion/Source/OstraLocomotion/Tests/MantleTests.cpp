@@ -138,7 +138,7 @@ TEST_F(MantleTest, TheChecksRunOnAWorkerAndTheMantleEndsOnTheLedgeInTheDefaultMo
     EXPECT_FALSE(Traversal->IsComponentTickEnabled());
     EXPECT_EQ(Movement->MovementMode, EMovementMode::MOVE_None);
     // While it mantles, jumps start no check.
-    Movement->InputSize = 1.0f;
+    Movement->InputShaping.InputSize = 1.0f;
     Movement->OnJumped.Broadcast();
     EXPECT_FALSE(Traversal->GetMantleCheckTask().IsValid() && !Traversal->GetMantleCheckTask().IsCompleted());
 

@@ -68,14 +68,14 @@ TEST_F(MovementSimulationTest, InputShapingCases)
         {"a stick reversed in one frame gives one frame of no input at the old angle",
          [this] {
              StepWithInput(FVector(1, 0, 0));
-             EXPECT_FLOAT_EQ(Movement->InputSize, 1.0f);
+             EXPECT_FLOAT_EQ(Movement->InputShaping.InputSize, 1.0f);
              StepWithInput(FVector(-1, 0, 0));
-             EXPECT_FLOAT_EQ(Movement->InputSize, 0.0f);
-             EXPECT_FLOAT_EQ(Movement->InputAngle, 0.0f);
+             EXPECT_FLOAT_EQ(Movement->InputShaping.InputSize, 0.0f);
+             EXPECT_FLOAT_EQ(Movement->VelocityInput.InputAngle, 0.0f);
              EXPECT_TRUE(Movement->Acceleration.IsZero());
              StepWithInput(FVector(-1, 0, 0));
-             EXPECT_FLOAT_EQ(Movement->InputSize, 1.0f);
-             EXPECT_FLOAT_EQ(Movement->InputAngle, 180.0f);
+             EXPECT_FLOAT_EQ(Movement->InputShaping.InputSize, 1.0f);
+             EXPECT_FLOAT_EQ(Movement->VelocityInput.InputAngle, 180.0f);
          }},
         {"an override size of 0 is no input even with the stick pushed",
          [this] {
@@ -88,8 +88,8 @@ TEST_F(MovementSimulationTest, InputShapingCases)
              EXPECT_EQ(Changes, 0);
              Movement->SetOverrideInputSize(0.5f);
              StepWithInput(FVector(1, 0, 0));
-             EXPECT_FLOAT_EQ(Movement->InputSize, 0.5f);
-             EXPECT_FLOAT_EQ(Movement->InputValue, 0.5f);
+             EXPECT_FLOAT_EQ(Movement->InputShaping.InputSize, 0.5f);
+             EXPECT_FLOAT_EQ(Movement->VelocityInput.InputValue, 0.5f);
              EXPECT_EQ(Changes, 1);
          }},
         {"a path request below the profile's minimum speed is raised to it",
@@ -103,7 +103,7 @@ TEST_F(MovementSimulationTest, InputShapingCases)
                  Step();
              }
              EXPECT_THAT(Movement->Velocity, IsNearVector(FVector(150, 0, 0), 1.0));
-             EXPECT_THAT(Movement->InputDirection, IsNearVector(FVector(1, 0, 0), 1e-6));
+             EXPECT_THAT(Movement->VelocityInput.InputDirection, IsNearVector(FVector(1, 0, 0), 1e-6));
          }},
         {"anim-driven velocity is the root speed turned by the mesh, whatever the input",
          [this] {
@@ -138,25 +138,25 @@ TEST_F(MovementSimulationTest, AWallHeadOnBlocksInputAndTheBlockIsReleasedOnlyBy
     // Head-on: the input is zeroed and the block rises at 2 per second.
     Character->AddMovementInput(FVector(1, 0, 0), 1.0f, true);
     Step(0.25f);
-    EXPECT_TRUE(Movement->bInputWallBlocked);
-    EXPECT_FLOAT_EQ(Movement->InputWallFactor, 0.0f);
-    EXPECT_FLOAT_EQ(Movement->WallBlockAmount, 0.5f);
+    EXPECT_TRUE(Movement->GetWallBlock().bInputWallBlocked);
+    EXPECT_FLOAT_EQ(Movement->GetWallBlock().InputWallFactor, 0.0f);
+    EXPECT_FLOAT_EQ(Movement->GetWallBlock().WallBlockAmount, 0.5f);
     EXPECT_TRUE(Movement->Acceleration.IsZero());
     ListWall();
     Character->AddMovementInput(FVector(1, 0, 0), 1.0f, true);
     Step(0.25f);
-    EXPECT_FLOAT_EQ(Movement->WallBlockAmount, 1.0f);
+    EXPECT_FLOAT_EQ(Movement->GetWallBlock().WallBlockAmount, 1.0f);
 
     // Along the wall now: not blocked, yet the full block holds until the release timer has run to 1 at 4 per second.
     Character->AddMovementInput(FVector(0, 1, 0), 1.0f, true);
     Step(0.125f);
-    EXPECT_FALSE(Movement->bInputWallBlocked);
-    EXPECT_FLOAT_EQ(Movement->WallBlockAmount, 1.0f);
-    EXPECT_FLOAT_EQ(Movement->WallBlockReleaseTimer, 0.5f);
+    EXPECT_FALSE(Movement->GetWallBlock().bInputWallBlocked);
+    EXPECT_FLOAT_EQ(Movement->GetWallBlock().WallBlockAmount, 1.0f);
+    EXPECT_FLOAT_EQ(Movement->GetWallBlock().WallBlockReleaseTimer, 0.5f);
     Character->AddMovementInput(FVector(0, 1, 0), 1.0f, true);
     Step(0.125f);
-    EXPECT_FLOAT_EQ(Movement->WallBlockAmount, 0.0f);
-    EXPECT_FLOAT_EQ(Movement->WallBlockReleaseTimer, 0.0f);
+    EXPECT_FLOAT_EQ(Movement->GetWallBlock().WallBlockAmount, 0.0f);
+    EXPECT_FLOAT_EQ(Movement->GetWallBlock().WallBlockReleaseTimer, 0.0f);
 }
 
 TEST_F(MovementSimulationTest, AWallAtAnAngleSlowsInputBySlidingAlongIt)
@@ -167,10 +167,10 @@ TEST_F(MovementSimulationTest, AWallAtAnAngleSlowsInputBySlidingAlongIt)
     Movement->HandleWallHit(WallHit(Here + FVector(1, 0, 0), Normal));
     Character->AddMovementInput(FVector(1, 0, 0), 1.0f, true);
     Step();
-    EXPECT_FALSE(Movement->bInputWallBlocked);
-    EXPECT_TRUE(Movement->bInputWallSliding);
+    EXPECT_FALSE(Movement->GetWallBlock().bInputWallBlocked);
+    EXPECT_TRUE(Movement->GetWallBlock().bInputWallSliding);
     // Tested against the hit and then the average normal (the same): sqrt(1 - 0.5) twice.
-    EXPECT_NEAR(Movement->InputWallFactor, 0.5f, 1e-5);
+    EXPECT_NEAR(Movement->GetWallBlock().InputWallFactor, 0.5f, 1e-5);
 }
 
 TEST_F(MovementSimulationTest, WallHitListKeepsDistinctWallsAndDropsOnesOutOfReach)
@@ -218,8 +218,8 @@ TEST_F(MovementSimulationTest, FacingVelocityTurnsByTheProfilesRateTowardTheInpu
     EXPECT_NEAR(Character->GetActorRotation().Yaw, 90.0, 1e-3);
 
     // Facing the slide direction wins over the input, and a warp blend over both.
-    Movement->bFaceSlideDirection = true;
-    Movement->SlideYaw = 200.0f;
+    Movement->GroundState.bFaceSlideDirection = true;
+    Movement->GroundState.SlideYaw = 200.0f;
     FRotator DeltaRotation;
     EXPECT_NEAR(FRotator::ClampAxis(Movement->ComputeOrientToMovementRotation(FRotator(0, 90, 0), Tick, DeltaRotation).Yaw), 200.0, 1e-9);
     Movement->SetWarpTargetYaw(10.0f);
@@ -371,14 +371,14 @@ TEST_F(MovementSimulationTest, GroundProbeCases)
         const auto StepWithProbe = [&] {
             if (!Traversal)
             {
-                Movement->GroundProbe = Case.Probe;
+                Movement->ProbeInput.GroundProbe = Case.Probe;
                 // The probe is taken before the step; without a traversal component the test hands it over.
                 Movement->TraversalComponent = nullptr;
             }
             Character->AddMovementInput(FVector(0, 1, 0), 1.0f, true);
             if (!Traversal)
             {
-                Movement->bHasGroundProbe = true;
+                Movement->ProbeInput.bHasGroundProbe = true;
                 Movement->PhysWalking(Tick, 0);
             }
             else
@@ -390,15 +390,15 @@ TEST_F(MovementSimulationTest, GroundProbeCases)
         EXPECT_EQ(Movement->MovementMode, Case.ExpectedMode);
         if (Case.ExpectedMode == EMovementMode::MOVE_Walking)
         {
-            EXPECT_EQ(Movement->bSlideOnSlope, Case.bExpectedSlideOnSlope);
-            EXPECT_EQ(Movement->bSlideOffEdge, Case.bExpectedSlideOffEdge);
-            EXPECT_FALSE(Movement->bProbeAllowsLedgeLanding);
+            EXPECT_EQ(Movement->GroundState.bSlideOnSlope, Case.bExpectedSlideOnSlope);
+            EXPECT_EQ(Movement->GroundState.bSlideOffEdge, Case.bExpectedSlideOffEdge);
+            EXPECT_FALSE(Movement->GroundState.bProbeAllowsLedgeLanding);
         }
         if (Case.bExpectedSlideOnSlope)
         {
             // The input gives no acceleration; the slope's momentum pushes down it.
             StepWithProbe();
-            EXPECT_GT(Movement->SlopeSlideMomentum.X, 0.0);
+            EXPECT_GT(Movement->GroundState.SlopeSlideMomentum.X, 0.0);
             EXPECT_GT(Movement->Velocity.X, 0.0);
             EXPECT_NEAR(Movement->Velocity.Y, 0.0, 1e-6);
         }
@@ -423,8 +423,8 @@ TEST_F(MovementSimulationTest, AnimDataCarriesEveryFieldAndFlagBit)
     Movement->SetUseHandIK(true, FVector(1, 2, 3), FRotator(10, 20, 30), true);
 
     StepWithInput(FVector(1, 0, 0));
-    Movement->bFaceSlideDirection = true;
-    Movement->SlideYaw = 30.0f;
+    Movement->GroundState.bFaceSlideDirection = true;
+    Movement->GroundState.SlideYaw = 30.0f;
     Movement->StopDistance = 12.0f;
     Movement->bResetStopDistance = true;
     Movement->GroundInfo.bWalkable = true;
@@ -469,7 +469,7 @@ TEST_F(MovementSimulationTest, AnimDataCarriesEveryFieldAndFlagBit)
     // The input refresh writes only its own bits; the fill keeps them.
     Movement->Velocity = FVector();
     Movement->Acceleration = FVector();
-    Movement->bHasMoveRequest = false;
+    Movement->VelocityInput.bHasMoveRequest = false;
     Movement->RefreshMovementInput(Tick);
     EXPECT_EQ(ReadAnimData().StateFlags.GetBits(), 0b00001001);
     Movement->bIsMoving = true;
@@ -502,18 +502,18 @@ TEST_F(MovementSimulationTest, AStepUpEndsOnASteepSurfaceOnlyTowardTheTraversals
     FHitResult Steep = WallHit(Here + FVector(40, 0, -60), FVector(-0.75, 0, 0.66).GetSafeNormal());
     EXPECT_FALSE(Movement->IsStepSurfaceWalkable(Steep));
 
-    Movement->bHasExternalTargetLocation = true;
-    Movement->ExternalTargetLocation = Here + FVector(500, 100, 300);
+    Movement->ExternalTarget.bHasExternalTargetLocation = true;
+    Movement->ExternalTarget.ExternalTargetLocation = Here + FVector(500, 100, 300);
     EXPECT_TRUE(Movement->IsStepSurfaceWalkable(Steep));
-    Movement->ExternalTargetLocation = Here + FVector(0, 500, 0);
+    Movement->ExternalTarget.ExternalTargetLocation = Here + FVector(0, 500, 0);
     EXPECT_FALSE(Movement->IsStepSurfaceWalkable(Steep));
 
     // A probe decides by itself: jumpable ground is steppable, a slope is not, whatever the surface.
-    Movement->bHasGroundProbe = true;
-    Movement->GroundProbe.bHit = true;
-    Movement->GroundProbe.bFlat = true;
+    Movement->ProbeInput.bHasGroundProbe = true;
+    Movement->ProbeInput.GroundProbe.bHit = true;
+    Movement->ProbeInput.GroundProbe.bFlat = true;
     EXPECT_TRUE(Movement->IsStepSurfaceWalkable(Steep));
-    Movement->GroundProbe.bSlope = true;
+    Movement->ProbeInput.GroundProbe.bSlope = true;
     EXPECT_FALSE(Movement->IsStepSurfaceWalkable(WallHit(Here, FVector(0, 0, 1))));
 }
 
@@ -531,7 +531,7 @@ TEST_F(MovementSimulationTest, GroundVelocityWithDescentAddsOnlyTheWayDownAlongG
     for (int32 Frame = 0; Frame < 90; ++Frame)
     {
         StepWithInput(FVector(0, 1, 0));
-        const FVector& Descent = Movement->GroundVelocityWithDescent;
+        const FVector& Descent = Movement->GroundState.GroundVelocityWithDescent;
         EXPECT_NEAR(Descent.X, Movement->Velocity.X, 1e-9);
         EXPECT_NEAR(Descent.Y, Movement->Velocity.Y, 1e-9);
         EXPECT_LE(Descent.Z, 1e-9);

@@ -155,7 +155,7 @@ TEST_F(MovementStackTest, WithEveryStackEmptyNothingIsCurrentAndTheRotationModeL
     const int32 Handle = Movement->PushMovementProfile(Made);
     Step();
     EXPECT_EQ(Movement->GetCurrentMovementProfile(), Made);
-    EXPECT_FALSE(Movement->bUseAccelerationForPaths);
+    EXPECT_FALSE(Movement->GetLocomotionModes().bUseAccelerationForPaths);
     EXPECT_TRUE(Movement->bOrientRotationToMovement);
 
     Character->bUseControllerRotationYaw = true;
@@ -166,7 +166,7 @@ TEST_F(MovementStackTest, WithEveryStackEmptyNothingIsCurrentAndTheRotationModeL
     EXPECT_EQ(Movement->GetCurrentLookAtMode(), EOstraLookAtMode::None);
     EXPECT_EQ(Movement->GetCurrentVelocitySyncMode(), EOstraVelocitySyncMode::None);
     EXPECT_EQ(Movement->GetCurrentRotationSyncMode(), EOstraRotationSyncMode::None);
-    EXPECT_TRUE(Movement->bUseAccelerationForPaths);
+    EXPECT_TRUE(Movement->GetLocomotionModes().bUseAccelerationForPaths);
     EXPECT_FALSE(Movement->bOrientRotationToMovement);
     EXPECT_FALSE(Movement->bUseControllerDesiredRotation);
     EXPECT_FALSE(Character->bUseControllerRotationYaw);
@@ -225,8 +225,8 @@ TEST_F(MovementStackTest, ASpeedOverrideBlendsWithTheProfileSpeed)
     UOstraCharacterMovementProfile* Made = Profile(0);
     Made->MovementConfig.VelocitySyncMode = EOstraVelocitySyncMode::None;
     Movement->PushMovementProfile(Made);
-    Movement->SpeedOverride = 50.0f;
-    Movement->SpeedOverrideWeight = 0.25f;
+    Movement->InputShaping.SpeedOverride = 50.0f;
+    Movement->InputShaping.SpeedOverrideWeight = 0.25f;
     Step();
     EXPECT_FLOAT_EQ(Movement->GetMaxSpeed(), 0.25f * 50.0f + 0.75f * 450.0f);
     EXPECT_FLOAT_EQ(Movement->GetMaxBrakingDeceleration(), 2000.0f);

@@ -27,10 +27,10 @@ TEST_F(MovementTickTest, RunsItsStepsInOrderAndFindsTheTraversalComponentOnTheFi
                                  "UpdateRootMotionCurves", "UpdateLookAt", "UpdateNavMeshLock", "PerformMovement", "FillAnimData", "PostMovementUpdate",
                                  "RefreshMovementInput", "CacheFrameMovementState"));
     EXPECT_EQ(Movement->TraversalComponent, Traversal);
-    EXPECT_THAT(Movement->TraversalValues, ElementsAre(1, 2, 3, 4, 5, 6));
+    EXPECT_THAT(Movement->ProbeInput.TraversalValues, ElementsAre(1, 2, 3, 4, 5, 6));
 
     Log.clear();
-    Movement->bHasGroundProbe = true;
+    Movement->ProbeInput.bHasGroundProbe = true;
     Step();
     EXPECT_THAT(Log, ElementsAre("WaitForAsyncMovement", "UpdateCurrentMovementProfile", "UpdateCurrentRotationMode", "UpdateCurrentLookAtMode",
                                  "UpdateRootMotionCurves", "UpdateLookAt", "UpdateNavMeshLock", "PreMovementUpdate", "PerformMovement", "FillAnimData",
@@ -108,7 +108,7 @@ TEST_F(MovementTickTest, AWarpTargetIsNormalisedAndABlendTurnsTheCharacterToIt)
 
     // Started with a target, the blend keeps it.
     Movement->SetWarpTargetYaw(90.0f);
-    Movement->InputAngle = 30.0f;
+    Movement->VelocityInput.InputAngle = 30.0f;
     Movement->StartWarpYawBlend({true, {0.2f, EAlphaBlendOption::Linear}});
     EXPECT_FLOAT_EQ(Movement->GetWarpTargetYaw(), 90.0f);
     EXPECT_FLOAT_EQ(Movement->GetWarpYaw(), 0.0f);
@@ -124,7 +124,7 @@ TEST_F(MovementTickTest, AWarpTargetIsNormalisedAndABlendTurnsTheCharacterToIt)
     EXPECT_FALSE(Movement->HasWarpTargetYaw());
 
     // Started without one, it takes the desired yaw of the moment.
-    Movement->InputAngle = -60.0f;
+    Movement->VelocityInput.InputAngle = -60.0f;
     Movement->StartWarpYawBlend({true, {0.2f, EAlphaBlendOption::Linear}});
     EXPECT_FLOAT_EQ(Movement->GetWarpTargetYaw(), -60.0f);
     Movement->bWarpYawOverride = true;
@@ -164,13 +164,13 @@ TEST_F(MovementTickTest, RootCurvesAreReadByNameAndTheirWeightsClamped)
     Anim->AddCurveValue(FName("StopTransitionWeight"), 0.5f);
     Step();
     EXPECT_EQ(Movement->CachedAnimInstance, Anim);
-    EXPECT_THAT(Movement->RootSpeed, ElementsAre(120.0f, 0.0f, -4.0f));
-    EXPECT_FLOAT_EQ(Movement->RootSpeedWeight, 1.0f);
-    EXPECT_FLOAT_EQ(Movement->RootSpeedWeightDelta, 1.0f);
-    EXPECT_FLOAT_EQ(Movement->RootYawSpeed, 90.0f);
-    EXPECT_FLOAT_EQ(Movement->RootYawSpeedWeight, 0.0f);
-    EXPECT_FLOAT_EQ(Movement->StopTransitionWeight, 0.5f);
-    EXPECT_FLOAT_EQ(Movement->RootSpeedScaleFactor, 1.0f);
+    EXPECT_THAT(Movement->GetRootSpeeds().RootSpeed, ElementsAre(120.0f, 0.0f, -4.0f));
+    EXPECT_FLOAT_EQ(Movement->GetRootSpeeds().RootSpeedWeight, 1.0f);
+    EXPECT_FLOAT_EQ(Movement->GetRootSpeeds().RootSpeedWeightDelta, 1.0f);
+    EXPECT_FLOAT_EQ(Movement->GetRootSpeeds().RootYawSpeed, 90.0f);
+    EXPECT_FLOAT_EQ(Movement->GetRootSpeeds().RootYawSpeedWeight, 0.0f);
+    EXPECT_FLOAT_EQ(Movement->GetRootSpeeds().StopTransitionWeight, 0.5f);
+    EXPECT_FLOAT_EQ(Movement->GetRootSpeeds().RootSpeedScaleFactor, 1.0f);
 }
 
 TEST_F(MovementTickTest, AJumpWaitsForTheAnimationToLiftTheRoot)
@@ -218,7 +218,7 @@ TEST_F(MovementTickTest, TheScaleDeltaWeightRisesOnlyOnSteepFloorsDuringAStop)
     };
     FloorOfAngle(30.0);
     EXPECT_NEAR(Movement->RootSpeedScaleDeltaWeight, 0.8f, 1e-5);
-    EXPECT_NEAR(Movement->RootSpeedScaleFactor, 0.8f * 0.5f + 1.0f, 1e-5);
+    EXPECT_NEAR(Movement->GetRootSpeeds().RootSpeedScaleFactor, 0.8f * 0.5f + 1.0f, 1e-5);
     FloorOfAngle(20.0);
     EXPECT_NEAR(Movement->RootSpeedScaleDeltaWeight, 0.0f, 1e-5);
 }

@@ -22,6 +22,8 @@ class ULocoTestMovement : public UOstraCharacterMovement
 {
     QS_CLASS(ULocoTestMovement, UOstraCharacterMovement)
 public:
+    // The rotation blend a notify window starts, which the notify tests read.
+    using UOstraCharacterMovement::RootMotionRotationBlend;
     std::vector<std::string>* Log = nullptr;
     void Record(const char* Step) const
     {
@@ -168,11 +170,11 @@ public:
     void PreMovementUpdate(float) override
     {
         Record("PreMovementUpdate");
-        bSawProbeFlagSet |= Movement->bHasGroundProbe;
+        bSawProbeFlagSet |= Movement->ProbeInput.bHasGroundProbe;
         if (Probe)
         {
-            Movement->GroundProbe = *Probe;
-            Movement->bHasGroundProbe = true;
+            Movement->ProbeInput.GroundProbe = *Probe;
+            Movement->ProbeInput.bHasGroundProbe = true;
         }
     }
     void PostMovementUpdate(float) override { Record("PostMovementUpdate"); }

@@ -665,8 +665,8 @@ void UQSPlayerTraversalComponent::UpdateMovementTest(float DeltaTime)
         }
         if (bWalking)
         {
-            Movement->SlopeSlideMomentum = Movement->SlopeSlideVelocity = FVector();
-            Movement->EdgeSlideMomentum = Movement->EdgeSlideVelocity = FVector();
+            Movement->GroundState.SlopeSlideMomentum = Movement->GroundState.SlopeSlideVelocity = FVector();
+            Movement->GroundState.EdgeSlideMomentum = Movement->GroundState.EdgeSlideVelocity = FVector();
         }
     }
 }

@@ -306,7 +306,7 @@ const FQuillstoneTraversalSnapshot& UQuillstoneTraversalComponent::TakeSnapshot(
     FVector Input;
     if (auto* Ostra = Cast<UOstraCharacterMovement>(Movement))
     {
-        Input = Ostra->InputDirection;
+        Input = Ostra->VelocityInput.InputDirection;
         if (const UOstraCharacterMovementProfile* Profile = Ostra->GetCurrentMovementProfile())
         {
             Snapshot.MaxStepHeight = Profile->MovementConfig.MaxStepHeight;
@@ -746,8 +746,8 @@ void UQuillstoneTraversalComponent::EvaluateMovementState()
     TraversalState.Set(V::VerticalSpeed, float(Gravity.Z));
     if (const auto* Ostra = Cast<UOstraCharacterMovement>(MovementComponent))
     {
-        TraversalState.Set(V::InputValue, Ostra->InputValue);
-        TraversalState.Set(V::InputSize, Ostra->InputSize);
+        TraversalState.Set(V::InputValue, Ostra->VelocityInput.InputValue);
+        TraversalState.Set(V::InputSize, Ostra->InputShaping.InputSize);
     }
     TraversalState.Set(V::ActorLedgeAngle, Result.ActorLedgeAngle);
     TraversalState.Set(V::InputLedgeAngle, Result.InputLedgeAngle);

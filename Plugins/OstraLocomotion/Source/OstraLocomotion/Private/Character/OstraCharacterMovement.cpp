@@ -222,28 +222,28 @@ EOstraLookAtMode UOstraCharacterMovement::GetTopLookAtMode() const { return Look
 
 void UOstraCharacterMovement::UpdateCurrentMovementProfile()
 {
-    CurrentMovementProfile = GetTopMovementProfile();
-    if (CurrentMovementProfile)
+    LocomotionModes.CurrentMovementProfile = GetTopMovementProfile();
+    if (LocomotionModes.CurrentMovementProfile)
     {
-        const FOstraCharacterMovementConfig& Config = CurrentMovementProfile->MovementConfig;
-        CurrentVelocitySyncMode = Config.VelocitySyncMode;
-        CurrentRotationSyncMode = Config.RotationSyncMode;
-        bUseAccelerationForPaths = Config.bUseAccelerationForPaths;
+        const FOstraCharacterMovementConfig& Config = LocomotionModes.CurrentMovementProfile->MovementConfig;
+        LocomotionModes.CurrentVelocitySyncMode = Config.VelocitySyncMode;
+        LocomotionModes.CurrentRotationSyncMode = Config.RotationSyncMode;
+        LocomotionModes.bUseAccelerationForPaths = Config.bUseAccelerationForPaths;
     }
     else
     {
-        CurrentVelocitySyncMode = EOstraVelocitySyncMode::None;
-        CurrentRotationSyncMode = EOstraRotationSyncMode::None;
-        bUseAccelerationForPaths = true;
+        LocomotionModes.CurrentVelocitySyncMode = EOstraVelocitySyncMode::None;
+        LocomotionModes.CurrentRotationSyncMode = EOstraRotationSyncMode::None;
+        LocomotionModes.bUseAccelerationForPaths = true;
     }
 }
 
 void UOstraCharacterMovement::UpdateCurrentRotationMode()
 {
     const EOstraRotationMode Top = GetTopRotationMode();
-    if (Top != CurrentRotationMode)
+    if (Top != LocomotionModes.CurrentRotationMode)
     {
-        CurrentRotationMode = Top;
+        LocomotionModes.CurrentRotationMode = Top;
         ApplyRotationMode(Top);
     }
 }
@@ -251,9 +251,9 @@ void UOstraCharacterMovement::UpdateCurrentRotationMode()
 void UOstraCharacterMovement::UpdateCurrentLookAtMode()
 {
     const EOstraLookAtMode Top = GetTopLookAtMode();
-    if (Top != CurrentLookAtMode)
+    if (Top != LocomotionModes.CurrentLookAtMode)
     {
-        CurrentLookAtMode = Top;
+        LocomotionModes.CurrentLookAtMode = Top;
         OnLookAtModeChanged(Top);
     }
 }
@@ -272,7 +272,9 @@ void UOstraCharacterMovement::ApplyRotationMode(EOstraRotationMode Mode)
 
 float UOstraCharacterMovement::GetProfileGravityScale() const
 {
-    return CurrentMovementProfile && CurrentMovementProfile->MovementConfig.bUseGravityScale ? CurrentMovementProfile->MovementConfig.GravityScale : 1.0f;
+    return LocomotionModes.CurrentMovementProfile && LocomotionModes.CurrentMovementProfile->MovementConfig.bUseGravityScale
+               ? LocomotionModes.CurrentMovementProfile->MovementConfig.GravityScale
+               : 1.0f;
 }
 
 float UOstraCharacterMovement::GetGravityZ() const
@@ -281,7 +283,7 @@ float UOstraCharacterMovement::GetGravityZ() const
     return UPawnMovementComponent::GetGravityZ() * GetProfileGravityScale();
 }
 
-float UOstraCharacterMovement::GetMaxAcceleration() const { return IsFalling() ? 0.0f : CurrentMaxAcceleration; }
+float UOstraCharacterMovement::GetMaxAcceleration() const { return IsFalling() ? 0.0f : LocomotionModes.CurrentMaxAcceleration; }
 
 FVector UOstraCharacterMovement::ScaleInputAcceleration(const FVector& InputVector) const
 {
@@ -295,17 +297,17 @@ FVector UOstraCharacterMovement::ScaleInputAcceleration(const FVector& InputVect
     const double Vertical = Result.Dot(Up);
     const FVector Horizontal = Result - Up * Vertical;
     const double HorizontalSize = Horizontal.Size();
-    if (HorizontalSize > 0.0 && HorizontalSize < double(CurrentMinAcceleration))
+    if (HorizontalSize > 0.0 && HorizontalSize < double(LocomotionModes.CurrentMinAcceleration))
     {
-        Result = Horizontal * (double(CurrentMinAcceleration) / HorizontalSize) + Up * Vertical;
+        Result = Horizontal * (double(LocomotionModes.CurrentMinAcceleration) / HorizontalSize) + Up * Vertical;
     }
     return Result;
 }
 
 void UOstraCharacterMovement::UpdateProfileSpeeds()
 {
-    const FOstraCharacterMovementConfig* Config = CurrentMovementProfile ? &CurrentMovementProfile->MovementConfig : nullptr;
-    const double ActorYaw = UpdatedComponent ? ToGravityFrame(GetUpdatedQuat()).Yaw : ActorRotation.Yaw;
+    const FOstraCharacterMovementConfig* Config = LocomotionModes.CurrentMovementProfile ? &LocomotionModes.CurrentMovementProfile->MovementConfig : nullptr;
+    const double ActorYaw = UpdatedComponent ? ToGravityFrame(GetUpdatedQuat()).Yaw : AimState.ActorRotation.Yaw;
     if (bHasRequestedVelocity)
     {
         const FVector Horizontal(RequestedVelocity.X, RequestedVelocity.Y, 0.0);
@@ -316,48 +318,56 @@ void UOstraCharacterMovement::UpdateProfileSpeeds()
             RequestedVelocity.X *= Scale;
             RequestedVelocity.Y *= Scale;
         }
-        bHasMoveRequest = Speed > 1e-8;
-        InputDirection = Speed > 1e-8 ? Horizontal / Speed : FVector();
-        if (InputValue != 0.0f)
+        VelocityInput.bHasMoveRequest = Speed > 1e-8;
+        VelocityInput.InputDirection = Speed > 1e-8 ? Horizontal / Speed : FVector();
+        if (VelocityInput.InputValue != 0.0f)
         {
-            InputAngle = float(FMath::RadiansToDegrees(std::atan2(InputDirection.Y, InputDirection.X)));
+            VelocityInput.InputAngle = float(FMath::RadiansToDegrees(std::atan2(VelocityInput.InputDirection.Y, VelocityInput.InputDirection.X)));
         }
     }
-    InputYawOffset = OstraMovementMath::NormalizeYaw(double(InputAngle) - ActorYaw);
+    VelocityInput.InputYawOffset = OstraMovementMath::NormalizeYaw(double(VelocityInput.InputAngle) - ActorYaw);
 
     float ProfileSpeed = UCharacterMovementComponent::GetMaxSpeed();
-    if (Config && CurrentRotationMode == EOstraRotationMode::FaceVelocity)
+    if (Config && LocomotionModes.CurrentRotationMode == EOstraRotationMode::FaceVelocity)
     {
         ProfileSpeed = Config->MaxSpeed;
-        if (CurrentVelocitySyncMode != EOstraVelocitySyncMode::None)
+        if (LocomotionModes.CurrentVelocitySyncMode != EOstraVelocitySyncMode::None)
         {
-            const float RootSpeed2D = std::sqrt(RootSpeed[0] * RootSpeed[0] + RootSpeed[1] * RootSpeed[1]) * Config->RootSpeedScale;
+            const float RootSpeed2D =
+                std::sqrt(RootSpeeds.RootSpeed[0] * RootSpeeds.RootSpeed[0] + RootSpeeds.RootSpeed[1] * RootSpeeds.RootSpeed[1]) * Config->RootSpeedScale;
             ProfileSpeed = RootSpeed2D > 1e-4f ? RootSpeed2D : Config->MaxSpeed;
         }
     }
-    else if (Config && CurrentRotationMode == EOstraRotationMode::FaceDirection)
+    else if (Config && LocomotionModes.CurrentRotationMode == EOstraRotationMode::FaceDirection)
     {
-        ProfileSpeed = Config->bUseSpeedScale ? Config->MaxSpeed * Config->SpeedScale.GetRichCurveConst()->Eval(InputYawOffset) : Config->MaxSpeed;
+        ProfileSpeed =
+            Config->bUseSpeedScale ? Config->MaxSpeed * Config->SpeedScale.GetRichCurveConst()->Eval(VelocityInput.InputYawOffset) : Config->MaxSpeed;
     }
-    CurrentMaxSpeed = SpeedOverrideWeight * SpeedOverride + (1.0f - SpeedOverrideWeight) * ProfileSpeed * AppliedCombatMovementSpeedScale;
-    CurrentBrakingDeceleration = Config && MovementMode == DefaultLandMovementMode ? Config->BrakingDeceleration : UCharacterMovementComponent::GetMaxBrakingDeceleration();
+    StepSpeeds.CurrentMaxSpeed = InputShaping.SpeedOverrideWeight * InputShaping.SpeedOverride +
+                                 (1.0f - InputShaping.SpeedOverrideWeight) * ProfileSpeed * AppliedCombatMovementSpeedScale;
+    StepSpeeds.CurrentBrakingDeceleration =
+        Config && MovementMode == DefaultLandMovementMode ? Config->BrakingDeceleration : UCharacterMovementComponent::GetMaxBrakingDeceleration();
 }
 
 float UOstraCharacterMovement::GetRotationSpeedForTurnAngle(float TurnAngle) const
 {
-    if (!CurrentMovementProfile)
+    if (!LocomotionModes.CurrentMovementProfile)
     {
         return 0.0f;
     }
-    const FOstraCharacterMovementConfig& Config = CurrentMovementProfile->MovementConfig;
+    const FOstraCharacterMovementConfig& Config = LocomotionModes.CurrentMovementProfile->MovementConfig;
     if (IsFalling())
     {
         return TurnAngle >= Config.InAirMaxRequestedTurnAngle ? 0.0f : Config.InAirRotationSpeedToTurnAngle.GetRichCurveConst()->Eval(TurnAngle);
     }
-    return CurrentRotationSyncMode == EOstraRotationSyncMode::None ? Config.RotationSpeedToTurnAngle.GetRichCurveConst()->Eval(TurnAngle) : 0.0f;
+    return LocomotionModes.CurrentRotationSyncMode == EOstraRotationSyncMode::None ? Config.RotationSpeedToTurnAngle.GetRichCurveConst()->Eval(TurnAngle)
+                                                                                   : 0.0f;
 }
 
-void UOstraCharacterMovement::SetOverrideInputSize(float Value) { OverrideInputSize = std::isfinite(Value) ? FMath::Clamp(Value, 0.0f, 1.0f) : -1.0f; }
+void UOstraCharacterMovement::SetOverrideInputSize(float Value)
+{
+    InputShaping.OverrideInputSize = std::isfinite(Value) ? FMath::Clamp(Value, 0.0f, 1.0f) : -1.0f;
+}
 
 // --- root-motion curves, rotation and jump ------------------------------------------------------------------------
 
@@ -379,18 +389,18 @@ void UOstraCharacterMovement::UpdateRootMotionCurves(float DeltaTime)
         CachedAnimInstance->CompleteParallelUpdate();
     }
     const auto Curve = [this](FName Name) { return CachedAnimInstance ? CachedAnimInstance->GetCurveValue(Name) : 0.0f; };
-    RootSpeed = {Curve(RootSpeedXCurve), Curve(RootSpeedYCurve), Curve(RootSpeedZCurve)};
+    RootSpeeds.RootSpeed = {Curve(RootSpeedXCurve), Curve(RootSpeedYCurve), Curve(RootSpeedZCurve)};
     const float NewRootSpeedWeight = FMath::Clamp(Curve(RootSpeedWeightCurve), 0.0f, 1.0f);
-    RootSpeedWeightDelta = NewRootSpeedWeight - RootSpeedWeight;
-    RootSpeedWeight = NewRootSpeedWeight;
-    RootYawSpeed = Curve(RootYawSpeedCurve);
+    RootSpeeds.RootSpeedWeightDelta = NewRootSpeedWeight - RootSpeeds.RootSpeedWeight;
+    RootSpeeds.RootSpeedWeight = NewRootSpeedWeight;
+    RootSpeeds.RootYawSpeed = Curve(RootYawSpeedCurve);
     const float NewRootYawSpeedWeight = FMath::Clamp(Curve(RootYawSpeedWeightCurve), 0.0f, 1.0f);
-    RootYawSpeedWeightDelta = NewRootYawSpeedWeight - RootYawSpeedWeight;
-    RootYawSpeedWeight = NewRootYawSpeedWeight;
+    RootSpeeds.RootYawSpeedWeightDelta = NewRootYawSpeedWeight - RootSpeeds.RootYawSpeedWeight;
+    RootSpeeds.RootYawSpeedWeight = NewRootYawSpeedWeight;
     RootSpeedScaleDelta = Curve(RootSpeedScaleDeltaCurve);
     RemainingTurnAngleWeight = Curve(TurnTransitionCurve);
     StartTransitionWeight = Curve(StartTransitionCurve);
-    StopTransitionWeight = Curve(StopTransitionCurve);
+    RootSpeeds.StopTransitionWeight = Curve(StopTransitionCurve);
     PivotTransitionWeight = Curve(PivotTransitionCurve);
 
     // The root speed scale, with the slope correction of stopping animations.
@@ -398,31 +408,33 @@ void UOstraCharacterMovement::UpdateRootMotionCurves(float DeltaTime)
     float ScaleDeltaTarget = 0.0f;
     if (bHoldRootSpeedScale)
     {
-        ProfileScale = ProfileRootSpeedScale;
+        ProfileScale = RootSpeeds.ProfileRootSpeedScale;
         bHoldRootSpeedScale = false;
     }
     else
     {
-        if (CurrentMovementProfile && (std::abs(RootSpeedWeight - 1.0f) > 0.0001f || CurrentVelocitySyncMode == EOstraVelocitySyncMode::AnimDriven))
+        if (LocomotionModes.CurrentMovementProfile &&
+            (std::abs(RootSpeeds.RootSpeedWeight - 1.0f) > 0.0001f || LocomotionModes.CurrentVelocitySyncMode == EOstraVelocitySyncMode::AnimDriven))
         {
-            const FOstraCharacterMovementConfig& Config = CurrentMovementProfile->MovementConfig;
+            const FOstraCharacterMovementConfig& Config = LocomotionModes.CurrentMovementProfile->MovementConfig;
             ProfileScale = Config.bUseCyclePlayRate && Config.VelocitySyncMode != EOstraVelocitySyncMode::AnimDriven
-                               ? Config.CyclePlayRateToSpeed.GetRichCurveConst()->Eval(LocalSpeed2D)
+                               ? Config.CyclePlayRateToSpeed.GetRichCurveConst()->Eval(VelocityInput.LocalSpeed2D)
                                : Config.RootSpeedScale;
         }
-        ProfileRootSpeedScale = ProfileScale;
+        RootSpeeds.ProfileRootSpeedScale = ProfileScale;
         const double FloorUp = CurrentFloor.HitResult.ImpactNormal.Dot(GetGravityDirection() * -1.0);
         const bool bSteepFloor = std::cos(FMath::DegreesToRadians(CVarRootSpeedDeltaMinFloorAngle.GetValueOnGameThread())) > FloorUp;
-        ScaleDeltaTarget = CVarEnableRootSpeedScaleDelta.GetValueOnGameThread() >= 1 && MovementMode == DefaultLandMovementMode && StopTransitionWeight > 0.0001f && bSteepFloor
+        ScaleDeltaTarget = CVarEnableRootSpeedScaleDelta.GetValueOnGameThread() >= 1 && MovementMode == DefaultLandMovementMode &&
+                                   RootSpeeds.StopTransitionWeight > 0.0001f && bSteepFloor
                                ? 1.0f
                                : 0.0f;
     }
     RootSpeedScaleDeltaWeight =
         float(FMath::FInterpConstantTo(RootSpeedScaleDeltaWeight, ScaleDeltaTarget, DeltaTime, CVarRootSpeedDeltaWeightInterpolator.GetValueOnGameThread()));
-    RootSpeedScaleFactor = RootSpeedScaleDeltaWeight * RootSpeedScaleDelta + ProfileScale;
+    RootSpeeds.RootSpeedScaleFactor = RootSpeedScaleDeltaWeight * RootSpeedScaleDelta + ProfileScale;
 
     // A jump held back until the animation lifts the root.
-    if (CurrentVelocitySyncMode != EOstraVelocitySyncMode::None && !IsFalling() && bJumpPending && std::abs(RootSpeed[2]) > 1.0f)
+    if (LocomotionModes.CurrentVelocitySyncMode != EOstraVelocitySyncMode::None && !IsFalling() && bJumpPending && std::abs(RootSpeeds.RootSpeed[2]) > 1.0f)
     {
         if (ACharacter* Character = GetCharacterOwner())
         {
@@ -433,7 +445,7 @@ void UOstraCharacterMovement::UpdateRootMotionCurves(float DeltaTime)
     {
         bJumpPending = false;
     }
-    YawRate = 0.0f;
+    VelocityInput.YawRate = 0.0f;
 }
 
 void UOstraCharacterMovement::SetRotationDuringRootMotion(bool bAllow, const FAlphaBlendArgs& BlendSettings, float RotationRate)
@@ -456,7 +468,7 @@ void UOstraCharacterMovement::SetRotationDuringRootMotion(bool bAllow, const FAl
 FRotator UOstraCharacterMovement::GetDeltaRotation(float DeltaTime) const
 {
     const double Scale = AppliedCombatRotationSpeedScale;
-    if (HasAnimRootMotion() || !CurrentMovementProfile)
+    if (HasAnimRootMotion() || !LocomotionModes.CurrentMovementProfile)
     {
         const float Blended = RootMotionRotationBlend.GetBlendedValue();
         if (Blended > 0.0f)
@@ -466,24 +478,24 @@ FRotator UOstraCharacterMovement::GetDeltaRotation(float DeltaTime) const
         const FRotator Engine = UCharacterMovementComponent::GetDeltaRotation(DeltaTime);
         return FRotator(Engine.Pitch, Engine.Yaw * Scale, Engine.Roll);
     }
-    const double ActorYaw = UpdatedComponent ? ToGravityFrame(GetUpdatedQuat()).Yaw : ActorRotation.Yaw;
+    const double ActorYaw = UpdatedComponent ? ToGravityFrame(GetUpdatedQuat()).Yaw : AimState.ActorRotation.Yaw;
     if (bWarpBlending)
     {
         return FRotator(0.0, FRotator::NormalizeAxis(WarpYaw - ActorYaw), 0.0);
     }
-    const FOstraCharacterMovementConfig& Config = CurrentMovementProfile->MovementConfig;
-    switch (CurrentRotationMode)
+    const FOstraCharacterMovementConfig& Config = LocomotionModes.CurrentMovementProfile->MovementConfig;
+    switch (LocomotionModes.CurrentRotationMode)
     {
     case EOstraRotationMode::FaceVelocity:
     {
         // The yaw rate already carries the combat scale.
-        const double DegreesPerSecond =
-            Scale * RootSpeedScaleFactor * RootYawSpeed * RootYawSpeedWeight + (1.0f - RootYawSpeedWeight) * FMath::RadiansToDegrees(YawRate);
+        const double DegreesPerSecond = Scale * RootSpeeds.RootSpeedScaleFactor * RootSpeeds.RootYawSpeed * RootSpeeds.RootYawSpeedWeight +
+                                        (1.0f - RootSpeeds.RootYawSpeedWeight) * FMath::RadiansToDegrees(VelocityInput.YawRate);
         return FRotator(0.0, std::min(360.0, DegreesPerSecond * DeltaTime), 0.0);
     }
     case EOstraRotationMode::FaceDirection:
     {
-        const double Offset = FRotator::NormalizeAxis(ControlRotation.Yaw - ActorYaw);
+        const double Offset = FRotator::NormalizeAxis(AimState.ControlRotation.Yaw - ActorYaw);
         double Position = Offset;
         const FOstraLocomotionSpringInterpolator& Spring = Config.RotationSpringInterpolator;
         if (DeltaTime > 1e-8f && Spring.Mass != 0.0f)
@@ -496,7 +508,8 @@ FRotator UOstraCharacterMovement::GetDeltaRotation(float DeltaTime) const
             DirectionSpringTargetChange = 0.0f;
             bDirectionSpringStarted = true;
         }
-        const double Yaw = RootYawSpeedWeight != 0.0f ? double(RootSpeedScaleFactor) * RootYawSpeed * DeltaTime : Offset - Position;
+        const double Yaw =
+            RootSpeeds.RootYawSpeedWeight != 0.0f ? double(RootSpeeds.RootSpeedScaleFactor) * RootSpeeds.RootYawSpeed * DeltaTime : Offset - Position;
         return FRotator(0.0, std::min(360.0, Yaw * Scale), 0.0);
     }
     case EOstraRotationMode::None:
@@ -512,7 +525,7 @@ bool UOstraCharacterMovement::DoJump()
         bWantsToCrouch = false;
         return false;
     }
-    if (CurrentVelocitySyncMode != EOstraVelocitySyncMode::None && !IsFalling() && std::abs(RootSpeed[2]) <= 0.0001f)
+    if (LocomotionModes.CurrentVelocitySyncMode != EOstraVelocitySyncMode::None && !IsFalling() && std::abs(RootSpeeds.RootSpeed[2]) <= 0.0001f)
     {
         if (IsCrouching())
         {
@@ -586,18 +599,19 @@ void UOstraCharacterMovement::UpdateLookAt(float DeltaTime)
     }
     // 1. The actor's and the control's rotations in the gravity frame, and the aim between them.
     RefreshLookAtRotations(*Pawn);
-    AimYaw = OstraMovementMath::NormalizeYaw(ControlRotation.Yaw - ActorRotation.Yaw);
-    AimPitch = OstraMovementMath::NormalizeYaw(ControlRotation.Pitch);
+    AimState.AimYaw = OstraMovementMath::NormalizeYaw(AimState.ControlRotation.Yaw - AimState.ActorRotation.Yaw);
+    AimState.AimPitch = OstraMovementMath::NormalizeYaw(AimState.ControlRotation.Pitch);
 
     // 2. The mode that applies, and what it makes of the aim.
     IOstraCharacterInterface* Character = Cast<IOstraCharacterInterface>(Pawn);
-    const FOstraCharacterMovementConfig* Config = CurrentMovementProfile ? &CurrentMovementProfile->MovementConfig : nullptr;
-    const EOstraLookAtMode Mode =
-        OstraLookAtRules::EffectiveMode(CurrentRotationMode, CurrentLookAtMode, Config, [Character] { return Character && Character->HasLookAtTargets(); });
-    const FOstraLookAt LookAt = OstraLookAtRules::Resolve(Mode, CurrentRotationMode, Config, AimYaw, AimPitch, LookAtYaw, InputSize, LocalSpeed2D);
+    const FOstraCharacterMovementConfig* Config = LocomotionModes.CurrentMovementProfile ? &LocomotionModes.CurrentMovementProfile->MovementConfig : nullptr;
+    const EOstraLookAtMode Mode = OstraLookAtRules::EffectiveMode(LocomotionModes.CurrentRotationMode, LocomotionModes.CurrentLookAtMode, Config,
+                                                                  [Character] { return Character && Character->HasLookAtTargets(); });
+    const FOstraLookAt LookAt = OstraLookAtRules::Resolve(Mode, LocomotionModes.CurrentRotationMode, Config, AimState.AimYaw, AimState.AimPitch, LookAtYaw,
+                                                          InputShaping.InputSize, VelocityInput.LocalSpeed2D);
     LookAtYaw = LookAt.Yaw;
     LookAtPitch = LookAt.Pitch;
-    TurnInPlaceAngle = LookAt.TurnInPlaceAngle;
+    InputShaping.TurnInPlaceAngle = LookAt.TurnInPlaceAngle;
     bTargetInFOV = LookAt.bTargetInFOV;
     bIsFacingTarget = LookAt.bIsFacingTarget;
 
@@ -605,7 +619,7 @@ void UOstraCharacterMovement::UpdateLookAt(float DeltaTime)
     if (Character)
     {
         FRotator Adjusted;
-        Character->ModifyDesiredRotation(DeltaTime, FRotator(AimPitch, AimYaw, 0.0), FRotator(LookAtPitch, LookAtYaw, 0.0), Adjusted);
+        Character->ModifyDesiredRotation(DeltaTime, FRotator(AimState.AimPitch, AimState.AimYaw, 0.0), FRotator(LookAtPitch, LookAtYaw, 0.0), Adjusted);
         LookAtPitch = float(Adjusted.Pitch);
         LookAtYaw = float(Adjusted.Yaw);
     }
@@ -629,7 +643,7 @@ void UOstraCharacterMovement::RefreshLookAtRotations(const APawn& Pawn)
             Memo.ActorRotation = ToGravityFrame(Quat);
             Memo.bActorValid = true;
         }
-        ActorRotation = Memo.ActorRotation;
+        AimState.ActorRotation = Memo.ActorRotation;
     }
     const FRotator Control = Pawn.GetControlRotation();
     if (!Memo.bControlValid || !SameBits(Memo.Control, Control))
@@ -638,7 +652,7 @@ void UOstraCharacterMovement::RefreshLookAtRotations(const APawn& Pawn)
         Memo.ControlRotation = ToGravityFrame(Control.Quaternion());
         Memo.bControlValid = true;
     }
-    ControlRotation = Memo.ControlRotation;
+    AimState.ControlRotation = Memo.ControlRotation;
 }
 
 // --- warp yaw -----------------------------------------------------------------------------------------------------
@@ -651,19 +665,20 @@ void UOstraCharacterMovement::SetWarpTargetYaw(float InTargetYaw)
 
 void UOstraCharacterMovement::UpdateWarpTargetYaw()
 {
-    float Desired = InputAngle;
+    float Desired = VelocityInput.InputAngle;
     if (bWarpYawOverride)
     {
         Desired = WarpYawOverride;
     }
     else
     {
-        const bool bTurnsInPlace = std::abs(LocalSpeed2D) <= 1e-8f && std::abs(InputSize) <= 1e-8f && TurnInPlaceAngle != 0.0f;
+        const bool bTurnsInPlace =
+            std::abs(VelocityInput.LocalSpeed2D) <= 1e-8f && std::abs(InputShaping.InputSize) <= 1e-8f && InputShaping.TurnInPlaceAngle != 0.0f;
         const FOstraLocomotionAnimTransitionRules Rules = GetTopTransitionRules();
-        const bool bStopsWithTurn = !Rules.bDisableStopTransitions && Rules.bEnableStopWithTurnTransitions && StopTransitionWeight > 0.0f;
-        if (CurrentRotationMode == EOstraRotationMode::FaceDirection || bTurnsInPlace || bStopsWithTurn)
+        const bool bStopsWithTurn = !Rules.bDisableStopTransitions && Rules.bEnableStopWithTurnTransitions && RootSpeeds.StopTransitionWeight > 0.0f;
+        if (LocomotionModes.CurrentRotationMode == EOstraRotationMode::FaceDirection || bTurnsInPlace || bStopsWithTurn)
         {
-            Desired = AimYaw;
+            Desired = AimState.AimYaw;
         }
     }
     SetWarpTargetYaw(Desired);
@@ -677,7 +692,8 @@ void UOstraCharacterMovement::StartWarpYawBlend(const FOstraWarpYawBlendSettings
     WarpBlend.SetBlendOption(BlendSettings.Blend.BlendOption);
     WarpBlend.SetValueRange(0.0f, 1.0f);
     WarpBlend.Reset();
-    WarpStartYaw = UpdatedComponent ? OstraMovementMath::NormalizeYaw(ToGravityFrame(GetUpdatedQuat()).Yaw) : OstraMovementMath::NormalizeYaw(ActorRotation.Yaw);
+    WarpStartYaw =
+        UpdatedComponent ? OstraMovementMath::NormalizeYaw(ToGravityFrame(GetUpdatedQuat()).Yaw) : OstraMovementMath::NormalizeYaw(AimState.ActorRotation.Yaw);
     if (!bHasWarpTargetYaw)
     {
         UpdateWarpTargetYaw();
@@ -703,18 +719,18 @@ void UOstraCharacterMovement::UpdateWarpYaw(float DeltaTime)
 
 // --- ground probe and landing decisions ---------------------------------------------------------------------------
 
-bool UOstraCharacterMovement::CanJump() const { return !bHasGroundProbe || GroundProbe.AllowsJump(bProbeBlocksJump); }
+bool UOstraCharacterMovement::CanJump() const { return !ProbeInput.bHasGroundProbe || ProbeInput.GroundProbe.AllowsJump(GroundState.bProbeBlocksJump); }
 
-bool UOstraCharacterMovement::IsGroundWithinReach() const { return GroundProbe.IsWithinStep(MaxStepHeight); }
+bool UOstraCharacterMovement::IsGroundWithinReach() const { return ProbeInput.GroundProbe.IsWithinStep(MaxStepHeight); }
 
 void UOstraCharacterMovement::CacheFrameMovementState()
 {
-    if (bHasGroundProbe)
+    if (ProbeInput.bHasGroundProbe)
     {
-        GroundInfo.GroundDistance = GroundProbe.Distance;
-        GroundInfo.bWalkable = GroundProbe.IsGroundJumpable();
-        GroundInfo.bSlideable = GroundProbe.IsGroundSlope();
-        GroundInfo.bLedge = GroundProbe.IsGroundEdge();
+        GroundInfo.GroundDistance = ProbeInput.GroundProbe.Distance;
+        GroundInfo.bWalkable = ProbeInput.GroundProbe.IsGroundJumpable();
+        GroundInfo.bSlideable = ProbeInput.GroundProbe.IsGroundSlope();
+        GroundInfo.bLedge = ProbeInput.GroundProbe.IsGroundEdge();
         return;
     }
     const UWorld* World = GetWorld();
@@ -732,7 +748,7 @@ void UOstraCharacterMovement::CacheFrameMovementState()
 
 bool UOstraCharacterMovement::ShouldCatchAir(const FFindFloorResult& OldFloor, const FFindFloorResult& NewFloor)
 {
-    if (!bHasGroundProbe)
+    if (!ProbeInput.bHasGroundProbe)
     {
         return UCharacterMovementComponent::ShouldCatchAir(OldFloor, NewFloor);
     }
@@ -742,11 +758,11 @@ bool UOstraCharacterMovement::ShouldCatchAir(const FFindFloorResult& OldFloor, c
 bool UOstraCharacterMovement::CheckFall(const FFindFloorResult& OldFloor, const FHitResult& Hit, const FVector& Delta, const FVector& OldLocation, float RemainingTime,
                                         float TimeTick, int32 Iterations, bool bMustJump)
 {
-    if (!bHasGroundProbe)
+    if (!ProbeInput.bHasGroundProbe)
     {
         return UCharacterMovementComponent::CheckFall(OldFloor, Hit, Delta, OldLocation, RemainingTime, TimeTick, Iterations, bMustJump);
     }
-    if (!GroundProbe.ShouldFall(MaxStepHeight, bProbeFallsWhenNotWalkable))
+    if (!ProbeInput.GroundProbe.ShouldFall(MaxStepHeight, GroundState.bProbeFallsWhenNotWalkable))
     {
         return false;
     }
@@ -761,7 +777,7 @@ bool UOstraCharacterMovement::CheckFall(const FFindFloorResult& OldFloor, const 
 
 void UOstraCharacterMovement::MaintainHorizontalGroundVelocity()
 {
-    if (!bHasGroundProbe || GroundProbe.HasGroundFloor())
+    if (!ProbeInput.bHasGroundProbe || ProbeInput.GroundProbe.HasGroundFloor())
     {
         UCharacterMovementComponent::MaintainHorizontalGroundVelocity();
     }
@@ -769,7 +785,7 @@ void UOstraCharacterMovement::MaintainHorizontalGroundVelocity()
 
 bool UOstraCharacterMovement::IsValidLandingSpot(const FVector& CapsuleLocation, const FHitResult& Hit) const
 {
-    if (!bHasGroundProbe)
+    if (!ProbeInput.bHasGroundProbe)
     {
         return UCharacterMovementComponent::IsValidLandingSpot(CapsuleLocation, Hit);
     }
@@ -800,7 +816,7 @@ bool UOstraCharacterMovement::IsValidLandingSpot(const FVector& CapsuleLocation,
             return false;
         }
     }
-    if (!GroundProbe.AllowsLanding(bProbeAllowsLedgeLanding))
+    if (!ProbeInput.GroundProbe.AllowsLanding(GroundState.bProbeAllowsLedgeLanding))
     {
         return false;
     }
@@ -810,7 +826,7 @@ bool UOstraCharacterMovement::IsValidLandingSpot(const FVector& CapsuleLocation,
 
 bool UOstraCharacterMovement::ShouldCheckForValidLandingSpot(float DeltaTime, const FVector& Delta, const FHitResult& Hit) const
 {
-    return !bHasGroundProbe && UCharacterMovementComponent::ShouldCheckForValidLandingSpot(DeltaTime, Delta, Hit);
+    return !ProbeInput.bHasGroundProbe && UCharacterMovementComponent::ShouldCheckForValidLandingSpot(DeltaTime, Delta, Hit);
 }
 
 bool UOstraCharacterMovement::IsWalkable(const FHitResult& Hit) const
@@ -1054,8 +1070,10 @@ void UOstraCharacterMovement::TickComponent(float DeltaTime, ELevelTick TickType
     {
         bAllowPhysicsRotationDuringAnimRootMotion = false;
     }
-    CurrentMinAcceleration = CurrentMovementProfile ? CurrentMovementProfile->MovementConfig.MinAcceleration : 0.0f;
-    CurrentMaxAcceleration = CurrentMovementProfile ? CurrentMovementProfile->MovementConfig.MaxAcceleration : MaxAcceleration;
+    LocomotionModes.CurrentMinAcceleration =
+        LocomotionModes.CurrentMovementProfile ? LocomotionModes.CurrentMovementProfile->MovementConfig.MinAcceleration : 0.0f;
+    LocomotionModes.CurrentMaxAcceleration =
+        LocomotionModes.CurrentMovementProfile ? LocomotionModes.CurrentMovementProfile->MovementConfig.MaxAcceleration : MaxAcceleration;
 
     if (const APawn* Pawn = GetPawnOwner())
     {
@@ -1066,13 +1084,13 @@ void UOstraCharacterMovement::TickComponent(float DeltaTime, ELevelTick TickType
         }
     }
 
-    bHasMoveRequest = false;
+    VelocityInput.bHasMoveRequest = false;
     UpdateRootMotionCurves(DeltaTime);
     UpdateLookAt(DeltaTime);
     UpdateWarpYaw(DeltaTime);
     UpdateNavMeshLock();
 
-    bHasGroundProbe = false;
+    ProbeInput.bHasGroundProbe = false;
     if (TraversalComponent)
     {
         TraversalComponent->PreMovementUpdate(DeltaTime);
@@ -1093,9 +1111,9 @@ void UOstraCharacterMovement::TickComponent(float DeltaTime, ELevelTick TickType
     if (TraversalComponent)
     {
         TraversalComponent->PostMovementUpdate(DeltaTime);
-        TraversalValues = {TraversalComponent->GetEdgeSlideAcceleration(),  TraversalComponent->GetEdgeSlideDeceleration(),
-                           TraversalComponent->GetEdgeSlideViscousDrag(),    TraversalComponent->GetSlopeSlideAcceleration(),
-                           TraversalComponent->GetSlopeSlideDeceleration(), TraversalComponent->GetSlopeSlideViscousDrag()};
+        ProbeInput.TraversalValues = {TraversalComponent->GetEdgeSlideAcceleration(),  TraversalComponent->GetEdgeSlideDeceleration(),
+                                      TraversalComponent->GetEdgeSlideViscousDrag(),   TraversalComponent->GetSlopeSlideAcceleration(),
+                                      TraversalComponent->GetSlopeSlideDeceleration(), TraversalComponent->GetSlopeSlideViscousDrag()};
     }
     if (!IsAsyncMovementRefreshedOnWorker())
     {
@@ -1121,7 +1139,7 @@ void UOstraCharacterMovement::PhysWalking(float DeltaTime, int32 Iterations)
     {
         return;
     }
-    if (bHasGroundProbe)
+    if (ProbeInput.bHasGroundProbe)
     {
         RefreshGroundState();
     }
@@ -1129,14 +1147,14 @@ void UOstraCharacterMovement::PhysWalking(float DeltaTime, int32 Iterations)
     {
         ResetGroundState(DeltaTime, Iterations);
     }
-    if (!CurrentMovementProfile)
+    if (!LocomotionModes.CurrentMovementProfile)
     {
         UCharacterMovementComponent::PhysWalking(DeltaTime, Iterations);
-        bHasExternalTargetLocation = false;
+        ExternalTarget.bHasExternalTargetLocation = false;
         return;
     }
     // The profile's ground values hold for the step and the engine's come back after it.
-    const FOstraCharacterMovementConfig& Config = CurrentMovementProfile->MovementConfig;
+    const FOstraCharacterMovementConfig& Config = LocomotionModes.CurrentMovementProfile->MovementConfig;
     const float SavedGroundFriction = GroundFriction;
     const float SavedBrakingFrictionFactor = BrakingFrictionFactor;
     const bool bSavedUseSeparateBrakingFriction = bUseSeparateBrakingFriction;
@@ -1153,7 +1171,7 @@ void UOstraCharacterMovement::PhysWalking(float DeltaTime, int32 Iterations)
     bUseSeparateBrakingFriction = bSavedUseSeparateBrakingFriction;
     BrakingFriction = SavedBrakingFriction;
     MaxStepHeight = SavedMaxStepHeight;
-    bHasExternalTargetLocation = false;
+    ExternalTarget.bHasExternalTargetLocation = false;
 }
 
 void UOstraCharacterMovement::PhysCustom(float DeltaTime, int32 Iterations)

@@ -55,19 +55,21 @@ bool UOstraCharacterMovement::GetRootSpeedMeshTransform(FQuat& OutRotation, FVec
 
 bool UOstraCharacterMovement::MayTurnOvershoot() const
 {
-    return OstraRotationRules::MayTurnOvershoot(LocalSpeed2D, InputSize, TurnInPlaceAngle,
-                                                TransitionRulesStack.empty() ? nullptr : &TransitionRulesStack.front().TransitionRules, StopTransitionWeight);
+    return OstraRotationRules::MayTurnOvershoot(VelocityInput.LocalSpeed2D, InputShaping.InputSize, InputShaping.TurnInPlaceAngle,
+                                                TransitionRulesStack.empty() ? nullptr : &TransitionRulesStack.front().TransitionRules,
+                                                RootSpeeds.StopTransitionWeight);
 }
 
 float UOstraCharacterMovement::ComputeTurnYawRate() const
 {
-    return OstraRotationRules::TurnYawRate(RemainingTurnAngle, GetRotationSpeedForTurnAngle(std::abs(RemainingTurnAngle)), RootYawSpeed, RootYawSpeedWeight,
-                                           RootSpeedScaleFactor, AppliedCombatRotationSpeedScale);
+    return OstraRotationRules::TurnYawRate(VelocityInput.RemainingTurnAngle, GetRotationSpeedForTurnAngle(std::abs(VelocityInput.RemainingTurnAngle)),
+                                           RootSpeeds.RootYawSpeed, RootSpeeds.RootYawSpeedWeight, RootSpeeds.RootSpeedScaleFactor,
+                                           AppliedCombatRotationSpeedScale);
 }
 
 void UOstraCharacterMovement::LimitYawRateToRemainingTurn(float TimeStep)
 {
-    YawRate = OstraRotationRules::LimitYawRateToRemainingTurn(YawRate, RemainingTurnAngle, TimeStep);
+    VelocityInput.YawRate = OstraRotationRules::LimitYawRateToRemainingTurn(VelocityInput.YawRate, VelocityInput.RemainingTurnAngle, TimeStep);
 }
 
 FVector UOstraCharacterMovement::AnimDrivenInputDirection(const FVector& Input) const
@@ -76,13 +78,15 @@ FVector UOstraCharacterMovement::AnimDrivenInputDirection(const FVector& Input) 
     {
         return FVector();
     }
-    const float MaxTurn = CurrentMovementProfile ? CurrentMovementProfile->MovementConfig.InAirMaxRequestedTurnAngle : 180.0f;
-    if (IsFalling() && std::abs(RemainingTurnAngle) > MaxTurn)
+    const float MaxTurn = LocomotionModes.CurrentMovementProfile ? LocomotionModes.CurrentMovementProfile->MovementConfig.InAirMaxRequestedTurnAngle : 180.0f;
+    if (IsFalling() && std::abs(VelocityInput.RemainingTurnAngle) > MaxTurn)
     {
         return FVector();
     }
-    const float Limit = std::abs(RemainingTurnAngle);
-    const float Step = std::abs(LocalSpeed2D) <= 1e-4f ? 0.0f : FMath::Clamp(float(FMath::RadiansToDegrees(YawRate)) * FrameDeltaTime, -Limit, Limit);
+    const float Limit = std::abs(VelocityInput.RemainingTurnAngle);
+    const float Step = std::abs(VelocityInput.LocalSpeed2D) <= 1e-4f
+                           ? 0.0f
+                           : FMath::Clamp(float(FMath::RadiansToDegrees(VelocityInput.YawRate)) * FrameDeltaTime, -Limit, Limit);
     const FVector Up = GetGravityDirection() * -1.0;
     return FQuat::FromAxisAngle(Up, FMath::DegreesToRadians(double(Step))).RotateVector(GetUpdatedQuat().RotateVector(FVector::ForwardVector())).GetSafeNormal();
 }
@@ -110,7 +114,7 @@ void UOstraCharacterMovement::HandleWallHit(const FHitResult& Hit)
     FVector Sum;
     bool bNear = false;
     bool bSimilar = false;
-    for (const FHitResult& Listed : WallHits)
+    for (const FHitResult& Listed : WallContacts.WallHits)
     {
         Sum += Listed.Normal;
         // A hit that began inside something matches only hits that did too.
@@ -130,9 +134,9 @@ void UOstraCharacterMovement::HandleWallHit(const FHitResult& Hit)
             Added.Normal = (Hit.TraceStart - Hit.TraceEnd).GetSafeNormal();
         }
         Sum += Added.Normal;
-        WallHits.push_back(Added);
+        WallContacts.WallHits.push_back(Added);
     }
-    WallHitsAverageNormal = Sum.SizeSquared() > 1e-8 ? Sum.GetSafeNormal() : Sum;
+    WallContacts.WallHitsAverageNormal = Sum.SizeSquared() > 1e-8 ? Sum.GetSafeNormal() : Sum;
 }
 
 void UOstraCharacterMovement::RefreshWallHits()
@@ -144,16 +148,16 @@ void UOstraCharacterMovement::RefreshWallHits()
     const FQuat ToGravity = GetGravityToWorldTransform();
     const FVector Location = GetUpdatedLocation();
     const double HalfHeight = GetUpdatedHalfHeight();
-    std::erase_if(WallHits, [&](const FHitResult& Listed) {
+    std::erase_if(WallContacts.WallHits, [&](const FHitResult& Listed) {
         const FVector Offset = ToGravity.RotateVector(Listed.Location - Location);
         return Planar2D(Offset).Size() > double(WallHitMaxDistance) || std::abs(Offset.Z) > HalfHeight;
     });
     FVector Sum;
-    for (const FHitResult& Listed : WallHits)
+    for (const FHitResult& Listed : WallContacts.WallHits)
     {
         Sum += Listed.Normal;
     }
-    WallHitsAverageNormal = Sum.GetSafeNormal();
+    WallContacts.WallHitsAverageNormal = Sum.GetSafeNormal();
 }
 
 bool UOstraCharacterMovement::TestWallNormals(const FVector& Direction, float& RunningFactor, bool& bOutSliding) const
@@ -175,29 +179,29 @@ bool UOstraCharacterMovement::TestWallNormals(const FVector& Direction, float& R
         }
         return true;
     };
-    for (const FHitResult& Listed : WallHits)
+    for (const FHitResult& Listed : WallContacts.WallHits)
     {
         if (!TestOne(Listed.Normal))
         {
             return true;
         }
     }
-    return !WallHits.empty() && !TestOne(WallHitsAverageNormal);
+    return !WallContacts.WallHits.empty() && !TestOne(WallContacts.WallHitsAverageNormal);
 }
 
 void UOstraCharacterMovement::UpdateWallBlockAmount(bool bBlocked, float DeltaTime)
 {
     const float Speed = bBlocked ? WallHitBlockingInterpolator : WallHitUnblockingInterpolator;
-    if (WallBlockAmount < 1.0f)
+    if (WallBlock.WallBlockAmount < 1.0f)
     {
-        WallBlockAmount = InterpConstant(WallBlockAmount, bBlocked ? 1.0f : 0.0f, DeltaTime, Speed);
+        WallBlock.WallBlockAmount = InterpConstant(WallBlock.WallBlockAmount, bBlocked ? 1.0f : 0.0f, DeltaTime, Speed);
         return;
     }
-    WallBlockReleaseTimer = InterpConstant(WallBlockReleaseTimer, bBlocked ? 0.0f : 1.0f, DeltaTime, Speed);
-    if (WallBlockReleaseTimer >= 1.0f)
+    WallBlock.WallBlockReleaseTimer = InterpConstant(WallBlock.WallBlockReleaseTimer, bBlocked ? 0.0f : 1.0f, DeltaTime, Speed);
+    if (WallBlock.WallBlockReleaseTimer >= 1.0f)
     {
-        WallBlockAmount = 0.0f;
-        WallBlockReleaseTimer = 0.0f;
+        WallBlock.WallBlockAmount = 0.0f;
+        WallBlock.WallBlockReleaseTimer = 0.0f;
     }
 }
 
@@ -205,7 +209,7 @@ void UOstraCharacterMovement::UpdateWallBlockAmount(bool bBlocked, float DeltaTi
 
 FVector UOstraCharacterMovement::ConsumeInputVector()
 {
-    bInputWallBlocked = bInputWallSliding = bRootMotionWallBlocked = bRootMotionWallSliding = false;
+    WallBlock.bInputWallBlocked = WallBlock.bInputWallSliding = WallBlock.bRootMotionWallBlocked = WallBlock.bRootMotionWallSliding = false;
     APawn* Pawn = GetPawnOwner();
     FVector Input = Pawn ? Pawn->ConsumeMovementInputVector() : FVector();
     const bool bRotateForGravity = HasCustomGravity() && !IgnoresGravityForInput();
@@ -214,79 +218,80 @@ FVector UOstraCharacterMovement::ConsumeInputVector()
         Input = GetGravityToWorldTransform().RotateVector(Input);
     }
 
-    const float PreviousSize = InputSize;
-    const float PreviousAngle = InputAngle;
-    const FOstraShapedInput Shaped = OstraInputShaping::Shape(Input, PreviousSize, PreviousAngle, OverrideInputSize);
+    const float PreviousSize = InputShaping.InputSize;
+    const float PreviousAngle = VelocityInput.InputAngle;
+    const FOstraShapedInput Shaped = OstraInputShaping::Shape(Input, PreviousSize, PreviousAngle, InputShaping.OverrideInputSize);
     const bool bHasInput = Shaped.bHasInput;
     // The input-changed listeners see this frame's size and angle before the deltas and the flick guard.
-    InputSize = Shaped.Size;
-    InputDirection = Shaped.Direction;
-    InputAngle = Shaped.Angle;
+    InputShaping.InputSize = Shaped.Size;
+    VelocityInput.InputDirection = Shaped.Direction;
+    VelocityInput.InputAngle = Shaped.Angle;
     if (bHasInput != (PreviousSize > 1e-8f))
     {
         OnMovementInputChanged.Broadcast();
     }
-    InputSizeDelta = Shaped.SizeDelta;
-    InputAngleDelta = Shaped.AngleDelta;
+    InputShaping.InputSizeDelta = Shaped.SizeDelta;
+    InputShaping.InputAngleDelta = Shaped.AngleDelta;
     if (Shaped.bFlickThroughCentre)
     {
-        InputAngle = PreviousAngle;
-        InputSize = 0.0f;
+        VelocityInput.InputAngle = PreviousAngle;
+        InputShaping.InputSize = 0.0f;
     }
 
-    const FOstraCharacterMovementConfig* Config = CurrentMovementProfile ? &CurrentMovementProfile->MovementConfig : nullptr;
-    InputValue = Config ? Config->InputSizeToInputValue.GetRichCurveConst()->Eval(InputSize) : InputSize;
-    if (OverrideInputSize >= 0.0f && bHasInput)
+    const FOstraCharacterMovementConfig* Config = LocomotionModes.CurrentMovementProfile ? &LocomotionModes.CurrentMovementProfile->MovementConfig : nullptr;
+    VelocityInput.InputValue = Config ? Config->InputSizeToInputValue.GetRichCurveConst()->Eval(InputShaping.InputSize) : InputShaping.InputSize;
+    if (InputShaping.OverrideInputSize >= 0.0f && bHasInput)
     {
-        InputValue = OverrideInputSize;
+        VelocityInput.InputValue = InputShaping.OverrideInputSize;
     }
-    LocalVelocity = GetGravityToWorldTransform().RotateVector(Velocity);
-    LocalSpeed2D = float(Planar2D(LocalVelocity).Size());
+    VelocityInput.LocalVelocity = GetGravityToWorldTransform().RotateVector(Velocity);
+    VelocityInput.LocalSpeed2D = float(Planar2D(VelocityInput.LocalVelocity).Size());
 
-    float EffectiveSize = InputSize;
+    float EffectiveSize = InputShaping.InputSize;
     if (bEnableWallHitResponse)
     {
-        InputWallFactor = 1.0f;
-        RootMotionWallFactor = 1.0f;
+        WallBlock.InputWallFactor = 1.0f;
+        WallBlock.RootMotionWallFactor = 1.0f;
         float Running = 1.0f;
-        if (RootSpeedWeight > 0.0f && CurrentVelocitySyncMode == EOstraVelocitySyncMode::AnimDriven && UpdatedComponent)
+        if (RootSpeeds.RootSpeedWeight > 0.0f && LocomotionModes.CurrentVelocitySyncMode == EOstraVelocitySyncMode::AnimDriven && UpdatedComponent)
         {
-            const FVector Root = GetUpdatedQuat().RotateVector(FVector(RootSpeed[0], RootSpeed[1], 0.0));
-            bRootMotionWallBlocked = TestWallNormals(Planar2D(Root).GetSafeNormal() * double(1.0f - SpeedOverrideWeight), Running, bRootMotionWallSliding);
-            if (bRootMotionWallBlocked)
+            const FVector Root = GetUpdatedQuat().RotateVector(FVector(RootSpeeds.RootSpeed[0], RootSpeeds.RootSpeed[1], 0.0));
+            WallBlock.bRootMotionWallBlocked =
+                TestWallNormals(Planar2D(Root).GetSafeNormal() * double(1.0f - InputShaping.SpeedOverrideWeight), Running, WallBlock.bRootMotionWallSliding);
+            if (WallBlock.bRootMotionWallBlocked)
             {
-                RootMotionWallFactor = 0.0f;
+                WallBlock.RootMotionWallFactor = 0.0f;
             }
-            else if (bRootMotionWallSliding)
+            else if (WallBlock.bRootMotionWallSliding)
             {
-                RootMotionWallFactor = Running;
+                WallBlock.RootMotionWallFactor = Running;
             }
         }
-        if (InputSize > 0.0f)
+        if (InputShaping.InputSize > 0.0f)
         {
-            bInputWallBlocked = TestWallNormals(InputDirection, Running, bInputWallSliding);
-            if (bInputWallBlocked)
+            WallBlock.bInputWallBlocked = TestWallNormals(VelocityInput.InputDirection, Running, WallBlock.bInputWallSliding);
+            if (WallBlock.bInputWallBlocked)
             {
-                InputWallFactor = 0.0f;
+                WallBlock.InputWallFactor = 0.0f;
             }
-            else if (bInputWallSliding)
+            else if (WallBlock.bInputWallSliding)
             {
-                InputWallFactor = Running;
+                WallBlock.InputWallFactor = Running;
             }
         }
         if (bHasInput)
         {
-            UpdateWallBlockAmount(bInputWallBlocked || bRootMotionWallBlocked, FrameDeltaTime);
+            UpdateWallBlockAmount(WallBlock.bInputWallBlocked || WallBlock.bRootMotionWallBlocked, FrameDeltaTime);
         }
-        EffectiveSize *= std::min(InputWallFactor, RootMotionWallFactor) * (1.0f - WallBlockAmount);
+        EffectiveSize *= std::min(WallBlock.InputWallFactor, WallBlock.RootMotionWallFactor) * (1.0f - WallBlock.WallBlockAmount);
     }
 
-    FVector Result = InputDirection * double(EffectiveSize);
-    if (CurrentRotationMode == EOstraRotationMode::FaceVelocity)
+    FVector Result = VelocityInput.InputDirection * double(EffectiveSize);
+    if (LocomotionModes.CurrentRotationMode == EOstraRotationMode::FaceVelocity)
     {
-        RemainingTurnAngle = OstraMovementMath::NormalizeYaw(double(InputAngle) - ActorRotation.Yaw);
-        YawRate = ComputeTurnYawRate();
-        if (CurrentVelocitySyncMode == EOstraVelocitySyncMode::AnimDriven)
+        VelocityInput.RemainingTurnAngle = OstraMovementMath::NormalizeYaw(double(VelocityInput.InputAngle) - AimState.ActorRotation.Yaw);
+        VelocityInput.YawRate = ComputeTurnYawRate();
+        if (LocomotionModes.CurrentVelocitySyncMode == EOstraVelocitySyncMode::AnimDriven)
         {
             return AnimDrivenInputDirection(Result);
         }
@@ -315,16 +320,16 @@ FRotator UOstraCharacterMovement::ComputeOrientToMovementRotation(const FRotator
     {
         return Facing(GetWarpYaw());
     }
-    if (CurrentRotationMode != EOstraRotationMode::FaceVelocity)
+    if (LocomotionModes.CurrentRotationMode != EOstraRotationMode::FaceVelocity)
     {
         return UCharacterMovementComponent::ComputeOrientToMovementRotation(CurrentRotation, DeltaTime, DeltaRotation);
     }
-    if (bFaceSlideDirection)
+    if (GroundState.bFaceSlideDirection)
     {
-        return Facing(SlideYaw);
+        return Facing(GroundState.SlideYaw);
     }
-    const std::optional<double> Step =
-        OstraRotationRules::FacingYawStep(DeltaTime, YawRate, MayTurnOvershoot(), AimYaw, RemainingTurnAngle, CurrentRotationSyncMode);
+    const std::optional<double> Step = OstraRotationRules::FacingYawStep(DeltaTime, VelocityInput.YawRate, MayTurnOvershoot(), AimState.AimYaw,
+                                                                         VelocityInput.RemainingTurnAngle, LocomotionModes.CurrentRotationSyncMode);
     if (!Step)
     {
         return UCharacterMovementComponent::ComputeOrientToMovementRotation(CurrentRotation, DeltaTime, DeltaRotation);
@@ -339,10 +344,10 @@ void UOstraCharacterMovement::CalcVelocity(float DeltaTime, float Friction, bool
 {
     UpdateProfileSpeeds();
     RefreshWallHits();
-    const FOstraCharacterMovementConfig* Config = CurrentMovementProfile ? &CurrentMovementProfile->MovementConfig : nullptr;
+    const FOstraCharacterMovementConfig* Config = LocomotionModes.CurrentMovementProfile ? &LocomotionModes.CurrentMovementProfile->MovementConfig : nullptr;
 
     // Sliding: input does not accelerate, and the ground brakes as the air would.
-    const bool bSliding = bSlideOnSlope || bSlideOffEdge;
+    const bool bSliding = GroundState.bSlideOnSlope || GroundState.bSlideOffEdge;
     const FVector SavedAcceleration = Acceleration;
     if (bSliding)
     {
@@ -362,11 +367,13 @@ void UOstraCharacterMovement::CalcVelocity(float DeltaTime, float Friction, bool
     Acceleration = SavedAcceleration;
 
     // Velocity from the animation's root speed.
-    if (CurrentVelocitySyncMode != EOstraVelocitySyncMode::None && RootSpeedWeight > 1e-4f && (RootSpeedWeightDelta > 0.0f || std::abs(RootSpeedWeight - 1.0f) <= 1e-4f))
+    if (LocomotionModes.CurrentVelocitySyncMode != EOstraVelocitySyncMode::None && RootSpeeds.RootSpeedWeight > 1e-4f &&
+        (RootSpeeds.RootSpeedWeightDelta > 0.0f || std::abs(RootSpeeds.RootSpeedWeight - 1.0f) <= 1e-4f))
     {
         FQuat MeshRotation;
         FVector MeshScale;
-        FVector Root = FVector(RootSpeed[0], RootSpeed[1], 0.0) * double(RootSpeedScaleFactor * AppliedCombatMovementSpeedScale);
+        FVector Root =
+            FVector(RootSpeeds.RootSpeed[0], RootSpeeds.RootSpeed[1], 0.0) * double(RootSpeeds.RootSpeedScaleFactor * AppliedCombatMovementSpeedScale);
         if (GetRootSpeedMeshTransform(MeshRotation, MeshScale))
         {
             if (!Config || Config->bCharacterScaleAffectsRootSpeed)
@@ -375,21 +382,21 @@ void UOstraCharacterMovement::CalcVelocity(float DeltaTime, float Friction, bool
             }
             Root = MeshRotation.RotateVector(Root);
         }
-        const FVector Direction = GetWorldToGravityTransform().RotateVector(InputDirection);
-        const FVector InputVelocity = Direction * double(InputSize * CurrentMaxSpeed);
-        const bool bFollowInput = !IsNearlyZeroVector(InputDirection, 1e-4) || !Config || !Config->bAnimDrivenWithoutInput;
-        if (CurrentVelocitySyncMode == EOstraVelocitySyncMode::SpeedAnimDriven && bFollowInput)
+        const FVector Direction = GetWorldToGravityTransform().RotateVector(VelocityInput.InputDirection);
+        const FVector InputVelocity = Direction * double(InputShaping.InputSize * StepSpeeds.CurrentMaxSpeed);
+        const bool bFollowInput = !IsNearlyZeroVector(VelocityInput.InputDirection, 1e-4) || !Config || !Config->bAnimDrivenWithoutInput;
+        if (LocomotionModes.CurrentVelocitySyncMode == EOstraVelocitySyncMode::SpeedAnimDriven && bFollowInput)
         {
             const double Speed = std::max(0.0, Direction.Dot(Root));
-            Velocity = InputVelocity * double(SpeedOverrideWeight) + Direction * (Speed * double(1.0f - SpeedOverrideWeight));
+            Velocity = InputVelocity * double(InputShaping.SpeedOverrideWeight) + Direction * (Speed * double(1.0f - InputShaping.SpeedOverrideWeight));
         }
         else
         {
-            Velocity = InputVelocity * double(SpeedOverrideWeight) + Root * double(1.0f - SpeedOverrideWeight);
+            Velocity = InputVelocity * double(InputShaping.SpeedOverrideWeight) + Root * double(1.0f - InputShaping.SpeedOverrideWeight);
         }
     }
     // A rising jump under velocity sync follows the facing.
-    if (CurrentVelocitySyncMode != EOstraVelocitySyncMode::None && IsFalling() && LocalVelocity.Z > 1e-4 && UpdatedComponent)
+    if (LocomotionModes.CurrentVelocitySyncMode != EOstraVelocitySyncMode::None && IsFalling() && VelocityInput.LocalVelocity.Z > 1e-4 && UpdatedComponent)
     {
         const FVector Up = GetGravityDirection() * -1.0;
         const double Vertical = Velocity.Dot(Up);
@@ -402,48 +409,48 @@ void UOstraCharacterMovement::CalcVelocity(float DeltaTime, float Friction, bool
     {
         return;
     }
-    LocalVelocity = GetGravityToWorldTransform().RotateVector(Velocity);
-    LocalSpeed2D = float(Planar2D(LocalVelocity).Size());
-    if (CurrentRotationMode == EOstraRotationMode::FaceVelocity)
+    VelocityInput.LocalVelocity = GetGravityToWorldTransform().RotateVector(Velocity);
+    VelocityInput.LocalSpeed2D = float(Planar2D(VelocityInput.LocalVelocity).Size());
+    if (LocomotionModes.CurrentRotationMode == EOstraRotationMode::FaceVelocity)
     {
-        RemainingTurnAngle = OstraMovementMath::NormalizeYaw(double(InputAngle) - ActorRotation.Yaw);
-        if (LocalSpeed2D > 1e-8f)
+        VelocityInput.RemainingTurnAngle = OstraMovementMath::NormalizeYaw(double(VelocityInput.InputAngle) - AimState.ActorRotation.Yaw);
+        if (VelocityInput.LocalSpeed2D > 1e-8f)
         {
-            YawRate = ComputeTurnYawRate();
+            VelocityInput.YawRate = ComputeTurnYawRate();
             if (!MayTurnOvershoot())
             {
                 LimitYawRateToRemainingTurn(DeltaTime);
             }
         }
     }
-    InputValue = Config ? Config->InputSizeToSpeed.GetRichCurveConst()->Eval(LocalSpeed2D) : 0.0f;
+    VelocityInput.InputValue = Config ? Config->InputSizeToSpeed.GetRichCurveConst()->Eval(VelocityInput.LocalSpeed2D) : 0.0f;
 }
 
 // --- ground probe and slides --------------------------------------------------------------------------------------
 
 bool UOstraCharacterMovement::IsFloorWalkableForMovement(const FFindFloorResult& Floor) const
 {
-    return bHasGroundProbe ? GroundProbe.HoldsCharacter(bProbeFallsWhenNotWalkable) : Floor.IsWalkableFloor();
+    return ProbeInput.bHasGroundProbe ? ProbeInput.GroundProbe.HoldsCharacter(GroundState.bProbeFallsWhenNotWalkable) : Floor.IsWalkableFloor();
 }
 
 bool UOstraCharacterMovement::ShouldFallFromGroundProbe(float StepHeight) const
 {
-    return bHasGroundProbe && GroundProbe.ShouldFall(StepHeight, bProbeFallsWhenNotWalkable);
+    return ProbeInput.bHasGroundProbe && ProbeInput.GroundProbe.ShouldFall(StepHeight, GroundState.bProbeFallsWhenNotWalkable);
 }
 
 bool UOstraCharacterMovement::IsStepSurfaceWalkable(const FHitResult& Hit) const
 {
-    if (bHasGroundProbe)
+    if (ProbeInput.bHasGroundProbe)
     {
         // With a capsule (always, for the live component) the probe's step-surface rule is its jumpable test.
-        return GroundProbe.IsGroundJumpable();
+        return ProbeInput.GroundProbe.IsGroundJumpable();
     }
-    if (bHasExternalTargetLocation && UpdatedComponent)
+    if (ExternalTarget.bHasExternalTargetLocation && UpdatedComponent)
     {
         const FVector Up = GetGravityDirection() * -1.0;
         const auto Across = [&Up](const FVector& V) { return (V - Up * V.Dot(Up)).GetSafeNormal(); };
         const FVector Location = GetUpdatedLocation();
-        if (Across(Hit.ImpactPoint - Location).Dot(Across(ExternalTargetLocation - Location)) > 0.70710677)
+        if (Across(Hit.ImpactPoint - Location).Dot(Across(ExternalTarget.ExternalTargetLocation - Location)) > 0.70710677)
         {
             return true;
         }
@@ -453,52 +460,52 @@ bool UOstraCharacterMovement::IsStepSurfaceWalkable(const FHitResult& Hit) const
 
 void UOstraCharacterMovement::RefreshGroundState()
 {
-    bPreviousSlideOnSlope = bSlideOnSlope;
-    bPreviousSlideOffEdge = bSlideOffEdge;
-    bPreviousProbeBlocksJump = bProbeBlocksJump;
-    bPreviousProbeFallsWhenNotWalkable = bProbeFallsWhenNotWalkable;
+    GroundState.bPreviousSlideOnSlope = GroundState.bSlideOnSlope;
+    GroundState.bPreviousSlideOffEdge = GroundState.bSlideOffEdge;
+    GroundState.bPreviousProbeBlocksJump = GroundState.bProbeBlocksJump;
+    GroundState.bPreviousProbeFallsWhenNotWalkable = GroundState.bProbeFallsWhenNotWalkable;
     if (TraversalComponent)
     {
-        TraversalComponent->EvaluateGroundProbe(GroundProbe);
-        bProbeAllowsLedgeLanding = TraversalComponent->GetProbeAllowsLedgeLanding();
-        bProbeBlocksJump = TraversalComponent->GetProbeBlocksJump();
-        bProbeFallsWhenNotWalkable = TraversalComponent->GetProbeFallsWhenNotWalkable();
+        TraversalComponent->EvaluateGroundProbe(ProbeInput.GroundProbe);
+        GroundState.bProbeAllowsLedgeLanding = TraversalComponent->GetProbeAllowsLedgeLanding();
+        GroundState.bProbeBlocksJump = TraversalComponent->GetProbeBlocksJump();
+        GroundState.bProbeFallsWhenNotWalkable = TraversalComponent->GetProbeFallsWhenNotWalkable();
     }
     else
     {
-        bProbeAllowsLedgeLanding = bProbeBlocksJump = bProbeFallsWhenNotWalkable = false;
+        GroundState.bProbeAllowsLedgeLanding = GroundState.bProbeBlocksJump = GroundState.bProbeFallsWhenNotWalkable = false;
     }
     const bool bOnDefaultLand = MovementMode == DefaultLandMovementMode;
-    bSlideOnSlope = bHasGroundProbe && GroundProbe.SlidesOnSlope(bOnDefaultLand);
-    bSlideOffEdge = bHasGroundProbe && GroundProbe.SlidesOffEdge(bOnDefaultLand, bProbeAllowsLedgeLanding);
-    if (bProbeBlocksJump)
+    GroundState.bSlideOnSlope = ProbeInput.bHasGroundProbe && ProbeInput.GroundProbe.SlidesOnSlope(bOnDefaultLand);
+    GroundState.bSlideOffEdge = ProbeInput.bHasGroundProbe && ProbeInput.GroundProbe.SlidesOffEdge(bOnDefaultLand, GroundState.bProbeAllowsLedgeLanding);
+    if (GroundState.bProbeBlocksJump)
     {
         const FVector Up = GetGravityDirection() * -1.0;
         const FVector Lateral = (Velocity - Up * Velocity.Dot(Up)).GetSafeNormal();
         const float Yaw = YawOf(GetGravityToWorldTransform().RotateVector(Lateral));
-        if (!Lateral.IsZero() && std::abs(OstraMovementMath::NormalizeYaw(double(Yaw) - ActorRotation.Yaw)) < 90.0f)
+        if (!Lateral.IsZero() && std::abs(OstraMovementMath::NormalizeYaw(double(Yaw) - AimState.ActorRotation.Yaw)) < 90.0f)
         {
-            SlideYaw = Yaw;
-            bFaceSlideDirection = true;
+            GroundState.SlideYaw = Yaw;
+            GroundState.bFaceSlideDirection = true;
         }
     }
-    else if (bPreviousProbeBlocksJump)
+    else if (GroundState.bPreviousProbeBlocksJump)
     {
-        bFaceSlideDirection = false;
+        GroundState.bFaceSlideDirection = false;
     }
 }
 
 void UOstraCharacterMovement::ResetGroundState(float DeltaTime, int32 Iterations)
 {
-    bSlideOnSlope = false;
-    bProbeBlocksJump = false;
-    bPreviousProbeBlocksJump = false;
+    GroundState.bSlideOnSlope = false;
+    GroundState.bProbeBlocksJump = false;
+    GroundState.bPreviousProbeBlocksJump = false;
     if (TraversalComponent)
     {
         TraversalComponent->OnNoGroundProbe(DeltaTime, Iterations);
     }
-    SlopeSlideMomentum = SlopeSlideVelocity = EdgeSlideMomentum = EdgeSlideVelocity = FVector();
-    bFaceSlideDirection = false;
+    GroundState.SlopeSlideMomentum = GroundState.SlopeSlideVelocity = GroundState.EdgeSlideMomentum = GroundState.EdgeSlideVelocity = FVector();
+    GroundState.bFaceSlideDirection = false;
 }
 
 FVector UOstraCharacterMovement::IntegrateSlide(const FVector& InVelocity, float DeltaTime, bool bActive, float SlideAcceleration, float SlideDeceleration,
@@ -558,25 +565,26 @@ FVector UOstraCharacterMovement::IntegrateSlide(const FVector& InVelocity, float
 FVector UOstraCharacterMovement::ComputeSlideVelocity(const FVector& InVelocity, float DeltaTime)
 {
     FVector SlopeDirection;
-    if (bSlideOnSlope)
+    if (GroundState.bSlideOnSlope)
     {
-        SlopeDirection = GroundProbe.SlopeSlideDirection;
-        if (GroundProbe.bSlope)
+        SlopeDirection = ProbeInput.GroundProbe.SlopeSlideDirection;
+        if (ProbeInput.GroundProbe.bSlope)
         {
             const FVector Up = GetGravityDirection() * -1.0;
             SlopeDirection = (SlopeDirection - Up * SlopeDirection.Dot(Up)).GetSafeNormal();
         }
     }
-    const FVector Slope = IntegrateSlide(InVelocity, DeltaTime, bSlideOnSlope, TraversalValues[3], TraversalValues[4], TraversalValues[5], SlopeSlideVelocity,
-                                         SlopeSlideMomentum, SlopeDirection);
-    const FVector Edge = IntegrateSlide(InVelocity, DeltaTime, bSlideOffEdge, TraversalValues[0], TraversalValues[1], TraversalValues[2], EdgeSlideVelocity,
-                                        EdgeSlideMomentum, bSlideOffEdge ? GroundProbe.EdgeSlideDirection : FVector());
+    const FVector Slope = IntegrateSlide(InVelocity, DeltaTime, GroundState.bSlideOnSlope, ProbeInput.TraversalValues[3], ProbeInput.TraversalValues[4],
+                                         ProbeInput.TraversalValues[5], GroundState.SlopeSlideVelocity, GroundState.SlopeSlideMomentum, SlopeDirection);
+    const FVector Edge = IntegrateSlide(InVelocity, DeltaTime, GroundState.bSlideOffEdge, ProbeInput.TraversalValues[0], ProbeInput.TraversalValues[1],
+                                        ProbeInput.TraversalValues[2], GroundState.EdgeSlideVelocity, GroundState.EdgeSlideMomentum,
+                                        GroundState.bSlideOffEdge ? ProbeInput.GroundProbe.EdgeSlideDirection : FVector());
     FVector Result = InVelocity;
-    if ((MovementMode == DefaultLandMovementMode || std::abs(RootSpeedWeight - 1.0f) <= 1e-4f) && !IsNearlyZeroVector(Slope, 1e-4))
+    if ((MovementMode == DefaultLandMovementMode || std::abs(RootSpeeds.RootSpeedWeight - 1.0f) <= 1e-4f) && !IsNearlyZeroVector(Slope, 1e-4))
     {
         Result += Slope;
     }
-    if (bSlideOffEdge && !IsNearlyZeroVector(Edge, 1e-4))
+    if (GroundState.bSlideOffEdge && !IsNearlyZeroVector(Edge, 1e-4))
     {
         Result += Edge;
     }
@@ -585,7 +593,7 @@ FVector UOstraCharacterMovement::ComputeSlideVelocity(const FVector& InVelocity,
 
 void UOstraCharacterMovement::BeginWalkingIteration(float)
 {
-    if (bHasGroundProbe)
+    if (ProbeInput.bHasGroundProbe)
     {
         RefreshGroundState();
     }
@@ -593,7 +601,7 @@ void UOstraCharacterMovement::BeginWalkingIteration(float)
 
 void UOstraCharacterMovement::AdjustVelocityBeforeMove(float TimeTick)
 {
-    if (bHasGroundProbe)
+    if (ProbeInput.bHasGroundProbe)
     {
         Velocity = ComputeSlideVelocity(Velocity, TimeTick);
     }
@@ -601,13 +609,13 @@ void UOstraCharacterMovement::AdjustVelocityBeforeMove(float TimeTick)
 
 void UOstraCharacterMovement::EndWalkingIteration(float TimeTick, const FVector& OldLocation)
 {
-    if (!bHasGroundProbe || !UpdatedComponent || TimeTick <= 0.0f)
+    if (!ProbeInput.bHasGroundProbe || !UpdatedComponent || TimeTick <= 0.0f)
     {
         return;
     }
     const FVector Down = GetGravityDirection();
     const double DescentSpeed = (GetUpdatedLocation() - OldLocation).Dot(Down) / double(TimeTick);
-    GroundVelocityWithDescent = Velocity + Down * std::max(0.0, DescentSpeed);
+    GroundState.GroundVelocityWithDescent = Velocity + Down * std::max(0.0, DescentSpeed);
 }
 
 void UOstraCharacterMovement::PhysFalling(float DeltaTime, int32 Iterations)
@@ -616,7 +624,7 @@ void UOstraCharacterMovement::PhysFalling(float DeltaTime, int32 Iterations)
     {
         return;
     }
-    if (bHasGroundProbe)
+    if (ProbeInput.bHasGroundProbe)
     {
         RefreshGroundState();
     }
@@ -629,24 +637,26 @@ void UOstraCharacterMovement::RefreshMovementInput(float)
 {
     const FQuat ToGravity = GetGravityToWorldTransform();
     bIsMoving = Velocity.X != 0.0 || Velocity.Y != 0.0;
-    bHasMoveRequest = bHasMoveRequest || !Planar2D(ToGravity.RotateVector(Acceleration)).IsZero();
+    VelocityInput.bHasMoveRequest = VelocityInput.bHasMoveRequest || !Planar2D(ToGravity.RotateVector(Acceleration)).IsZero();
     const FVector Lateral = Planar2D(ToGravity.RotateVector(Velocity));
-    VelocityYawOffset = Lateral.IsZero() ? 0.0f : OstraMovementMath::NormalizeYaw(double(YawOf(Lateral)) - ActorRotation.Yaw);
-    InputVelocityYawDelta = bIsMoving && bHasMoveRequest ? OstraMovementMath::NormalizeYaw(double(InputYawOffset) - VelocityYawOffset) : 0.0f;
+    InputShaping.VelocityYawOffset = Lateral.IsZero() ? 0.0f : OstraMovementMath::NormalizeYaw(double(YawOf(Lateral)) - AimState.ActorRotation.Yaw);
+    InputShaping.InputVelocityYawDelta = bIsMoving && VelocityInput.bHasMoveRequest
+                                             ? OstraMovementMath::NormalizeYaw(double(VelocityInput.InputYawOffset) - InputShaping.VelocityYawOffset)
+                                             : 0.0f;
     std::scoped_lock Lock(AnimDataLock);
-    AnimData.VelocityAngle = VelocityYawOffset;
-    AnimData.RequestedMoveAngle = InputVelocityYawDelta;
-    AnimData.StateFlags.Set(EOstraAnimStateFlag::Moving, bIsMoving).Set(EOstraAnimStateFlag::HasMovementInput, bHasMoveRequest);
+    AnimData.VelocityAngle = InputShaping.VelocityYawOffset;
+    AnimData.RequestedMoveAngle = InputShaping.InputVelocityYawDelta;
+    AnimData.StateFlags.Set(EOstraAnimStateFlag::Moving, bIsMoving).Set(EOstraAnimStateFlag::HasMovementInput, VelocityInput.bHasMoveRequest);
 }
 
 void UOstraCharacterMovement::FillAnimData()
 {
-    const FOstraCharacterMovementConfig* Config = CurrentMovementProfile ? &CurrentMovementProfile->MovementConfig : nullptr;
+    const FOstraCharacterMovementConfig* Config = LocomotionModes.CurrentMovementProfile ? &LocomotionModes.CurrentMovementProfile->MovementConfig : nullptr;
     const ACharacter* Character = GetCharacterOwner();
     const USkeletalMeshComponent* Mesh = Character ? Character->GetMesh() : nullptr;
 
     EOstraLookAtMode LookAtMode = EOstraLookAtMode::None;
-    if (CurrentRotationMode == EOstraRotationMode::FaceDirection)
+    if (LocomotionModes.CurrentRotationMode == EOstraRotationMode::FaceDirection)
     {
         LookAtMode = EOstraLookAtMode::KeepFacing;
     }
@@ -663,7 +673,7 @@ void UOstraCharacterMovement::FillAnimData()
     if (Config)
     {
         CyclePlayRate = Config->bUseCyclePlayRate && Config->VelocitySyncMode != EOstraVelocitySyncMode::AnimDriven
-                            ? Config->CyclePlayRateToSpeed.GetRichCurveConst()->Eval(LocalSpeed2D)
+                            ? Config->CyclePlayRateToSpeed.GetRichCurveConst()->Eval(VelocityInput.LocalSpeed2D)
                             : Config->RootSpeedScale;
     }
     const FOstraLocomotionAnimTransitionRules Rules = GetTopTransitionRules();
@@ -677,8 +687,8 @@ void UOstraCharacterMovement::FillAnimData()
         .Set(EOstraAnimProfileFlag::SlowDownTransitionsEnabled, Rules.bEnableSlowDownTransitions)
         .Set(EOstraAnimProfileFlag::StopWithTurnTransitionsEnabled, Rules.bEnableStopWithTurnTransitions);
     TEnumFlags<EOstraAnimModeFlag> ModeFlags;
-    ModeFlags.Set(EOstraAnimModeFlag::UseTargetYaw, bFaceSlideDirection)
-        .Set(EOstraAnimModeFlag::FixedDirection, CurrentRotationMode == EOstraRotationMode::FaceDirection)
+    ModeFlags.Set(EOstraAnimModeFlag::UseTargetYaw, GroundState.bFaceSlideDirection)
+        .Set(EOstraAnimModeFlag::FixedDirection, LocomotionModes.CurrentRotationMode == EOstraRotationMode::FaceDirection)
         .Set(EOstraAnimModeFlag::PlayingRootMotion, Mesh && Mesh->IsPlayingRootMotion())
         .Set(EOstraAnimModeFlag::UseHandIK, HandIK.bUseHandIK);
 
@@ -687,20 +697,21 @@ void UOstraCharacterMovement::FillAnimData()
     Data.ComponentTransform = UpdatedComponent ? UpdatedComponent->GetComponentTransform() : FTransform();
     Data.Velocity = GetPawnOwner() ? Velocity : FVector();
     Data.Acceleration = Acceleration;
-    Data.InputDirection = InputDirection;
-    Data.InputValue = InputValue;
-    Data.InputSize = InputSize;
-    Data.InputYaw = InputAngle;
+    Data.InputDirection = VelocityInput.InputDirection;
+    Data.InputValue = VelocityInput.InputValue;
+    Data.InputSize = InputShaping.InputSize;
+    Data.InputYaw = VelocityInput.InputAngle;
     Data.LookAtYaw = LookAtYaw;
     Data.LookAtYawMin = Config ? -Config->AimYawMax : -180.0f;
     Data.LookAtYawMax = Config ? Config->AimYawMax : 180.0f;
     Data.LookAtPitch = LookAtPitch;
-    Data.ControlAimYaw = AimYaw;
-    Data.ControlAimPitch = AimPitch;
-    Data.AccelerationAngle = InputYawOffset;
-    Data.RequestedTurnAngle = RemainingTurnAngle;
-    Data.FaceTargetAngle = bFaceSlideDirection ? OstraMovementMath::NormalizeYaw(double(SlideYaw) - ActorRotation.Yaw) : TurnInPlaceAngle;
-    Data.TargetYaw = SlideYaw;
+    Data.ControlAimYaw = AimState.AimYaw;
+    Data.ControlAimPitch = AimState.AimPitch;
+    Data.AccelerationAngle = VelocityInput.InputYawOffset;
+    Data.RequestedTurnAngle = VelocityInput.RemainingTurnAngle;
+    Data.FaceTargetAngle = GroundState.bFaceSlideDirection ? OstraMovementMath::NormalizeYaw(double(GroundState.SlideYaw) - AimState.ActorRotation.Yaw)
+                                                           : InputShaping.TurnInPlaceAngle;
+    Data.TargetYaw = GroundState.SlideYaw;
     Data.MovementMode = uint8(MovementMode);
     Data.GravityDirection = GetGravityDirection();
     Data.GravityZ = GetGravityZ();
@@ -708,12 +719,12 @@ void UOstraCharacterMovement::FillAnimData()
     Data.GroundDistance = GroundInfo.GroundDistance;
     Data.ForwardValue = float(ForwardInputValue);
     Data.RightValue = float(RightInputValue);
-    Data.VelocitySyncMode = Config ? uint8(CurrentVelocitySyncMode) : 0;
-    Data.RotationSyncMode = Config ? uint8(CurrentRotationSyncMode) : 0;
+    Data.VelocitySyncMode = Config ? uint8(LocomotionModes.CurrentVelocitySyncMode) : 0;
+    Data.RotationSyncMode = Config ? uint8(LocomotionModes.CurrentRotationSyncMode) : 0;
     Data.LookAtMode = LookAtMode;
     Data.CyclePlayRate = CyclePlayRate;
     Data.StrideInterpolationSpeed = Config ? Config->StrideInterpolationSpeed : 0.0f;
-    Data.RootSpeedScale = RootSpeedScaleFactor;
+    Data.RootSpeedScale = RootSpeeds.RootSpeedScaleFactor;
     Data.StopDistance = StopDistance;
     if (bResetStopDistance)
     {

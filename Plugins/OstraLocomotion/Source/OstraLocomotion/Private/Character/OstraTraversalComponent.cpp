@@ -171,7 +171,7 @@ void UOstraTraversalComponent::TickComponent(float DeltaTime, ELevelTick TickTyp
     {
         MantleStart(Ledge, Type);
     }
-    if (bEnableMantling && MovementComponent && MovementComponent->IsFalling() && MovementComponent->InputSize > 1e-8f)
+    if (bEnableMantling && MovementComponent && MovementComponent->IsFalling() && MovementComponent->InputShaping.InputSize > 1e-8f)
     {
         LaunchMantleCheck(FallingTraceSettings, EMovementMode::MOVE_Falling);
     }
@@ -188,7 +188,7 @@ void UOstraTraversalComponent::OnJumpActivated()
     const EMovementMode Mode = MovementComponent->MovementMode;
     if (Mode == MovementComponent->DefaultLandMovementMode || Mode == EMovementMode::MOVE_None || Mode == EMovementMode::MOVE_NavWalking)
     {
-        if (MovementComponent->InputSize > 1e-8f)
+        if (MovementComponent->InputShaping.InputSize > 1e-8f)
         {
             LaunchMantleCheck(GroundedTraceSettings, Mode);
         }

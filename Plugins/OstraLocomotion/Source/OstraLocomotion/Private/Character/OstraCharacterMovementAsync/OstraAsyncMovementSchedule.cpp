@@ -183,8 +183,8 @@ void UOstraCharacterMovement::BeginPlay()
     UCharacterMovementComponent::BeginPlay();
     if (UpdatedComponent)
     {
-        ActorRotation = ToGravityFrame(GetUpdatedQuat());
-        InputAngle = float(ActorRotation.Yaw);
+        AimState.ActorRotation = ToGravityFrame(GetUpdatedQuat());
+        VelocityInput.InputAngle = float(AimState.ActorRotation.Yaw);
     }
     if (IsAsyncMovementEnabled())
     {
@@ -318,8 +318,9 @@ void UOstraCharacterMovement::RaiseAsyncJumpVelocity()
 
 bool UOstraCharacterMovement::CanRestThisStep() const
 {
-    if (bHasGroundProbe || bSlideOnSlope || bSlideOffEdge || !SlopeSlideMomentum.IsZero() || !SlopeSlideVelocity.IsZero() || !EdgeSlideMomentum.IsZero() ||
-        !EdgeSlideVelocity.IsZero() || RootSpeedWeight != 0.0f || bHasExternalTargetLocation || !WallHits.empty() || bRecomputeLocationOnNextUpdate ||
+    if (ProbeInput.bHasGroundProbe || GroundState.bSlideOnSlope || GroundState.bSlideOffEdge || !GroundState.SlopeSlideMomentum.IsZero() ||
+        !GroundState.SlopeSlideVelocity.IsZero() || !GroundState.EdgeSlideMomentum.IsZero() || !GroundState.EdgeSlideVelocity.IsZero() ||
+        RootSpeeds.RootSpeedWeight != 0.0f || ExternalTarget.bHasExternalTargetLocation || !WallContacts.WallHits.empty() || bRecomputeLocationOnNextUpdate ||
         bRecomputeFloorOnNextUpdate)
     {
         return false;
@@ -450,7 +451,7 @@ void UOstraCharacterMovement::AccumulateAsyncInput(float DeltaTime, int32 Iterat
     Record.Simulation->RootMotionSources = Record.RootMotionSources;
     if (bHasRequestedVelocity)
     {
-        bHasMoveRequest = RequestedVelocity.X * RequestedVelocity.X + RequestedVelocity.Y * RequestedVelocity.Y > 1e-8;
+        VelocityInput.bHasMoveRequest = RequestedVelocity.X * RequestedVelocity.X + RequestedVelocity.Y * RequestedVelocity.Y > 1e-8;
     }
     // The step reads this frame's locomotion state; taking it here keeps modes 0 and 1 on the input of the frame
     // whose time they step.
@@ -484,7 +485,7 @@ void UOstraCharacterMovement::PrepareAsyncInput()
     Record.Rotation = Record.StartRotation;
     Record.Velocity += Record.PendingVelocityDelta;
     Record.Acceleration = Acceleration;
-    const FOstraCharacterMovementConfig* Config = CurrentMovementProfile ? &CurrentMovementProfile->MovementConfig : nullptr;
+    const FOstraCharacterMovementConfig* Config = LocomotionModes.CurrentMovementProfile ? &LocomotionModes.CurrentMovementProfile->MovementConfig : nullptr;
     Record.GroundFriction = Config ? Config->GroundFriction : GroundFriction;
     Record.BrakingFrictionFactor = Config ? Config->BrakingFrictionFactor : BrakingFrictionFactor;
     Record.BrakingFriction = Config ? Config->BrakingFriction : BrakingFriction;
@@ -665,7 +666,7 @@ bool UOstraCharacterMovement::ApplyAsyncResult()
     FOstraAsyncMovementRecord& Record = *AsyncState;
     // A result is handed back once.
     bAsyncResultReady = false;
-    CopyStateFromSimulation(*Record.Simulation);
+    CopyStateFromSimulation(*Record.Simulation, Record.bHasRequestedVelocity);
     Velocity = Record.Velocity;
     bVelocityHoldsPendingDelta = false;
     bJustTeleported = Record.bJustTeleported;
@@ -781,58 +782,12 @@ void UOstraCharacterMovement::RefreshAfterAsyncStep()
 
 void UOstraCharacterMovement::CopyStateToSimulation(UOstraCharacterMovement& S) const
 {
-    CopyMovementSettingsTo(S);
-    HandSimulationCapsuleTo(S);
-    CopyMovementStateTo(S);
-    CopyLocomotionSettingsTo(S);
-    CopyGroundProbeTo(S);
-    CopyInputAndRotationTo(S);
-    CopySpeedsTo(S);
-    CopySlidesAndWallsTo(S);
-}
-
-void UOstraCharacterMovement::CopyMovementSettingsTo(UOstraCharacterMovement& S) const
-{
-    S.MaxWalkSpeed = MaxWalkSpeed;
-    S.MaxWalkSpeedCrouched = MaxWalkSpeedCrouched;
-    S.MaxSwimSpeed = MaxSwimSpeed;
-    S.MaxFlySpeed = MaxFlySpeed;
-    S.MaxCustomMovementSpeed = MaxCustomMovementSpeed;
-    S.MaxAcceleration = MaxAcceleration;
-    S.GroundFriction = GroundFriction;
-    S.BrakingFriction = BrakingFriction;
-    S.bUseSeparateBrakingFriction = bUseSeparateBrakingFriction;
-    S.BrakingFrictionFactor = BrakingFrictionFactor;
-    S.BrakingSubStepTime = BrakingSubStepTime;
-    S.BrakingDecelerationWalking = BrakingDecelerationWalking;
-    S.BrakingDecelerationFalling = BrakingDecelerationFalling;
-    S.BrakingDecelerationSwimming = BrakingDecelerationSwimming;
-    S.BrakingDecelerationFlying = BrakingDecelerationFlying;
-    S.FallingLateralFriction = FallingLateralFriction;
-    S.AirControl = AirControl;
-    S.AirControlBoostMultiplier = AirControlBoostMultiplier;
-    S.AirControlBoostVelocityThreshold = AirControlBoostVelocityThreshold;
-    S.JumpZVelocity = JumpZVelocity;
-    S.GravityScale = GravityScale;
-    S.MaxStepHeight = MaxStepHeight;
-    S.CrouchedHalfHeight = CrouchedHalfHeight;
-    S.MaxSimulationIterations = MaxSimulationIterations;
-    S.MaxSimulationTimeStep = MaxSimulationTimeStep;
-    S.LedgeCheckThreshold = LedgeCheckThreshold;
-    S.bCanWalkOffLedges = bCanWalkOffLedges;
-    S.bCanWalkOffLedgesWhenCrouching = bCanWalkOffLedgesWhenCrouching;
-    S.bMaintainHorizontalGroundVelocity = bMaintainHorizontalGroundVelocity;
-    S.bRunPhysicsWithNoController = bRunPhysicsWithNoController;
-    S.bApplyGravityWhileJumping = bApplyGravityWhileJumping;
-    S.DefaultLandMovementMode = DefaultLandMovementMode;
-    S.DefaultWaterMovementMode = DefaultWaterMovementMode;
-    S.RotationRate = RotationRate;
-    S.bOrientRotationToMovement = bOrientRotationToMovement;
-    S.bUseControllerDesiredRotation = bUseControllerDesiredRotation;
-    S.bAllowPhysicsRotationDuringAnimRootMotion = bAllowPhysicsRotationDuringAnimRootMotion;
-    S.FluidFriction = FluidFriction;
+    S.SetMovementSettings(GetMovementSettings());
     S.SetWalkableFloorZ(GetWalkableFloorZ());
     S.SetGravityDirection(GetGravityDirection());
+    HandSimulationCapsuleTo(S);
+    CopyMovementStateTo(S);
+    CopyLocomotionStateTo(S);
 }
 
 void UOstraCharacterMovement::HandSimulationCapsuleTo(UOstraCharacterMovement& S) const
@@ -864,7 +819,7 @@ void UOstraCharacterMovement::CopyMovementStateTo(UOstraCharacterMovement& S) co
     S.bHasRootMotionSourceVelocity = bHasRootMotionSourceVelocity;
 }
 
-void UOstraCharacterMovement::CopyLocomotionSettingsTo(UOstraCharacterMovement& S) const
+void UOstraCharacterMovement::CopyLocomotionStateTo(UOstraCharacterMovement& S) const
 {
     S.bEnableWallHitResponse = bEnableWallHitResponse;
     S.WallSlideMinNormalDot = WallSlideMinNormalDot;
@@ -873,139 +828,45 @@ void UOstraCharacterMovement::CopyLocomotionSettingsTo(UOstraCharacterMovement& 
     S.WallHitBlockingInterpolator = WallHitBlockingInterpolator;
     S.WallHitUnblockingInterpolator = WallHitUnblockingInterpolator;
     S.TransitionRulesStack = TransitionRulesStack;
-    S.CurrentMovementProfile = CurrentMovementProfile;
-    S.CurrentRotationMode = CurrentRotationMode;
-    S.CurrentLookAtMode = CurrentLookAtMode;
-    S.CurrentVelocitySyncMode = CurrentVelocitySyncMode;
-    S.CurrentRotationSyncMode = CurrentRotationSyncMode;
-    S.bUseAccelerationForPaths = bUseAccelerationForPaths;
-}
-
-void UOstraCharacterMovement::CopyGroundProbeTo(UOstraCharacterMovement& S) const
-{
+    S.LocomotionModes = LocomotionModes;
     // Without a probe the step runs without the traversal, which hears of probe-less steps on the game thread.
-    S.TraversalComponent = bHasGroundProbe ? TraversalComponent : nullptr;
+    S.TraversalComponent = ProbeInput.bHasGroundProbe ? TraversalComponent : nullptr;
     S.BaseJumpZVelocity = BaseJumpZVelocity;
-    S.bHasGroundProbe = bHasGroundProbe;
-    S.GroundProbe = GroundProbe;
-    S.bProbeAllowsLedgeLanding = bProbeAllowsLedgeLanding;
-    S.bProbeBlocksJump = bProbeBlocksJump;
-    S.bProbeFallsWhenNotWalkable = bProbeFallsWhenNotWalkable;
-    S.TraversalValues = TraversalValues;
-}
-
-void UOstraCharacterMovement::CopyInputAndRotationTo(UOstraCharacterMovement& S) const
-{
-    S.InputDirection = InputDirection;
-    S.InputValue = InputValue;
-    S.OverrideInputSize = OverrideInputSize;
-    S.InputSize = InputSize;
-    S.InputAngle = InputAngle;
-    S.InputAngleDelta = InputAngleDelta;
-    S.InputSizeDelta = InputSizeDelta;
-    S.RemainingTurnAngle = RemainingTurnAngle;
-    S.TurnInPlaceAngle = TurnInPlaceAngle;
-    S.LocalSpeed2D = LocalSpeed2D;
-    S.YawRate = YawRate;
-    S.LocalVelocity = LocalVelocity;
-    S.ActorRotation = ActorRotation;
-    S.ControlRotation = ControlRotation;
-    S.AimYaw = AimYaw;
-    S.AimPitch = AimPitch;
-    S.SpeedOverride = SpeedOverride;
-    S.SpeedOverrideWeight = SpeedOverrideWeight;
-    S.VelocityYawOffset = VelocityYawOffset;
-    S.InputYawOffset = InputYawOffset;
-    S.InputVelocityYawDelta = InputVelocityYawDelta;
-}
-
-void UOstraCharacterMovement::CopySpeedsTo(UOstraCharacterMovement& S) const
-{
-    S.CurrentMaxSpeed = CurrentMaxSpeed;
-    S.CurrentMinAcceleration = CurrentMinAcceleration;
-    S.CurrentMaxAcceleration = CurrentMaxAcceleration;
-    S.CurrentBrakingDeceleration = CurrentBrakingDeceleration;
+    S.ProbeInput = ProbeInput;
+    S.GroundState = GroundState;
+    S.VelocityInput = VelocityInput;
+    S.InputShaping = InputShaping;
+    S.AimState = AimState;
+    S.StepSpeeds = StepSpeeds;
+    S.RootSpeeds = RootSpeeds;
     S.bJumpPending = bJumpPending;
     S.bIsMoving = bIsMoving;
-    S.bHasMoveRequest = bHasMoveRequest;
-    S.RootSpeed = RootSpeed;
-    S.RootSpeedWeight = RootSpeedWeight;
-    S.RootSpeedWeightDelta = RootSpeedWeightDelta;
-    S.RootYawSpeed = RootYawSpeed;
-    S.RootYawSpeedWeight = RootYawSpeedWeight;
-    S.RootYawSpeedWeightDelta = RootYawSpeedWeightDelta;
-    S.RootSpeedScaleFactor = RootSpeedScaleFactor;
-    S.ProfileRootSpeedScale = ProfileRootSpeedScale;
-    S.StopTransitionWeight = StopTransitionWeight;
     S.AppliedCombatMovementSpeedScale = AppliedCombatMovementSpeedScale;
     S.AppliedCombatRotationSpeedScale = AppliedCombatRotationSpeedScale;
-}
-
-void UOstraCharacterMovement::CopySlidesAndWallsTo(UOstraCharacterMovement& S) const
-{
-    S.bHasExternalTargetLocation = bHasExternalTargetLocation;
-    S.ExternalTargetLocation = ExternalTargetLocation;
-    S.bSlideOnSlope = bSlideOnSlope;
-    S.bSlideOffEdge = bSlideOffEdge;
-    S.bPreviousSlideOnSlope = bPreviousSlideOnSlope;
-    S.bPreviousSlideOffEdge = bPreviousSlideOffEdge;
-    S.bPreviousProbeBlocksJump = bPreviousProbeBlocksJump;
-    S.bPreviousProbeFallsWhenNotWalkable = bPreviousProbeFallsWhenNotWalkable;
-    S.SlopeSlideMomentum = SlopeSlideMomentum;
-    S.SlopeSlideVelocity = SlopeSlideVelocity;
-    S.EdgeSlideMomentum = EdgeSlideMomentum;
-    S.EdgeSlideVelocity = EdgeSlideVelocity;
-    S.SlideYaw = SlideYaw;
-    S.bFaceSlideDirection = bFaceSlideDirection;
-    S.GroundVelocityWithDescent = GroundVelocityWithDescent;
+    S.ExternalTarget = ExternalTarget;
     S.bAntiGravityMode = bAntiGravityMode;
     S.bIsRidingHorse = bIsRidingHorse;
-    S.WallHits = WallHits;
-    S.WallHitsAverageNormal = WallHitsAverageNormal;
+    S.WallContacts = WallContacts;
     S.FrameDeltaTime = FrameDeltaTime;
     S.MovementModifiers = MovementModifiers;
 }
 
-void UOstraCharacterMovement::CopyStateFromSimulation(const UOstraCharacterMovement& S)
+void UOstraCharacterMovement::CopyStateFromSimulation(const UOstraCharacterMovement& S, bool bPathRequest)
 {
     bForceNextFloorCheck = S.bForceNextFloorCheck;
     bNotifyApex = S.bNotifyApex;
     GroundMovementMode = S.GroundMovementMode;
-    CurrentMaxSpeed = S.CurrentMaxSpeed;
-    CurrentBrakingDeceleration = S.CurrentBrakingDeceleration;
-    // The velocity update writes the input fields only for a path request; otherwise they are this frame's input
+    StepSpeeds = S.StepSpeeds;
+    // The velocity update writes the shaped input only for a path request; otherwise it is this frame's input
     // shaping, which the game thread already refreshed.
-    if (AsyncState->bHasRequestedVelocity)
+    if (bPathRequest)
     {
-        InputDirection = S.InputDirection;
-        InputAngle = S.InputAngle;
-        InputValue = S.InputValue;
-        InputYawOffset = S.InputYawOffset;
-        LocalVelocity = S.LocalVelocity;
-        LocalSpeed2D = S.LocalSpeed2D;
-        RemainingTurnAngle = S.RemainingTurnAngle;
-        YawRate = S.YawRate;
-        bHasMoveRequest = S.bHasMoveRequest;
+        VelocityInput = S.VelocityInput;
     }
-    bProbeAllowsLedgeLanding = S.bProbeAllowsLedgeLanding;
-    bProbeBlocksJump = S.bProbeBlocksJump;
-    bProbeFallsWhenNotWalkable = S.bProbeFallsWhenNotWalkable;
-    bSlideOnSlope = S.bSlideOnSlope;
-    bSlideOffEdge = S.bSlideOffEdge;
-    bPreviousSlideOnSlope = S.bPreviousSlideOnSlope;
-    bPreviousSlideOffEdge = S.bPreviousSlideOffEdge;
-    bPreviousProbeBlocksJump = S.bPreviousProbeBlocksJump;
-    bPreviousProbeFallsWhenNotWalkable = S.bPreviousProbeFallsWhenNotWalkable;
-    SlopeSlideMomentum = S.SlopeSlideMomentum;
-    SlopeSlideVelocity = S.SlopeSlideVelocity;
-    EdgeSlideMomentum = S.EdgeSlideMomentum;
-    EdgeSlideVelocity = S.EdgeSlideVelocity;
-    SlideYaw = S.SlideYaw;
-    bFaceSlideDirection = S.bFaceSlideDirection;
-    GroundVelocityWithDescent = S.GroundVelocityWithDescent;
-    bHasExternalTargetLocation = S.bHasExternalTargetLocation;
-    WallHits = S.WallHits;
-    WallHitsAverageNormal = S.WallHitsAverageNormal;
+    GroundState = S.GroundState;
+    // The step lowers the flag once the place is reached; the place itself may have moved since the preparation.
+    ExternalTarget.bHasExternalTargetLocation = S.ExternalTarget.bHasExternalTargetLocation;
+    WallContacts = S.WallContacts;
 }
 
 // --- the movement that runs the record step -----------------------------------------------------------------------
