@@ -1,7 +1,7 @@
 // Collision queries through the physics scene (filters, ordering, hit fields, locks) against the same queries
 // made straight on a Bullet collision world of the same geometry: line traces, capsule sweeps and sphere
-// overlaps over a field of boxes, on one thread and on four at once; a standing character's capsule overlap and the
-// overlaps of a crowd of touching capsules. Four threads share the one scene; each
+// overlaps over a field of boxes, on one thread and on four at once; a standing character's capsule overlap, the
+// overlaps of a crowd of touching capsules and their floor sweeps from inside one another. Four threads share the one scene; each
 // baseline thread has a Bullet world of its own (a Bullet world's ray and sweep tests share one walk stack, so
 // they may not run at once on one world), the most a lock-free reader could reach. Release build (the README's
 // build/bench): build/bench/Benchmarks/PhysicsQueriesBenchmark prints the ratios last.
@@ -358,6 +358,48 @@ FBulletCrowdFixture& BulletCrowd()
 void BM_SceneCrowdCapsuleOverlaps(benchmark::State& State) { RunSceneCapsuleOverlaps(State, CrowdScene().Scene, CrowdPlaces()); }
 void BM_BulletCrowdCapsuleOverlaps(benchmark::State& State) { RunBulletCapsuleOverlaps(State, BulletCrowd().World, CrowdPlaces()); }
 
+// The crowd's floor search: each member's first capsule sweep down (a tenth shorter, as the movement makes it), which
+// starts inside its neighbours, asking only whether and where it is blocked, and the same asking for the way out.
+constexpr double FloorSweepHalfHeight = StandHalfHeight - (StandHalfHeight - StandRadius) * 0.1;
+constexpr double FloorSweepDown = 2.4 + (StandHalfHeight - StandRadius) * 0.1 + 20.0;
+
+void RunSceneCrowdFloorSweeps(benchmark::State& State, bool bFindPenetrationDepth)
+{
+    const FCollisionShape Capsule = FCollisionShape::MakeCapsule(StandRadius, float(FloorSweepHalfHeight));
+    std::vector<FHitResult> Hits;
+    FCollisionQueryParams Params;
+    Params.bFindPenetrationDepth = bFindPenetrationDepth;
+    const std::vector<FVector> Places = CrowdPlaces();
+    size_t Inside = 0;
+    for (auto _ : State)
+        for (const FVector& At : Places)
+        {
+            CrowdScene().Scene.SweepQuery(Hits, At, At - FVector(0, 0, FloorSweepDown), FQuat(), Capsule, Filter(), Params, ECollisionQueryMode::Single);
+            Inside += !Hits.empty() && Hits.front().bStartPenetrating;
+        }
+    State.counters["inside"] = double(Inside) / double(std::max<int64_t>(State.iterations(), 1) * int64_t(Places.size()));
+    State.SetItemsProcessed(State.iterations() * int64_t(Places.size()));
+}
+
+void BM_SceneCrowdFloorSweeps(benchmark::State& State) { RunSceneCrowdFloorSweeps(State, false); }
+void BM_SceneCrowdFloorSweepsWithDepth(benchmark::State& State) { RunSceneCrowdFloorSweeps(State, true); }
+
+void BM_BulletCrowdFloorSweeps(benchmark::State& State)
+{
+    const btCapsuleShapeZ Capsule(StandRadius, 2.0 * (FloorSweepHalfHeight - StandRadius));
+    const std::vector<FVector> Places = CrowdPlaces();
+    for (auto _ : State)
+        for (const FVector& At : Places)
+        {
+            const btTransform From(btQuaternion::getIdentity(), Bt(At));
+            const btTransform To(btQuaternion::getIdentity(), Bt(At - FVector(0, 0, FloorSweepDown)));
+            btCollisionWorld::ClosestConvexResultCallback Result(From.getOrigin(), To.getOrigin());
+            BulletCrowd().World.convexSweepTest(&Capsule, From, To, Result);
+            benchmark::DoNotOptimize(Result.hasHit());
+        }
+    State.SetItemsProcessed(State.iterations() * int64_t(Places.size()));
+}
+
 BENCHMARK(BM_SceneLineTrace);
 BENCHMARK(BM_BulletLineTrace);
 BENCHMARK(BM_SceneCapsuleSweep);
@@ -368,6 +410,9 @@ BENCHMARK(BM_SceneStandingCapsuleOverlap);
 BENCHMARK(BM_BulletStandingCapsuleOverlap);
 BENCHMARK(BM_SceneCrowdCapsuleOverlaps);
 BENCHMARK(BM_BulletCrowdCapsuleOverlaps);
+BENCHMARK(BM_SceneCrowdFloorSweeps);
+BENCHMARK(BM_SceneCrowdFloorSweepsWithDepth);
+BENCHMARK(BM_BulletCrowdFloorSweeps);
 BENCHMARK(BM_SceneLineTrace)->Threads(QueryThreads);
 BENCHMARK(BM_BulletLineTrace)->Threads(QueryThreads);
 BENCHMARK(BM_SceneCapsuleSweep)->Threads(QueryThreads);
@@ -390,6 +435,8 @@ int main(int Argc, char** Argv)
          {"sphere overlaps: scene vs Bullet", "BM_SceneSphereOverlap", "BM_BulletSphereOverlap", 1.2},
          {"a standing capsule's overlap: scene vs Bullet", "BM_SceneStandingCapsuleOverlap", "BM_BulletStandingCapsuleOverlap", 1.2},
          {"a crowd of 100 touching capsules' overlaps: scene vs Bullet", "BM_SceneCrowdCapsuleOverlaps", "BM_BulletCrowdCapsuleOverlaps", 1.2},
+         {"a crowd's floor sweeps from inside their neighbours, no depth: scene vs Bullet", "BM_SceneCrowdFloorSweeps", "BM_BulletCrowdFloorSweeps", 1.2},
+         {"the same asking for the way out: scene vs Bullet", "BM_SceneCrowdFloorSweepsWithDepth", "BM_BulletCrowdFloorSweeps"},
          {"line traces, four threads: scene vs Bullet", "BM_SceneLineTrace/threads:4", "BM_BulletLineTrace/threads:4", 1.2},
          {"capsule sweeps, four threads: scene vs Bullet", "BM_SceneCapsuleSweep/threads:4", "BM_BulletCapsuleSweep/threads:4", 1.2},
          {"sphere overlaps, four threads: scene vs Bullet", "BM_SceneSphereOverlap/threads:4", "BM_BulletSphereOverlap/threads:4", 1.2}});

@@ -1234,12 +1234,16 @@ void UCharacterMovementComponent::ComputeFloorDist(const FVector& CapsuleLocatio
         float ShrinkHeight = (PawnHalfHeight - PawnRadius) * (1.0f - ShrinkScale);
         float TraceDist = SweepDistance + ShrinkHeight;
         FCollisionShape Capsule = FCollisionShape::MakeCapsule(SweepRadius, PawnHalfHeight - ShrinkHeight);
+        const float ThinnerRadius = std::max(0.0f, SweepRadius - SWEEP_EDGE_REJECT_DISTANCE - KindaSmall);
+        // A first sweep that starts inside something is only the cue for the thinner one, which answers instead.
+        Params.bFindPenetrationDepth = ThinnerRadius <= KindaSmall;
         FHitResult Hit;
         bool bBlockingHit = World->SweepSingleByChannel(Hit, CapsuleLocation, CapsuleLocation + Down * double(TraceDist), Rotation, Channel, Capsule, Params, Responses);
+        Params.bFindPenetrationDepth = true;
         if (bBlockingHit && (Hit.bStartPenetrating || !IsWithinEdgeTolerance(CapsuleLocation, Hit.ImpactPoint, Capsule.Radius)))
         {
             // Inside something or on an edge: a thinner and much shorter capsule looks again.
-            Capsule.Radius = std::max(0.0f, Capsule.Radius - SWEEP_EDGE_REJECT_DISTANCE - KindaSmall);
+            Capsule.Radius = ThinnerRadius;
             if (Capsule.Radius > KindaSmall)
             {
                 ShrinkHeight = (PawnHalfHeight - PawnRadius) * (1.0f - ShrinkScaleOverlap);
@@ -1271,6 +1275,8 @@ void UCharacterMovementComponent::ComputeFloorDist(const FVector& CapsuleLocatio
         const double ShrinkHeight = PawnHalfHeight;
         const double TraceDist = LineDistance + ShrinkHeight;
         Params.TraceTag = FName("FloorLineTrace");
+        // A line that starts inside something finds no floor (Time 0): only where it is blocked counts.
+        Params.bFindPenetrationDepth = false;
         FHitResult Hit;
         const bool bBlockingHit = World->LineTraceSingleByChannel(Hit, CapsuleLocation, CapsuleLocation + Down * TraceDist, Channel, Params, Responses);
         if (bBlockingHit && Hit.Time > 0.0)

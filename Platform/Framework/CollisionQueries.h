@@ -83,6 +83,11 @@ struct FCollisionQueryParams
     bool bReturnPhysicalMaterial = false;
     // Only blocking hits are reported; touches are left out.
     bool bIgnoreTouches = false;
+    // A hit that starts inside a shape reports its way out (Normal, ImpactNormal, ImpactPoint, PenetrationDepth).
+    // A caller that only asks whether and where the path is blocked turns it off: such a hit keeps
+    // bStartPenetrating, Time and Distance 0 and Location at the start, with the normals against the direction of
+    // travel, ImpactPoint at the start and depth 0, and costs no depth search.
+    bool bFindPenetrationDepth = true;
     // Actors whose components the query passes through, and single components it passes through (a query's own
     // few are kept inside it).
     TInlineArray<TWeakObjectPtr<AActor>, 4> IgnoredActors;

@@ -108,6 +108,7 @@ FVector SweptShapeNormal(const FCollisionShape& Shape, const FQuat& Rotation, co
 struct FRankedHit
 {
     uint32 BodyId = 0;
+    int32 Slot = -1;
     FHitResult Hit;
 };
 } // namespace
@@ -395,8 +396,8 @@ bool FPhysScene::MakeHit(FHitResult& OutHit, const FBodyRecord& Record, const FV
                          const FBulletQueryShape& QueryShape, bool bComplex) const
 {
     const FCollisionShape& Shape = QueryShape.GetShape();
-    FRawPenetration Penetration;
-    if (Backend.Penetration(Record.Slot, QueryShape, Rotation, Start, bComplex, PenetrationTolerance, Penetration))
+    // Inside or not is all a query's choice of hit needs; the way out is worked out once, for the hits it answers.
+    if (Backend.Overlaps(Record.Slot, QueryShape, Rotation, Start, bComplex, PenetrationTolerance))
     {
         OutHit = FHitResult(Start, End);
         OutHit.Component = Record.Component;
@@ -405,10 +406,9 @@ bool FPhysScene::MakeHit(FHitResult& OutHit, const FBodyRecord& Record, const FV
         OutHit.Time = 0.0;
         OutHit.Distance = 0.0;
         OutHit.Location = Start;
-        OutHit.ImpactPoint = Penetration.ImpactPoint;
-        OutHit.Normal = Penetration.Direction;
-        OutHit.ImpactNormal = Penetration.Direction;
-        OutHit.PenetrationDepth = Penetration.Depth;
+        OutHit.ImpactPoint = Start;
+        OutHit.Normal = (Start - End).GetSafeNormal();
+        OutHit.ImpactNormal = OutHit.Normal;
         return true;
     }
     const FVector Delta = End - Start;
@@ -438,6 +438,19 @@ bool FPhysScene::MakeHit(FHitResult& OutHit, const FBodyRecord& Record, const FV
     return true;
 }
 
+void FPhysScene::AddWayOut(FHitResult& Hit, const FBodyRecord& Record, const FQuat& Rotation, const FBulletQueryShape& QueryShape, bool bComplex) const
+{
+    // A depth search that finds the shapes no deeper than the tolerance after all leaves the plain answer.
+    FRawPenetration Penetration;
+    if (Hit.bStartPenetrating && Backend.Penetration(Record.Slot, QueryShape, Rotation, Hit.TraceStart, bComplex, PenetrationTolerance, Penetration))
+    {
+        Hit.ImpactPoint = Penetration.ImpactPoint;
+        Hit.Normal = Penetration.Direction;
+        Hit.ImpactNormal = Penetration.Direction;
+        Hit.PenetrationDepth = Penetration.Depth;
+    }
+}
+
 bool FPhysScene::SweepQuery(std::vector<FHitResult>& OutHits, const FVector& Start, const FVector& End, const FQuat& Rotation, const FCollisionShape& Shape,
                             const FCollisionFilter& Filter, const FCollisionQueryParams& Params, ECollisionQueryMode Mode) const
 {
@@ -456,6 +469,15 @@ bool FPhysScene::SweepQuery(std::vector<FHitResult>& OutHits, const FVector& Sta
     FHitResult Made[2];
     int32 Best = -1;
     uint32 BestId = 0;
+    int32 BestSlot = -1;
+    // A hit answered from inside a body gets its way out, unless the caller only asks whether and where it is blocked.
+    const auto Answer = [&](FHitResult& Hit, int32 Slot) {
+        if (Params.bFindPenetrationDepth)
+        {
+            AddWayOut(Hit, Records[size_t(Slot)], Rotation, QueryShape, Params.bTraceComplex);
+        }
+        OutHits.push_back(Hit);
+    };
     FReadMostlyLock::FReadScope Lock(Access);
     Backend.FindCandidates(Start, End, QueryExtent(Shape, Rotation), Candidates);
     const double Length = (End - Start).Size();
@@ -471,7 +493,8 @@ bool FPhysScene::SweepQuery(std::vector<FHitResult>& OutHits, const FVector& Sta
             break;
         }
         const FBodyRecord& Record = Records[size_t(Candidate.Slot)];
-        if (IsIgnored(Record, Params, nullptr))
+        // Nothing is nearer than a block at the start: only a body added earlier can take its place.
+        if (IsIgnored(Record, Params, nullptr) || (Best >= 0 && Made[Best].Distance <= 0.0 && Record.Id > BestId))
         {
             continue;
         }
@@ -491,13 +514,14 @@ bool FPhysScene::SweepQuery(std::vector<FHitResult>& OutHits, const FVector& Sta
             Hit.bBlockingHit = true;
             if (Mode == ECollisionQueryMode::AnyTest)
             {
-                OutHits.push_back(Hit);
+                Answer(Hit, Candidate.Slot);
                 return true;
             }
             if (Best < 0 || Hit.Distance < Made[Best].Distance || (Hit.Distance == Made[Best].Distance && Record.Id < BestId))
             {
                 Best = &Hit == &Made[0] ? 0 : 1;
                 BestId = Record.Id;
+                BestSlot = Candidate.Slot;
             }
             continue;
         }
@@ -508,13 +532,14 @@ bool FPhysScene::SweepQuery(std::vector<FHitResult>& OutHits, const FVector& Sta
             continue;
         }
         Entry.BodyId = Record.Id;
+        Entry.Slot = Candidate.Slot;
         Entry.Hit.bBlockingHit = Response == ECollisionResponse::ECR_Block;
     }
     if (Mode != ECollisionQueryMode::Multi)
     {
         if (Best >= 0)
         {
-            OutHits.push_back(Made[Best]);
+            Answer(Made[Best], BestSlot);
         }
         return Best >= 0;
     }
@@ -524,7 +549,7 @@ bool FPhysScene::SweepQuery(std::vector<FHitResult>& OutHits, const FVector& Sta
     const auto FirstBlock = std::find_if(Ranked.begin(), Ranked.end(), [](const FRankedHit& Entry) { return Entry.Hit.bBlockingHit; });
     for (auto It = Ranked.begin(); It != FirstBlock; ++It)
     {
-        OutHits.push_back(It->Hit);
+        Answer(It->Hit, It->Slot);
     }
     if (FirstBlock == Ranked.end())
     {
@@ -535,10 +560,10 @@ bool FPhysScene::SweepQuery(std::vector<FHitResult>& OutHits, const FVector& Sta
     {
         if (!It->Hit.bBlockingHit)
         {
-            OutHits.push_back(It->Hit);
+            Answer(It->Hit, It->Slot);
         }
     }
-    OutHits.push_back(FirstBlock->Hit);
+    Answer(FirstBlock->Hit, FirstBlock->Slot);
     return true;
 }
 
@@ -677,6 +702,10 @@ bool FPhysScene::LineTraceComponent(FHitResult& OutHit, const UPrimitiveComponen
     if (!MakeHit(OutHit, *Record, Start, End, FQuat(), QueryShape, Params.bTraceComplex))
     {
         return false;
+    }
+    if (Params.bFindPenetrationDepth)
+    {
+        AddWayOut(OutHit, *Record, FQuat(), QueryShape, Params.bTraceComplex);
     }
     OutHit.bBlockingHit = true;
     return true;

@@ -15,8 +15,8 @@
 //     query's response to the body's object type (object-type queries block on their types; profile queries
 //     take the profile's object type and responses);
 //   - a query that starts inside a blocking shape reports bStartPenetrating, Time 0, Distance 0, the depth and the
-//     way out as Normal (every sweep tests its start first); a sweep hit's Location is pulled back from the
-//     contact by ContactOffset;
+//     way out as Normal (every sweep tests its start first), the way out only for the hits it answers and only
+//     when the parameters ask for it; a sweep hit's Location is pulled back from the contact by ContactOffset;
 //   - a plane is solid behind its surface, as a box is inside: a query starting behind it starts penetrating it,
 //     and one that moves away from its front or along it never meets it;
 //   - multi results are the touches in distance order before the first block, then the block; ties go by the
@@ -112,9 +112,12 @@ private:
     bool IsIgnored(const FBodyRecord& Record, const FCollisionQueryParams& Params, const FBodyRecord* Self) const;
     bool OverlapLocked(std::vector<FOverlapResult>& OutOverlaps, const FVector& Position, const FQuat& Rotation, const FBulletQueryShape& Shape,
                        const FResolvedFilter& Filter, const FCollisionQueryParams& Params, ECollisionQueryMode Mode, const FBodyRecord* Self) const;
-    // The query shape's hit on the body from Start to End (its start test first); false when it misses.
+    // The query shape's hit on the body from Start to End (its start test first); false when it misses. A hit from
+    // inside the body has no way out yet (AddWayOut).
     bool MakeHit(FHitResult& OutHit, const FBodyRecord& Record, const FVector& Start, const FVector& End, const FQuat& Rotation,
                  const FBulletQueryShape& Shape, bool bComplex) const;
+    // A start-penetrating hit's depth, normal and impact point out of the body it was made on.
+    void AddWayOut(FHitResult& Hit, const FBodyRecord& Record, const FQuat& Rotation, const FBulletQueryShape& Shape, bool bComplex) const;
 
     FReadMostlyLock Access;
     FBulletBackend Backend;

@@ -516,6 +516,53 @@ TEST_F(FCharacterMovementTest, ACharacterTeleportedByItsHeightOffsetAboveTheGrou
     EXPECT_NEAR(Location().Z, 88.0 * 1.5, UCharacterMovementComponent::MAX_FLOOR_DIST);
 }
 
+TEST_F(FCharacterMovementTest, AFloorSearchStartingInsideANeighbourFindsTheFloorBesideItOrReportsTheWayOut)
+{
+    // A neighbour of the same capsule (radius 34) stands at a distance along X; the floor is searched where the
+    // character stands.
+    struct FNeighbourCase
+    {
+        const char* Name;
+        double Apart;
+        bool bWalkable;
+        bool bLineTrace;
+    };
+    const FNeighbourCase Cases[] = {
+        {"touching a tenth deep: the thinner capsule's sweep finds the floor", 67.9, true, false},
+        {"deeper, the centre outside it: the line finds the floor, the thinner capsule's contact is kept", 50.0, true, true},
+        {"the centre inside it: no floor, the thinner capsule's way out", 20.0, false, false},
+    };
+    Spawn(FVector(0, 0, StandZ));
+    auto* Neighbour = Cast<ACharacter>(World()->SpawnActor(AMoveTestCharacter::StaticClass(), FTransform(FVector(0, 0, StandZ))));
+    const float ThinRadius = 34.0f - UCharacterMovementComponent::SWEEP_EDGE_REJECT_DISTANCE;
+    for (const FNeighbourCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        Neighbour->SetActorLocation(FVector(Case.Apart, 0, StandZ));
+        FFindFloorResult Found;
+        Move->FindFloor(Location(), Found, false);
+        EXPECT_EQ(Found.IsWalkableFloor(), Case.bWalkable);
+        EXPECT_EQ(Found.bLineTrace, Case.bLineTrace);
+        if (Case.bWalkable)
+        {
+            EXPECT_EQ(Found.HitResult.GetComponent(), Floor);
+            EXPECT_NEAR(Found.GetDistanceToFloor(), UCharacterMovementComponent::AVG_FLOOR_DIST, 0.05);
+        }
+        if (Case.bLineTrace)
+        {
+            // Where the thinner capsule comes out of the neighbour: on the neighbour's side, not the search's start.
+            EXPECT_NEAR((Found.HitResult.ImpactPoint - Neighbour->GetActorLocation()).Size2D(), 34.0, 0.05);
+        }
+        if (!Case.bWalkable)
+        {
+            EXPECT_TRUE(Found.HitResult.bStartPenetrating);
+            EXPECT_EQ(Found.HitResult.GetComponent(), Neighbour->GetCapsuleComponent());
+            EXPECT_THAT(Found.HitResult.Normal, testing::Truly([](const FVector& V) { return V.Equals(FVector(-1, 0, 0), 1e-3); }));
+            EXPECT_NEAR(Found.HitResult.PenetrationDepth, ThinRadius + 34.0 - Case.Apart, 0.05);
+        }
+    }
+}
+
 TEST_F(FCharacterMovementTest, TheCapsuleStandsAlongACustomGravityAndOnlyThenIsStoodUpAgain)
 {
     Spawn(FVector(0, 0, StandZ + 200.0));

@@ -205,6 +205,90 @@ TEST_F(FPhysicsSceneTest, OverlapsListWhatTheShapePenetratesInTheOrderBodiesWere
     }
 }
 
+TEST_F(FPhysicsSceneTest, AHitFromInsideGivesItsWayOutOnlyWhenAskedAndIsChosenAsOtherwise)
+{
+    // Each query starts inside the standing capsule (and the capsule shape inside the floor as well, which was added
+    // first): the hits a caller gets are the same with or without the way out; only the way out's fields differ.
+    struct FInsideCase
+    {
+        const char* Name;
+        FCollisionShape Shape;
+        FVector Start;
+        FVector End;
+        EQueryMode Mode;
+        // What each hit meets, in order; null where the query may answer either.
+        std::vector<const char*> Things;
+    };
+    // The capsule blocks pawns and only overlaps the camera.
+    const FCollisionFilter Pawn = FCollisionFilter::ByChannel(ECC::ECC_Pawn);
+    const FCollisionFilter Camera = FCollisionFilter::ByChannel(ECC::ECC_Camera);
+    const FCollisionShape Line;
+    const FCollisionShape Standing = FCollisionShape::MakeCapsule(30, 90);
+    const std::vector<FInsideCase> Cases = {
+        {"a line from inside the capsule down past the floor", Line, FVector(210, 0, 90), FVector(210, 0, -50), EQueryMode::Single, {"Capsule"}},
+        {"a sphere from inside the capsule", FCollisionShape::MakeSphere(10), FVector(220, 0, 90), FVector(400, 0, 90), EQueryMode::Single, {"Capsule"}},
+        {"a capsule inside the capsule and the floor: the earlier body", Standing, FVector(240, 0, 89), FVector(240, 0, 0), EQueryMode::Single, {"Floor"}},
+        {"the same as a test, whichever it meets first", Standing, FVector(240, 0, 89), FVector(240, 0, 0), EQueryMode::AnyTest, {nullptr}},
+        {"every hit: the capsule a touch at the floor's distance, before it", Standing, FVector(240, 0, 89), FVector(240, 0, 0), EQueryMode::Multi,
+         {"Capsule", "Floor"}},
+    };
+    std::vector<FHitResult> WithDepth, WithoutDepth;
+    FCollisionQueryParams NoDepth;
+    NoDepth.bFindPenetrationDepth = false;
+    for (const FInsideCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        const FCollisionFilter& Filter = Case.Mode == EQueryMode::Multi ? Camera : Pawn;
+        EXPECT_TRUE(Scene().SweepQuery(WithDepth, Case.Start, Case.End, FQuat(), Case.Shape, Filter, FCollisionQueryParams(), Case.Mode));
+        EXPECT_TRUE(Scene().SweepQuery(WithoutDepth, Case.Start, Case.End, FQuat(), Case.Shape, Filter, NoDepth, Case.Mode));
+        ASSERT_EQ(WithDepth.size(), Case.Things.size());
+        ASSERT_EQ(WithoutDepth.size(), Case.Things.size());
+        for (size_t Index = 0; Index < Case.Things.size(); ++Index)
+        {
+            const FHitResult& Deep = WithDepth[Index];
+            const FHitResult& Plain = WithoutDepth[Index];
+            SCOPED_TRACE(Case.Things[Index] ? Case.Things[Index] : "either");
+            if (Case.Things[Index])
+            {
+                EXPECT_EQ(Deep.GetComponent(), Component(Case.Things[Index]));
+            }
+            EXPECT_EQ(Plain.GetComponent(), Deep.GetComponent());
+            for (const FHitResult* Hit : {&Deep, &Plain})
+            {
+                EXPECT_EQ(Hit->bBlockingHit, Hit->GetComponent() != Component("Capsule") || Case.Mode != EQueryMode::Multi);
+                EXPECT_TRUE(Hit->bStartPenetrating);
+                EXPECT_EQ(Hit->Time, 0.0);
+                EXPECT_EQ(Hit->Distance, 0.0);
+                EXPECT_EQ(Hit->Location, Case.Start);
+            }
+            // The way out is the component's own penetration, as a resolving caller reads it.
+            FVector Direction;
+            double Depth = 0.0;
+            ASSERT_TRUE(Scene().ComputePenetration(Direction, Depth, Deep.GetComponent(), Case.Shape, Case.Start, FQuat()));
+            EXPECT_EQ(Deep.Normal, Direction);
+            EXPECT_EQ(Deep.PenetrationDepth, Depth);
+            EXPECT_GT(Deep.PenetrationDepth, 0.0);
+            EXPECT_EQ(Deep.ImpactNormal, Deep.Normal);
+            EXPECT_NE(Deep.ImpactPoint, Case.Start);
+            EXPECT_EQ(Plain.PenetrationDepth, 0.0);
+            EXPECT_THAT(Plain.Normal, IsNear((Case.Start - Case.End).GetSafeNormal(), 1e-12));
+            EXPECT_EQ(Plain.ImpactNormal, Plain.Normal);
+            EXPECT_EQ(Plain.ImpactPoint, Case.Start);
+        }
+    }
+    // The line from inside the capsule comes out the side it is nearest.
+    EXPECT_TRUE(Scene().SweepQuery(WithDepth, FVector(210, 0, 90), FVector(210, 0, -50), FQuat(), Line, Pawn, FCollisionQueryParams(), EQueryMode::Single));
+    EXPECT_THAT(WithDepth.front().Normal, IsNear(FVector(1, 0, 0), 1e-6));
+    EXPECT_NEAR(WithDepth.front().PenetrationDepth, 20.0, 1e-6);
+
+    FHitResult Hit;
+    EXPECT_TRUE(Scene().LineTraceComponent(Hit, Component("Capsule"), FVector(210, 0, 90), FVector(210, 0, -50), FCollisionQueryParams()));
+    EXPECT_NEAR(Hit.PenetrationDepth, 20.0, 1e-6);
+    EXPECT_TRUE(Scene().LineTraceComponent(Hit, Component("Capsule"), FVector(210, 0, 90), FVector(210, 0, -50), NoDepth));
+    EXPECT_TRUE(Hit.bStartPenetrating);
+    EXPECT_EQ(Hit.PenetrationDepth, 0.0);
+}
+
 TEST_F(FPhysicsSceneTest, ComponentQueriesMeasureAgainstOneComponent)
 {
     FVector Direction;

@@ -81,9 +81,12 @@ void UQSPlayerMovementComponent::ComputeFloorDist(const FVector& CapsuleLocation
         const double Side = double(SweepRadius) * 0.707;
         const FCollisionShape Box = FCollisionShape::MakeBox(FVector(Side, Side, double(HalfHeight)));
         const FQuat Turned = GetGravityToWorldTransform() * FQuat::FromAxisAngle(FVector::UpVector(), FMath::DegreesToRadians(22.5));
+        // A box that starts inside something leaves the search to the capsule's: its way out is never read.
+        FCollisionQueryParams Params = MakeQueryParams("ComputeFloorDist");
+        Params.bFindPenetrationDepth = false;
         FHitResult Hit;
         if (World->SweepSingleByChannel(Hit, CapsuleLocation, CapsuleLocation + GetGravityDirection() * double(SweepDistance), Turned,
-                                        UpdatedPrimitive->GetCollisionObjectType(), Box, MakeQueryParams("ComputeFloorDist"), MakeResponseParams()) &&
+                                        UpdatedPrimitive->GetCollisionObjectType(), Box, Params, MakeResponseParams()) &&
             !Hit.bStartPenetrating)
         {
             OutFloorResult.Clear();
