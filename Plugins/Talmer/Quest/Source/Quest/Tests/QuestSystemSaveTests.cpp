@@ -455,3 +455,31 @@ TEST_F(QuestSystemSaveTest, ANestedPathThatNoLongerResolvesIsListedOnceAndLockin
     EXPECT_TRUE(System->IsSaveLocked());
     EXPECT_EQ(System->GetSaveLockReason(), "Save locking quest nodes:\n0-2") << "a node of no registered path is left out";
 }
+
+// A save keeps started sketches only: one taken while a start still waits in the queue would lose it.
+TEST_F(QuestSystemSaveTest, SavingIsLockedWhileASketchStartWaitsSoTheSaveAfterItKeepsTheQuest)
+{
+    UClass* Waiting = WaitingSketch();
+    System->OnBeginPlay(Waiting);
+    System->Tick(0.2f);
+    EXPECT_TRUE(System->IsSaveLocked()) << "the first start waits behind the half-second wait";
+    EXPECT_EQ(System->GetSaveLockReason(), "Save locking quest nodes:\nQueued sketch start: " + TSoftClassPtr<UQuestSketch>(Waiting).ToString());
+    for (int32 I = 0; I < 3; ++I)
+        System->Tick(0.2f);
+    ASSERT_TRUE(TopLevel(0));
+    EXPECT_FALSE(System->IsSaveLocked());
+
+    const std::vector<uint8> Bytes = SaveTestUtil::WriteRecord(*System);
+    ASSERT_TRUE(Reload(Waiting, Bytes));
+    EXPECT_FALSE(System->IsSaveLocked()) << "a load queues no start, only the resume";
+    for (int32 I = 0; I < 4; ++I)
+        System->Tick(0.2f);
+    EXPECT_TRUE(TopLevel(0) && System->HasWaitingNode(KeyOf(0, 2))) << "the loaded game has the quest";
+    EXPECT_FALSE(TopLevel(1)) << "and starts it no second time";
+
+    System->StartSketch(Waiting, nullptr);
+    EXPECT_TRUE(System->IsSaveLocked()) << "a start asked during play locks until its task runs";
+    System->Tick(0.1f);
+    EXPECT_TRUE(TopLevel(1));
+    EXPECT_FALSE(System->IsSaveLocked());
+}

@@ -94,6 +94,7 @@ void UQuestSystemImpl::OnEndPlay()
     }
     bRunning = false;
     QueuedTasks.clear();
+    QueuedSketchStarts.clear();
     if (RootGraphInstance)
     {
         RootGraphInstance->Teardown();
@@ -159,7 +160,13 @@ void UQuestSystemImpl::StartSketch(TSubclassOf<UQuestSketch> QuestClass, UObject
     auto* Task = NewObject<UQuestTask_CallFunc>(this);
     const TSoftClassPtr<UQuestSketch> SoftClass(Class);
     const TWeakObjectPtr<UObject> Owner(OwnerInfo);
+    QueuedSketchStarts.push_back(SoftClass.ToString());
     Task->Function = [this, SoftClass, Owner] {
+        // Tasks run in queue order, so this start is the oldest one waiting.
+        if (!QueuedSketchStarts.empty())
+        {
+            QueuedSketchStarts.erase(QueuedSketchStarts.begin());
+        }
         StartTopLevelSketch(SoftClass, Owner.Get());
         if (const UClass* Loaded = SoftClass.Get())
         {
@@ -902,6 +909,10 @@ FString UQuestSystemImpl::GetSaveLockReason() const
             Text += QS::Printf(I > 0 ? "-%" PRId64 : "%" PRId64, Path->Elements[I]);
         }
         Text += QS::Printf("-%" PRId64, Key.NodeId);
+    }
+    for (const FString& Start : QueuedSketchStarts)
+    {
+        Text += "\nQueued sketch start: " + Start;
     }
     return Text;
 }

@@ -79,9 +79,11 @@ public:
     // --- saves (the section: FQuestSystemSaveRecord) ---
     UObject* _getUObject() const override { return const_cast<UQuestSystemImpl*>(this); }
     ESaveVersion GetFirstSaveVersion() const override { return ESaveVersion::SavingQuestSystem; }
-    // While a save-locking node is active.
-    bool IsSaveLocked() const override { return !SaveLockingNodes.empty(); }
-    // "Save locking quest nodes:", then a line per locking node: its path's ids and its own, joined by "-".
+    // While a save-locking node is active, and while a sketch start waits in the task queue: the section holds
+    // started sketches only, so a save then would lose the start.
+    bool IsSaveLocked() const override { return !SaveLockingNodes.empty() || !QueuedSketchStarts.empty(); }
+    // "Save locking quest nodes:", then a line per locking node: its path's ids and its own, joined by "-"; then a
+    // "Queued sketch start: " line per sketch class still waiting to start.
     FString GetSaveLockReason() const override;
     // False when the started sketches' names or another list no longer fit the section's counts (the save fails).
     bool Save(SaveArchiveBase& Archive) override;
@@ -202,6 +204,8 @@ private:
     std::vector<std::pair<FQuestNodeKey, int32>> PendingResumesAtInput;
     std::vector<std::pair<FQuestNodeKey, int32>> PendingResumesAtOutput;
     std::unordered_set<FQuestNodeKey> SaveLockingNodes;
+    // The class paths of StartSketch requests whose task has not run yet, in queue order.
+    std::vector<FString> QueuedSketchStarts;
     FString AutosaveSource;
     FString AutosaveSourceLocation;
     bool bAutosaveIgnoreSaveLock = false;
