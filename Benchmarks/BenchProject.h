@@ -4,6 +4,8 @@
 #include "Core/ConfigCache.h"
 #include "Core/Paths.h"
 #include "Framework/EngineLoop.h"
+#include "Object/Class.h"
+#include "Object/Object.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +16,19 @@
 
 namespace QSBenchmark
 {
+// Reads every configured class default again, for a boot after another in the same process has changed the
+// configuration they were read from (another project or saved directory).
+inline void ReloadConfigDefaults()
+{
+    for (UClass* Class : UClass::GetAllClasses())
+    {
+        if (Class->HasAnyClassFlags(EClassFlags::Config) && Class->HasDefaultObject())
+        {
+            Class->GetDefaultObject()->ReloadConfig();
+        }
+    }
+}
+
 // /tmp/qs-<Name>-XXXXXX, made at once and removed with everything in it at the end; an empty path when it cannot be
 // made.
 class FTempDir

@@ -12,7 +12,6 @@
 #include "Framework/World.h"
 #include "Navigation/NavigationSystem.h"
 #include "Navigation/RecastNavMesh.h"
-#include "Object/Class.h"
 #include "Tags/GameplayTagsManager.h"
 
 #include <benchmark/benchmark.h>
@@ -21,17 +20,6 @@
 
 namespace
 {
-void ReloadBootDefaults()
-{
-    for (UClass* Class : UClass::GetAllClasses())
-    {
-        if (Class->HasAnyClassFlags(EClassFlags::Config) && Class->HasDefaultObject())
-        {
-            Class->GetDefaultObject()->ReloadConfig();
-        }
-    }
-}
-
 // One saved directory for each kind of start, made once and removed at the end.
 struct FBootDirs
 {
@@ -59,7 +47,7 @@ int32 BootOnce(FEngineLoop& Loop, const std::filesystem::path& SavedDir, FString
     FPaths::SetProjectDir(FPaths::SourceRoot());
     FPaths::SetProjectSavedDir(SavedDir.string());
     FConfigCache::Get().Reset();
-    ReloadBootDefaults();
+    QSBenchmark::ReloadConfigDefaults();
     UGameplayTagsManager::Get().AddTagsFromConfig();
     if (!Loop.Init(FString(), OutError) || !Loop.LoadMap(FString(), OutError))
     {

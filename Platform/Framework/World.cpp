@@ -12,11 +12,13 @@
 #include "Framework/PlayerController.h"
 #include "Framework/PostProcessVolume.h"
 #include "Framework/WorldSettings.h"
+#include "Framework/WorldTickTiming.h"
 #include "Core/ConfigCache.h"
 #include "Core/Paths.h"
 #include "Object/ClassRegistration.h"
 
 #include <algorithm>
+#include <chrono>
 
 QS_DECLARE_LOG_CATEGORY(LogWorld);
 QS_DEFINE_LOG_CATEGORY(LogWorld, Log);
@@ -585,9 +587,31 @@ void UWorld::RunTickGroup(ETickingGroup Group, float DeltaSeconds, bool bGamePau
     }
 }
 
+namespace
+{
+FWorldTickTiming* GWorldTickTiming = nullptr;
+
+// While timing: the seconds since Start, which moves on to now.
+double TakeWorldTickSeconds(std::chrono::steady_clock::time_point& Start)
+{
+    const auto Now = std::chrono::steady_clock::now();
+    const double Seconds = std::chrono::duration<double>(Now - Start).count();
+    Start = Now;
+    return Seconds;
+}
+} // namespace
+
+void WorldTickTiming::SetRecord(FWorldTickTiming* Record) { GWorldTickTiming = Record; }
+FWorldTickTiming* WorldTickTiming::GetRecord() { return GWorldTickTiming; }
+
 void UWorld::Tick(ELevelTick TickType, float RealDeltaSeconds)
 {
     ++FrameCounter;
+    auto Start = GWorldTickTiming ? std::chrono::steady_clock::now() : std::chrono::steady_clock::time_point();
+    if (GWorldTickTiming)
+    {
+        ++GWorldTickTiming->WorldTicks;
+    }
     const bool bGamePaused = IsPaused();
     const float DeltaSeconds = RealDeltaSeconds * GetEffectiveTimeDilation();
     RealTimeSeconds += RealDeltaSeconds;
@@ -602,14 +626,32 @@ void UWorld::Tick(ELevelTick TickType, float RealDeltaSeconds)
                                 ETickingGroup::TG_EndPhysics, ETickingGroup::TG_PostPhysics})
     {
         RunTickGroup(Group, DeltaSeconds, bGamePaused);
+        if (GWorldTickTiming)
+        {
+            GWorldTickTiming->GroupSeconds[int32(Group)] += TakeWorldTickSeconds(Start);
+        }
     }
     if (!bGamePaused)
     {
         TimerManager.Tick(DeltaSeconds);
     }
+    if (GWorldTickTiming)
+    {
+        GWorldTickTiming->TimerSeconds += TakeWorldTickSeconds(Start);
+    }
     FTickableGameObject::TickObjects(this, DeltaSeconds, bGamePaused);
-    RunTickGroup(ETickingGroup::TG_PostUpdateWork, DeltaSeconds, bGamePaused);
-    RunTickGroup(ETickingGroup::TG_LastDemotable, DeltaSeconds, bGamePaused);
+    if (GWorldTickTiming)
+    {
+        GWorldTickTiming->TickableSeconds += TakeWorldTickSeconds(Start);
+    }
+    for (ETickingGroup Group : {ETickingGroup::TG_PostUpdateWork, ETickingGroup::TG_LastDemotable})
+    {
+        RunTickGroup(Group, DeltaSeconds, bGamePaused);
+        if (GWorldTickTiming)
+        {
+            GWorldTickTiming->GroupSeconds[int32(Group)] += TakeWorldTickSeconds(Start);
+        }
+    }
     if (const uint64 Invalidations = GetObjectInvalidationCount(); bTickEntriesChanged || Invalidations != TickSweepInvalidations)
     {
         bTickEntriesChanged = false;
@@ -624,6 +666,10 @@ void UWorld::Tick(ELevelTick TickType, float RealDeltaSeconds)
     if (UNavigationSystemBase* Navigation = NavigationSystem.Get())
     {
         Navigation->OnFrameBoundary();
+    }
+    if (GWorldTickTiming)
+    {
+        GWorldTickTiming->EndOfTickSeconds += TakeWorldTickSeconds(Start);
     }
     if (bBegunPlay)
     {

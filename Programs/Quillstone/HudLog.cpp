@@ -106,7 +106,8 @@ TWeakObjectPtr<UStatBarBase> DemoHealthBar;
 TWeakObjectPtr<UPlayerStaminaBar> DemoStaminaBar;
 TWeakObjectPtr<UAbilitySystemComponent> DemoHealthSource;
 FDelegateHandle DemoHealthHandle;
-UDemoHudScript* DemoScript = nullptr;
+// Weak: the script goes with the engine that made it, and a process may start another (the benchmarks do).
+TWeakObjectPtr<UDemoHudScript> DemoScriptObject;
 bool bSavingIndicatorShown = false;
 FString LastTopPreset;
 FTSTicker::FDelegateHandle HudWatchTicker;
@@ -208,10 +209,12 @@ void ConnectDemoHud(UUserWidget& Hud)
             Numbers->DamageNotificationClass = UDemoDamageNumber::StaticClass();
         }
     });
+    UDemoHudScript* DemoScript = DemoScriptObject.Get();
     if (!DemoScript)
     {
         DemoScript = NewObject<UDemoHudScript>();
         DemoScript->AddToRoot();
+        DemoScriptObject = DemoScript;
     }
     DemoScript->bModeKnown = false;
     DemoScript->World = Hud.GetWorld();

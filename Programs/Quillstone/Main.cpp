@@ -7,6 +7,7 @@
 // -input feeds scripted input actions to the player (ScriptedInputRun.h).
 // -roadpath=X1,Y1,Z1,X2,Y2,Z2 prints the road path search between two locations after the frames (RoadPathLog.h).
 // -dumpwidgets prints what the viewport shows at the end of the run, one line per widget (UI/WidgetDump.h).
+// -endstate prints what the player keeps after the frames: the save lock, level, attributes and facts (EndStateLog.h).
 // A map that cannot be loaded, or a numeric switch whose value is not a number of its type, ends with the error and
 // exit status 1. -help prints the switches (Usage.h); an unknown switch is named in a warning and the run goes on.
 #include "Audio/AudioCacheSubsystem.h"
@@ -33,6 +34,7 @@
 #include "Core/CommandLine.h"
 #include "DemoAgents.h"
 #include "DialogueLog.h"
+#include "EndStateLog.h"
 #include "Core/ConsoleManager.h"
 #include "Core/Log.h"
 #include "Core/Paths.h"
@@ -654,6 +656,7 @@ int main(int Argc, char** Argv)
         }
     }
     QuillstoneGameClock::Report(Engine->GetGameWorld());
+    QuillstoneEndStateLog::Report(CommandLine, Engine);
     QuillstoneScriptedInput::Stop();
     // Before the save's own frames: how many it takes depends on its file work and thumbnail, which take real time.
     World = Engine->GetGameWorld();

@@ -1,5 +1,6 @@
 #include "Core/CoreDelegates.h"
 #include "FrameworkTestFixture.h"
+#include "Framework/WorldTickTiming.h"
 #include "Framework/BackBuffer.h"
 #include "Framework/BoxComponent.h"
 #include "Framework/SphereComponent.h"
@@ -25,6 +26,7 @@
 #include "Object/ClassRegistration.h"
 #include "Object/WeakObjectPtr.h"
 
+#include <chrono>
 #include <gmock/gmock.h>
 
 #include <map>
@@ -1062,6 +1064,32 @@ TEST_F(FrameworkTest, ATickReadsItsGroupWhenTheFrameReachesItSoAGroupChangedMidF
     // A tick that is unregistered drops out of its group.
     Y->UnregisterComponent();
     EXPECT_THAT(Ticks(), testing::ElementsAre("X@0", "V@0", "W@4", "Z@4"));
+}
+
+TEST_F(FrameworkTest, TheWorldTickTimingAddsEachGroupsTimeOnlyWhileARecordIsSet)
+{
+    LoadTestMap();
+    AActor* Owner = World()->SpawnActor<AActor>();
+    auto* Slow = Cast<UGroupNotingTickComponent>(Owner->AddComponentByClass(UGroupNotingTickComponent::StaticClass()));
+    Slow->PrimaryComponentTick.TickGroup = ETickingGroup::TG_PostPhysics;
+    // The first tick spends 2 ms in the post-physics group.
+    Slow->OnFirstTick = [] {
+        const auto Until = std::chrono::steady_clock::now() + std::chrono::milliseconds(2);
+        while (std::chrono::steady_clock::now() < Until)
+        {
+        }
+    };
+    FWorldTickTiming Timing;
+    WorldTickTiming::SetRecord(&Timing);
+    Loop.Tick();
+    WorldTickTiming::SetRecord(nullptr);
+    EXPECT_EQ(Timing.WorldTicks, 1);
+    EXPECT_GE(Timing.GroupSeconds[int32(ETickingGroup::TG_PostPhysics)], 0.002);
+
+    const FWorldTickTiming Before = Timing;
+    Loop.Tick();
+    EXPECT_EQ(Timing.WorldTicks, Before.WorldTicks) << "a frame without a record adds nothing";
+    EXPECT_EQ(Timing.GroupSeconds[int32(ETickingGroup::TG_PostPhysics)], Before.GroupSeconds[int32(ETickingGroup::TG_PostPhysics)]);
 }
 
 TEST_F(FrameworkTest, AComponentAddedWhileItsActorBeginsPlayBeginsPlayOnceAndTicks)
