@@ -227,12 +227,17 @@ public:
             if (bWatching.load(std::memory_order_seq_cst))
                 return Handle;
         }
+        // A long burst wakes one more now and then besides: on a busy machine the woken worker may take a while to
+        // run, and the burst's launcher would meanwhile run the burst itself while it waits.
+        thread_local int32 LaunchesWithoutWake = 0;
+        const bool bLongBurst = ++LaunchesWithoutWake >= LaunchesPerExtraWake;
         uint64 Word = Counts.load(std::memory_order_seq_cst);
-        while (FWorkerCounts::LookingOf(Word) == 0 && FWorkerCounts::AsleepOf(Word) > 0)
+        while ((FWorkerCounts::LookingOf(Word) == 0 || bLongBurst) && FWorkerCounts::AsleepOf(Word) > 0)
         {
             if (Counts.compare_exchange_weak(Word, Word + FWorkerCounts::Looking - FWorkerCounts::Asleep + FWorkerCounts::Ticket,
                                              std::memory_order_seq_cst))
             {
+                LaunchesWithoutWake = 0;
                 Ring();
                 break;
             }
@@ -310,6 +315,17 @@ private:
     void TakePart(uint32 Index)
     {
         FTaskSlot& Slot = Slots[Index];
+        if (Slot.Num == 1)
+        {
+            // A single item, the common launch: whoever takes it drops its own reference and the items' at once.
+            if (Slot.NextItem.exchange(1, std::memory_order_relaxed) != 0)
+                return Release(Index, 1);
+            ++GRunningTaskDepth;
+            Slot.Run(Slot.Storage, 0, 1);
+            --GRunningTaskDepth;
+            Slot.Destroy(Slot.Storage);
+            return Release(Index, 2);
+        }
         while (true)
         {
             const int32 Begin = Slot.NextItem.fetch_add(Slot.Chunk, std::memory_order_relaxed);
@@ -323,17 +339,17 @@ private:
             {
                 // The last items: the callable goes, and with it the items' reference.
                 Slot.Destroy(Slot.Storage);
-                Release(Index);
+                Release(Index, 1);
             }
         }
-        Release(Index);
+        Release(Index, 1);
     }
 
-    void Release(uint32 Index)
+    void Release(uint32 Index, uint32 References)
     {
         FTaskSlot& Slot = Slots[Index];
-        const uint64 Before = Slot.Word.fetch_sub(1, std::memory_order_acq_rel);
-        if (TaskRefsOf(Before) != 1)
+        const uint64 Before = Slot.Word.fetch_sub(References, std::memory_order_acq_rel);
+        if (TaskRefsOf(Before) != References)
             return;
         const uint32 Next = NextTaskGeneration(TaskGenerationOf(Before));
         Slot.Word.store(uint64(Next) << 32, std::memory_order_release);
@@ -534,6 +550,7 @@ private:
     alignas(64) std::atomic<uint32> WakeWord{0};
     std::atomic<bool> bStopping{false};
     static constexpr int32 WorkerSpins = 64;
+    static constexpr int32 LaunchesPerExtraWake = 16;
     // A worker is on watch (idle, looking every WatchPeriod).
     std::atomic<bool> bWatching{false};
     // Looks the watch has left: reset by each launch that may start late.
