@@ -2,7 +2,7 @@
 // after frame at 1/60 s (every 120 frames they start again). Baseline: "ov.movement.async" 0, every character's
 // game-thread step in turn. Measured: the default schedule ("ov.movement.async" 3, mode 0: worker tasks launched
 // after physics and handed back next frame) and mode 3 (worker tasks waited for within the frame). Wall-clock frame
-// times, since the point is the work moved off the game thread, with a fixed number of workers (4; --workers=N).
+// times, since the point is the work moved off the game thread, with a fixed number of workers (8; --workers=N).
 // It prints the worker count and the heap allocations per character step after warm-up.
 // Release build (the README's build/bench): build/bench/Benchmarks/MovementSimulationBenchmark prints the ratios last.
 #include "AllocationCounter.h"
@@ -162,7 +162,7 @@ int main(int Argc, char** Argv)
 {
     // The schedule's gain depends on how many workers share the steps: measured at a fixed count (--workers=N to
     // change it; the target holds at the fixed count only), whatever the machine's default pool would be.
-    constexpr int32 FixedWorkers = 4;
+    constexpr int32 FixedWorkers = 8;
     int32 Workers = FixedWorkers;
     int Kept = 1;
     for (int Index = 1; Index < Argc; ++Index)
