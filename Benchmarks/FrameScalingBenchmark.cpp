@@ -20,18 +20,15 @@
 // --separate-threads=yes) the collection is on for the measured frames alone, dumped once per size, so that the game
 // thread's instructions of those frames can be read.
 #include "AllocationCounter.h"
+#include "BenchGameFrame.h"
 #include "BenchProject.h"
 #include "BenchmarkRatio.h"
-#include "Core/ConfigCache.h"
-#include "Core/Paths.h"
 #include "Core/Tasks.h"
 #include "Framework/Character.h"
 #include "Framework/CharacterMovementComponent.h"
 #include "Framework/Engine.h"
-#include "Framework/EngineLoop.h"
 #include "Framework/World.h"
 #include "OstraCharacterMovement.h"
-#include "Tags/GameplayTagsManager.h"
 
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
@@ -43,7 +40,6 @@
 #include <ctime>
 #include <map>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -131,41 +127,22 @@ FCrowdProject& Project()
     return Instance;
 }
 
-struct FGame
+// The game on the crowd's project, its walkers pushed to and fro each frame.
+struct FGame : QSBenchmark::FGameFrame
 {
-    FEngineLoop Loop;
-    bool bStarted = false;
-    int32 LoadedSize = -1;
     std::vector<ACharacter*> Walkers;
     std::vector<UOstraCharacterMovement*> CrowdMovements;
     int32 Frame = 0;
 
-    FGame()
-    {
-        if (!Project().bReady)
-            return;
-        FPaths::SetProjectDir(Project().Root.string());
-        FPaths::SetProjectSavedDir((Project().Root / "Saved").string());
-        FConfigCache::Get().Reset();
-        UGameplayTagsManager::Get().AddTagsFromConfig();
-        FString Error;
-        Loop.bFramesWaitForTasks = true; // as the executable runs its frames
-        bStarted = Loop.Init("", Error);
-        if (!bStarted)
-            std::fprintf(stderr, "the engine did not start: %s\n", Error.c_str());
-    }
+    FGame() : FGameFrame(Project().Root, Project().bReady) {}
 
     bool Load(int32 Size)
     {
-        if (LoadedSize == Size)
+        const std::string Map = "/Game/Maps/FrameScaling" + std::to_string(Size);
+        if (Loaded == Map)
             return true;
-        FString Error;
-        if (!Loop.LoadMap("/Game/Maps/FrameScaling" + std::to_string(Size), Error))
-        {
-            std::fprintf(stderr, "the crowd map did not load: %s\n", Error.c_str());
+        if (!FGameFrame::Load(Map, "crowd map"))
             return false;
-        }
-        LoadedSize = Size;
         // Every other copy walks (they stand in columns, so the walkers of one column go together).
         Walkers.clear();
         CrowdMovements.clear();
@@ -213,19 +190,12 @@ struct FFrameCost
 };
 std::map<int32, FFrameCost> GCosts;
 
-double Median(std::vector<double> Values)
-{
-    std::sort(Values.begin(), Values.end());
-    const size_t Mid = Values.size() / 2;
-    return Values.size() % 2 ? Values[Mid] : (Values[Mid - 1] + Values[Mid]) * 0.5;
-}
-
 void PrintNpcCosts()
 {
     const auto Zero = GCosts.find(0);
     if (Zero == GCosts.end() || Zero->second.CpuMs.empty())
         return;
-    const double Base = Median(Zero->second.CpuMs), GameThreadBase = Median(Zero->second.GameThreadMs);
+    const double Base = QSBenchmark::Median(Zero->second.CpuMs), GameThreadBase = QSBenchmark::Median(Zero->second.GameThreadMs);
     std::printf("cost of an NPC, CPU time of every thread a frame above the frame without extra NPCs (%s%s):\n", GIdle ? "idle" : "half walking",
                 GNoRest ? ", no step skipped at rest" : "");
     for (const int32 Size : {100, 500, 1000})
@@ -236,14 +206,14 @@ void PrintNpcCosts()
         const auto [Low, High] = std::minmax_element(Found->second.CpuMs.begin(), Found->second.CpuMs.end());
         const auto PerNpc = [&](double Ms) { return (Ms - Base) * 1000.0 / double(Size); };
         // The workers' share includes their waits for work (a yield is CPU time too).
-        const double GameThread = (Median(Found->second.GameThreadMs) - GameThreadBase) * 1000.0 / double(Size);
-        std::printf("  %4d NPCs: %.2f us (range %.2f-%.2f), of it the game thread %.2f us%s\n", Size, PerNpc(Median(Found->second.CpuMs)), PerNpc(*Low),
+        const double GameThread = (QSBenchmark::Median(Found->second.GameThreadMs) - GameThreadBase) * 1000.0 / double(Size);
+        std::printf("  %4d NPCs: %.2f us (range %.2f-%.2f), of it the game thread %.2f us%s\n", Size, PerNpc(QSBenchmark::Median(Found->second.CpuMs)), PerNpc(*Low),
                     PerNpc(*High), GameThread, Size == 500 ? "; target <= 8 us" : "");
     }
     if (const auto Found = GCosts.find(500); Found != GCosts.end() && !Found->second.WallMs.empty())
     {
         const auto [Low, High] = std::minmax_element(Found->second.WallMs.begin(), Found->second.WallMs.end());
-        const double Wall = Median(Found->second.WallMs);
+        const double Wall = QSBenchmark::Median(Found->second.WallMs);
         std::printf("  frame with 500 NPCs: %.3f ms wall (range %.3f-%.3f), target <= 3 ms%s: ratio %.3f\n", Wall, *Low, *High,
                     GIdle ? "" : " (idle NPCs: run with --idle)", Wall / 3.0);
     }
@@ -293,29 +263,11 @@ void BM_Frame(benchmark::State& State)
     State.counters["npcs"] = benchmark::Counter(double(Size));
 }
 
-void ReadOwnArguments(int& Argc, char** Argv)
-{
-    int Kept = 1;
-    for (int Index = 1; Index < Argc; ++Index)
-    {
-        if (std::strncmp(Argv[Index], "--frames=", 9) == 0)
-            GFrames = std::max(1, std::atoi(Argv[Index] + 9));
-        else if (std::strncmp(Argv[Index], "--warmup=", 9) == 0)
-            GWarmUp = std::max(0, std::atoi(Argv[Index] + 9));
-        else if (std::strcmp(Argv[Index], "--idle") == 0)
-            GIdle = true;
-        else if (std::strcmp(Argv[Index], "--no-rest") == 0)
-            GNoRest = true;
-        else
-            Argv[Kept++] = Argv[Index];
-    }
-    Argc = Kept;
-}
 } // namespace
 
 int main(int Argc, char** Argv)
 {
-    ReadOwnArguments(Argc, Argv);
+    QSBenchmark::ReadFrameArguments(Argc, Argv, GFrames, GWarmUp, {{"--idle", &GIdle}, {"--no-rest", &GNoRest}});
     benchmark::internal::Benchmark* Frame = benchmark::RegisterBenchmark("BM_Frame", BM_Frame);
     for (const int32 Size : Sizes)
         Frame->Arg(Size);

@@ -8,17 +8,14 @@
 //
 // --frames=N and --warmup=N shorten a run.
 #include "AllocationCounter.h"
+#include "BenchGameFrame.h"
 #include "BenchProject.h"
 #include "BenchmarkRatio.h"
-#include "Core/ConfigCache.h"
-#include "Core/Paths.h"
 #include "Core/Tasks.h"
 #include "AI/AIController.h"
 #include "Framework/Character.h"
 #include "Framework/Engine.h"
-#include "Framework/EngineLoop.h"
 #include "Framework/World.h"
-#include "Tags/GameplayTagsManager.h"
 
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
@@ -26,8 +23,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -182,41 +177,12 @@ FVillageProject& Project()
     return Instance;
 }
 
-struct FGame
+// The game on the village's project.
+struct FGame : QSBenchmark::FGameFrame
 {
-    FEngineLoop Loop;
-    bool bStarted = false;
-    std::string Loaded;
+    FGame() : FGameFrame(Project().Temp.Dir, Project().bReady) {}
 
-    FGame()
-    {
-        if (!Project().bReady)
-            return;
-        FPaths::SetProjectDir(Project().Temp.Dir.string());
-        FPaths::SetProjectSavedDir((Project().Temp.Dir / "Saved").string());
-        FConfigCache::Get().Reset();
-        UGameplayTagsManager::Get().AddTagsFromConfig();
-        FString Error;
-        Loop.bFramesWaitForTasks = true; // as the executable runs its frames
-        bStarted = Loop.Init("", Error);
-        if (!bStarted)
-            std::fprintf(stderr, "the engine did not start: %s\n", Error.c_str());
-    }
-
-    bool Load(const FVillageCase& Case)
-    {
-        const std::string Name = std::string("Village") + Case.Name;
-        if (Loaded == Name)
-            return true;
-        FString Error;
-        if (!Loop.LoadMap("/Game/Maps/" + Name, Error))
-        {
-            std::fprintf(stderr, "the village did not load: %s\n", Error.c_str());
-            return false;
-        }
-        Loaded = Name;
-        return true;
-    }
+    bool Load(const FVillageCase& Case) { return FGameFrame::Load(std::string("/Game/Maps/Village") + Case.Name, "village"); }
 };
 
 FGame* GGame = nullptr;
@@ -261,12 +227,6 @@ void BM_Village(benchmark::State& State)
     State.SetLabel(Case.Name);
 }
 
-double Median(std::vector<double> Values)
-{
-    std::sort(Values.begin(), Values.end());
-    return Values.empty() ? 0.0 : Values[Values.size() / 2];
-}
-
 // A member's share of the frame: its case's frame above the empty village's, by repetition (paired in order).
 void PrintPerMember()
 {
@@ -281,9 +241,9 @@ void PrintPerMember()
         if (PerMember.empty())
             continue;
         const auto [Least, Most] = std::minmax_element(PerMember.begin(), PerMember.end());
-        const double Middle = Median(PerMember);
+        const double Middle = QSBenchmark::Median(PerMember);
         std::printf("%s: %.2f us a member a frame (median of %zu; %.2f-%.2f), frame %.1f us, the empty village's %.1f us", Cases[CaseIndex].Name, Middle,
-                    PerMember.size(), *Least, *Most, Median(Frames), Median(Empty));
+                    PerMember.size(), *Least, *Most, QSBenchmark::Median(Frames), QSBenchmark::Median(Empty));
         if (!Cases[CaseIndex].bCrowded)
             std::printf("; target at most 12 us: %s", Middle <= 12.0 ? "met" : "MISSED");
         std::printf("\n");
@@ -296,25 +256,11 @@ void PrintPerMember()
     }
 }
 
-void ReadOwnArguments(int& Argc, char** Argv)
-{
-    int Kept = 1;
-    for (int Index = 1; Index < Argc; ++Index)
-    {
-        if (std::strncmp(Argv[Index], "--frames=", 9) == 0)
-            GFrames = std::max(1, std::atoi(Argv[Index] + 9));
-        else if (std::strncmp(Argv[Index], "--warmup=", 9) == 0)
-            GWarmUp = std::max(0, std::atoi(Argv[Index] + 9));
-        else
-            Argv[Kept++] = Argv[Index];
-    }
-    Argc = Kept;
-}
 } // namespace
 
 int main(int Argc, char** Argv)
 {
-    ReadOwnArguments(Argc, Argv);
+    QSBenchmark::ReadFrameArguments(Argc, Argv, GFrames, GWarmUp);
     benchmark::internal::Benchmark* Village = benchmark::RegisterBenchmark("BM_Village", BM_Village);
     for (int32 CaseIndex = 0; CaseIndex < int32(std::size(Cases)); ++CaseIndex)
         Village->Arg(CaseIndex);

@@ -10,9 +10,24 @@
 #include "Framework/PlayerController.h"
 #include "Framework/SceneView.h"
 #include "Framework/World.h"
+#include "Framework/WorldContextSubsystem.h"
+#include "Object/ClassRegistration.h"
 #include "Object/WeakObjectPtr.h"
 
 #include <gtest/gtest.h>
+
+namespace
+{
+// Created only while a test asks for it, so that no other test's game instance has it.
+bool GMakeContextLookupService = false;
+class UTestContextLookupService : public UGameInstanceSubsystem
+{
+    QS_CLASS(UTestContextLookupService, UGameInstanceSubsystem)
+public:
+    bool ShouldCreateSubsystem(UObject*) const override { return GMakeContextLookupService; }
+};
+QS_IMPLEMENT_CLASS(UTestContextLookupService, "FrameworkTests")
+} // namespace
 
 TEST_F(FrameworkTest, ParameterCollectionsHoldOneSetOfValuesPerWorldStartingFromTheirDefaults)
 {
@@ -160,4 +175,33 @@ TEST_F(FrameworkTest, TheGameInstanceKeepsAsyncActionsUntilTheyAreDoneAndDestroy
     GameInstance->Shutdown();
     CollectGarbage();
     EXPECT_FALSE(WeakPending.IsValid());
+}
+
+class FrameworkContextLookupTest : public FrameworkTest
+{
+protected:
+    void SetUp() override
+    {
+        GMakeContextLookupService = true;
+        FrameworkTest::SetUp();
+        GMakeContextLookupService = false;
+    }
+};
+
+TEST_F(FrameworkContextLookupTest, AGameInstanceServiceIsFoundFromAnyObjectOfItsWorldAndNullWhereAStepIsMissing)
+{
+    LoadTestMap();
+    auto* Service = Loop.GetEngine()->GameInstance->GetSubsystem<UTestContextLookupService>();
+    ASSERT_NE(Service, nullptr);
+    AActor* Actor = World()->SpawnActor<AActor>();
+    ASSERT_NE(Actor, nullptr);
+    EXPECT_EQ(GetSubsystem<UTestContextLookupService>(Actor), Service);
+    EXPECT_EQ(GetSubsystem<UTestContextLookupService>(World()), Service);
+    EXPECT_EQ(GetSubsystem<UTestContextLookupService>(Loop.GetEngine()->GameInstance), Service);
+
+    // No context, an object of no world, a world without a game instance, a service the game instance refused.
+    EXPECT_EQ(GetSubsystem<UTestContextLookupService>(nullptr), nullptr);
+    EXPECT_EQ(GetSubsystem<UTestContextLookupService>(NewObject<UMaterialParameterCollection>()), nullptr);
+    EXPECT_EQ(GetSubsystem<UTestContextLookupService>(NewObject<UWorld>()), nullptr);
+    EXPECT_EQ(GetSubsystem<UTestRefusedService>(Actor), nullptr);
 }

@@ -1,4 +1,5 @@
 #include "ToastSubsystem.h"
+#include "Framework/WorldContextSubsystem.h"
 #include "Content/DataTable.h"
 #include "Core/Log.h"
 #include "Framework/GameInstance.h"
@@ -25,9 +26,7 @@ QS_DEFINE_LOG_CATEGORY(LogToast, Log);
 
 UToastSubsystem* UToastSubsystem::Get(const UObject* WorldContextObject)
 {
-    const UWorld* World = WorldContextObject ? WorldContextObject->GetWorld() : nullptr;
-    UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
-    return GameInstance ? GameInstance->GetSubsystem<UToastSubsystem>() : nullptr;
+    return GetSubsystem<UToastSubsystem>(WorldContextObject);
 }
 
 void UToastSubsystem::BP_PushMessage(const UObject* WorldContextObject, FGameplayTag MessageTag)

@@ -1,4 +1,5 @@
 #include "QSBlueprintFunctionLibrary.h"
+#include "Framework/WorldContextSubsystem.h"
 #include "Interfaces/QuestExtensionBlueprintLibrary.h"
 #include "Actors/ActorStateTorch.h"
 #include "AudioSystemInterface.h"
@@ -61,8 +62,7 @@ void UQSBlueprintFunctionLibrary::EnableTorch(AQuillstoneCharacterBase* TorchOwn
 int32 UQSBlueprintFunctionLibrary::GetLevelDeltaToPlayer(const UObject* InWorldContext, int32 Level)
 {
     const UWorld* World = UEngine::GetWorldFromContextObject(InWorldContext, EGetWorldErrorMode::LogAndReturnNull);
-    UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
-    const auto* Development = GameInstance ? GameInstance->GetSubsystem<UCharacterDevelopmentSubsystem>() : nullptr;
+    const auto* Development = GetSubsystem<UCharacterDevelopmentSubsystem>(World);
     return Level - (Development ? Development->GetCurrentLevel() : 0);
 }
 

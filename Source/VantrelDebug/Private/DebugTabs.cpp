@@ -3,6 +3,7 @@
 #include "CommunitySystemInterface.h"
 #include "DebugCombatStarter.h"
 #include "DebugTabWidget.h"
+#include "Framework/WorldContextSubsystem.h"
 #include "PopulationSystemInterface.h"
 #include "TimeSystem/TimeSystemInterface.h"
 #include "Core/StringUtils.h"
@@ -33,9 +34,7 @@ namespace
 {
 UTimeSystemInterface* TimeSystem(const UObject* Context)
 {
-    UWorld* World = Context->GetWorld();
-    UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
-    return GameInstance ? GameInstance->GetSubsystem<UTimeSystemInterface>() : nullptr;
+    return GetSubsystem<UTimeSystemInterface>(Context);
 }
 } // namespace
 

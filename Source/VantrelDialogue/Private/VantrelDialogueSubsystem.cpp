@@ -1,4 +1,5 @@
 #include "VantrelDialogueSubsystem.h"
+#include "Framework/WorldContextSubsystem.h"
 #include "Audio/AkAudioType.h"
 #include "Audio/AkComponent.h"
 #include "Cinematic/CinematicDialogue.h"
@@ -35,8 +36,7 @@ namespace
 {
 UTimeSystemInterface* TimeSystemOf(const UWorld* World)
 {
-    UGameInstance* Game = World ? World->GetGameInstance() : nullptr;
-    return Game ? Game->GetSubsystem<UTimeSystemInterface>() : nullptr;
+    return GetSubsystem<UTimeSystemInterface>(World);
 }
 
 UGlobalAudioComponent* GlobalAudioOf(const UObject* Context) { return UWwiseExtensionsBlueprintLibrary::GetGlobalAudioComponent(Context); }

@@ -2,6 +2,7 @@
 #include "Framework/Actor.h"
 #include "Framework/GameInstance.h"
 #include "Framework/World.h"
+#include "Framework/WorldContextSubsystem.h"
 
 namespace
 {
@@ -18,9 +19,7 @@ void Notify(AActor* Actor, FVictimEvent Event)
 
 UDrinkBloodSubsystem* UDrinkBloodSubsystem::GetDrinkBloodSubsystem(const UObject* WorldContextObject)
 {
-    UWorld* World = WorldContextObject ? WorldContextObject->GetWorld() : nullptr;
-    UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
-    return GameInstance ? GameInstance->GetSubsystem<UDrinkBloodSubsystem>() : nullptr;
+    return GetSubsystem<UDrinkBloodSubsystem>(WorldContextObject);
 }
 
 void UDrinkBloodSubsystem::NotifyBloodDrinkingInitialized(AActor* Actor) { Notify(Actor, &UDrinkBloodSubsystem::OnBloodDrinkingInitialized); }

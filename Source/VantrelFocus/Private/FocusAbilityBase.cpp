@@ -1,6 +1,7 @@
 #include "FocusAbilityBase.h"
 #include "FocusAbilitiesSubsystem.h"
 #include "FocusAbilityTargetable.h"
+#include "Framework/WorldContextSubsystem.h"
 #include "VantrelFocusLog.h"
 #include "VantrelFocusTags.h"
 #include "VantrelFocusSharedHelpers.h"
@@ -163,9 +164,7 @@ UInventoryComponent* InventoryOf(const AActor* Actor) { return Actor ? Actor->Fi
 
 UInventorySubsystem* InventorySubsystemOf(const AActor* Actor)
 {
-    UWorld* World = Actor ? Actor->GetWorld() : nullptr;
-    UGameInstance* Instance = World ? World->GetGameInstance() : nullptr;
-    return Instance ? Instance->GetSubsystem<UInventorySubsystem>() : nullptr;
+    return GetSubsystem<UInventorySubsystem>(Actor);
 }
 
 FItemHandle HandleOfItem(const AActor* Owner, const UItemBaseDataAsset* Item)

@@ -1,4 +1,5 @@
 #include "InventorySubsystem.h"
+#include "Framework/WorldContextSubsystem.h"
 #include "Items/ItemWeaponDataAsset.h"
 #include "InventoryComponent.h"
 #include "InventoryLog.h"
@@ -76,9 +77,7 @@ UInventorySubsystem::UInventorySubsystem() = default;
 
 UInventorySubsystem* UInventorySubsystem::Get(const UObject* WorldContextObject)
 {
-    const UWorld* World = WorldContextObject ? WorldContextObject->GetWorld() : nullptr;
-    UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
-    return GameInstance ? GameInstance->GetSubsystem<UInventorySubsystem>() : nullptr;
+    return GetSubsystem<UInventorySubsystem>(WorldContextObject);
 }
 
 void UInventorySubsystem::Initialize(FSubsystemCollectionBase& Collection)

@@ -2,6 +2,7 @@
 #include "ActorStub.h"
 #include "CommunityEntry.h"
 #include "CommunitySystemInterface.h"
+#include "Framework/WorldContextSubsystem.h"
 #include "MappinSystemInterface.h"
 #include "Core/Log.h"
 #include "Framework/Actor.h"
@@ -44,8 +45,7 @@ uint32 ResolveMappinActorReference(std::vector<FMappinInstanceId>& ShownIds, con
     const AActor* Target = Reference.Get();
     UWorld* TargetWorld = Target ? Target->GetWorld() : nullptr;
     UCommunitySystemInterface* Communities = TargetWorld ? TargetWorld->GetSubsystem<UCommunitySystemInterface>() : nullptr;
-    UGameInstance* GameInstance = TargetWorld ? TargetWorld->GetGameInstance() : nullptr;
-    UMappinSystemInterface* Mappins = GameInstance ? GameInstance->GetSubsystem<UMappinSystemInterface>() : nullptr;
+    UMappinSystemInterface* Mappins = GetSubsystem<UMappinSystemInterface>(TargetWorld);
     const uint32 CommunityId = Communities ? Communities->GetDataSourceId(Target) : 0;
     if (!CommunityId || !Mappins)
     {

@@ -1,5 +1,6 @@
 #include "FastTravelPoint.h"
 #include "FactsDB.h"
+#include "Framework/WorldContextSubsystem.h"
 #include "OpenWorld/OpenWorldJournalInterface.h"
 #include "QuestSystemInterface.h"
 #include "VantrelMapSettings.h"
@@ -34,9 +35,7 @@ void AFastTravelPoint::TryToSetMappinState(EMappinState State)
     Super::TryToSetMappinState(State);
     if (Before != EMappinState::Completed && State == EMappinState::Completed && UnlockedFactTag.IsValid())
     {
-        const UWorld* World = GetWorld();
-        const UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
-        const auto* Quests = GameInstance ? GameInstance->GetSubsystem<UQuestSystemInterface>() : nullptr;
+        const auto* Quests = GetSubsystem<UQuestSystemInterface>(this);
         if (UFactsDB* Facts = Quests ? Quests->GetFactsDB() : nullptr)
         {
             Facts->AddToFactInt(UnlockedFactTag, 1);

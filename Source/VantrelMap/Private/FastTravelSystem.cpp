@@ -1,5 +1,6 @@
 #include "FastTravelSystem.h"
 #include "CityAreaNotification.h"
+#include "Framework/WorldContextSubsystem.h"
 #include "MappinSystemInterface.h"
 #include "PopulationSystemInterface.h"
 #include "GameSystem/WorldStateSystemInterface.h"
@@ -50,8 +51,7 @@ float FastTravelHalfHeightOf(const ACharacter& Character)
 
 UWorldStateSystemInterface* FastTravelWorldState(const UWorld* World)
 {
-    UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
-    return GameInstance ? GameInstance->GetSubsystem<UWorldStateSystemInterface>() : nullptr;
+    return GetSubsystem<UWorldStateSystemInterface>(World);
 }
 
 UPopulationSystemInterface* FastTravelPopulation(UWorld* World) { return World ? World->GetSubsystem<UPopulationSystemInterface>() : nullptr; }
@@ -76,9 +76,7 @@ void UFastTravelSystem::Initialize(FSubsystemCollectionBase& Collection)
     Super::Initialize(Collection);
     bIsFastTravelling = false;
     Phase = EFastTravelPhase::None;
-    UWorld* World = GetWorld();
-    UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
-    if (UOstraLoadingSystem* Loading = GameInstance ? GameInstance->GetSubsystem<UOstraLoadingSystem>() : nullptr)
+    if (UOstraLoadingSystem* Loading = GetSubsystem<UOstraLoadingSystem>(this))
     {
         LoadingSystem = Loading;
         Loading->AddLoadingProvider(this, this);
@@ -121,8 +119,7 @@ void UFastTravelSystem::HandleLoadingScreenStateChanged(ELoadingScreenState NewS
 bool UFastTravelSystem::CanFastTravelToPin(const FMappinInstanceId& InstanceId) const
 {
     UWorld* World = GetWorld();
-    const UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
-    const auto* Mappins = GameInstance ? GameInstance->GetSubsystem<UMappinSystemInterface>() : nullptr;
+    const auto* Mappins = GetSubsystem<UMappinSystemInterface>(World);
     FVector Location;
     FRotator Rotation;
     if (!Mappins || !Mappins->GetMappinFastTravelDestination(InstanceId, Location, Rotation))
@@ -136,9 +133,7 @@ bool UFastTravelSystem::CanFastTravelToPin(const FMappinInstanceId& InstanceId) 
 
 EFastTravelResult UFastTravelSystem::FastTravelToPin(const FMappinInstanceId& InstanceId)
 {
-    const UWorld* World = GetWorld();
-    const UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
-    const auto* Mappins = GameInstance ? GameInstance->GetSubsystem<UMappinSystemInterface>() : nullptr;
+    const auto* Mappins = GetSubsystem<UMappinSystemInterface>(this);
     if (!Mappins)
     {
         return EFastTravelResult::Failure;

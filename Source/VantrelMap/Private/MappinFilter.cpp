@@ -1,4 +1,5 @@
 #include "MappinFilter.h"
+#include "Framework/WorldContextSubsystem.h"
 #include "MappinSystemImpl.h"
 #include "VantrelMapSettings.h"
 #include "Framework/GameInstance.h"
@@ -13,9 +14,7 @@ namespace
 {
 const UMappinSystemImpl* FindFilteringMappins(const UObject* WorldContext)
 {
-    const UWorld* World = WorldContext ? WorldContext->GetWorld() : nullptr;
-    const UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
-    return GameInstance ? Cast<UMappinSystemImpl>(GameInstance->GetSubsystem<UMappinSystemInterface>()) : nullptr;
+    return Cast<UMappinSystemImpl>(GetSubsystem<UMappinSystemInterface>(WorldContext));
 }
 } // namespace
 

@@ -1,4 +1,5 @@
 #include "TriggerMappinable.h"
+#include "Framework/WorldContextSubsystem.h"
 #include "QuestStart.h"
 #include "OpenWorld/OpenWorldJournalInterface.h"
 #include "VantrelMapSettings.h"
@@ -47,9 +48,7 @@ ATriggerMappinable::ATriggerMappinable()
 
 UOpenWorldJournalInterface* ATriggerMappinable::FindJournal() const
 {
-    const UWorld* World = GetWorld();
-    const UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
-    return GameInstance ? GameInstance->GetSubsystem<UOpenWorldJournalInterface>() : nullptr;
+    return GetSubsystem<UOpenWorldJournalInterface>(this);
 }
 
 void ATriggerMappinable::BeginPlay()

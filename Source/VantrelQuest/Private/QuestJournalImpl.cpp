@@ -1,4 +1,5 @@
 #include "QuestJournalImpl.h"
+#include "Framework/WorldContextSubsystem.h"
 #include "Content/AssetRegistry.h"
 #include "Framework/GameInstance.h"
 #include "Framework/World.h"
@@ -19,9 +20,7 @@ UPaperSprite* LoadIcon(const TSoftObjectPtr<UPaperSprite>& Icon) { return Icon.I
 
 const UJournal* JournalOf(const UObject* WorldContextObject)
 {
-    const UWorld* World = WorldContextObject ? WorldContextObject->GetWorld() : nullptr;
-    UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
-    const auto* Quests = GameInstance ? GameInstance->GetSubsystem<UQuestSystemInterface>() : nullptr;
+    const auto* Quests = GetSubsystem<UQuestSystemInterface>(WorldContextObject);
     return Quests ? Quests->GetJournal() : nullptr;
 }
 } // namespace

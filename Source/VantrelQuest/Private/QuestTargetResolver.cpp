@@ -1,4 +1,5 @@
 #include "QuestTargetResolver.h"
+#include "Framework/WorldContextSubsystem.h"
 #include "Framework/GameInstance.h"
 #include "Framework/World.h"
 #include "QuestActorObserver.h"
@@ -22,8 +23,7 @@ void FQuestTargetResolver::Resolve(FCallback InCallback)
         First = Actor;
         return Actor ? 1 : 0;
     });
-    const UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
-    const auto* Quests = GameInstance ? GameInstance->GetSubsystem<UQuestSystemInterface>() : nullptr;
+    const auto* Quests = GetSubsystem<UQuestSystemInterface>(World);
     UQuestActorObserver* Found = Quests ? Quests->GetActorObserver() : nullptr;
     if (!First && Result == EActorReferenceResolveResult::Pending && Found)
     {

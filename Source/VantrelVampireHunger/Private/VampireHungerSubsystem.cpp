@@ -1,4 +1,5 @@
 #include "VampireHungerSubsystem.h"
+#include "Framework/WorldContextSubsystem.h"
 #include "VampireHungerEffectDataAsset.h"
 #include "VampireUrgeEffectDataAsset.h"
 #include "VantrelVampireHungerSettings.h"
@@ -135,9 +136,7 @@ FWidgetTransform UVampireUrgeEffectDataAsset::GetRandomWidgetTransform(const UOb
 
 UVampireHungerSubsystem* UVampireHungerSubsystem::Get(const UObject* WorldContextObject)
 {
-    UWorld* World = WorldContextObject ? WorldContextObject->GetWorld() : nullptr;
-    UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
-    return GameInstance ? GameInstance->GetSubsystem<UVampireHungerSubsystem>() : nullptr;
+    return GetSubsystem<UVampireHungerSubsystem>(WorldContextObject);
 }
 
 void UVampireHungerSubsystem::Initialize(FSubsystemCollectionBase&)

@@ -1,4 +1,5 @@
 #include "AI/Legacy/Tasks/BTTask_ChooseEscapeWaypoint.h"
+#include "Framework/WorldContextSubsystem.h"
 #include "QuillstoneSharedHelpers.h"
 #include "AI/BehaviorTreeComponent.h"
 #include "AI/BlackboardComponent.h"
@@ -67,9 +68,7 @@ EBTNodeResult UBTTask_ChooseEscapeWaypoint::ExecuteTask(UBehaviorTreeComponent& 
     }
     const FGameplayTag Tag = FGameplayTag::RequestGameplayTag(TagName, true);
 
-    const UWorld* World = Controller->GetWorld();
-    const UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
-    const auto* Quests = GameInstance ? GameInstance->GetSubsystem<UQuestSystemInterface>() : nullptr;
+    const auto* Quests = GetSubsystem<UQuestSystemInterface>(Controller);
     UQuestActorObserver* Observer = Quests ? Quests->GetActorObserver() : nullptr;
     if (!Observer)
     {

@@ -3,6 +3,7 @@
 #include "FactsDB.h"
 #include "Framework/GameInstance.h"
 #include "Framework/World.h"
+#include "Framework/WorldContextSubsystem.h"
 #include "Object/ClassRegistration.h"
 #include "QuestSystemInterface.h"
 
@@ -15,9 +16,7 @@ QS_IMPLEMENT_CLASS(UBTTask_SetFact, "Quillstone", [](auto& C) {
 
 EBTNodeResult UBTTask_SetFact::ExecuteTask(UBehaviorTreeComponent& OwnerComp, uint8*)
 {
-    const UWorld* World = OwnerComp.GetWorld();
-    const UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
-    const auto* Quests = GameInstance ? GameInstance->GetSubsystem<UQuestSystemInterface>() : nullptr;
+    const auto* Quests = GetSubsystem<UQuestSystemInterface>(&OwnerComp);
     UFactsDB* Facts = Quests ? Quests->GetFactsDB() : nullptr;
     if (!Facts)
     {

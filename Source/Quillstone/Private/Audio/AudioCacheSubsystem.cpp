@@ -11,6 +11,7 @@
 #include "Core/StringUtils.h"
 #include "Framework/GameInstance.h"
 #include "Framework/World.h"
+#include "Framework/WorldContextSubsystem.h"
 #include "Object/ClassRegistration.h"
 
 QS_IMPLEMENT_CLASS(UAudioCacheSubsystem, "Quillstone", [](auto& C) { C.template Interface<ILoadingProviderInterface>(); })
@@ -249,9 +250,7 @@ void UAudioCacheSubsystem::Deinitialize()
             Load->reset();
         }
     }
-    UWorld* World = GetWorld();
-    UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
-    if (UOstraLoadingSystem* Loading = GameInstance ? GameInstance->GetSubsystem<UOstraLoadingSystem>() : nullptr)
+    if (UOstraLoadingSystem* Loading = GetSubsystem<UOstraLoadingSystem>(this))
     {
         Loading->RemoveLoadingProvider(this);
     }

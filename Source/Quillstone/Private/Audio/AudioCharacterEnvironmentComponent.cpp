@@ -18,6 +18,7 @@
 #include "Framework/GameInstance.h"
 #include "Framework/Volume.h"
 #include "Framework/World.h"
+#include "Framework/WorldContextSubsystem.h"
 #include "GlobalAudioComponent.h"
 #include "Object/ClassRegistration.h"
 #include "OVAudioListener.h"
@@ -140,9 +141,7 @@ UAudioCharacterEnvironmentComponent::UAudioCharacterEnvironmentComponent()
 
 UAudioMusicSubsystem* UAudioCharacterEnvironmentComponent::GetMusic() const
 {
-    const UWorld* World = GetWorld();
-    UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
-    return GameInstance ? GameInstance->GetSubsystem<UAudioMusicSubsystem>() : nullptr;
+    return GetSubsystem<UAudioMusicSubsystem>(this);
 }
 
 void UAudioCharacterEnvironmentComponent::SetCharacterEnteredRoom(AActor* OverlappedActor)

@@ -11,6 +11,7 @@
 #include "Components/CombatComponentBase.h"
 #include "Components/OVAudioComponent.h"
 #include "Components/PlayerCombatComponent.h"
+#include "Framework/WorldContextSubsystem.h"
 #include "Items/ItemWeaponDataAsset.h"
 #include "OVVoiceManager.h"
 #include "OstraAudioCharacterInterface.h"
@@ -78,9 +79,7 @@ void UAudioPlayerCombatComponent::BeginPlay()
         PlayerOwner = Player;
         LowHealthHandle = Player->GetEvents().OnLowHealthChangedEvent.AddUObject(this, &UAudioPlayerCombatComponent::OnLowHealthChanged);
     }
-    const UWorld* World = GetWorld();
-    UGameInstance* Game = World ? World->GetGameInstance() : nullptr;
-    if (UVampireHungerSubsystem* Hunger = Game ? Game->GetSubsystem<UVampireHungerSubsystem>() : nullptr)
+    if (UVampireHungerSubsystem* Hunger = GetSubsystem<UVampireHungerSubsystem>(this))
     {
         VampireHunger = Hunger;
         Hunger->OnIsPlayerVampireChanged.Add(

@@ -4,6 +4,7 @@
 #include "FactsDB.h"
 #include "Framework/GameInstance.h"
 #include "Framework/World.h"
+#include "Framework/WorldContextSubsystem.h"
 #include "GameFramework/QuillstonePlayerControllerBase.h"
 #include "Object/ClassRegistration.h"
 #include "QuestSystemInterface.h"
@@ -15,9 +16,7 @@ namespace
 {
 UFactsDB* FactsOf(const UObject* WorldContextObject)
 {
-    UWorld* World = WorldContextObject ? WorldContextObject->GetWorld() : nullptr;
-    UGameInstance* Game = World ? World->GetGameInstance() : nullptr;
-    const UQuestSystemInterface* Quests = Game ? Game->GetSubsystem<UQuestSystemInterface>() : nullptr;
+    const UQuestSystemInterface* Quests = GetSubsystem<UQuestSystemInterface>(WorldContextObject);
     return Quests ? Quests->GetFactsDB() : nullptr;
 }
 } // namespace

@@ -1,6 +1,7 @@
 #include "FastTravel/AsyncAction_FastTravelWithConfirmation.h"
 #include "Framework/GameInstance.h"
 #include "Framework/World.h"
+#include "Framework/WorldContextSubsystem.h"
 #include "Framework/WorldPartitionStreaming.h"
 #include "Object/ClassRegistration.h"
 #include "UISystem/Dialogs/DialogDescriptor.h"
@@ -21,8 +22,7 @@ UWorld* FastTravelWorld(const TWeakObjectPtr<UObject>& Context)
 
 UOstraLoadingSystem* FastTravelLoadingSystem(const UWorld* World)
 {
-    UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
-    return GameInstance ? GameInstance->GetSubsystem<UOstraLoadingSystem>() : nullptr;
+    return GetSubsystem<UOstraLoadingSystem>(World);
 }
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "Flow/FlowNode_DayPhaseBranch.h"
 #include "Framework/GameInstance.h"
 #include "Framework/World.h"
+#include "Framework/WorldContextSubsystem.h"
 #include "Object/ClassRegistration.h"
 #include "TimeSystem/TimeSystemInterface.h"
 
@@ -13,9 +14,7 @@ UFlowNode_DayPhaseBranch::UFlowNode_DayPhaseBranch()
 
 void UFlowNode_DayPhaseBranch::ExecuteInput(const FName& PinName)
 {
-    const UWorld* World = GetWorld();
-    UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
-    const auto* Time = GameInstance ? GameInstance->GetSubsystem<UTimeSystemInterface>() : nullptr;
+    const auto* Time = GetSubsystem<UTimeSystemInterface>(this);
     const bool bInPhase = Time && ((DayPhase == EDayPhase::Day && Time->IsDay()) || (DayPhase == EDayPhase::Night && Time->IsNight()));
     TriggerOutput(FName(bInPhase ? "True" : "False"), true);
 }

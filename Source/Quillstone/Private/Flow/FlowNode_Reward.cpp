@@ -1,4 +1,5 @@
 #include "Flow/FlowNode_Reward.h"
+#include "Framework/WorldContextSubsystem.h"
 #include "Items/ItemBaseDataAsset.h"
 #include "Court/CourtSubsystem.h"
 #include "GameFlowNodeInventory.h"
@@ -19,9 +20,7 @@ namespace
 template <typename T>
 T* RewardNodeService(const UObject& Node)
 {
-    const UWorld* World = Node.GetWorld();
-    UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
-    return GameInstance ? GameInstance->GetSubsystem<T>() : nullptr;
+    return GetSubsystem<T>(&Node);
 }
 } // namespace
 

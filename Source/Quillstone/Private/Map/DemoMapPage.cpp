@@ -1,4 +1,5 @@
 #include "Map/DemoMapPage.h"
+#include "Framework/WorldContextSubsystem.h"
 #include "FastTravel/AsyncAction_FastTravelWithConfirmation.h"
 #include "MapScreen/MapScreenPins.h"
 #include "MappinSystemInterface.h"
@@ -26,9 +27,7 @@ namespace
 {
 UHUBManagerSubystem* DemoMapHub(const UWidget& Widget)
 {
-    const UWorld* World = Widget.GetWorld();
-    const UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
-    return GameInstance ? GameInstance->GetSubsystem<UHUBManagerSubystem>() : nullptr;
+    return GetSubsystem<UHUBManagerSubystem>(&Widget);
 }
 } // namespace
 

@@ -1,4 +1,5 @@
 #include "NewGamePlus/QuillstoneNewGamePlusSubsystem.h"
+#include "Framework/WorldContextSubsystem.h"
 #include "NewGamePlus/AsyncAction_WaitForNewGamePlusSaveSanitation.h"
 #include "NewGamePlus/NewGamePlusCarriedProgress.h"
 #include "AttributeSaveSystem.h"
@@ -431,9 +432,7 @@ UAsyncAction_WaitForNewGamePlusSaveSanitation* UAsyncAction_WaitForNewGamePlusSa
 void UAsyncAction_WaitForNewGamePlusSaveSanitation::Activate()
 {
     const UObject* Context = WorldContextObject.Get();
-    const UWorld* World = Context ? Context->GetWorld() : nullptr;
-    UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
-    auto* Service = GameInstance ? GameInstance->GetSubsystem<UQuillstoneNewGamePlusSubsystem>() : nullptr;
+    auto* Service = GetSubsystem<UQuillstoneNewGamePlusSubsystem>(Context);
     if (!Service)
     {
         QS_LOG(LogNewGamePlus, Warning, "UAsyncAction_WaitForNewGamePlusSaveSanitation::Activate: no New Game+ service; the action waits for nothing");
@@ -456,9 +455,7 @@ void UAsyncAction_WaitForNewGamePlusSaveSanitation::Activate()
 void UAsyncAction_WaitForNewGamePlusSaveSanitation::OnSavesSanitizedCallback()
 {
     const UObject* Context = WorldContextObject.Get();
-    const UWorld* World = Context ? Context->GetWorld() : nullptr;
-    UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
-    if (auto* Service = GameInstance ? GameInstance->GetSubsystem<UQuillstoneNewGamePlusSubsystem>() : nullptr)
+    if (auto* Service = GetSubsystem<UQuillstoneNewGamePlusSubsystem>(Context))
     {
         Service->SavesSanitizedDelegate.Remove(this, FName("OnSavesSanitizedCallback"));
     }

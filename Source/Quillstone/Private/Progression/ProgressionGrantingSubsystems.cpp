@@ -1,3 +1,4 @@
+#include "Framework/WorldContextSubsystem.h"
 #include "Progression/QuillstoneGlossaryUnlockingSubsystem.h"
 #include "Progression/QuillstoneXpGrantingSubsystem.h"
 #include "Components/CombatComponentBase.h"
@@ -55,16 +56,12 @@ const UVantrelNPCDefinition* NPCDefinitionOf(const UCombatComponentBase& Victim)
 
 UCharacterDevelopmentSubsystem* Development(const UObject* WorldContext)
 {
-    const UWorld* World = WorldContext ? WorldContext->GetWorld() : nullptr;
-    UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
-    return GameInstance ? GameInstance->GetSubsystem<UCharacterDevelopmentSubsystem>() : nullptr;
+    return GetSubsystem<UCharacterDevelopmentSubsystem>(WorldContext);
 }
 
 UGlossarySubsystem* Glossary(const UObject* WorldContext)
 {
-    const UWorld* World = WorldContext ? WorldContext->GetWorld() : nullptr;
-    UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
-    return GameInstance ? GameInstance->GetSubsystem<UGlossarySubsystem>() : nullptr;
+    return GetSubsystem<UGlossarySubsystem>(WorldContext);
 }
 
 template <typename T>

@@ -1,6 +1,7 @@
 // The quest nodes that act on a single actor reference: removing its actors for good, and only resolving it.
 #include "Framework/Character.h"
 #include "Framework/World.h"
+#include "Framework/WorldContextSubsystem.h"
 #include "GameSystem/WorldStateSystemInterface.h"
 #include "Object/ClassRegistration.h"
 #include "Quest/QuestNodeRemoveActor.h"
@@ -36,8 +37,7 @@ void UQuestNodeRemoveActor::Activate(FQuestRunContext& Context, FGraphInstance*,
     // A placed actor is known to the world state by its path, loaded or not.
     const auto* Placed = Cast<UStaticBaseReference>(Reference.ReferenceType);
     const FString Path = Placed && !bNamesCharacter ? Placed->GetActorPtr().ToString() : FString();
-    UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
-    auto* WorldState = GameInstance ? GameInstance->GetSubsystem<UWorldStateSystemInterface>() : nullptr;
+    auto* WorldState = GetSubsystem<UWorldStateSystemInterface>(World);
     if (!Path.empty() && WorldState)
     {
         WorldState->SetActorRemoved(Path, true);

@@ -21,6 +21,7 @@
 #include "Framework/GameplayStatics.h"
 #include "Framework/TimerManager.h"
 #include "Framework/World.h"
+#include "Framework/WorldContextSubsystem.h"
 #include "NPCCombatComponent.h"
 #include "Object/ClassRegistration.h"
 #include "OstraAIManager.h"
@@ -762,8 +763,7 @@ UQuestNodeHUBManager::UQuestNodeHUBManager() { CharacterStateInOutPins(*this); }
 void UQuestNodeHUBManager::Activate(FQuestRunContext& Context, FGraphInstance*, FQuestNodeActivation& Activation)
 {
     UWorld* World = NodeWorld(Context, *this);
-    UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
-    if (UHUBManagerSubystem* Hub = GameInstance ? GameInstance->GetSubsystem<UHUBManagerSubystem>() : nullptr)
+    if (UHUBManagerSubystem* Hub = GetSubsystem<UHUBManagerSubystem>(World))
     {
         std::vector<FGameplayTag> Every;
         Hub->GetAllTabTags(Every);
@@ -850,8 +850,7 @@ UQuestNodeSetCharDevDayPhaseChangedRewardsLocked::UQuestNodeSetCharDevDayPhaseCh
 void UQuestNodeSetCharDevDayPhaseChangedRewardsLocked::Activate(FQuestRunContext& Context, FGraphInstance*, FQuestNodeActivation& Activation)
 {
     UWorld* World = NodeWorld(Context, *this);
-    UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
-    if (UCharacterDevelopmentSubsystem* Development = GameInstance ? GameInstance->GetSubsystem<UCharacterDevelopmentSubsystem>() : nullptr)
+    if (UCharacterDevelopmentSubsystem* Development = GetSubsystem<UCharacterDevelopmentSubsystem>(World))
     {
         Development->SetPhaseChangeRewardsEnabled(!bDayPhaseChangeRewardsLocked);
     }
@@ -915,8 +914,7 @@ void UQuestNodeVampireAbilitiesManager::Activate(FQuestRunContext& Context, FGra
         return;
     }
     UWorld* World = NodeWorld(Context, *this);
-    UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
-    UCharacterDevelopmentSubsystem* Development = GameInstance ? GameInstance->GetSubsystem<UCharacterDevelopmentSubsystem>() : nullptr;
+    UCharacterDevelopmentSubsystem* Development = GetSubsystem<UCharacterDevelopmentSubsystem>(World);
     const UVantrelCharacterDevelopmentSettings* Settings = GetDefault<UVantrelCharacterDevelopmentSettings>();
     // A power that is not unlocked carries its blocking effect.
     SwitchDevelopmentEffect(Development, bModifyIsAntigravUnlocked, Settings->AntiGravDisabledEffectClass, !bIsAntigravUnlocked);

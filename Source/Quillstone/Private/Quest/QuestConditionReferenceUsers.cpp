@@ -1,4 +1,5 @@
 #include "Quest/Conditions/QuestConditionReferenceUsers.h"
+#include "Framework/WorldContextSubsystem.h"
 #include "Quest/Conditions/QuestConditionNpcDeathType.h"
 #include "Quest/Conditions/QuestConditionCheck.h"
 #include "ActorStub.h"
@@ -89,8 +90,7 @@ void AddReferenceMappin(UMappinSystemInterface& Mappins, const FGuid& QuestGuid,
 
 bool ShowReferenceMappin(UWorld* World, const FActorReference& Reference, const FGuid& QuestGuid, const FGuid& ItemGuid)
 {
-    const UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
-    UMappinSystemInterface* Mappins = GameInstance ? GameInstance->GetSubsystem<UMappinSystemInterface>() : nullptr;
+    UMappinSystemInterface* Mappins = GetSubsystem<UMappinSystemInterface>(World);
     if (!Mappins)
     {
         return false;

@@ -1,4 +1,5 @@
 #include "Quest/QuestNodeCinematicDialogue.h"
+#include "Framework/WorldContextSubsystem.h"
 #include "Cinematic/BaseActorSelector.h"
 #include "Cinematic/CinematicDialogue.h"
 #include "Cinematic/CinematicSubsystem.h"
@@ -782,8 +783,7 @@ void UQuestNodeCinematicDialogue::RemoveStreamingSource()
         return;
     }
     UWorld* World = NodeWorld();
-    UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
-    if (auto* WorldState = GameInstance ? GameInstance->GetSubsystem<UWorldStateSystemInterface>() : nullptr)
+    if (auto* WorldState = GetSubsystem<UWorldStateSystemInterface>(World))
     {
         WorldState->DestroyStreamingSource(StreamingSource);
     }
@@ -795,8 +795,7 @@ void UQuestNodeCinematicDialogue::UnbindPhaseTransition()
     if (bWaitingForPhaseTransition)
     {
         UWorld* World = NodeWorld();
-        UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
-        if (auto* Time = GameInstance ? GameInstance->GetSubsystem<UTimeSystemInterface>() : nullptr)
+        if (auto* Time = GetSubsystem<UTimeSystemInterface>(World))
         {
             Time->OnDayPhaseTransitionFinished.Remove(PhaseTransitionHandle);
         }

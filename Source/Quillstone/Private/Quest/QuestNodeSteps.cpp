@@ -1,4 +1,5 @@
 #include "Quest/QuestNodeSteps.h"
+#include "Framework/WorldContextSubsystem.h"
 #include "ActorStub.h"
 #include "Conditions/QuestStubSetObserver.h"
 #include "OstraAIStub.h"
@@ -369,8 +370,7 @@ void FQuestActorReferenceWatcher::Start(FActorCallback ResolvedCallback, FActorC
         return 0;
     });
     Registered = std::move(RegisteredCallback);
-    const UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
-    const auto* Quests = GameInstance ? GameInstance->GetSubsystem<UQuestSystemInterface>() : nullptr;
+    const auto* Quests = GetSubsystem<UQuestSystemInterface>(World);
     UQuestActorObserver* Found = Quests ? Quests->GetActorObserver() : nullptr;
     if (Found && !Handle.IsValid())
     {

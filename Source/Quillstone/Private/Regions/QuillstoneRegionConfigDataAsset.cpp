@@ -1,4 +1,5 @@
 #include "Regions/QuillstoneRegionConfigDataAsset.h"
+#include "Framework/WorldContextSubsystem.h"
 #include "Subsystems/CharacterDevelopmentSubsystem.h"
 #include "Framework/GameInstance.h"
 #include "Framework/World.h"
@@ -10,9 +11,7 @@ QS_IMPLEMENT_CLASS(UQuillstoneRegionConfigDataAsset, "Quillstone")
 
 uint8 UQuillstoneRegionConfigDataAsset::GetRegionLevel(const UObject* WorldContextObject, int32 RegionIndex) const
 {
-    const UWorld* World = WorldContextObject ? WorldContextObject->GetWorld() : nullptr;
-    UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
-    const auto* Development = GameInstance ? GameInstance->GetSubsystem<UCharacterDevelopmentSubsystem>() : nullptr;
+    const auto* Development = GetSubsystem<UCharacterDevelopmentSubsystem>(WorldContextObject);
     const int32 PlayerLevel = Development ? Development->GetCurrentLevel() : 1;
     const FRegionData& Region = GetRegion(RegionIndex);
     const int32 Level = std::max<int32>(1, std::max<int32>(Region.MinNpcLevel, std::min<int32>(PlayerLevel + Region.NpcLevelModifier, Region.MaxNpcLevel)));

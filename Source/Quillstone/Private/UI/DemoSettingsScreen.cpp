@@ -1,4 +1,5 @@
 #include "UI/DemoSettingsScreen.h"
+#include "Framework/WorldContextSubsystem.h"
 #include "OstraGameUserSettings.h"
 #include "OstraSettingsSubsystem.h"
 #include "OstraSettingsUIBlueprintFunctionLibrary.h"
@@ -153,9 +154,7 @@ void UDemoSettingsScreen::BuildPage()
     }
     RowWidgets.clear();
     PageName = FText::GetEmpty();
-    const UWorld* World = GetWorld();
-    const UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
-    const auto* Settings = GameInstance ? GameInstance->GetSubsystem<UOstraSettingsSubsystem>() : nullptr;
+    const auto* Settings = GetSubsystem<UOstraSettingsSubsystem>(this);
     UDataTable* Table = Settings ? Settings->GetSettingTabTable(SettingsTabTag) : nullptr;
     if (Settings)
     {

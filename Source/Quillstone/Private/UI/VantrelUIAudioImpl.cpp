@@ -1,4 +1,5 @@
 #include "UI/VantrelUIAudioImpl.h"
+#include "Framework/WorldContextSubsystem.h"
 #include "InventorySubsystem.h"
 #include "Items/ItemBaseDataAsset.h"
 #include "SpecialChoices/NPCPaymentSpecialChoice.h"
@@ -281,8 +282,6 @@ void UVantrelUIAudioImpl::Post(const FUiAudioConnection& Row, const UObject* Con
 
 const UItemBaseDataAsset* UVantrelUIAudioImpl::FindItemData(int32 ItemHandle, const UObject* Context)
 {
-    const UWorld* World = Context ? Context->GetWorld() : nullptr;
-    UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
-    UInventorySubsystem* Inventory = GameInstance ? GameInstance->GetSubsystem<UInventorySubsystem>() : nullptr;
+    UInventorySubsystem* Inventory = GetSubsystem<UInventorySubsystem>(Context);
     return Inventory && ItemHandle >= 0 ? Inventory->GetAssetForItem(ItemHandle) : nullptr;
 }

@@ -1,3 +1,4 @@
+#include "Framework/WorldContextSubsystem.h"
 #include "MappinSystemInterface.h"
 #include "OpenWorld/OpenWorldJournalInterface.h"
 #include "World/QuillstoneWorldSettings.h"
@@ -60,8 +61,7 @@ namespace
 template <typename T>
 USubsystem* GameService(const UWorld* World)
 {
-    UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
-    return GameInstance ? GameInstance->GetSubsystem<T>() : nullptr;
+    return GetSubsystem<T>(World);
 }
 
 template <typename T>

@@ -6,6 +6,7 @@
 #include "DialogueParticipantLookup.h"
 #include "Framework/GameInstance.h"
 #include "Framework/World.h"
+#include "Framework/WorldContextSubsystem.h"
 #include "GlobalAudioComponent.h"
 #include "Nodes/DialogueNodeAudioPopMusicState.h"
 #include "Nodes/DialogueNodeAudioPostAkEvents.h"
@@ -42,9 +43,7 @@ namespace
 {
 UAudioMusicSubsystem* MusicOf(const UObject& Node)
 {
-    UWorld* World = Node.GetWorld();
-    UGameInstance* Game = World ? World->GetGameInstance() : nullptr;
-    return Game ? Game->GetSubsystem<UAudioMusicSubsystem>() : nullptr;
+    return GetSubsystem<UAudioMusicSubsystem>(&Node);
 }
 
 // The emitter an entry plays on: the speaker's voice-over emitter (a cinematic character's), the global one for an

@@ -1,6 +1,7 @@
 #include "Court/CourtSubsystem.h"
 #include "Framework/GameInstance.h"
 #include "Framework/World.h"
+#include "Framework/WorldContextSubsystem.h"
 #include "Nodes/DialogueNodeAlertLevelBranch.h"
 #include "Nodes/DialogueNodeLastVampireUrgeForcedBranch.h"
 #include "Nodes/DialogueNodeProgressTime.h"
@@ -48,9 +49,7 @@ UDialogueNodeAlertLevelBranch::UDialogueNodeAlertLevelBranch() { OutputPins = {F
 void UDialogueNodeAlertLevelBranch::ExecuteInput(const FName& PinName)
 {
     UDialogueNodeBase::ExecuteInput(PinName);
-    UWorld* World = GetWorld();
-    UGameInstance* Game = World ? World->GetGameInstance() : nullptr;
-    const UCourtSubsystem* Court = Game ? Game->GetSubsystem<UCourtSubsystem>() : nullptr;
+    const UCourtSubsystem* Court = GetSubsystem<UCourtSubsystem>(this);
     if (!Court)
     {
         LogError("CourtSystem not found");

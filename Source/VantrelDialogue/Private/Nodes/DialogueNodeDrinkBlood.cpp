@@ -1,4 +1,5 @@
 #include "Nodes/DialogueNodeDrinkBlood.h"
+#include "Framework/WorldContextSubsystem.h"
 #include "AudioMusicSubsystem.h"
 #include "Audio/AkAudioType.h"
 #include "Audio/AkGameplayStatics.h"
@@ -39,9 +40,7 @@ void SetStates(const std::vector<TSoftObjectPtr<UAkStateValue>>& States)
 
 void SetMacroState(const UObject& Node, const FGameplayTag& State)
 {
-    UWorld* World = Node.GetWorld();
-    UGameInstance* Game = World ? World->GetGameInstance() : nullptr;
-    if (UAudioMusicSubsystem* Music = State.IsValid() && Game ? Game->GetSubsystem<UAudioMusicSubsystem>() : nullptr)
+    if (UAudioMusicSubsystem* Music = State.IsValid() ? GetSubsystem<UAudioMusicSubsystem>(&Node) : nullptr)
     {
         Music->SetMacroMusicState(State);
     }

@@ -3,6 +3,7 @@
 #include "Framework/Actor.h"
 #include "Framework/GameInstance.h"
 #include "Framework/World.h"
+#include "Framework/WorldContextSubsystem.h"
 #include "InventoryComponent.h"
 #include "Glossary/GlossarySubsystem.h"
 #include "Glossary/ReadableDataAsset.h"
@@ -147,7 +148,6 @@ EChoiceAvailability UAlertLevelSpecialChoice::AvailabilityAt(EAlertStage Current
 EChoiceAvailability UAlertLevelSpecialChoice::GetAvailability(UObject* WorldContextObject) const
 {
     UWorld* World = SpecialChoiceContext::WorldOf(WorldContextObject);
-    UGameInstance* Game = World ? World->GetGameInstance() : nullptr;
-    const UCourtSubsystem* Court = Game ? Game->GetSubsystem<UCourtSubsystem>() : nullptr;
+    const UCourtSubsystem* Court = GetSubsystem<UCourtSubsystem>(World);
     return Court ? AvailabilityAt(Court->GetAlertStage(), AlertLevel, Condition) : EChoiceAvailability::Locked;
 }

@@ -1,4 +1,5 @@
 #include "SpecialChoices/PlayerInventoryItems.h"
+#include "Framework/WorldContextSubsystem.h"
 #include "Framework/Actor.h"
 #include "Framework/GameInstance.h"
 #include "Framework/Pawn.h"
@@ -23,8 +24,7 @@ std::map<FItemHandle, int32> PlayerInventoryItems::ResolveItems(const UObject* W
         return Resolved;
     }
     UWorld* World = SpecialChoiceContext::WorldOf(WorldContextObject);
-    UGameInstance* Game = World ? World->GetGameInstance() : nullptr;
-    const auto* NewGamePlus = Game ? Game->GetSubsystem<UNewGamePlusSystemInterface>() : nullptr;
+    const auto* NewGamePlus = GetSubsystem<UNewGamePlusSystemInterface>(World);
     const bool bNewGamePlus = NewGamePlus && NewGamePlus->IsNewGamePlus();
     for (const auto& [Item, Quantity] : Items)
     {

@@ -1,5 +1,6 @@
 #include "Framework/GameInstance.h"
 #include "Framework/World.h"
+#include "Framework/WorldContextSubsystem.h"
 #include "Object/ClassRegistration.h"
 #include "Settings/VantrelSystemSettings.h"
 #include "SpecialChoices/ProgressTimeAbsoluteSpecialChoice.h"
@@ -29,8 +30,7 @@ namespace
 {
 UTimeSystemInterface* TimeOf(const UWorld* World)
 {
-    UGameInstance* Game = World ? World->GetGameInstance() : nullptr;
-    return Game ? Game->GetSubsystem<UTimeSystemInterface>() : nullptr;
+    return GetSubsystem<UTimeSystemInterface>(World);
 }
 
 float InterpolationSpeed() { return GetDefault<UVantrelSystemSettings>()->GlobalTimeInterpolationSpeed; }

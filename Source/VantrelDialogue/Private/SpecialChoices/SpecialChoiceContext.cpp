@@ -1,4 +1,5 @@
 #include "SpecialChoices/SpecialChoiceContext.h"
+#include "Framework/WorldContextSubsystem.h"
 #include "Framework/GameInstance.h"
 #include "Framework/Pawn.h"
 #include "Framework/PlayerController.h"
@@ -25,8 +26,7 @@ bool SpecialChoiceContext::IsPlayerVampire(const UObject* WorldContextObject)
 std::optional<EVampireHunger> SpecialChoiceContext::PlayerHunger(const UObject* WorldContextObject)
 {
     UWorld* World = WorldOf(WorldContextObject);
-    UGameInstance* Game = World ? World->GetGameInstance() : nullptr;
-    const UVampireHungerSubsystem* Hunger = Game ? Game->GetSubsystem<UVampireHungerSubsystem>() : nullptr;
+    const UVampireHungerSubsystem* Hunger = GetSubsystem<UVampireHungerSubsystem>(World);
     return Hunger ? std::optional<EVampireHunger>(Hunger->GetVampireHungerLevel()) : std::nullopt;
 }
 

@@ -3,6 +3,7 @@
 #include "Appearance/AppearanceComponent.h"
 #include "Appearance/CharacterBodyPreset.h"
 #include "Appearance/GlobalAppearanceSettings.h"
+#include "Framework/WorldContextSubsystem.h"
 #include "InventoryLog.h"
 #include "Items/ItemClothingDataAsset.h"
 #include "ProductRegion.h"
@@ -42,9 +43,7 @@ void ForEachRowOf(const UDataTable* Table, TVisit&& Visit)
 
 UAppearanceSubsystem* UAppearanceSubsystem::Get(const UObject* WorldContextObject)
 {
-    const UWorld* World = WorldContextObject ? WorldContextObject->GetWorld() : nullptr;
-    const UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
-    return GameInstance ? GameInstance->GetSubsystem<UAppearanceSubsystem>() : nullptr;
+    return GetSubsystem<UAppearanceSubsystem>(WorldContextObject);
 }
 
 void UAppearanceSubsystem::Initialize(FSubsystemCollectionBase& Collection)

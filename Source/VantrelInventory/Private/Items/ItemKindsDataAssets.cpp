@@ -2,6 +2,7 @@
 #include "CharDevAttributeSet.h"
 #include "Crafting/CraftingSubsystem.h"
 #include "FactsDB.h"
+#include "Framework/WorldContextSubsystem.h"
 #include "InventoryComponent.h"
 #include "InventorySubsystem.h"
 #include "QuestSystemInterface.h"
@@ -109,9 +110,7 @@ void SetFact(const UObject* WorldContextObject, FGameplayTag Fact, int32 Value)
     {
         return;
     }
-    const UWorld* World = WorldContextObject ? WorldContextObject->GetWorld() : nullptr;
-    UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
-    const UQuestSystemInterface* Quests = GameInstance ? GameInstance->GetSubsystem<UQuestSystemInterface>() : nullptr;
+    const UQuestSystemInterface* Quests = GetSubsystem<UQuestSystemInterface>(WorldContextObject);
     if (UFactsDB* Facts = Quests ? Quests->GetFactsDB() : nullptr)
     {
         Facts->FactSetInt(Fact, Value);
@@ -355,9 +354,7 @@ int32 UItemServiceDataAsset::GetTimeSegmentCost(const UInventoryComponent* UserI
 void UItemServiceDataAsset::OnItemUsed(FItemHandle ItemHandle, UInventoryComponent* UserInventory) const
 {
     const int32 Segments = GetTimeSegmentCost(UserInventory);
-    const UWorld* World = UserInventory ? UserInventory->GetWorld() : nullptr;
-    UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
-    if (UTimeSystemInterface* Time = Segments != 0 && GameInstance ? GameInstance->GetSubsystem<UTimeSystemInterface>() : nullptr)
+    if (UTimeSystemInterface* Time = Segments != 0 ? GetSubsystem<UTimeSystemInterface>(UserInventory) : nullptr)
     {
         Time->AddTimeSegments(float(Segments));
     }

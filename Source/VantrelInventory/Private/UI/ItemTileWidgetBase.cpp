@@ -1,4 +1,5 @@
 #include "UI/ItemTileWidgetBase.h"
+#include "Framework/WorldContextSubsystem.h"
 #include "UI/QuickslotBindingWidget.h"
 #include "VantrelInventorySettings.h"
 #include "NavigationConfigSubsystem.h"
@@ -90,7 +91,7 @@ namespace
 UNavigationConfigSubsystem* QuickslotNavigationConfigs(const UWidget& Widget)
 {
     const UWorld* World = Widget.GetWorld();
-    return World && World->GetGameInstance() ? World->GetGameInstance()->GetSubsystem<UNavigationConfigSubsystem>() : nullptr;
+    return GetSubsystem<UNavigationConfigSubsystem>(World);
 }
 } // namespace
 

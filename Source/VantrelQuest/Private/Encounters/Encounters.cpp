@@ -5,6 +5,7 @@
 #include "FactsDB.h"
 #include "Framework/GameInstance.h"
 #include "Framework/World.h"
+#include "Framework/WorldContextSubsystem.h"
 #include "Object/ClassRegistration.h"
 #include "QuestSketch.h"
 #include "QuestSystemInterface.h"
@@ -105,9 +106,7 @@ void UEncounterSubsystem::Deinitialize()
 
 UFactsDB* UEncounterSubsystem::GetFacts() const
 {
-    UWorld* World = GetWorld();
-    UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
-    const auto* Quests = GameInstance ? GameInstance->GetSubsystem<UQuestSystemInterface>() : nullptr;
+    const auto* Quests = GetSubsystem<UQuestSystemInterface>(this);
     return Quests ? Quests->GetFactsDB() : nullptr;
 }
 
@@ -156,9 +155,7 @@ void UEncounterSubsystem::OnEncounterLoaded(FGameplayTag Tag, TWeakObjectPtr<AEn
                                        [](const UEncounterChildComponent* Child) { return Child && Child->GetSpawnedActor(); });
     QS_LOG(LogEncounters, Display, "Encounter %s started at %s with sketch %s, spawned actors %d", Data->Tag.ToString().c_str(), Actor->GetName().c_str(),
            Active.ActiveEncounterSketchClass ? Active.ActiveEncounterSketchClass->GetName().c_str() : "none", int32(Spawned));
-    UWorld* World = GetWorld();
-    UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
-    if (auto* Quests = GameInstance ? GameInstance->GetSubsystem<UQuestSystemInterface>() : nullptr)
+    if (auto* Quests = GetSubsystem<UQuestSystemInterface>(this))
     {
         Quests->StartSketch(Active.ActiveEncounterSketchClass, OwnerInfo);
     }

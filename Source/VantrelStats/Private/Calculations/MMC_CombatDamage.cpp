@@ -5,6 +5,7 @@
 #include "Framework/Actor.h"
 #include "Framework/GameInstance.h"
 #include "Framework/World.h"
+#include "Framework/WorldContextSubsystem.h"
 #include "NewGamePlusConfig.h"
 #include "Object/ClassRegistration.h"
 #include "OstraAITags.h"
@@ -283,9 +284,7 @@ float GetCritDamageMultiplier(float Claws, float Unarmed, float Sword, float Cri
 float GetCreatureCategoryMultiplier(const FGameplayEffectSpec& Spec, float Untouched, float Corrupted, float Animals)
 {
     const AActor* Instigator = GetInstigator(Spec);
-    const UWorld* World = Instigator ? Instigator->GetWorld() : nullptr;
-    const UGameInstance* Game = World ? World->GetGameInstance() : nullptr;
-    const UCreaturesSubsystem* Creatures = Game ? Game->GetSubsystem<UCreaturesSubsystem>() : nullptr;
+    const UCreaturesSubsystem* Creatures = GetSubsystem<UCreaturesSubsystem>(Instigator);
     if (!Creatures)
     {
         return 1.0f;

@@ -9,6 +9,7 @@
 #include "Framework/Actor.h"
 #include "Framework/GameInstance.h"
 #include "Framework/World.h"
+#include "Framework/WorldContextSubsystem.h"
 #include "NewGamePlus/NewGamePlusSystemInterface.h"
 #include "Object/ClassRegistration.h"
 #include "PlayerAttributeSet.h"
@@ -132,9 +133,7 @@ float BloodPool(const UAbilitySystemComponent* Component, float Fallback)
 
 bool IsNewGamePlus(const AActor* Instigator)
 {
-    const UWorld* World = Instigator ? Instigator->GetWorld() : nullptr;
-    const UGameInstance* Game = World ? World->GetGameInstance() : nullptr;
-    const UNewGamePlusSystemInterface* NewGamePlus = Game ? Game->GetSubsystem<UNewGamePlusSystemInterface>() : nullptr;
+    const UNewGamePlusSystemInterface* NewGamePlus = GetSubsystem<UNewGamePlusSystemInterface>(Instigator);
     return NewGamePlus && NewGamePlus->IsNewGamePlus();
 }
 

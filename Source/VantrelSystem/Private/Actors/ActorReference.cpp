@@ -1,6 +1,7 @@
 #include "Actors/ActorReference.h"
 #include "ActorStub.h"
 #include "ActorStubComponent.h"
+#include "Framework/WorldContextSubsystem.h"
 #include "QuestActorObserver.h"
 #include "QuestComponent.h"
 #include "QuestSystemInterface.h"
@@ -101,9 +102,7 @@ FString PlacedActorDisplayName(const FString& Path)
 
 EActorReferenceResolveResult UTaggedActorReference::ForEachResolvedActor(const FActorReferenceResolveContext& Context, const FResolvedActorCallback& ActorCallback)
 {
-    UWorld* World = Context.GetWorld();
-    UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
-    UQuestSystemInterface* QuestSystem = GameInstance ? GameInstance->GetSubsystem<UQuestSystemInterface>() : nullptr;
+    UQuestSystemInterface* QuestSystem = GetSubsystem<UQuestSystemInterface>(Context.GetWorld());
     UQuestActorObserver* Observer = QuestSystem ? QuestSystem->GetActorObserver() : nullptr;
     if (!Observer || !ActorRequest.Tag.IsValid())
     {

@@ -1,4 +1,5 @@
 #include "GameSystem/WorldStateSystemBlueprintLibrary.h"
+#include "Framework/WorldContextSubsystem.h"
 #include "Framework/GameInstance.h"
 #include "Framework/World.h"
 #include "Object/ClassRegistration.h"
@@ -9,9 +10,7 @@ namespace
 {
 const UWorldStateSystemInterface* FindWorldState(const UObject* WorldContextObject)
 {
-    UWorld* World = WorldContextObject ? WorldContextObject->GetWorld() : nullptr;
-    UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
-    return GameInstance ? GameInstance->GetSubsystem<UWorldStateSystemInterface>() : nullptr;
+    return GetSubsystem<UWorldStateSystemInterface>(WorldContextObject);
 }
 } // namespace
 

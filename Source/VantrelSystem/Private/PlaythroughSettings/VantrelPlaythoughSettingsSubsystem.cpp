@@ -1,4 +1,5 @@
 #include "PlaythroughSettings/VantrelPlaythoughSettingsSubsystem.h"
+#include "Framework/WorldContextSubsystem.h"
 #include "Tutorial/TutorialConfig.h"
 #include "Tutorial/TutorialSubsystem.h"
 #include "OstraGameUserSettings.h"
@@ -237,9 +238,7 @@ bool UVantrelPlaythoughSettingsSubsystem::LoadPlaythroughSettings(SaveArchiveBas
         float& CombatAction = Record.Settings[EOstraSetting::Game_Difficulty_CombatAction];
         if (Combat == 0.0f && CombatAction == 0.0f)
         {
-            const UWorld* World = GetWorld();
-            UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
-            UTutorialSubsystem* Tutorials = GameInstance ? GameInstance->GetSubsystem<UTutorialSubsystem>() : nullptr;
+            UTutorialSubsystem* Tutorials = GetSubsystem<UTutorialSubsystem>(this);
             if (Tutorials && Tutorials->GetTutorialConfig())
             {
                 Tutorials->NotifyTutorial(Tutorials->GetTutorialConfig()->InformationAboutNewStoryModeSchema, -1);

@@ -1,4 +1,5 @@
 #include "Regions/RegionsSubsystem.h"
+#include "Framework/WorldContextSubsystem.h"
 #include "Regions/RegionConfigDataAsset.h"
 #include "Regions/RegionMapConfigDataAsset.h"
 #include "GameSystem/VantrelSystemWorldSettings.h"
@@ -226,9 +227,7 @@ uint8 URegionsSubsystem::GetRegionIndexByTag(const FGameplayTag& Tag) const
 
 bool URegionsSubsystem::GetRegionsLevelOverride(uint8& OutLevel) const
 {
-    const UWorld* World = GetWorld();
-    UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
-    const auto* NewGamePlus = GameInstance ? GameInstance->GetSubsystem<UNewGamePlusSystemInterface>() : nullptr;
+    const auto* NewGamePlus = GetSubsystem<UNewGamePlusSystemInterface>(this);
     if (!NewGamePlus || !NewGamePlus->IsNewGamePlus())
     {
         return false;
@@ -355,8 +354,7 @@ uint8 URegionsSubsystem::GetLevelForPosition(int32 Kind, const FVector& Position
         if (Kind == int32(ENpcLevelKind::Boss))
         {
             const UWorld* World = GetWorld();
-            UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
-            const auto* NewGamePlus = GameInstance ? GameInstance->GetSubsystem<UNewGamePlusSystemInterface>() : nullptr;
+            const auto* NewGamePlus = GetSubsystem<UNewGamePlusSystemInterface>(World);
             return NewGamePlus ? uint8(Override + NewGamePlus->GetBossesLevelOffset()) : Override;
         }
         return Override;

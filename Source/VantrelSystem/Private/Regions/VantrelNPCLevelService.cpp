@@ -1,4 +1,5 @@
 #include "Regions/VantrelNPCLevelService.h"
+#include "Framework/WorldContextSubsystem.h"
 #include "Interfaces/CharacterStateProvider.h"
 #include "Regions/RegionsSubsystem.h"
 #include "Framework/GameInstance.h"
@@ -19,8 +20,6 @@ uint8 UVantrelNPCLevelService::GetMaxCharacterLevel() const { return GetPlayerMa
 
 bool UVantrelNPCLevelService::IsNewGamePlusActive() const
 {
-    const UWorld* World = GetWorld();
-    const UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
-    const auto* NewGamePlus = GameInstance ? GameInstance->GetSubsystem<UNewGamePlusSystemInterface>() : nullptr;
+    const auto* NewGamePlus = GetSubsystem<UNewGamePlusSystemInterface>(this);
     return NewGamePlus && NewGamePlus->IsNewGamePlus();
 }

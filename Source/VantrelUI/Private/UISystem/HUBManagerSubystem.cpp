@@ -1,4 +1,5 @@
 #include "UISystem/HUBManagerSubystem.h"
+#include "Framework/WorldContextSubsystem.h"
 #include "SaveSystemInterface.h"
 #include "UISystem/Audio/VantrelUIAudio.h"
 #include "UISystem/HUBSaveRecord.h"
@@ -98,9 +99,7 @@ void UHUBManagerSubystem::OnEndPlay()
 
 void UHUBManagerSubystem::LaunchHUB(const UObject* WorldContextObject, const FGameplayTag& Tab)
 {
-    const UWorld* World = WorldContextObject ? WorldContextObject->GetWorld() : nullptr;
-    const UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
-    if (UHUBManagerSubystem* Hub = GameInstance ? GameInstance->GetSubsystem<UHUBManagerSubystem>() : nullptr)
+    if (UHUBManagerSubystem* Hub = GetSubsystem<UHUBManagerSubystem>(WorldContextObject))
     {
         Hub->TryShowHUB(WorldContextObject, Tab);
     }

@@ -11,6 +11,7 @@
 #include "Framework/Character.h"
 #include "Framework/GameInstance.h"
 #include "Framework/World.h"
+#include "Framework/WorldContextSubsystem.h"
 #include "Interactable/AbilityBasedQuestInteractionActor.h"
 #include "InventoryComponent.h"
 #include "InventorySubsystem.h"
@@ -136,9 +137,7 @@ void UElderwakeActivationAbility::PlayAbilityMontage(AActor* Target)
                                           Abilities->HasMatchingGameplayTag(TAG_Combat_Mode_VampireSword.GetTag()));
     const UInventoryComponent* Inventory = Avatar ? Avatar->FindComponentByClass<UInventoryComponent>() : nullptr;
     const FItemHandle Equipped = Inventory ? Inventory->GetEquippedHandle(EEquipmentSlotType::Weapon, -1, true) : InvalidItemHandle;
-    UWorld* World = GetWorld();
-    UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
-    UInventorySubsystem* Inventories = Equipped >= 0 && GameInstance ? GameInstance->GetSubsystem<UInventorySubsystem>() : nullptr;
+    UInventorySubsystem* Inventories = Equipped >= 0 ? GetSubsystem<UInventorySubsystem>(this) : nullptr;
     const TSoftObjectPtr<UAnimMontage>& Montage = ChooseMontage(bSwordMode, Inventories ? Inventories->GetAssetForItem(Equipped) : nullptr);
     TWeakObjectPtr<AActor> WeakTarget = Target;
     MontageLoad = UAssetManager::GetStreamableManager().RequestAsyncLoad(Montage.ToSoftObjectPath(), [Self = TWeakObjectPtr<UElderwakeActivationAbility>(this), Montage, WeakTarget] {

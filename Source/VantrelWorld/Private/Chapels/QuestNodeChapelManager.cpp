@@ -1,4 +1,5 @@
 #include "Chapels/QuestNodeChapelManager.h"
+#include "Framework/WorldContextSubsystem.h"
 #include "OpenWorld/OpenWorldJournalInterface.h"
 #include "Framework/GameInstance.h"
 #include "Framework/World.h"
@@ -32,9 +33,7 @@ void UQuestNodeChapelManager::Activate(FQuestRunContext&, FGraphInstance*, FQues
 {
     Activation.TriggerOutputByName(ChapelNodeOut);
     UChapelSystemInterface* Chapels = ChapelsOf(*this);
-    UWorld* World = GetWorld();
-    UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
-    const auto* Journal = GameInstance ? GameInstance->GetSubsystem<UOpenWorldJournalInterface>() : nullptr;
+    const auto* Journal = GetSubsystem<UOpenWorldJournalInterface>(this);
     const auto* Static = Cast<UStaticBaseReference>(ChapelReference.ReferenceType);
     if (!Chapels || !Journal || !Static)
     {

@@ -1,4 +1,5 @@
 #include "Focusable/FocusableComponent.h"
+#include "Framework/WorldContextSubsystem.h"
 #include "OVVoiceManager.h"
 #include "Audio/AkAudioType.h"
 #include "Audio/AkComponent.h"
@@ -33,9 +34,7 @@ namespace
 {
 UWorldStateSystemInterface* FindFocusableWorldState(const UActorComponent& Component)
 {
-    UWorld* World = Component.GetWorld();
-    UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
-    return GameInstance ? GameInstance->GetSubsystem<UWorldStateSystemInterface>() : nullptr;
+    return GetSubsystem<UWorldStateSystemInterface>(&Component);
 }
 } // namespace
 

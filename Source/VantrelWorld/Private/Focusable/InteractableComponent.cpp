@@ -9,6 +9,7 @@
 #include "Framework/GameplayStatics.h"
 #include "Framework/Pawn.h"
 #include "Framework/World.h"
+#include "Framework/WorldContextSubsystem.h"
 #include "Object/ClassRegistration.h"
 #include "QuestMiddlemanSystem/QuestMiddlemanSystemInterface.h"
 #include "VantrelPlayerTags.h"
@@ -37,9 +38,7 @@ namespace
 {
 UQuestMiddlemanSystemInterface* FindQuestMiddleman(const UActorComponent& Component)
 {
-    UWorld* World = Component.GetWorld();
-    UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
-    return GameInstance ? GameInstance->GetSubsystem<UQuestMiddlemanSystemInterface>() : nullptr;
+    return GetSubsystem<UQuestMiddlemanSystemInterface>(&Component);
 }
 
 // Composed for the log only: a quest used a default-type interactable.
@@ -82,9 +81,7 @@ bool UInteractableComponent::ShouldShowPrompt() const
 
 FText UInteractableComponent::GetDefaultPrompt() const
 {
-    UWorld* World = GetWorld();
-    UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
-    const auto* Loader = GameInstance ? GameInstance->GetSubsystem<UVantrelStringTableLoader>() : nullptr;
+    const auto* Loader = GetSubsystem<UVantrelStringTableLoader>(this);
     return Loader ? FText::FromStringTable(Loader->GetInteractionStringTable().TableId, "DefaultInteractionPrompt") : FText();
 }
 

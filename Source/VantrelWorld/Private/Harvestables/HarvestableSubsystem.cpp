@@ -1,4 +1,5 @@
 #include "Harvestables/HarvestableSubsystem.h"
+#include "Framework/WorldContextSubsystem.h"
 #include "EiiDataActor.h"
 #include "EiiWorldSubsystem.h"
 #include "Harvestables/Harvestable.h"
@@ -34,8 +35,7 @@ TAutoConsoleVariable<bool> CVarHarvestableDebug3D("harvestable.Debug3D", false, 
 
 UTimeSystemInterface* ClockOf(const UWorld* World)
 {
-    UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
-    return GameInstance ? GameInstance->GetSubsystem<UTimeSystemInterface>() : nullptr;
+    return GetSubsystem<UTimeSystemInterface>(World);
 }
 } // namespace
 

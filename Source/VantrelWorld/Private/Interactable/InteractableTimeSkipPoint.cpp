@@ -1,4 +1,5 @@
 #include "Interactable/InteractableTimeSkipPoint.h"
+#include "Framework/WorldContextSubsystem.h"
 #include "Focusable/InteractableComponent.h"
 #include "Framework/GameInstance.h"
 #include "Framework/World.h"
@@ -21,8 +22,6 @@ AInteractableTimeSkipPoint::AInteractableTimeSkipPoint()
 
 bool AInteractableTimeSkipPoint::IsTimeSkipEnabled() const
 {
-    UWorld* World = GetWorld();
-    UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
-    const UTimeSystemInterface* Clock = GameInstance ? GameInstance->GetSubsystem<UTimeSystemInterface>() : nullptr;
+    const UTimeSystemInterface* Clock = GetSubsystem<UTimeSystemInterface>(this);
     return !Clock || Clock->IsTimeSkipEnabled();
 }

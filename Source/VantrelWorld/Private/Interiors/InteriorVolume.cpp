@@ -1,4 +1,5 @@
 #include "Interiors/InteriorVolume.h"
+#include "Framework/WorldContextSubsystem.h"
 #include "Core/Log.h"
 #include "Framework/BoxComponent.h"
 #include "Framework/CapsuleComponent.h"
@@ -98,9 +99,7 @@ ACharacter* PlayerCharacterOf(AActor* Other, const UPrimitiveComponent* OtherCom
 
 UInteriorSubsystem* SubsystemOf(const UObject& Object)
 {
-    UWorld* World = Object.GetWorld();
-    UGameInstance* Instance = World ? World->GetGameInstance() : nullptr;
-    return Instance ? Instance->GetSubsystem<UInteriorSubsystem>() : nullptr;
+    return GetSubsystem<UInteriorSubsystem>(&Object);
 }
 
 bool UsesConfig(bool bUseOverrideSettings, const UInteriorVolumeConfig* Config) { return !bUseOverrideSettings && IsValid(Config); }

@@ -1,4 +1,5 @@
 #include "Investigation/InvestigationComponent.h"
+#include "Framework/WorldContextSubsystem.h"
 #include "Cinematic/CinematicSubsystem.h"
 #include "Components/OVAudioComponent.h"
 #include "FactsDB.h"
@@ -527,9 +528,7 @@ void UInvestigationComponent::SetTutorialFact(const FGameplayTag& Fact, int32 Va
     {
         return;
     }
-    UWorld* World = GetWorld();
-    UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
-    const auto* Quests = GameInstance ? GameInstance->GetSubsystem<UQuestSystemInterface>() : nullptr;
+    const auto* Quests = GetSubsystem<UQuestSystemInterface>(this);
     if (UFactsDB* Facts = Quests ? Quests->GetFactsDB() : nullptr)
     {
         Facts->FactSetInt(Fact, Value);

@@ -1,4 +1,5 @@
 #include "Pickups/LootableComponent.h"
+#include "Framework/WorldContextSubsystem.h"
 #include "InventoryComponent.h"
 #include "InventorySubsystem.h"
 #include "Items/ItemBaseDataAsset.h"
@@ -44,9 +45,7 @@ constexpr uint8 MaxRegenerationDays = 127;
 
 ULootableSubsystem* ULootableComponent::GetLootables() const
 {
-    UWorld* World = GetWorld();
-    UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
-    return GameInstance ? GameInstance->GetSubsystem<ULootableSubsystem>() : nullptr;
+    return GetSubsystem<ULootableSubsystem>(this);
 }
 
 int32 ULootableComponent::GetPersistentID() const
@@ -175,9 +174,7 @@ void ULootableComponent::ReportTheft()
 
 void ULootableComponent::ApplyPickedState()
 {
-    UWorld* World = GetWorld();
-    UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
-    const auto* NewGamePlus = GameInstance ? GameInstance->GetSubsystem<UNewGamePlusSystemInterface>() : nullptr;
+    const auto* NewGamePlus = GetSubsystem<UNewGamePlusSystemInterface>(this);
     UInventorySubsystem* Inventories = UInventorySubsystem::Get(this);
     if (NewGamePlus && NewGamePlus->IsNewGamePlus() && Inventories)
     {

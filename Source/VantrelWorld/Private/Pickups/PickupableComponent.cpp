@@ -1,4 +1,5 @@
 #include "Pickups/PickupableComponent.h"
+#include "Framework/WorldContextSubsystem.h"
 #include "CharDevAttributeSet.h"
 #include "InventoryComponent.h"
 #include "InventorySubsystem.h"
@@ -113,9 +114,7 @@ FText UPickupableComponent::GetItemPrompt(const UItemBaseDataAsset* Item, const 
     {
         return FText::FromString("< MISSING ITEM >");
     }
-    UWorld* World = GetWorld();
-    UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
-    const auto* Loader = GameInstance ? GameInstance->GetSubsystem<UVantrelStringTableLoader>() : nullptr;
+    const auto* Loader = GetSubsystem<UVantrelStringTableLoader>(this);
     if (!Loader)
     {
         return FText();

@@ -1,4 +1,5 @@
 #include "Police/PoliceSystem.h"
+#include "Framework/WorldContextSubsystem.h"
 #include "Police/PoliceSettings.h"
 #include "Police/PoliceSquadCommunityEntryProvider.h"
 #include "AI/EnvironmentQuery/EnvQuery.h"
@@ -56,16 +57,14 @@ constexpr std::string_view StealingTestMap = "L_OstraAI_Reactions_Stealing";
 
 UFactsDB* PoliceFacts(const UWorld* World)
 {
-    UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
-    const auto* Quests = GameInstance ? GameInstance->GetSubsystem<UQuestSystemInterface>() : nullptr;
+    const auto* Quests = GetSubsystem<UQuestSystemInterface>(World);
     return Quests ? Quests->GetFactsDB() : nullptr;
 }
 
 template <typename T>
 T* GameInstanceService(const UWorld* World)
 {
-    UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
-    return GameInstance ? GameInstance->GetSubsystem<T>() : nullptr;
+    return GetSubsystem<T>(World);
 }
 
 // The map's own name, without its package path or object name.

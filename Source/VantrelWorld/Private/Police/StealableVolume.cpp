@@ -1,4 +1,5 @@
 #include "Police/StealableVolume.h"
+#include "Framework/WorldContextSubsystem.h"
 #include "Police/PoliceSystem.h"
 #include "FactsDB.h"
 #include "QuestSystemInterface.h"
@@ -34,9 +35,7 @@ TScriptDelegate<void(FGameplayTag)> FactObserverOf(AStealableVolume* Volume)
 
 UFactsDB* AStealableVolume::GetFacts() const
 {
-    UWorld* World = GetWorld();
-    UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
-    const auto* Quests = GameInstance ? GameInstance->GetSubsystem<UQuestSystemInterface>() : nullptr;
+    const auto* Quests = GetSubsystem<UQuestSystemInterface>(this);
     return Quests ? Quests->GetFactsDB() : nullptr;
 }
 

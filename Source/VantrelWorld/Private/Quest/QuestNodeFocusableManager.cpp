@@ -1,4 +1,5 @@
 #include "Quest/QuestNodeFocusableManager.h"
+#include "Framework/WorldContextSubsystem.h"
 #include "Focusable/InteractableComponent.h"
 #include "Framework/Actor.h"
 #include "Framework/GameInstance.h"
@@ -38,8 +39,7 @@ void UQuestNodeFocusableManager::Activate(FQuestRunContext&, FGraphInstance*, FQ
         return;
     }
     UWorld* World = GetWorld();
-    UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
-    UWorldStateSystemInterface* WorldState = GameInstance ? GameInstance->GetSubsystem<UWorldStateSystemInterface>() : nullptr;
+    UWorldStateSystemInterface* WorldState = GetSubsystem<UWorldStateSystemInterface>(World);
     if (bModifyHighlightType && WorldState)
     {
         int32 Resolved = 0;

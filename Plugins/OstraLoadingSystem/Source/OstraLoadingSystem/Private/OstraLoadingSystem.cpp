@@ -1,4 +1,5 @@
 #include "OstraLoadingSystem.h"
+#include "Framework/WorldContextSubsystem.h"
 #include "GameplayVisibilitySubsystem.h"
 #include "Core/ConfigCache.h"
 #include "Core/ConsoleManager.h"
@@ -122,9 +123,7 @@ bool UOstraLoadingSystem::HasOutstandingPrecompiles()
 
 UOstraLoadingSystem* UOstraLoadingSystem::Get(const UObject* Context)
 {
-    UWorld* World = Context ? Context->GetWorld() : nullptr;
-    UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
-    return GameInstance ? GameInstance->GetSubsystem<UOstraLoadingSystem>() : nullptr;
+    return GetSubsystem<UOstraLoadingSystem>(Context);
 }
 
 void UOstraLoadingSystem::Initialize(FSubsystemCollectionBase&)

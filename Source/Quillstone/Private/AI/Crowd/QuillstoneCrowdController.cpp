@@ -8,6 +8,7 @@
 #include "Core/Math.h"
 #include "Framework/GameInstance.h"
 #include "Framework/World.h"
+#include "Framework/WorldContextSubsystem.h"
 #include "GraphFollowing/OstraRoadsFollowingComponent.h"
 #include "Object/ClassRegistration.h"
 #include "OstraLoadingSystem.h"
@@ -57,16 +58,14 @@ bool UQuillstoneCrowdController::IsCrowdActive()
     {
         return false;
     }
-    UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
-    const UOstraLoadingSystem* Loading = GameInstance ? GameInstance->GetSubsystem<UOstraLoadingSystem>() : nullptr;
+    const UOstraLoadingSystem* Loading = GetSubsystem<UOstraLoadingSystem>(World);
     // The state's bits, the one of value 4 (after the load) aside.
     return !Loading || (uint8(Loading->GetLoadingScreenState()) & ~uint8(4)) == 0;
 }
 
 bool UQuillstoneCrowdController::IsDayPhase(const APopulationArea* Area)
 {
-    UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
-    const UTimeSystemInterface* Time = GameInstance ? GameInstance->GetSubsystem<UTimeSystemInterface>() : nullptr;
+    const UTimeSystemInterface* Time = GetSubsystem<UTimeSystemInterface>(World);
     return !Time || Time->IsDay();
 }
 

@@ -12,6 +12,7 @@
 #include "Framework/GameInstance.h"
 #include "Framework/Pawn.h"
 #include "Framework/World.h"
+#include "Framework/WorldContextSubsystem.h"
 #include "GameplayVisibilitySubsystem.h"
 #include "GuardAreaInterface.h"
 #include "Object/ClassRegistration.h"
@@ -100,9 +101,7 @@ void UQuillstoneAIReactionsController::Deinitialize()
 
 void UQuillstoneAIReactionsController::Tick(float DeltaSeconds)
 {
-    const UWorld* World = GetWorld();
-    UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
-    const UCourtSubsystem* Court = GameInstance ? GameInstance->GetSubsystem<UCourtSubsystem>() : nullptr;
+    const UCourtSubsystem* Court = GetSubsystem<UCourtSubsystem>(this);
     CachedAlertStage = Court ? Court->GetAlertStage() : EAlertStage::High;
     const UOstraAISubsystem* AI = GetAI();
     const UOstraAIStub* Player = AI ? AI->FindPlayerStub() : nullptr;
@@ -301,9 +300,7 @@ void UQuillstoneAIReactionsController::OnItemStolen(const FOstraAIEvent& Event)
         StartAlarm(TAG_OstraAI_Event_Alarm_ItemStolen);
         return;
     }
-    const UWorld* World = GetWorld();
-    UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
-    const UQuestSystemInterface* Quests = GameInstance ? GameInstance->GetSubsystem<UQuestSystemInterface>() : nullptr;
+    const UQuestSystemInterface* Quests = GetSubsystem<UQuestSystemInterface>(this);
     if (UFactsDB* Facts = Quests ? Quests->GetFactsDB() : nullptr)
     {
         Facts->AddToFactInt(TAG_System_Achievement_StickyHands, 1);

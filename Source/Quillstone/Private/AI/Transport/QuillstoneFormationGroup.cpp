@@ -13,6 +13,7 @@
 #include "Framework/PlayerController.h"
 #include "Framework/SceneComponent.h"
 #include "Framework/World.h"
+#include "Framework/WorldContextSubsystem.h"
 #include "Navigation/NavigationSystem.h"
 #include "Object/ClassRegistration.h"
 #include "Object/InstancedStruct.h"
@@ -137,9 +138,7 @@ bool UQuillstoneFormationGroup::IsSpawnRequested(const UOstraFormationGroup_Pawn
 
 int32 UQuillstoneFormationGroup::GetAlertLevel() const
 {
-    const UWorld* World = GetWorld();
-    const UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
-    const UCourtSubsystem* Court = GameInstance ? GameInstance->GetSubsystem<UCourtSubsystem>() : nullptr;
+    const UCourtSubsystem* Court = GetSubsystem<UCourtSubsystem>(this);
     return Court ? int32(Court->GetAlertStage()) : -1;
 }
 

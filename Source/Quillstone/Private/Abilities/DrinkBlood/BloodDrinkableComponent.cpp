@@ -5,6 +5,7 @@
 #include "Creatures/CreaturesSubsystem.h"
 #include "Abilities/DrinkBlood/DrinkBloodFocusAbility.h"
 #include "DrinkBloodSubsystem.h"
+#include "Framework/WorldContextSubsystem.h"
 #include "NPCCombatComponent.h"
 #include "OstraAIManager.h"
 #include "OstraAIStub.h"
@@ -56,9 +57,7 @@ UBloodDrinkableComponent* UBloodDrinkableComponent::GetOrAddDrinkableComponent(A
     {
         return nullptr;
     }
-    UWorld* World = Actor->GetWorld();
-    UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
-    if (const auto* Creatures = GameInstance ? GameInstance->GetSubsystem<UCreaturesSubsystem>() : nullptr)
+    if (const auto* Creatures = GetSubsystem<UCreaturesSubsystem>(Actor))
     {
         bool bFound = false;
         const FCreatureEntry Entry = Creatures->GetCreatureEntryFromActor(Actor, bFound);

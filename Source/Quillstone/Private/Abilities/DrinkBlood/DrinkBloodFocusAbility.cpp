@@ -14,6 +14,7 @@
 #include "DrinkBloodSubsystem.h"
 #include "FocusAbilitiesSubsystem.h"
 #include "FocusAbilityLevelSequence.h"
+#include "Framework/WorldContextSubsystem.h"
 #include "OstraAIManager.h"
 #include "QsRagdollHandlerInterface.h"
 #include "TimeSystem/TimeSystemInterface.h"
@@ -100,16 +101,12 @@ void StopMontages(const AActor* Actor, const UAnimMontage* Montage)
 
 UVantrelAbilitySubsystem* AbilitySubsystemOf(const UObject* Context)
 {
-    const UWorld* World = Context ? Context->GetWorld() : nullptr;
-    UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
-    return GameInstance ? GameInstance->GetSubsystem<UVantrelAbilitySubsystem>() : nullptr;
+    return GetSubsystem<UVantrelAbilitySubsystem>(Context);
 }
 
 UTimeSystemInterface* TimeSystemOf(const UObject* Context)
 {
-    const UWorld* World = Context ? Context->GetWorld() : nullptr;
-    UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
-    return GameInstance ? GameInstance->GetSubsystem<UTimeSystemInterface>() : nullptr;
+    return GetSubsystem<UTimeSystemInterface>(Context);
 }
 
 void StopMovement(const AActor* Actor)

@@ -1,6 +1,7 @@
 #include "Dialogue/Conditions/VampireHungerChoiceCondition.h"
 #include "Framework/GameInstance.h"
 #include "Framework/World.h"
+#include "Framework/WorldContextSubsystem.h"
 #include "Object/ClassRegistration.h"
 #include "VampireHungerSubsystem.h"
 
@@ -11,8 +12,6 @@ QS_IMPLEMENT_CLASS(UVampireHungerChoiceCondition, "Quillstone", [](auto& C) {
 
 bool UVampireHungerChoiceCondition::CheckCondition(UObject* WorldContextObject) const
 {
-    UWorld* World = WorldContextObject ? WorldContextObject->GetWorld() : nullptr;
-    UGameInstance* Game = World ? World->GetGameInstance() : nullptr;
-    const UVampireHungerSubsystem* Hunger = Game ? Game->GetSubsystem<UVampireHungerSubsystem>() : nullptr;
+    const UVampireHungerSubsystem* Hunger = GetSubsystem<UVampireHungerSubsystem>(WorldContextObject);
     return Hunger && Hunger->CheckVampireHungerThreshold(RequiredHunger, Condition);
 }

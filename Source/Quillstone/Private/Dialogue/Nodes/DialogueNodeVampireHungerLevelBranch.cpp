@@ -1,6 +1,7 @@
 #include "Dialogue/Nodes/DialogueNodeVampireHungerLevelBranch.h"
 #include "Framework/GameInstance.h"
 #include "Framework/World.h"
+#include "Framework/WorldContextSubsystem.h"
 #include "Object/Class.h"
 #include "Object/ClassRegistration.h"
 #include "VampireHungerSubsystem.h"
@@ -12,9 +13,7 @@ UDialogueNodeVampireHungerLevelBranch::UDialogueNodeVampireHungerLevelBranch() {
 void UDialogueNodeVampireHungerLevelBranch::ExecuteInput(const FName& PinName)
 {
     UDialogueNodeBase::ExecuteInput(PinName);
-    UWorld* World = GetWorld();
-    UGameInstance* Game = World ? World->GetGameInstance() : nullptr;
-    const UVampireHungerSubsystem* Hunger = Game ? Game->GetSubsystem<UVampireHungerSubsystem>() : nullptr;
+    const UVampireHungerSubsystem* Hunger = GetSubsystem<UVampireHungerSubsystem>(this);
     const EVampireHunger Level = Hunger ? Hunger->GetVampireHungerLevel() : EVampireHunger::Low;
     TriggerOutput(StaticEnum<EVampireHunger>()->GetNameByValue(int64(Level)), false);
 }

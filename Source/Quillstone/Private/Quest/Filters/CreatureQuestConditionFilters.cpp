@@ -1,4 +1,5 @@
 #include "Quest/Filters/CreatureQuestConditionFilters.h"
+#include "Framework/WorldContextSubsystem.h"
 #include "Creatures/CreatureInterface.h"
 #include "Creatures/CreaturesSubsystem.h"
 #include "Framework/Actor.h"
@@ -27,8 +28,7 @@ EQuestConditionFilterResult MatchCreatureType(const FCreatureTypeContainer& Acce
 EQuestConditionFilterResult MatchCreatureCategory(const std::set<ECreatureCategoryType>& AcceptedCreatureCategories, const AActor* Actor)
 {
     UWorld* World = Actor && !CreatureTypeOf(Actor).IsNone() ? Actor->GetWorld() : nullptr;
-    UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
-    const auto* Creatures = GameInstance ? GameInstance->GetSubsystem<UCreaturesSubsystem>() : nullptr;
+    const auto* Creatures = GetSubsystem<UCreaturesSubsystem>(World);
     bool bFound = false;
     const FCreatureEntry Entry = Creatures ? Creatures->GetCreatureEntryFromActor(Actor, bFound) : FCreatureEntry();
     if (!bFound)

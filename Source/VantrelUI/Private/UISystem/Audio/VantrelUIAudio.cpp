@@ -1,4 +1,5 @@
 #include "UISystem/Audio/VantrelUIAudio.h"
+#include "Framework/WorldContextSubsystem.h"
 #include "Framework/Engine.h"
 #include "Framework/GameInstance.h"
 #include "Framework/World.h"
@@ -10,9 +11,7 @@ namespace
 {
 UVantrelUIAudio* FindUIAudioService(const UObject* Context)
 {
-    const UWorld* World = Context ? Context->GetWorld() : nullptr;
-    UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
-    return GameInstance ? GameInstance->GetSubsystem<UVantrelUIAudio>() : nullptr;
+    return GetSubsystem<UVantrelUIAudio>(Context);
 }
 } // namespace
 

@@ -1,3 +1,4 @@
+#include "Framework/WorldContextSubsystem.h"
 #include "GameplayVisibilitySubsystem.h"
 #include "OstraBlueprintFunctionLibrary.h"
 #include "UISystem/Credits/CreditsData.h"
@@ -99,8 +100,7 @@ bool UCreditsSubsystem::ShowCredits()
         return false;
     }
     UWorld* World = GetWorld();
-    UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
-    if (UGameplayVisibilitySubsystem* Hiding = GameInstance ? GameInstance->GetSubsystem<UGameplayVisibilitySubsystem>() : nullptr)
+    if (UGameplayVisibilitySubsystem* Hiding = GetSubsystem<UGameplayVisibilitySubsystem>(World))
     {
         Hiding->PushVisibilityBlocker(CreditsHideReason);
         Visibility = Hiding;

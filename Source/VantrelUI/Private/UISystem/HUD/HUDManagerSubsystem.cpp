@@ -1,4 +1,5 @@
 #include "UISystem/HUD/HUDManagerSubsystem.h"
+#include "Framework/WorldContextSubsystem.h"
 #include "FactsDB.h"
 #include "Interfaces/FocusAbilityHpBarProvider.h"
 #include "OstraGameUserSettings.h"
@@ -168,9 +169,7 @@ void UHUDManagerSubsystem::RefreshHUDVisibility()
 
 UFactsDB* UHUDManagerSubsystem::GetFacts() const
 {
-    const UWorld* World = GetWorld();
-    const UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
-    const auto* Quests = GameInstance ? GameInstance->GetSubsystem<UQuestSystemInterface>() : nullptr;
+    const auto* Quests = GetSubsystem<UQuestSystemInterface>(this);
     return Quests ? Quests->GetFactsDB() : nullptr;
 }
 

@@ -1,3 +1,4 @@
+#include "Framework/WorldContextSubsystem.h"
 #include "UISystem/Inventory/DoubleInventoryWidgetBase.h"
 #include "UISystem/Inventory/ItemTooltip.h"
 #include "GameplayVisibilitySubsystem.h"
@@ -128,7 +129,7 @@ namespace
 UGameplayVisibilitySubsystem* DoubleInventoryVisibility(const UWidget& Widget)
 {
     const UWorld* World = Widget.GetWorld();
-    return World && World->GetGameInstance() ? World->GetGameInstance()->GetSubsystem<UGameplayVisibilitySubsystem>() : nullptr;
+    return GetSubsystem<UGameplayVisibilitySubsystem>(World);
 }
 } // namespace
 

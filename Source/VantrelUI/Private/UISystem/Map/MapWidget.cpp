@@ -1,4 +1,5 @@
 #include "UISystem/Map/MapWidget.h"
+#include "Framework/WorldContextSubsystem.h"
 #include "MapScreen/MapPinRules.h"
 #include "MapScreen/MapScreenPins.h"
 #include "MapScreen/MapViewRules.h"
@@ -59,15 +60,13 @@ namespace
 {
 UMappinSystemInterface* MapWidgetMappins(const UWidget& Widget)
 {
-    const UWorld* World = Widget.GetWorld();
-    const UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
-    return GameInstance ? GameInstance->GetSubsystem<UMappinSystemInterface>() : nullptr;
+    return GetSubsystem<UMappinSystemInterface>(&Widget);
 }
 
 UNavigationConfigSubsystem* MapWidgetNavigation(const UWidget& Widget)
 {
     const UWorld* World = Widget.GetWorld();
-    return World && World->GetGameInstance() ? World->GetGameInstance()->GetSubsystem<UNavigationConfigSubsystem>() : nullptr;
+    return GetSubsystem<UNavigationConfigSubsystem>(World);
 }
 
 int32 MapWidgetZOrderOf(const UWidget* Widget)

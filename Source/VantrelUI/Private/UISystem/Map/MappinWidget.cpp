@@ -1,4 +1,5 @@
 #include "UISystem/Widgets/MappinWidget.h"
+#include "Framework/WorldContextSubsystem.h"
 #include "MapScreen/MapScreenPins.h"
 #include "MappinSystemBlueprintLibrary.h"
 #include "MappinSystemInterface.h"
@@ -28,9 +29,7 @@ void SetMappinWidgetImage(UImage* Image, const UPaperSprite* Sprite)
 
 UMappinSystemInterface* UMappinWidget::FindMappins() const
 {
-    const UWorld* World = GetWorld();
-    const UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
-    return GameInstance ? GameInstance->GetSubsystem<UMappinSystemInterface>() : nullptr;
+    return GetSubsystem<UMappinSystemInterface>(this);
 }
 
 EMappinState UMappinWidget::GetMappinState() const

@@ -1,4 +1,5 @@
 #include "UISystem/Media/MusicPlayerWidget.h"
+#include "Framework/WorldContextSubsystem.h"
 #include "Subsystem/OstraAudioMusicSubsystem.h"
 #include "Audio/AkAudioType.h"
 #include "Audio/AkSoundEngine.h"
@@ -33,9 +34,7 @@ namespace
 {
 UOstraAudioMusicSubsystem* MusicPlayerGameMusic(const UWidget& Widget)
 {
-    const UWorld* World = Widget.GetWorld();
-    UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
-    return GameInstance ? GameInstance->GetSubsystem<UOstraAudioMusicSubsystem>() : nullptr;
+    return GetSubsystem<UOstraAudioMusicSubsystem>(&Widget);
 }
 
 AkTimeMs MusicPlayerFadeMs(float Seconds) { return AkTimeMs(std::isfinite(Seconds) && Seconds > 0.0f ? Seconds * 1000.0f : 0.0f); }

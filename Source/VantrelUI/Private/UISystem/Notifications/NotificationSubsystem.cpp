@@ -1,4 +1,5 @@
 #include "UISystem/Notifications/NotificationSubsystem.h"
+#include "Framework/WorldContextSubsystem.h"
 #include "Core/Log.h"
 #include "Framework/GameInstance.h"
 #include "Framework/World.h"
@@ -46,9 +47,7 @@ void UNotificationSubsystem::Initialize(FSubsystemCollectionBase& Collection)
     {
         SaveSystem->RegisterSavable(this);
     }
-    UWorld* World = GetWorld();
-    UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
-    if (UOstraLoadingSystem* Loading = GameInstance ? GameInstance->GetSubsystem<UOstraLoadingSystem>() : nullptr)
+    if (UOstraLoadingSystem* Loading = GetSubsystem<UOstraLoadingSystem>(this))
     {
         LoadingStateChangedHandle = Loading->LoadingScreenStateChanged.AddUObject(this, &ThisClass::OnLoadingScreenStateChanged);
     }

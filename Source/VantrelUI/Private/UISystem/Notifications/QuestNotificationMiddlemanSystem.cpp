@@ -1,4 +1,5 @@
 #include "UISystem/Notifications/QuestNotificationMiddlemanSystem.h"
+#include "Framework/WorldContextSubsystem.h"
 #include "Interfaces/ServiceInterfaces.h"
 #include "Journal.h"
 #include "QuestSystemInterface.h"
@@ -13,8 +14,7 @@ namespace
 {
 UJournal* FindMiddlemanJournal(const UWorld* World)
 {
-    UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
-    auto* Quests = GameInstance ? GameInstance->GetSubsystem<UQuestSystemInterface>() : nullptr;
+    auto* Quests = GetSubsystem<UQuestSystemInterface>(World);
     return Quests ? Quests->GetJournal() : nullptr;
 }
 } // namespace
@@ -113,8 +113,7 @@ void UQuestNotificationMiddlemanSystem::FlushQuestNotifications()
         return;
     }
     UWorld* World = GetWorld();
-    UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
-    const UQuestJournalInterface* Catalogue = GameInstance ? GameInstance->GetSubsystem<UQuestJournalInterface>() : nullptr;
+    const UQuestJournalInterface* Catalogue = GetSubsystem<UQuestJournalInterface>(World);
     const UJournal* Journal = FindMiddlemanJournal(World);
     for (const auto& [Id, Type] : PendingQuestNotifications)
     {

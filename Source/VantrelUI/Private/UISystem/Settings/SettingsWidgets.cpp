@@ -1,3 +1,4 @@
+#include "Framework/WorldContextSubsystem.h"
 #include "UISystem/Settings/ClearShaderCacheCustomHandler.h"
 #include "UISystem/Settings/GammaCustomHandler.h"
 #include "UISystem/Settings/KeyBindingWidget.h"
@@ -364,8 +365,7 @@ UDataTable* USettingsFunctionLibrary::ConstructDashboardDataTable(const UObject*
     auto* Table = NewObject<UDataTable>(GetTransientPackage());
     Table->SetRowStruct(FDashboardRow::StaticStruct());
     const UWorld* World = GEngine ? GEngine->GetWorldFromContextObject(WorldContextObject) : nullptr;
-    const UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
-    const auto* Settings = GameInstance ? GameInstance->GetSubsystem<UOstraSettingsSubsystem>() : nullptr;
+    const auto* Settings = GetSubsystem<UOstraSettingsSubsystem>(World);
     if (!Settings)
     {
         return Table;

@@ -1,4 +1,5 @@
 #include "UISystem/Widgets/ActivatableVideoPlayer.h"
+#include "Framework/WorldContextSubsystem.h"
 #include "UISystem/Widgets/SkipButtonWidget.h"
 #include "GameplayVisibilitySubsystem.h"
 #include "OstraGameUserSettings.h"
@@ -222,7 +223,7 @@ void UActivatableVideoPlayer::SetVisibilityReason(bool bHold)
     if (bHold)
     {
         UWorld* World = GetWorld();
-        BlockedVisibility = World && World->GetGameInstance() ? World->GetGameInstance()->GetSubsystem<UGameplayVisibilitySubsystem>() : nullptr;
+        BlockedVisibility = GetSubsystem<UGameplayVisibilitySubsystem>(World);
         if (UGameplayVisibilitySubsystem* Visibility = BlockedVisibility.Get())
         {
             Visibility->PushVisibilityBlocker(VideoPlaybackReason);

@@ -1,3 +1,4 @@
+#include "Framework/WorldContextSubsystem.h"
 #include "UISystem/Widgets/CompassElementWidget.h"
 #include "UISystem/Widgets/CompassHeadingWidget.h"
 #include "UISystem/Widgets/CompassPinWidget.h"
@@ -75,9 +76,7 @@ float CompassPinCurveAt(const FRuntimeFloatCurve& Curve, float Ratio)
 
 UMappinSystemInterface* UCompassPinWidget::FindMappins() const
 {
-    const UWorld* World = GetWorld();
-    const UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
-    return GameInstance ? GameInstance->GetSubsystem<UMappinSystemInterface>() : nullptr;
+    return GetSubsystem<UMappinSystemInterface>(this);
 }
 
 void UCompassPinWidget::SetMappinId(FMappinInstanceId Id, const UCompassWidget* InCompass)

@@ -1,4 +1,5 @@
 #include "UISystem/Widgets/CompassWidget.h"
+#include "Framework/WorldContextSubsystem.h"
 
 #include "FactsDB.h"
 #include "Journal.h"
@@ -55,15 +56,13 @@ UOstraGameUserSettings* CompassUserSettings() { return GEngine ? Cast<UOstraGame
 
 UJournal* CompassJournal(const UWorld* World)
 {
-    const UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
-    const auto* Quests = GameInstance ? GameInstance->GetSubsystem<UQuestSystemInterface>() : nullptr;
+    const auto* Quests = GetSubsystem<UQuestSystemInterface>(World);
     return Quests ? Quests->GetJournal() : nullptr;
 }
 
 bool CompassFactExists(const UWorld* World, const FGameplayTag& Fact)
 {
-    const UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
-    const auto* Quests = GameInstance ? GameInstance->GetSubsystem<UQuestSystemInterface>() : nullptr;
+    const auto* Quests = GetSubsystem<UQuestSystemInterface>(World);
     const UFactsDB* Facts = Quests ? Quests->GetFactsDB() : nullptr;
     return Facts && Facts->FactDoesExist(Fact);
 }
@@ -120,9 +119,7 @@ double UCompassWidget::PlanarDistanceTo(const FVector& Position) const { return 
 
 UMappinSystemInterface* UCompassWidget::FindMappins() const
 {
-    const UWorld* World = GetWorld();
-    const UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
-    return GameInstance ? GameInstance->GetSubsystem<UMappinSystemInterface>() : nullptr;
+    return GetSubsystem<UMappinSystemInterface>(this);
 }
 
 ICombatHUDSignals* UCompassWidget::FindCombat() const

@@ -1,4 +1,5 @@
 #include "UISystem/Widgets/FadeOverlay.h"
+#include "Framework/WorldContextSubsystem.h"
 #include "GameplayVisibilitySubsystem.h"
 #include "Framework/GameInstance.h"
 #include "Framework/World.h"
@@ -299,7 +300,7 @@ void UFadeOverlay::SetFadeState(EFadeState NewState)
     if (!GameplayVisibility.IsValid())
     {
         UWorld* World = GetWorld();
-        GameplayVisibility = World && World->GetGameInstance() ? World->GetGameInstance()->GetSubsystem<UGameplayVisibilitySubsystem>() : nullptr;
+        GameplayVisibility = GetSubsystem<UGameplayVisibilitySubsystem>(World);
     }
     if (CurrentFadeState == EFadeState::FadedOut && !bVisibilityBlockerSet)
     {

@@ -1,4 +1,5 @@
 #include "UISystem/Widgets/GameHUDWidget.h"
+#include "Framework/WorldContextSubsystem.h"
 #include "UISystem/HUD/HUDManagerSubsystem.h"
 #include "UISystem/VantrelHUBSettings.h"
 #include "UISystem/Widgets/NamedToggleableContainer.h"
@@ -51,7 +52,7 @@ void UGameHUDWidget::NativeConstruct()
 void UGameHUDWidget::BindHubLaunch()
 {
     const UWorld* World = GetWorld();
-    const UHUBManagerSubystem* Hub = World && World->GetGameInstance() ? World->GetGameInstance()->GetSubsystem<UHUBManagerSubystem>() : nullptr;
+    const UHUBManagerSubystem* Hub = GetSubsystem<UHUBManagerSubystem>(World);
     if (Hub)
     {
         Hub->GetRegisteredHubTabs(HubTabs);

@@ -1,4 +1,5 @@
 #include "UISystem/Widgets/NexusWidgetBase.h"
+#include "Framework/WorldContextSubsystem.h"
 #include "NavigationConfigSubsystem.h"
 #include "OstraInputFunctionLibrary.h"
 #include "UISystem/VantrelHUBSettings.h"
@@ -14,7 +15,7 @@ namespace
 UNavigationConfigSubsystem* NexusNavigationConfigs(const UWidget& Widget)
 {
     const UWorld* World = Widget.GetWorld();
-    return World && World->GetGameInstance() ? World->GetGameInstance()->GetSubsystem<UNavigationConfigSubsystem>() : nullptr;
+    return GetSubsystem<UNavigationConfigSubsystem>(World);
 }
 } // namespace
 

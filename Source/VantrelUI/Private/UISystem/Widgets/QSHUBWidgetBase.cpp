@@ -1,4 +1,5 @@
 #include "UISystem/Widgets/QSHUBWidgetBase.h"
+#include "Framework/WorldContextSubsystem.h"
 #include "GameplayVisibilitySubsystem.h"
 #include "UISystem/HubMessageReceiver.h"
 #include "UISystem/VantrelHUBSettings.h"
@@ -22,14 +23,14 @@ const FName HubVisibilityReason("GameHub");
 UGameplayVisibilitySubsystem* HubVisibility(const UWidget& Widget)
 {
     const UWorld* World = Widget.GetWorld();
-    return World && World->GetGameInstance() ? World->GetGameInstance()->GetSubsystem<UGameplayVisibilitySubsystem>() : nullptr;
+    return GetSubsystem<UGameplayVisibilitySubsystem>(World);
 }
 } // namespace
 
 UHUBManagerSubystem* UQSHUBWidgetBase::GetHubManager() const
 {
     const UWorld* World = GetWorld();
-    return World && World->GetGameInstance() ? World->GetGameInstance()->GetSubsystem<UHUBManagerSubystem>() : nullptr;
+    return GetSubsystem<UHUBManagerSubystem>(World);
 }
 
 FGameplayTag UQSHUBWidgetBase::ResolveTab(const FGameplayTag& TabTag) const

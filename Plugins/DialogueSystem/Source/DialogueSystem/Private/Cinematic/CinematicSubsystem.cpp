@@ -11,6 +11,7 @@
 #include "Animation/AnimNode_RigidBody.h"
 #include "Animation/ChaosClothComponent.h"
 #include "Animation/SkeletalMeshComponent.h"
+#include "Framework/WorldContextSubsystem.h"
 #include "Object/Property.h"
 #include "Content/AssetManager.h"
 #include "Content/DataTable.h"
@@ -443,9 +444,7 @@ bool UCinematicSubsystem::IsCharacterPlayingInterruptibleDialogue(const ACharact
 
 UFlowSubsystem* UCinematicSubsystem::GetFlowSubsystem() const
 {
-    const UWorld* World = GetWorld();
-    UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
-    return GameInstance ? GameInstance->GetSubsystem<UFlowSubsystem>() : nullptr;
+    return GetSubsystem<UFlowSubsystem>(this);
 }
 
 UCinematicBindingSubsystem* UCinematicSubsystem::GetBindingSubsystem() const

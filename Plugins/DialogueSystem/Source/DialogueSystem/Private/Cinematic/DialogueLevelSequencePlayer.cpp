@@ -19,6 +19,7 @@
 #include "Framework/PrimitiveComponent.h"
 #include "Framework/SceneView.h"
 #include "Framework/World.h"
+#include "Framework/WorldContextSubsystem.h"
 #include "MovieScene/DialogueSectionOrder.h"
 #include "MovieScene/MovieSceneAkVoiceSection.h"
 #include "Object/ClassRegistration.h"
@@ -779,8 +780,7 @@ void UCinematicNodeLevelSequencePlayer::JumpToFrame(int32 Frame)
     if (Playing && Playing->PlaybackMode == EDialoguePlaybackMode::Cutscene)
     {
         UWorld* World = GetPlaybackContext() ? GetPlaybackContext()->GetWorld() : nullptr;
-        UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
-        if (auto* Music = GameInstance ? GameInstance->GetSubsystem<UOstraAudioMusicSubsystem>() : nullptr)
+        if (auto* Music = GetSubsystem<UOstraAudioMusicSubsystem>(World))
         {
             Music->PerformMusicJump(std::max(0.0, TargetSeconds - GetCurrentTimeSeconds()) * 1000.0);
         }

@@ -27,6 +27,7 @@
 #include "Extensions/PopulationExtensionComponent_SpawnLocationProvider.h"
 #include "Extensions/PopulationExtensionExecutionContext.h"
 #include "FactsDB.h"
+#include "Framework/WorldContextSubsystem.h"
 #include "PopulationAreaManagerInterface.h"
 #include "Framework/BoxComponent.h"
 #include "Framework/CapsuleComponent.h"
@@ -1255,9 +1256,7 @@ void APopulationArea::OnSpawnEvent(ESpawnEventType Type, uint32 StubId)
 UFactsDB* UFactValuePopulationAreaConditionType::GetFactsDB() const
 {
     const APopulationArea* Area = PopulationArea.Get();
-    const UWorld* World = Area ? Area->GetWorld() : nullptr;
-    UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
-    auto* Quests = GameInstance ? GameInstance->GetSubsystem<UQuestSystemInterface>() : nullptr;
+    auto* Quests = GetSubsystem<UQuestSystemInterface>(Area);
     return Quests ? Quests->GetFactsDB() : nullptr;
 }
 

@@ -7,6 +7,7 @@
 #include "Framework/Actor.h"
 #include "Framework/GameInstance.h"
 #include "Framework/World.h"
+#include "Framework/WorldContextSubsystem.h"
 #include "Object/ClassRegistration.h"
 #include "Object/SavedProperties.h"
 
@@ -30,9 +31,7 @@ QS_IMPLEMENT_CLASS(UFlowComponent, "Flow", [](auto& C) {
 
 UFlowSubsystem* UFlowComponent::GetFlowSubsystem() const
 {
-    const UWorld* World = GetWorld();
-    const UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
-    return GameInstance ? GameInstance->GetSubsystem<UFlowSubsystem>() : nullptr;
+    return GetSubsystem<UFlowSubsystem>(this);
 }
 
 void UFlowComponent::BeginPlay()

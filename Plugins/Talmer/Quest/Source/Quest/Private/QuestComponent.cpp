@@ -1,3 +1,4 @@
+#include "Framework/WorldContextSubsystem.h"
 #include "QuestActorObserver.h"
 #include "QuestComponent.h"
 #include "QuestSpot.h"
@@ -108,9 +109,7 @@ void UQuestActorObserver::ForEachComponent(const FGameplayTag& Tag, const std::f
 
 UQuestActorObserver* UQuestComponent::FindActorObserver() const
 {
-    const UWorld* World = GetWorld();
-    const UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
-    const auto* Quests = GameInstance ? GameInstance->GetSubsystem<UQuestSystemInterface>() : nullptr;
+    const auto* Quests = GetSubsystem<UQuestSystemInterface>(this);
     return Quests ? Quests->GetActorObserver() : nullptr;
 }
 

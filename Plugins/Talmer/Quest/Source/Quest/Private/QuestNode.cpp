@@ -1,4 +1,5 @@
 #include "QuestNode.h"
+#include "Framework/WorldContextSubsystem.h"
 #include "FactsDB.h"
 #include "QuestNodeController_WaitForATick.h"
 #include "QuestSketch.h"
@@ -65,9 +66,7 @@ UQuestSystemInterface* UQuestNode::GetQuestSystem() const
             return System;
         }
     }
-    const UWorld* World = GetWorld();
-    UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
-    return GameInstance ? GameInstance->GetSubsystem<UQuestSystemInterface>() : nullptr;
+    return GetSubsystem<UQuestSystemInterface>(this);
 }
 
 UFactsDB* UQuestNode::GetFactsDB() const

@@ -7,6 +7,7 @@
 #include "FactsDB.h"
 #include "Framework/GameInstance.h"
 #include "Framework/World.h"
+#include "Framework/WorldContextSubsystem.h"
 #include "Object/ClassRegistration.h"
 #include "QuestSystemInterface.h"
 #include "Settings/CinematicSettings.h"
@@ -43,8 +44,7 @@ namespace
 {
 const UFactsDB* FactsOfNodeWorld(const UWorld* World)
 {
-    const UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
-    const auto* QuestSystem = GameInstance ? GameInstance->GetSubsystem<UQuestSystemInterface>() : nullptr;
+    const auto* QuestSystem = GetSubsystem<UQuestSystemInterface>(World);
     return QuestSystem ? QuestSystem->GetFactsDB() : nullptr;
 }
 } // namespace

@@ -10,6 +10,7 @@
 #include "FactsDBTypes.h"
 #include "Framework/GameInstance.h"
 #include "Framework/World.h"
+#include "Framework/WorldContextSubsystem.h"
 #include "MovieScene/MovieSceneFactCondition.h"
 #include "Object/ClassRegistration.h"
 #include "QuestSystemInterface.h"
@@ -53,8 +54,7 @@ namespace
 {
 UFactsDB* FactsDBOfWorld(const UWorld* World)
 {
-    const UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
-    const auto* QuestSystem = GameInstance ? GameInstance->GetSubsystem<UQuestSystemInterface>() : nullptr;
+    const auto* QuestSystem = GetSubsystem<UQuestSystemInterface>(World);
     return QuestSystem ? QuestSystem->GetFactsDB() : nullptr;
 }
 } // namespace
