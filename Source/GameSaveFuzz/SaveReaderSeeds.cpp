@@ -216,7 +216,7 @@ std::vector<uint8> WriteSeed(FName Format, ESaveVersion Version, int32 Savables,
             FCommunitySaveRecord Record;
             Record.AppliedHour = 9;
             Record.Areas = {{{1, 2, 3, 4}, PackAreaEntries({&Smith, &Baker}), {43}}};
-            FCommunitySavedEntry Guard{FName("Guard"), false, 0, ECommunityEntrySaveFlags::Stubs | ECommunityEntrySaveFlags::RespawnAndMissing, 5, {{0, 1}}, {7}, {9, 11}};
+            FCommunitySavedEntry Guard{FName("Guard"), false, 0, {ECommunityEntrySaveFlag::Stubs, ECommunityEntrySaveFlag::RespawnAndMissing}, 5, {{0, 1}}, {7}, {9, 11}};
             if (Damage == ESeedDamage::CommunityStubId)
                 Guard.StubIds[1] = 2147483647u;
             Record.Tables = {{"/Game/Data/DT_DemoCommunity.DT_DemoCommunity", {Guard, FCommunitySavedEntry{FName("Ghost"), true}}}};

@@ -138,7 +138,7 @@ FStubCreationParams MakeStubCreationParams(FCommunityEntry& Entry, TSubclassOf<U
     Params.FirstRowId = RowId(Entry.bRowId0InUse, Entry.FirstRowId);
     Params.SecondRowId = RowId(Entry.bRowId1InUse, Entry.SecondRowId);
     Params.ReuseId = ReuseId;
-    Params.bSaved = (Entry.SaveFlags & ECommunityEntrySaveFlags::Stubs) != 0;
+    Params.bSaved = Entry.SaveFlags.Has(ECommunityEntrySaveFlag::Stubs);
     Params.Entry = &Entry;
     return Params;
 }
@@ -158,11 +158,11 @@ void ActivatePhase(FCommunityEntry& Entry, const FCommunityPhaseActivation& Acti
     Entry.bNoSave = Activation.bNoSave;
     if (Activation.bNoSave)
     {
-        Entry.SaveFlags &= uint8(~ECommunityEntrySaveFlags::Stubs);
+        Entry.SaveFlags.Remove(ECommunityEntrySaveFlag::Stubs);
     }
     else if (Entry.Row->NPCRole != ENPCRole::Filler_NoSave && Entry.Row->NPCRole != ENPCRole::Crowd_NoSave)
     {
-        Entry.SaveFlags |= ECommunityEntrySaveFlags::Stubs;
+        Entry.SaveFlags.Add(ECommunityEntrySaveFlag::Stubs);
     }
     Entry.CurrentLifePhase = GetLifePhaseForHour(*Phase, Activation.Hour);
 
@@ -219,7 +219,7 @@ void ActivatePhase(FCommunityEntry& Entry, const FCommunityPhaseActivation& Acti
         }
         Entry.Stubs.push_back(Stub);
         Entry.StubIds.push_back(Stub->GetStubId());
-        const bool bRestore = (Entry.SaveFlags & ECommunityEntrySaveFlags::Stubs) && Entry.bRestoredFromSave &&
+        const bool bRestore = Entry.SaveFlags.Has(ECommunityEntrySaveFlag::Stubs) && Entry.bRestoredFromSave &&
                               (bOnLoad || Activation.Mode == EPhaseActivationMode::PopulationArea) && Callbacks.RestorePhase;
         if (bRestore && Callbacks.RestorePhase(Stub, Activation) == 2)
         {
@@ -354,7 +354,8 @@ void VisitCommunityEntries(ICommunityDataSource& Source, const std::function<voi
         Entry->SecondRowId = Data.SecondRowId;
         Entry->bRowId0InUse = Data.bFirstRowIdInUse;
         Entry->bRowId1InUse = Data.bSecondRowIdInUse;
-        Entry->SaveFlags = Row.NPCRole > ENPCRole::Crowd_NoSave ? uint8(ECommunityEntrySaveFlags::Stubs | ECommunityEntrySaveFlags::RespawnAndMissing) : 0;
+        Entry->SaveFlags = Row.NPCRole > ENPCRole::Crowd_NoSave ? FCommunityEntrySaveFlags{ECommunityEntrySaveFlag::Stubs, ECommunityEntrySaveFlag::RespawnAndMissing}
+                                                             : FCommunityEntrySaveFlags();
         Entry->Owner = Source.GetEntryOwner();
         Keep(std::move(Entry));
     });

@@ -114,14 +114,15 @@ bool AreCommunityStubIds(SaveArchiveBase& Reader, std::span<const uint32> Ids, c
 // stub ids the id service hands out.
 bool IsCommunityEntrySound(SaveArchiveBase& Reader, const FCommunitySavedEntry& Entry, const FString& Where)
 {
-    constexpr uint8 KnownFlags = ECommunityEntrySaveFlags::Stubs | ECommunityEntrySaveFlags::RespawnAndMissing;
+    constexpr FCommunityEntrySaveFlags KnownFlags{ECommunityEntrySaveFlag::Stubs, ECommunityEntrySaveFlag::RespawnAndMissing};
     if (Entry.CurrentPhaseIndex < -1)
     {
         return RefuseCommunityRecord(Reader, QS::Printf("%s: phase index %d is below -1 (none)", Where.c_str(), int32(Entry.CurrentPhaseIndex)));
     }
-    if (Entry.SaveFlags & ~KnownFlags)
+    if (Entry.SaveFlags.GetBits() & ~KnownFlags.GetBits())
     {
-        return RefuseCommunityRecord(Reader, QS::Printf("%s: save flags 0x%02x hold bits beyond 0x%02x", Where.c_str(), uint32(Entry.SaveFlags), uint32(KnownFlags)));
+        return RefuseCommunityRecord(Reader, QS::Printf("%s: save flags 0x%02x hold bits beyond 0x%02x", Where.c_str(), uint32(Entry.SaveFlags.GetBits()),
+                                                        uint32(KnownFlags.GetBits())));
     }
     for (const FCommunityMissingCount& Missing : Entry.MissingCounts)
     {
@@ -197,9 +198,9 @@ bool FCommunitySaveRecord::Write(SaveArchiveBase& Writer) const
                 continue;
             }
             int16 Phase = Entry.CurrentPhaseIndex;
-            uint8 Flags = Entry.SaveFlags;
+            uint8 Flags = Entry.SaveFlags.GetBits();
             Writer << Phase << Flags;
-            if (Flags & ECommunityEntrySaveFlags::RespawnAndMissing)
+            if (Entry.SaveFlags.Has(ECommunityEntrySaveFlag::RespawnAndMissing))
             {
                 if (bRespawnIds)
                 {
@@ -208,7 +209,7 @@ bool FCommunitySaveRecord::Write(SaveArchiveBase& Writer) const
                 }
                 WriteMissing(Writer, Entry.MissingCounts);
             }
-            if (Flags & ECommunityEntrySaveFlags::Stubs)
+            if (Entry.SaveFlags.Has(ECommunityEntrySaveFlag::Stubs))
             {
                 WriteList(Writer, Entry.FreeStubIds, "an entry's free ids");
                 WriteList(Writer, Entry.StubIds, "an entry's stub ids");
@@ -303,8 +304,10 @@ bool FCommunitySaveRecord::Read(SaveArchiveBase& Reader)
                 Entry.bSkipped = true;
                 continue;
             }
-            Reader << Entry.CurrentPhaseIndex << Entry.SaveFlags;
-            if (Entry.SaveFlags & ECommunityEntrySaveFlags::RespawnAndMissing)
+            uint8 Flags = 0;
+            Reader << Entry.CurrentPhaseIndex << Flags;
+            Entry.SaveFlags = FCommunityEntrySaveFlags::FromBits(Flags);
+            if (Entry.SaveFlags.Has(ECommunityEntrySaveFlag::RespawnAndMissing))
             {
                 if (bRespawnIds)
                 {
@@ -315,7 +318,7 @@ bool FCommunitySaveRecord::Read(SaveArchiveBase& Reader)
                     return false;
                 }
             }
-            if ((Entry.SaveFlags & ECommunityEntrySaveFlags::Stubs) && (!ReadList(Reader, Entry.FreeStubIds) || !ReadList(Reader, Entry.StubIds)))
+            if (Entry.SaveFlags.Has(ECommunityEntrySaveFlag::Stubs) && (!ReadList(Reader, Entry.FreeStubIds) || !ReadList(Reader, Entry.StubIds)))
             {
                 return false;
             }

@@ -1128,7 +1128,7 @@ void UCommunitySystemImpl::ApplySaveRecord(const FCommunitySaveRecord& Record)
             Entry->MissingCounts = Saved.MissingCounts;
             Entry->FreeStubIds.clear();
             Entry->StubIds.clear();
-            if (Saved.SaveFlags & ECommunityEntrySaveFlags::Stubs)
+            if (Saved.SaveFlags.Has(ECommunityEntrySaveFlag::Stubs))
             {
                 // The next activation pops the ids last first: the saved stubs come back in their old order.
                 Entry->FreeStubIds = Saved.FreeStubIds;

@@ -4,6 +4,7 @@
 // ids of removed ones (a stack, last removed first). Game thread only.
 #include "CommunityRow.h"
 #include "Core/Delegate.h"
+#include "Core/EnumFlags.h"
 #include "Object/SubclassOf.h"
 #include "Object/WeakObjectPtr.h"
 
@@ -76,14 +77,15 @@ struct FStubCreationParams
 using FCommunityQuantityEvent = TMulticastDelegate<void(int32 /*Dead*/, int32 /*Remaining*/)>;
 using FCommunityPhaseEvent = TMulticastDelegate<void(FName /*RowName*/, uint32 /*SourceId*/)>;
 
-// Bits of FCommunityEntry::SaveFlags, as the save writes them.
-namespace ECommunityEntrySaveFlags
+// What of an entry the save holds; the bit values are the saved byte's.
+enum class ECommunityEntrySaveFlag : uint8
 {
-// The stub ids and free ids are saved.
-constexpr uint8 Stubs = 0x1;
-// The respawn id and the death counts are saved.
-constexpr uint8 RespawnAndMissing = 0x2;
-} // namespace ECommunityEntrySaveFlags
+    // The stub ids and free ids are saved.
+    Stubs = 0x1,
+    // The respawn id and the death counts are saved.
+    RespawnAndMissing = 0x2,
+};
+using FCommunityEntrySaveFlags = TEnumFlags<ECommunityEntrySaveFlag>;
 
 struct FCommunityEntry
 {
@@ -107,8 +109,7 @@ struct FCommunityEntry
     int16 CurrentPhaseIndex = -1;
     uint8 CurrentLifePhase = NoLifePhase;
     uint8 CurrentHour = 0;
-    // ECommunityEntrySaveFlags.
-    uint8 SaveFlags = 0;
+    FCommunityEntrySaveFlags SaveFlags;
     // Whether the two stable per-NPC numbers are given to the stubs.
     bool bRowId0InUse = false;
     bool bRowId1InUse = false;

@@ -29,8 +29,8 @@ struct FCommunitySavedEntry
     FName RowName;
     bool bSkipped = false;
     int16 CurrentPhaseIndex = -1;
-    // ECommunityEntrySaveFlags: which of the lists below the save holds.
-    uint8 SaveFlags = 0;
+    // Which of the lists below the save holds.
+    FCommunityEntrySaveFlags SaveFlags;
     uint32 RespawnId = 0;
     std::vector<FCommunityMissingCount> MissingCounts;
     std::vector<uint32> FreeStubIds;

@@ -130,7 +130,7 @@ TEST_F(FCommunityEntryTest, ALowerQuantityKeepsTheFirstStubsAndAHigherOneRecreat
     EXPECT_EQ(Requests, Created);
     EXPECT_EQ(Entry.CurrentPhaseIndex, 0);
     EXPECT_EQ(Entry.CurrentLifePhase, 0);
-    EXPECT_TRUE(Entry.SaveFlags & ECommunityEntrySaveFlags::Stubs);
+    EXPECT_TRUE(Entry.SaveFlags.Has(ECommunityEntrySaveFlag::Stubs));
     Forget();
 
     Activate(1);

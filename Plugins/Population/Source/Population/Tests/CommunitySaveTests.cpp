@@ -59,9 +59,10 @@ FCommunitySaveRecord SampleRecord()
     Record.AppliedHour = 14;
     Record.Areas = {{{1, 2, 3, 4}, {1, int32(0xFFFF0000), 77, 0x00010002, 11, 13, 9}, {21, 23}}, {{5, 6, 7, 8}, {}, {31}}, {{9, 9, 9, 9}, {0}, {}}};
     FCommunitySavedTable Village{"/Game/Communities/DT_Village.DT_Village", {}};
-    Village.Entries.push_back({FName("Smith"), false, 1, 3, 77, {{0, 2}, {1, 1}}, {9}, {11, 13}});
-    Village.Entries.push_back({FName("Crowd"), true, 0, 0, 0, {}, {}, {}});
-    Village.Entries.push_back({FName("Guard"), false, -1, 0, 0, {}, {}, {}});
+    // Both save flags write the byte 0x03 of the old masks (0x1 stubs, 0x2 respawn and missing).
+    Village.Entries.push_back({FName("Smith"), false, 1, {ECommunityEntrySaveFlag::Stubs, ECommunityEntrySaveFlag::RespawnAndMissing}, 77, {{0, 2}, {1, 1}}, {9}, {11, 13}});
+    Village.Entries.push_back({FName("Crowd"), true, 0, {}, 0, {}, {}, {}});
+    Village.Entries.push_back({FName("Guard"), false, -1, {}, 0, {}, {}, {}});
     Record.Tables = {Village, {"/Game/Communities/DT_Empty.DT_Empty", {}}};
     return Record;
 }
@@ -213,7 +214,7 @@ TEST(CommunitySaveRecord, AValueTheGameCannotHaveWrittenFailsTheReadNamingTheFie
         {Smith + "StubIds[1] 2147483647 is not a stub id (3 to 2,147,483,646)", [](FCommunitySaveRecord& R) { R.Tables[0].Entries[0].StubIds[1] = 2147483647u; }},
         {Smith + "FreeStubIds[0] 4294967295 is not a stub id", [](FCommunitySaveRecord& R) { R.Tables[0].Entries[0].FreeStubIds[0] = 0xFFFFFFFFu; }},
         {Smith + "phase index -2 is below -1 (none)", [](FCommunitySaveRecord& R) { R.Tables[0].Entries[0].CurrentPhaseIndex = -2; }},
-        {Smith + "save flags 0x83 hold bits beyond 0x03", [](FCommunitySaveRecord& R) { R.Tables[0].Entries[0].SaveFlags = 0x83; }},
+        {Smith + "save flags 0x83 hold bits beyond 0x03", [](FCommunitySaveRecord& R) { R.Tables[0].Entries[0].SaveFlags = FCommunityEntrySaveFlags::FromBits(0x83); }},
         {Smith + "a death count of phase -1, below 0", [](FCommunitySaveRecord& R) { R.Tables[0].Entries[0].MissingCounts[0].PhaseIndex = -1; }},
     };
     for (const auto& Case : Cases)

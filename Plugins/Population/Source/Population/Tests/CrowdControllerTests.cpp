@@ -297,7 +297,7 @@ TEST_F(FCrowdTest, AVolumesQuantitiesAreDrawnBetweenItsBoundsAndAgainOnceEmpty)
     ASSERT_NE(Volume, nullptr);
     FOstraCrowdModifierVolumeContext* Context = Controller->FindModifierVolumeContext(Volume);
     ASSERT_NE(Context, nullptr) << "an enabled volume in play has a context";
-    EXPECT_EQ(Context->Flags, 0);
+    EXPECT_TRUE(Context->Flags.IsEmpty());
     Volume->DayQuantityMin = 3;
     Volume->DayQuantityMax = 3;
     Volume->NightQuantityMin = 5;
@@ -305,7 +305,7 @@ TEST_F(FCrowdTest, AVolumesQuantitiesAreDrawnBetweenItsBoundsAndAgainOnceEmpty)
     UOstraCrowdController::DrawModifierVolumeQuantities(*Context);
     EXPECT_EQ(Context->DayQuantity, 3);
     EXPECT_EQ(Context->NightQuantity, 5);
-    EXPECT_EQ(Context->Flags, FOstraCrowdModifierVolumeContext::QuantitiesDrawn);
+    EXPECT_EQ(Context->Flags, EOstraCrowdVolumeState::QuantitiesDrawn);
     Volume->Destroy();
     EXPECT_EQ(Controller->FindModifierVolumeContext(Volume), nullptr);
 }
@@ -368,7 +368,7 @@ TEST_F(FCrowdTest, AnAssignedRecordWithItsPawnInAnUnseenPlaceGoesThroughThreeSta
     EXPECT_EQ(Record.State, EOstraCrowdStubState::InitPawn);
     EXPECT_EQ(Record.PreviousState, EOstraCrowdStubState::WaitForPawn);
     EXPECT_EQ(Controller->InitReadyQueries, 1) << "the InitPawn handler ran in that frame";
-    EXPECT_TRUE(Record.Flags & EOstraCrowdRecordFlags::PawnHidden);
+    EXPECT_TRUE(Record.Flags.Has(EOstraCrowdRecordFlag::PawnHidden));
     EXPECT_EQ(Record.Cell->LastSpawnTime, Now());
     EXPECT_TRUE(Stub->CrowdFlags.Has(EActorStubCrowdFlag::PawnRequested));
 
@@ -480,7 +480,7 @@ TEST_F(FCrowdTest, TheFirstPathDirectionHoldsARecordOneFrameOnlyOnceAndARequestT
     Unrouted->bHasAssignmentLocation = true;
     Loop.Tick();
     EXPECT_EQ(Controller->Record(Unrouted).State, EOstraCrowdStubState::WaitForPawn);
-    EXPECT_FALSE(Controller->Record(Unrouted).Flags & EOstraCrowdRecordFlags::PathRequested);
+    EXPECT_FALSE(Controller->Record(Unrouted).Flags.Has(EOstraCrowdRecordFlag::PathRequested));
     EXPECT_EQ(Controller->GetPathQueryOwnerPool().NumInUse(), 0);
 
     // A result came back without a path: one frame's wait, then on.
@@ -488,12 +488,12 @@ TEST_F(FCrowdTest, TheFirstPathDirectionHoldsARecordOneFrameOnlyOnceAndARequestT
     Stub->bAssignmentResolved = true;
     Stub->bHasAssignmentLocation = true;
     FOstraCrowdStubRecord& Record = Controller->Record(Stub);
-    Record.Flags |= EOstraCrowdRecordFlags::PathRequested | EOstraCrowdRecordFlags::PathResultArrived;
+    Record.Flags.Add({EOstraCrowdRecordFlag::PathRequested, EOstraCrowdRecordFlag::PathResultArrived});
     Loop.Tick();
     EXPECT_EQ(Record.State, EOstraCrowdStubState::WaitForAssignment);
     EXPECT_EQ(Record.WaitForAssignmentReason, EOstraCrowdWaitForAssignmentReason::WaitingForFirstPathDirection);
     EXPECT_TRUE(Record.bFirstDirectionDone);
-    Record.Flags |= EOstraCrowdRecordFlags::PathResultArrived;
+    Record.Flags.Add(EOstraCrowdRecordFlag::PathResultArrived);
     Loop.Tick();
     EXPECT_EQ(Record.State, EOstraCrowdStubState::WaitForPawn) << "only the first time";
 }
@@ -508,16 +508,16 @@ TEST_F(FCrowdTest, APathResultSetsTheFirstDirectionAndTurnsTheStub)
     FOstraCrowdStubRecord& Record = Controller->Record(Stub);
     UOstraCrowdPathFindingQueryOwnerWithContext* Owner = Controller->AcquirePathQueryOwner();
     Controller->PathRequestToStubContextMap[7] = {&Record, Owner};
-    Record.Flags |= EOstraCrowdRecordFlags::PathRequested;
+    Record.Flags.Add(EOstraCrowdRecordFlag::PathRequested);
     auto Path = std::make_shared<FNavigationPath>();
     Path->PathPoints = {FNavPathPoint{FVector(1500, 0, 72)}, FNavPathPoint{FVector(1500, 300, 72)}};
     Controller->OnPathQueryFinished(99, ENavigationQueryResult::Success, Path);
-    EXPECT_EQ(Record.Flags & EOstraCrowdRecordFlags::PathResultArrived, 0) << "an unknown id touches no record";
+    EXPECT_FALSE(Record.Flags.Has(EOstraCrowdRecordFlag::PathResultArrived)) << "an unknown id touches no record";
     Controller->OnPathQueryFinished(7, ENavigationQueryResult::Success, Path);
-    EXPECT_EQ(Record.Flags & (EOstraCrowdRecordFlags::PathRequested | EOstraCrowdRecordFlags::PathResultArrived),
-              EOstraCrowdRecordFlags::PathResultArrived);
+    EXPECT_EQ((Record.Flags & FOstraCrowdRecordFlags{EOstraCrowdRecordFlag::PathRequested, EOstraCrowdRecordFlag::PathResultArrived}),
+              EOstraCrowdRecordFlag::PathResultArrived);
     EXPECT_EQ(Controller->GetPathQueryOwnerPool().NumInUse(), 0);
-    Record.Flags |= EOstraCrowdRecordFlags::PathRequested;
+    Record.Flags.Add(EOstraCrowdRecordFlag::PathRequested);
     Loop.Tick();
     EXPECT_EQ(Record.State, EOstraCrowdStubState::WaitForPawn);
     EXPECT_TRUE(Record.bFirstPathDirectionValid);
@@ -601,7 +601,7 @@ TEST_F(FCrowdTest, AReleasedStubLeavesEveryListAndContextAndItsPathResultTouches
     EXPECT_EQ(Controller->FindEntryContext(&Entry)->RegisteredStubs, 1);
     Controller->OnPathQueryFinished(3, ENavigationQueryResult::Success, std::make_shared<FNavigationPath>());
     EXPECT_EQ(Controller->GetPathQueryOwnerPool().NumInUse(), 0) << "the owner of the request in flight went back";
-    EXPECT_EQ(Controller->FindRecord(Second)->Flags & EOstraCrowdRecordFlags::PathResultArrived, 0);
+    EXPECT_FALSE(Controller->FindRecord(Second)->Flags.Has(EOstraCrowdRecordFlag::PathResultArrived));
 
     Controller->ReleaseStub(Second);
     Controller->ReleaseStub(Second);
@@ -701,7 +701,7 @@ TEST_F(FCrowdTest, AHiddenPawnIsRevealedOnceItsPlaceWasUnseenLongEnoughAndItsPos
     Mesh->SetComponentTickEnabled(false);
     Stub->StateFlags |= EActorStubStateFlag::HideRequested;
     FOstraCrowdStubRecord& Record = Controller->Record(Stub);
-    Record.Flags |= EOstraCrowdRecordFlags::PawnHidden;
+    Record.Flags.Add(EOstraCrowdRecordFlag::PawnHidden);
     // Seen a second ago: the place must stay unseen for the spawn timeout at 2200 (about 5.1 s).
     Record.Cell->VisibilityProxy->SetLastRenderTime(Now() - 1.0f);
     Controller->Enter(Stub, EOstraCrowdStubState::PawnUnhide);
@@ -721,7 +721,7 @@ TEST_F(FCrowdTest, AHiddenPawnIsRevealedOnceItsPlaceWasUnseenLongEnoughAndItsPos
     EXPECT_EQ(Record.State, EOstraCrowdStubState::Active);
     EXPECT_FALSE(Pawn->IsHidden());
     EXPECT_FALSE(Stub->StateFlags.Has(EActorStubStateFlag::HideRequested));
-    EXPECT_FALSE(Record.Flags & EOstraCrowdRecordFlags::PawnHidden);
+    EXPECT_FALSE(Record.Flags.Has(EOstraCrowdRecordFlag::PawnHidden));
 }
 
 TEST_F(FCrowdTest, AnInactiveCrowdPlacesNobodyWhileShownNPCsStillLeaveAsTheyFallOutOfRange)
@@ -891,7 +891,7 @@ TEST_F(FCrowdTest, CapacitiesMarkOverloadedEntriesAndASingleCellsUpdateStartsThe
     EXPECT_TRUE(EntryContext->bOverloaded) << "2 of 2";
     EXPECT_EQ(Controller->GetOverloadExcess(), 0);
     EXPECT_TRUE(Controller->IsAnyAreaFullyOverloaded());
-    EXPECT_EQ(Controller->FindAreaContext(Area)->OverloadBits, FOstraCrowdAreaContext::SomeEntryOverloaded | FOstraCrowdAreaContext::EveryEntryOverloaded);
+    EXPECT_EQ(Controller->FindAreaContext(Area)->Overloads, (FOstraCrowdAreaOverloads{EOstraCrowdAreaOverload::SomeEntry, EOstraCrowdAreaOverload::EveryEntry}));
 
     // A cell outside every area updates no area and clears the sums.
     FOstraCrowdCell Lonely;
@@ -1651,11 +1651,11 @@ TEST_F(FCrowdTest, APathResultIsKeptOnlyWhenCompleteAndEveryResultReturnsItsOwne
     {
         const auto Previous = std::make_shared<FNavigationPath>();
         Record.Path = Previous;
-        Record.Flags = uint8((Record.Flags | EOstraCrowdRecordFlags::PathRequested) & ~EOstraCrowdRecordFlags::PathResultArrived);
+        Record.Flags.Add(EOstraCrowdRecordFlag::PathRequested).Remove(EOstraCrowdRecordFlag::PathResultArrived);
         Controller->PathRequestToStubContextMap[++Id] = {&Record, Controller->AcquirePathQueryOwner()};
         Controller->OnPathQueryFinished(Id, Case.Result, Case.Path);
         EXPECT_EQ(Record.Path, Case.bKept ? Case.Path : Previous) << Case.Name;
-        EXPECT_EQ(Record.Flags & (EOstraCrowdRecordFlags::PathRequested | EOstraCrowdRecordFlags::PathResultArrived), EOstraCrowdRecordFlags::PathResultArrived)
+        EXPECT_EQ((Record.Flags & FOstraCrowdRecordFlags{EOstraCrowdRecordFlag::PathRequested, EOstraCrowdRecordFlag::PathResultArrived}), EOstraCrowdRecordFlag::PathResultArrived)
             << Case.Name;
         EXPECT_EQ(Controller->GetPathQueryOwnerPool().NumInUse(), 0) << Case.Name;
         EXPECT_FALSE(Controller->PathRequestToStubContextMap.contains(Id)) << Case.Name;

@@ -124,10 +124,12 @@ TEST_F(FPopulationExtensionTest, ComponentsHearTheEventsTheirFlagsChoose)
     struct FCase
     {
         const char* Name;
-        uint8 Flags;
+        FPopulationExtensionEvents Flags;
         uint8 MoreFlags;
     };
-    const FCase Cases[] = {{"none", 0, 0}, {"stub", 1, 0}, {"pawn", 2, 0}, {"both", 3, 0}, {"moreStub", 0, 2}, {"morePawn", 0, 8}, {"moreBoth", 0, 5}};
+    using enum EPopulationExtensionEvent;
+    const FCase Cases[] = {{"none", {}, 0},       {"stub", Stub, 0},        {"pawn", Pawn, 0},       {"both", {Stub, Pawn}, 0},
+                           {"moreStub", {}, 2}, {"morePawn", {}, 8}, {"moreBoth", {}, 5}};
     auto* Extension = NewObject<USlowExtension>(World());
     for (const FCase& Case : Cases)
     {

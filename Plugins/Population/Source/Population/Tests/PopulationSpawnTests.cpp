@@ -90,7 +90,7 @@ class USpawnTestComponent : public UPopulationExtensionComponent
 {
     QS_CLASS(USpawnTestComponent, UPopulationExtensionComponent)
 public:
-    USpawnTestComponent() { Flags = EPopulationExtensionEvents::Stub | EPopulationExtensionEvents::Pawn; }
+    USpawnTestComponent() { Flags = {EPopulationExtensionEvent::Stub, EPopulationExtensionEvent::Pawn}; }
     void OnStubEvent(const FPopulationExtensionContext& Context) override { Note("stub", Context); }
     void OnPawnEvent(const FPopulationExtensionContext& Context) override { Note("pawn", Context); }
     void Note(const char* Kind, const FPopulationExtensionContext& Context)

@@ -198,5 +198,5 @@ void UOstraCrowdController::DrawModifierVolumeQuantities(FOstraCrowdModifierVolu
     Context.DayQuantity = DrawOstraCrowdQuantity(Volume->DayQuantityMin, Volume->DayQuantityMax);
     Context.NightQuantity = DrawOstraCrowdQuantity(Volume->NightQuantityMin, Volume->NightQuantityMax);
     Context.RainCurve = Volume->RainCurve;
-    Context.Flags |= FOstraCrowdModifierVolumeContext::QuantitiesDrawn;
+    Context.Flags.Add(EOstraCrowdVolumeState::QuantitiesDrawn);
 }

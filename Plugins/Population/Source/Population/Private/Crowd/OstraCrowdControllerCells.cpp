@@ -212,7 +212,7 @@ void UOstraCrowdController::OccupyCell(FOstraCrowdCell& Cell, UActorStub& Stub, 
             continue;
         }
         FOstraCrowdModifierVolumeContext& Context = It->second;
-        if (Context.ActiveStubs == 0 && !(Context.Flags & FOstraCrowdModifierVolumeContext::QuantitiesDrawn))
+        if (Context.ActiveStubs == 0 && !Context.Flags.Has(EOstraCrowdVolumeState::QuantitiesDrawn))
         {
             DrawModifierVolumeQuantities(Context);
         }
@@ -283,8 +283,7 @@ bool UOstraCrowdController::PlaceRecordInCell(FOstraCrowdStubRecord& Record, FOs
     Record.LastSeenTime = -2000.0f;
     OccupyCell(Cell, *Stub, &Record);
     const APopulationArea* Area = Record.Area.Get();
-    Record.Flags = Area && !Area->IsInside(Location) ? uint8(Record.Flags | EOstraCrowdRecordFlags::OutsideArea)
-                                                     : uint8(Record.Flags & ~EOstraCrowdRecordFlags::OutsideArea);
+    Record.Flags.Set(EOstraCrowdRecordFlag::OutsideArea, Area && !Area->IsInside(Location));
     Stub->CrowdFlags |= EActorStubCrowdFlag::Placed;
     if (PopulationSystem)
     {

@@ -481,14 +481,14 @@ void UOstraCrowdController::ApplyDialogueTag(FOstraCrowdStubRecord& Record, UAct
 {
     const bool bDialogue = IsCloseProximityDialogueEnabled();
     const bool bClose = Record.DistanceToPlayer < Settings.Applied.RangeCloseProximity;
-    if (bDialogue && bClose && !(Record.Flags & EOstraCrowdRecordFlags::DialogueTagApplied))
+    if (bDialogue && bClose && !Record.Flags.Has(EOstraCrowdRecordFlag::DialogueTagApplied))
     {
-        Record.Flags |= EOstraCrowdRecordFlags::DialogueTagApplied;
+        Record.Flags.Add(EOstraCrowdRecordFlag::DialogueTagApplied);
         SetCrowdTag(Stub, 0, CrowdDialogueTagName);
     }
-    else if ((Record.Flags & EOstraCrowdRecordFlags::DialogueTagApplied) && (!bDialogue || !bClose))
+    else if (Record.Flags.Has(EOstraCrowdRecordFlag::DialogueTagApplied) && (!bDialogue || !bClose))
     {
-        Record.Flags &= uint8(~EOstraCrowdRecordFlags::DialogueTagApplied);
+        Record.Flags.Remove(EOstraCrowdRecordFlag::DialogueTagApplied);
         RemoveCrowdTag(Stub, CrowdDialogueTagName);
     }
 }
@@ -528,12 +528,11 @@ bool UOstraCrowdController::HandleWaitForAssignment(FOstraCrowdStubRecord& Recor
     Record.bAssignmentLocationValid = true;
     if (!Record.bFirstPathDirectionValid)
     {
-        const uint8 PathBits = Record.Flags & (EOstraCrowdRecordFlags::PathRequested | EOstraCrowdRecordFlags::PathResultArrived);
-        if (!(Record.Flags & EOstraCrowdRecordFlags::PathRequested))
+        if (!Record.Flags.Has(EOstraCrowdRecordFlag::PathRequested))
         {
             RequestCrowdPath(Record, Stub);
         }
-        else if (PathBits == (EOstraCrowdRecordFlags::PathRequested | EOstraCrowdRecordFlags::PathResultArrived))
+        else if (Record.Flags.Has(EOstraCrowdRecordFlag::PathResultArrived))
         {
             if (Record.Path && Record.Path->GetPathPoints().size() >= 2)
             {
@@ -550,7 +549,7 @@ bool UOstraCrowdController::HandleWaitForAssignment(FOstraCrowdStubRecord& Recor
             if (!Record.bFirstPathDirectionValid && !Record.bFirstDirectionDone)
             {
                 Record.WaitForAssignmentReason = EReason::WaitingForFirstPathDirection;
-                Record.Flags &= uint8(~EOstraCrowdRecordFlags::PathResultArrived);
+                Record.Flags.Remove(EOstraCrowdRecordFlag::PathResultArrived);
                 Record.bFirstDirectionDone = true;
                 return false;
             }
@@ -608,7 +607,7 @@ bool UOstraCrowdController::HandleWaitForPawn(FOstraCrowdStubRecord& Record, UAc
         for (FOstraCrowdCell* Cell = Record.Cell; Cell; Cell = Cell->Parent)
             Cell->LastSpawnTime = Now;
         Stub.CrowdFlags.Add({EActorStubCrowdFlag::PawnRequested, EActorStubCrowdFlag::PawnSpawned});
-        Record.Flags |= EOstraCrowdRecordFlags::PawnHidden;
+        Record.Flags.Add(EOstraCrowdRecordFlag::PawnHidden);
         Record.PawnRequestTime = Now;
         SetState(Record, EOstraCrowdStubState::InitPawn);
         return true;
@@ -681,7 +680,7 @@ bool UOstraCrowdController::HandlePawnUnhide(FOstraCrowdStubRecord& Record, UAct
         }
         Stub.RevealPostponedPawn();
         Stub.StateFlags.Remove(EActorStubStateFlag::HideRequested);
-        Record.Flags &= uint8(~EOstraCrowdRecordFlags::PawnHidden);
+        Record.Flags.Remove(EOstraCrowdRecordFlag::PawnHidden);
         SetState(Record, EOstraCrowdStubState::Active);
         return false;
     }
@@ -769,7 +768,7 @@ void UOstraCrowdController::RequestCrowdPath(FOstraCrowdStubRecord& Record, UAct
         return;
     }
     PathRequestToStubContextMap[Id] = {&Record, Owner};
-    Record.Flags |= EOstraCrowdRecordFlags::PathRequested;
+    Record.Flags.Add(EOstraCrowdRecordFlag::PathRequested);
 }
 
 void UOstraCrowdController::OnPathQueryFinished(uint32 RequestId, ENavigationQueryResult Result, std::shared_ptr<FNavigationPath> Path)
@@ -789,6 +788,6 @@ void UOstraCrowdController::OnPathQueryFinished(uint32 RequestId, ENavigationQue
         {
             Record->Path = std::move(Path);
         }
-        Record->Flags = uint8((Record->Flags & ~EOstraCrowdRecordFlags::PathRequested) | EOstraCrowdRecordFlags::PathResultArrived);
+        Record->Flags.Remove(EOstraCrowdRecordFlag::PathRequested).Add(EOstraCrowdRecordFlag::PathResultArrived);
     }
 }

@@ -103,7 +103,7 @@ void UOstraCrowdController::Tick(float DeltaTime)
         for (auto& [Key, Context] : ModifierVolumeContexts)
         {
             if (Context.ActiveStubs == 0)
-                Context.Flags &= uint8(~FOstraCrowdModifierVolumeContext::QuantitiesDrawn);
+                Context.Flags.Remove(EOstraCrowdVolumeState::QuantitiesDrawn);
         }
     }
     const bool bOffRoad = OstraCrowdLiveSwitches::IsOffRoadEnabled();
@@ -234,8 +234,7 @@ void UOstraCrowdController::OccupancyPass()
         {
             if (const APopulationArea* Area = Record->Area.Get())
             {
-                Record->Flags = Area->IsInside(Location) ? uint8(Record->Flags & ~EOstraCrowdRecordFlags::OutsideArea)
-                                                         : uint8(Record->Flags | EOstraCrowdRecordFlags::OutsideArea);
+                Record->Flags.Set(EOstraCrowdRecordFlag::OutsideArea, !Area->IsInside(Location));
             }
         }
         return true;
@@ -509,7 +508,7 @@ void UOstraCrowdController::AssignPendingStubs(float Now)
         }
         const bool bVolumeFull = std::any_of(Cell->ModifierVolumes.begin(), Cell->ModifierVolumes.end(), [this](uint64 Key) {
             const auto It = ModifierVolumeContexts.find(Key);
-            return It != ModifierVolumeContexts.end() && (It->second.Flags & FOstraCrowdModifierVolumeContext::Full);
+            return It != ModifierVolumeContexts.end() && It->second.Flags.Has(EOstraCrowdVolumeState::Full);
         });
         if (bVolumeFull)
         {
@@ -554,7 +553,7 @@ void UOstraCrowdController::AssignPendingStubs(float Now)
             if (!AreaContext)
                 continue;
             const FOstraCrowdEntryContext* EntryContext = FindEntryContext(Record->Entry);
-            if (!(AreaContext->OverloadBits & FOstraCrowdAreaContext::SomeEntryOverloaded) || (EntryContext && !EntryContext->bOverloaded))
+            if (!AreaContext->Overloads.Has(EOstraCrowdAreaOverload::SomeEntry) || (EntryContext && !EntryContext->bOverloaded))
             {
                 Drop({});
                 bPlaced = PlaceRecordInCell(*Record, *Cell);
@@ -625,7 +624,7 @@ void UOstraCrowdController::UpdateCapacities(const FOstraCrowdCell* Cell)
             bAny |= Context->bOverloaded;
             bAll &= Context->bOverloaded;
         }
-        Area.OverloadBits = uint8((bAny ? FOstraCrowdAreaContext::SomeEntryOverloaded : 0) | (bAll ? FOstraCrowdAreaContext::EveryEntryOverloaded : 0));
+        Area.Overloads = FOstraCrowdAreaOverloads().Set(EOstraCrowdAreaOverload::SomeEntry, bAny).Set(EOstraCrowdAreaOverload::EveryEntry, bAll);
         bAnyAreaFullyOverloaded |= bAll;
     };
     if (!Cell)
@@ -646,8 +645,7 @@ void UOstraCrowdController::UpdateVolumeCapacities(const FOstraCrowdCell* Cell)
     const bool bDay = IsDayPhase(nullptr);
     const auto UpdateVolume = [bDay](FOstraCrowdModifierVolumeContext& Context) {
         const int32 Capacity = bDay ? Context.DayQuantity : Context.NightQuantity;
-        const bool bFull = (Context.Flags & FOstraCrowdModifierVolumeContext::QuantitiesDrawn) && Context.ActiveStubs >= Capacity;
-        Context.Flags = bFull ? uint8(Context.Flags | FOstraCrowdModifierVolumeContext::Full) : uint8(Context.Flags & ~FOstraCrowdModifierVolumeContext::Full);
+        Context.Flags.Set(EOstraCrowdVolumeState::Full, Context.Flags.Has(EOstraCrowdVolumeState::QuantitiesDrawn) && Context.ActiveStubs >= Capacity);
     };
     if (!Cell)
     {

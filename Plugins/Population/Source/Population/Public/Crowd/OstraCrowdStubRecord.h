@@ -7,6 +7,7 @@
 //
 // Any waiting state can also leave through the unregister list (out of range, seen, stalled). Unknown is a fresh
 // record before its registration finishes.
+#include "Core/EnumFlags.h"
 #include "Core/Math.h"
 #include "Object/ObjectMacros.h"
 #include "Object/WeakObjectPtr.h"
@@ -33,15 +34,16 @@ QS_ENUM(EOstraCrowdWaitForUnregisterReason, uint8, ReasonNotRecordedYet = 0, Lef
         ReplacedByHigherPriorityEntrySpawn = 9, ReplacedByHigherPriorityCellSpawn = 10, FreeOverloadedCapacity = 11,
         OutsideInvisibleSpawnRange = 12)
 
-// Bits of a record's Flags.
-namespace EOstraCrowdRecordFlags
+// What a record's stub has been through.
+enum class EOstraCrowdRecordFlag : uint8
 {
-constexpr uint8 PawnHidden = 0x1;
-constexpr uint8 OutsideArea = 0x2;
-constexpr uint8 DialogueTagApplied = 0x4;
-constexpr uint8 PathRequested = 0x8;
-constexpr uint8 PathResultArrived = 0x10;
-} // namespace EOstraCrowdRecordFlags
+    PawnHidden = 0x1,
+    OutsideArea = 0x2,
+    DialogueTagApplied = 0x4,
+    PathRequested = 0x8,
+    PathResultArrived = 0x10,
+};
+using FOstraCrowdRecordFlags = TEnumFlags<EOstraCrowdRecordFlag>;
 
 // What the population hands over with a crowd stub: the entry's spawn data (its definition or extension object,
 // whose tag and name tell a threat) and the entry that made the stub.
@@ -88,8 +90,7 @@ struct FOstraCrowdStubRecord
     EOstraCrowdWaitForAssignmentReason WaitForAssignmentReason = EOstraCrowdWaitForAssignmentReason::ReasonNotRecordedYet;
     EOstraCrowdPendingReason PendingReason = EOstraCrowdPendingReason::ReasonNotRecordedYet;
     EOstraCrowdWaitForUnregisterReason WaitForUnregisterReason = EOstraCrowdWaitForUnregisterReason::ReasonNotRecordedYet;
-    // EOstraCrowdRecordFlags.
-    uint8 Flags = 0;
+    FOstraCrowdRecordFlags Flags;
     EOstraCrowdStubState State = EOstraCrowdStubState::Unknown;
     EOstraCrowdStubState PreviousState = EOstraCrowdStubState::Unknown;
 };

@@ -274,19 +274,24 @@ struct FOstraCrowdGrid
     float GetPitch0() const { return Levels.empty() ? CellCoreSize + CellGap : Levels[0].Pitch; }
 };
 
+// Which of an area's entries hold more crowd stubs than their quantity.
+enum class EOstraCrowdAreaOverload : uint8
+{
+    SomeEntry = 0x1,
+    EveryEntry = 0x2,
+};
+using FOstraCrowdAreaOverloads = TEnumFlags<EOstraCrowdAreaOverload>;
+
 // Counts the crowd stubs of one population area.
 struct FOstraCrowdAreaContext
 {
-    // Bits of OverloadBits.
-    static constexpr uint8 SomeEntryOverloaded = 0x1;
-    static constexpr uint8 EveryEntryOverloaded = 0x2;
 
     TWeakObjectPtr<APopulationArea> Area;
     std::vector<const FPopulationAreaEntry*> Entries;
     int32 RegisteredStubs = 0;
     // Crowd stubs of the area standing in cells outside modifier volumes this frame.
     int32 ActiveThisFrame = 0;
-    uint8 OverloadBits = 0;
+    FOstraCrowdAreaOverloads Overloads;
 };
 
 // Counts the crowd stubs of one entry of a population area and holds its quantities for day and night.
@@ -304,16 +309,23 @@ struct FOstraCrowdEntryContext
     bool bOverloaded = false;
 };
 
+enum class EOstraCrowdVolumeState : uint8
+{
+    // The day and night quantities are drawn.
+    QuantitiesDrawn = 0x1,
+    // The volume holds its quantity of active stubs.
+    Full = 0x2,
+};
+using FOstraCrowdVolumeStates = TEnumFlags<EOstraCrowdVolumeState>;
+
 // Counts the crowd stubs inside one enabled crowd modifier volume.
 struct FOstraCrowdModifierVolumeContext
 {
-    static constexpr uint8 QuantitiesDrawn = 0x1;
-    static constexpr uint8 Full = 0x2;
 
     TWeakObjectPtr<AOstraCrowdModifierVolume> Volume;
     int32 DayQuantity = 0;
     int32 NightQuantity = 0;
     int32 ActiveStubs = 0;
     const UCurveFloat* RainCurve = nullptr;
-    uint8 Flags = 0;
+    FOstraCrowdVolumeStates Flags;
 };

@@ -4,6 +4,7 @@
 // ready. Components, made by the concrete class, handle the stub event (when the stub is given its pawn) and the
 // pawn event (after the pawn's set-up) as their selection flags choose. Game thread only.
 #include "Core/Delegate.h"
+#include "Core/EnumFlags.h"
 #include "Object/InstancedStruct.h"
 #include "Object/Object.h"
 #include "Object/SubclassOf.h"
@@ -31,12 +32,13 @@ struct FPopulationExtensionContext
     const FInstancedStruct* Config = nullptr;
 };
 
-// Bits of a component's selection flags.
-namespace EPopulationExtensionEvents
+// The events a component selects.
+enum class EPopulationExtensionEvent : uint8
 {
-constexpr uint8 Stub = 0x1;
-constexpr uint8 Pawn = 0x2;
-} // namespace EPopulationExtensionEvents
+    Stub = 0x1,
+    Pawn = 0x2,
+};
+using FPopulationExtensionEvents = TEnumFlags<EPopulationExtensionEvent>;
 
 class UPopulationExtensionComponent : public UObject
 {
@@ -45,10 +47,10 @@ public:
     // Each component kind handles the events it selects; a kind that selects an event it does not handle does nothing.
     virtual void OnStubEvent(const FPopulationExtensionContext& Context) {}
     virtual void OnPawnEvent(const FPopulationExtensionContext& Context) {}
-    bool HandlesStubEvent() const { return (Flags & EPopulationExtensionEvents::Stub) || (MoreFlags & 0x3); }
-    bool HandlesPawnEvent() const { return (Flags & EPopulationExtensionEvents::Pawn) || (MoreFlags & 0xC); }
+    bool HandlesStubEvent() const { return Flags.Has(EPopulationExtensionEvent::Stub) || (MoreFlags & 0x3); }
+    bool HandlesPawnEvent() const { return Flags.Has(EPopulationExtensionEvent::Pawn) || (MoreFlags & 0xC); }
 
-    uint8 Flags = 0;
+    FPopulationExtensionEvents Flags;
     // Bits 0-1 also choose the stub event, bits 2-3 the pawn event.
     uint8 MoreFlags = 0;
 };
@@ -58,7 +60,7 @@ class UPopulationExtensionComponent_Trait : public UPopulationExtensionComponent
 {
     QS_CLASS(UPopulationExtensionComponent_Trait, UPopulationExtensionComponent)
 public:
-    UPopulationExtensionComponent_Trait() { Flags |= EPopulationExtensionEvents::Stub; }
+    UPopulationExtensionComponent_Trait() { Flags.Add(EPopulationExtensionEvent::Stub); }
 };
 
 // A behaviour the pawn takes once it is set up (pawn event).
@@ -66,7 +68,7 @@ class UPopulationExtensionComponent_Behavior : public UPopulationExtensionCompon
 {
     QS_CLASS(UPopulationExtensionComponent_Behavior, UPopulationExtensionComponent)
 public:
-    UPopulationExtensionComponent_Behavior() { Flags |= EPopulationExtensionEvents::Pawn; }
+    UPopulationExtensionComponent_Behavior() { Flags.Add(EPopulationExtensionEvent::Pawn); }
 };
 
 class UPopulationExtension : public UObject
