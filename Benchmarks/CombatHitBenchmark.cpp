@@ -111,8 +111,10 @@ struct FArena
             Attacker->CurrentAttack.Instigator = Attacker;
             Attacker->CurrentAttack.Target = Defender;
             Attacker->CurrentAttackTarget = Defender;
-            Attacker->bAttackHitWindowOpen = true;
-            Attacker->AttackHitNotifyData.NotifyType = ECombatNotifyType::AttackHit;
+            FCombatWindows Windows = Attacker->GetWindows();
+            Windows.bAttackHitWindowOpen = true;
+            Windows.AttackHitNotifyData.NotifyType = ECombatNotifyType::AttackHit;
+            Attacker->SetWindows(Windows);
             Attackers.push_back(Attacker);
             Defenders.push_back(Cast<AActor>(Defender->GetOwner()));
         }

@@ -392,8 +392,8 @@ TEST_F(CreatureAbilityTest, AGrabTakesTheInstigatorsDamageMomentsMarksThePairRel
     Abilities->HandleGameplayEvent(TAG_Abilities_Grab, &Event);
     ASSERT_TRUE(Grab->IsActive());
 
-    Combat->OnDamageNotify.Broadcast(Combat, nullptr, nullptr);
-    TargetCombat->OnDamageNotify.Broadcast(TargetCombat, nullptr, nullptr);
+    Combat->Events.OnDamageNotify.Broadcast(Combat, nullptr, nullptr);
+    TargetCombat->Events.OnDamageNotify.Broadcast(TargetCombat, nullptr, nullptr);
     EXPECT_EQ(URecordingGrab::Damages, 1) << "only the instigator's damage moments";
     EXPECT_EQ(UGrabberCombat::Exchanges, 1) << "the damage sees the target and the grabbing creature";
     EXPECT_FALSE(Sync->bTargetReleased);
@@ -406,7 +406,7 @@ TEST_F(CreatureAbilityTest, AGrabTakesTheInstigatorsDamageMomentsMarksThePairRel
     ASSERT_FALSE(Grab->IsActive());
     EXPECT_EQ(Combat->CurrentState, ECombatState::Idle);
     EXPECT_EQ(Combat->CurrentAttack.Action, nullptr);
-    Combat->OnDamageNotify.Broadcast(Combat, nullptr, nullptr);
+    Combat->Events.OnDamageNotify.Broadcast(Combat, nullptr, nullptr);
     EXPECT_EQ(URecordingGrab::Damages, 1) << "unbound at the end";
 }
 

@@ -201,7 +201,7 @@ TEST_F(PlayerBeginEndPlayTest, BeginPlayWiresEachPieceAtItsOwnStepAndEndPlayUnwi
              return Player->CombatComponent->OnCurrentlyAttackingHelperRemoved.Contains(Player, FName("HideHelperAttackIndicator"));
          }},
         {"deaths reach the player", "PlayerControlled", [&] { return Combat->OnCharacterDied.Contains(Player, FName("OnCharacterDied")); }},
-        {"damage taken reaches the base's hook", "PlayerControlled", [&] { return Player->CombatComponent->OnDamageTakenNative.IsBoundToObject(Player); }},
+        {"damage taken reaches the base's hook", "PlayerControlled", [&] { return Player->CombatComponent->Events.OnDamageTakenNative.IsBoundToObject(Player); }},
         {"the stored policy forces the vampire form", "FormPolicy", [&] { return Player->Form == EPlayerFormState::Vampire; }},
         {"anim instance changes relink and rebind", "AnimInstanceChanges", [&] { return Player->OnAnimInstanceChanged.Num() == 2; }},
         {"the capsule's overlaps", "CapsuleOverlaps", [&] { return Player->GetCapsuleComponent()->OnComponentBeginOverlap.IsBoundToObject(Player); }},
@@ -266,7 +266,7 @@ TEST_F(PlayerBeginEndPlayTest, BeginPlayWiresEachPieceAtItsOwnStepAndEndPlayUnwi
         // The bindings end play leaves, held weakly: they go with the player's object, not with its end play.
         bLeftBound = Development->OnLevelUp.Contains(Player, FName("OnLevelUp")) && Combat->OnCharacterDied.Contains(Player, FName("OnCharacterDied")) &&
                      Player->CombatComponent->OnLockTargetChanged.Contains(Player, FName("ActivateCombatIndicator")) &&
-                     Player->CombatComponent->OnDamageTakenNative.IsBoundToObject(Player);
+                     Player->CombatComponent->Events.OnDamageTakenNative.IsBoundToObject(Player);
         for (const FObservation& Observation : End)
         {
             if (!FirstGone.count(Observation.What) && !Observation.Holds())

@@ -184,12 +184,12 @@ TEST_F(PlayerCombatAudio, AHitTakenSetsItsStrengthBeforeItsEventAndFallsBackForA
     for (const FCase& Case : Cases)
     {
         ClearLog();
-        Combat->OnHitTakenNative.Broadcast(uint8(Case.Strength), Case.Weapon, 0, nullptr, Case.bOnPlayer ? Player : nullptr, false);
+        Combat->Events.OnHitTakenNative.Broadcast(uint8(Case.Strength), Case.Weapon, 0, nullptr, Case.bOnPlayer ? Player : nullptr, false);
         EXPECT_THAT(Calls(Root), ElementsAreArray(Case.Expected)) << Case.Name;
     }
     ClearLog();
     HitData->FallbackMainCharacterReceivedHit = TSoftObjectPtr<UAkAudioEvent>();
-    Combat->OnHitTakenNative.Broadcast(uint8(EAttackStrength::Light), TAG_CombatAudioTest_Claw, 0, nullptr, Player, false);
+    Combat->Events.OnHitTakenNative.Broadcast(uint8(EAttackStrength::Light), TAG_CombatAudioTest_Claw, 0, nullptr, Player, false);
     EXPECT_THAT(Calls(Root), IsEmpty()) << "no entry and no fallback";
 }
 
@@ -203,13 +203,13 @@ TEST_F(PlayerCombatAudio, BlocksSetTheirKindFirstAndParriesChooseByPairWeaponAnd
     };
     const FGameplayTag Sword = TAG_CombatAudioTest_Sword, Fist = TAG_CombatAudioTest_Fist, Claw = TAG_CombatAudioTest_Claw;
     const std::vector<FCase> Cases = {
-        {"omni-block of the pair stored the other way round", [&] { Combat->OnOmniBlockedNative.Broadcast(Sword, Fist, nullptr, Player); },
+        {"omni-block of the pair stored the other way round", [&] { Combat->Events.OnOmniBlockedNative.Broadcast(Sword, Fist, nullptr, Player); },
          {"switch Block_Type=Omni", "post Blocked_Pair"}},
-        {"block by the defender's weapon", [&] { Combat->OnBlockedNative.Broadcast(Sword, Claw, nullptr, Player); }, {"switch Block_Type=Block", "post Blocked_Claw"}},
-        {"block of nothing listed, its kind already set", [&] { Combat->OnBlockedNative.Broadcast(Claw, Sword, nullptr, Player); }, {"post Blocked_Fallback"}},
-        {"block by someone else", [&] { Combat->OnBlockedNative.Broadcast(Sword, Fist, nullptr, nullptr); }, {}},
-        {"parry of the pair", [&] { Combat->OnParriedNative.Broadcast(Fist, Sword, nullptr, Player); }, {"post Parried_Pair"}},
-        {"attack parried, nothing listed", [&] { Combat->OnAttackParriedNative.Broadcast(Fist, Sword, nullptr, Player); }, {"post AttackParried_Fallback"}},
+        {"block by the defender's weapon", [&] { Combat->Events.OnBlockedNative.Broadcast(Sword, Claw, nullptr, Player); }, {"switch Block_Type=Block", "post Blocked_Claw"}},
+        {"block of nothing listed, its kind already set", [&] { Combat->Events.OnBlockedNative.Broadcast(Claw, Sword, nullptr, Player); }, {"post Blocked_Fallback"}},
+        {"block by someone else", [&] { Combat->Events.OnBlockedNative.Broadcast(Sword, Fist, nullptr, nullptr); }, {}},
+        {"parry of the pair", [&] { Combat->Events.OnParriedNative.Broadcast(Fist, Sword, nullptr, Player); }, {"post Parried_Pair"}},
+        {"attack parried, nothing listed", [&] { Combat->Events.OnAttackParriedNative.Broadcast(Fist, Sword, nullptr, Player); }, {"post AttackParried_Fallback"}},
     };
     for (const FCase& Case : Cases)
     {
@@ -237,17 +237,17 @@ TEST_F(PlayerCombatAudio, TheWhooshPlaysOnTheWeaponsSoundSlotAfterItsSwitchesAnd
     {
         ClearLog();
         Weapon->WeaponSoundTag = Case.WeaponTag;
-        Combat->OnAttackHitWindowOpened.Broadcast();
+        Combat->Events.OnAttackHitWindowOpened.Broadcast();
         ASSERT_EQ(UAudioCharacterCombatHelper::GetWeaponEmitter(Weapon), Emitter);
         EXPECT_THAT(Calls(Emitter), ElementsAreArray(Case.Expected)) << Case.WeaponTag.ToString();
         EXPECT_TRUE(Emitter->bAutoDestroy);
     }
     ClearLog();
-    Combat->OnCombatNotifyStatesReset.Broadcast();
+    Combat->Events.OnCombatNotifyStatesReset.Broadcast();
     EXPECT_THAT(Calls(Root), ElementsAreArray({"post Stop_Whoosh"}));
     ClearLog();
     Combat->CurrentAttack.Weapon = nullptr;
-    Combat->OnAttackHitWindowOpened.Broadcast();
+    Combat->Events.OnAttackHitWindowOpened.Broadcast();
     EXPECT_THAT(Calls(Emitter), IsEmpty()) << "no weapon in the attack";
 }
 

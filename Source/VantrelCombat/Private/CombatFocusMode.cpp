@@ -168,7 +168,7 @@ void UCombatFocusComponent::Deactivate()
     const UPlayerCombatComponent* PlayerCombat = Combat.Get();
     if (UCombatComponentBase* LockTarget = PlayerCombat ? PlayerCombat->CurrentLockTarget.Get() : nullptr)
     {
-        LockTarget->OnTargetedStateChanged.Broadcast(true);
+        LockTarget->Events.OnTargetedStateChanged.Broadcast(true);
     }
     if (UCinematicSubsystem* Cinematics = WorldSubsystem<UCinematicSubsystem>(this))
     {

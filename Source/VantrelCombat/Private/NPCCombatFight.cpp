@@ -555,8 +555,8 @@ void UNPCCombatComponent::StartBlockAssistSlowdown(UPlayerCombatComponent* Playe
     bSlowdownActive = true;
     SlowdownPlayer = Player;
     // Weak bindings: a destroyed NPC is never called back.
-    PlayerBlockingHandle = Player->OnBlockingDirectionChanged.AddWeakLambda(this, [this] { RemoveSlowdownIfPlayerIsBlockingCorrectly(); });
-    PlayerStateHandle = Player->OnStateChanged.AddWeakLambda(this, [this](ECombatState State) { RemoveSlowdownIfPlayerIsInActiveState(State); });
+    PlayerBlockingHandle = Player->Events.OnBlockingDirectionChanged.AddWeakLambda(this, [this] { RemoveSlowdownIfPlayerIsBlockingCorrectly(); });
+    PlayerStateHandle = Player->Events.OnStateChanged.AddWeakLambda(this, [this](ECombatState State) { RemoveSlowdownIfPlayerIsInActiveState(State); });
     RemoveSlowdownIfPlayerIsBlockingCorrectly();
     if (bSlowdownActive)
     {
@@ -602,8 +602,8 @@ void UNPCCombatComponent::RemoveSlowdown()
     }
     if (UPlayerCombatComponent* Player = SlowdownPlayer.Get())
     {
-        Player->OnBlockingDirectionChanged.Remove(PlayerBlockingHandle);
-        Player->OnStateChanged.Remove(PlayerStateHandle);
+        Player->Events.OnBlockingDirectionChanged.Remove(PlayerBlockingHandle);
+        Player->Events.OnStateChanged.Remove(PlayerStateHandle);
     }
     PlayerBlockingHandle.Reset();
     PlayerStateHandle.Reset();
@@ -784,7 +784,7 @@ EDefenseType UNPCCombatComponent::ReactToCustomHit(FGameplayTagContainer Tags, A
 
 void UNPCCombatComponent::ResetActionState()
 {
-    if (bAttackHitWindowOpen)
+    if (Windows.bAttackHitWindowOpen)
     {
         RemoveSlowdown();
     }

@@ -502,7 +502,7 @@ void UNPCOffenseController::OnAbilityEnded(const FAbilityEndedData& Data)
     AbilityEndedHandle.Reset();
     Abilities->RemoveLooseGameplayTag(TAG_Character_State_AbilityCasting);
     const FAttackData Ended = Owner->CurrentAttack;
-    Owner->OnAttackFinishedNative.Broadcast(Ended);
+    Owner->Events.OnAttackFinishedNative.Broadcast(Ended);
 }
 
 bool UNPCOffenseController::TryAttackTarget(UCombatComponentBase* Target)
@@ -512,13 +512,13 @@ bool UNPCOffenseController::TryAttackTarget(UCombatComponentBase* Target)
     {
         return false;
     }
-    if (Owner->bComboWindowOpen && IsValid(Owner->PendingComboNotifyData.ForcedAnimationMontage))
+    if (Owner->GetWindows().bComboWindowOpen && IsValid(Owner->GetWindows().PendingComboNotifyData.ForcedAnimationMontage))
     {
         FAttackData Attack;
         Attack.Action = Owner->AttackAction;
         Attack.Instigator = Owner;
         Attack.Target = Target;
-        Attack.PlayedAttackMontage = Owner->PendingComboNotifyData.ForcedAnimationMontage;
+        Attack.PlayedAttackMontage = Owner->GetWindows().PendingComboNotifyData.ForcedAnimationMontage;
         Owner->PerformAttack(Attack, false);
         ++AttacksSinceTicketGranted;
         return true;

@@ -56,8 +56,8 @@ TEST_F(CombatAttackTest, PerformAttackTakesTheFirstWindowsActionAndDirectionEmpt
     Attacker.Combat->HitWindow.HitActorsThisWindow = {Defender.Character};
     Attacker.Combat->HitWindow.HitActorsPreviousWindows = {Defender.Character};
     std::vector<FString> Order;
-    Attacker.Combat->OnAttackPerformedNative.AddLambda([&](const FAttackData& A) { Order.push_back(A.Action == Swing ? "performed" : "performed without action"); });
-    Attacker.Combat->OnAttackStarted.AddLambda([&](const FAttackData&) { Order.push_back("started"); });
+    Attacker.Combat->Events.OnAttackPerformedNative.AddLambda([&](const FAttackData& A) { Order.push_back(A.Action == Swing ? "performed" : "performed without action"); });
+    Attacker.Combat->Events.OnAttackStarted.AddLambda([&](const FAttackData&) { Order.push_back("started"); });
 
     const FGameplayTag Critical = FGameplayTag::RequestGameplayTag(FName("Combat.CriticalHit"));
     const FGameplayTag Brutal = FGameplayTag::RequestGameplayTag(FName("OstraAI.Flag.KilledBrutally"));
@@ -121,7 +121,7 @@ TEST_F(CombatAttackTest, AnAttackWithoutActionLogsBothLinesAndAMontageThatDoesNo
 {
     UAnimMontage* Montage = NewObject<UAnimMontage>(World(), nullptr, "AM_Swing_3");
     int32 Ended = 0;
-    Attacker.Combat->OnAttackMontageEndedNative.AddLambda([&](const FAttackData&) { ++Ended; });
+    Attacker.Combat->Events.OnAttackMontageEndedNative.AddLambda([&](const FAttackData&) { ++Ended; });
     FLogCapture Log;
     FAttackData Attack;
     Attack.PlayedAttackMontage = Montage;
@@ -140,7 +140,7 @@ TEST_F(CombatAttackTest, AnAttackWithoutActionLogsBothLinesAndAMontageThatDoesNo
 TEST_F(CombatAttackTest, AnUnblockableAttackWarnsItsTargetOnceWithTheWindowsSocket)
 {
     std::vector<std::pair<bool, FName>> Warnings;
-    Attacker.Combat->OnAttackWarning.AddLambda([&](bool bOn, FName Socket) { Warnings.emplace_back(bOn, Socket); });
+    Attacker.Combat->Events.OnAttackWarning.AddLambda([&](bool bOn, FName Socket) { Warnings.emplace_back(bOn, Socket); });
     FAttackData Attack = AttackOf(Swing);
     Attack.PlayedAttackMontage = MakeMontage(FGameplayTagQuery(), {{0.4f, 0.2f}}, Swing);
     Attack.bIsUnblockable = true;
@@ -239,8 +239,8 @@ TEST_F(CombatAttackTest, ATicketGrantAnswersFalseOnEveryPathAndAnnouncesItOnlyOu
 {
     int32 Granted = 0;
     std::vector<bool> States;
-    Defender.Combat->OnTicketGrantedNative.AddLambda([&](AActor* By) { Granted += By == Attacker.Character ? 1 : 100; });
-    Defender.Combat->OnTicketStateChanged.AddLambda([&](bool bHas) { States.push_back(bHas); });
+    Defender.Combat->Events.OnTicketGrantedNative.AddLambda([&](AActor* By) { Granted += By == Attacker.Character ? 1 : 100; });
+    Defender.Combat->Events.OnTicketStateChanged.AddLambda([&](bool bHas) { States.push_back(bHas); });
 
     EXPECT_FALSE(Defender.Combat->OnAttackTicketGranted(Attacker.Character));
     EXPECT_EQ(Granted, 1);

@@ -267,7 +267,7 @@ TEST_F(CombatComponentTest, BeginPlayWithoutControllerReportsAndStopsWithACurveO
     EXPECT_EQ(Entries.front().Text, "Character's Combat Component is missing Hit Impact Time Curve.");
     EXPECT_EQ(Entries.back().Text, "Character has a combat component, but no controller. Things WILL break!");
     // Specs are built even without a controller.
-    EXPECT_TRUE(Defender->HealthDamageSpec.IsValid());
+    EXPECT_TRUE(Defender->GetOutgoingSpecs().HealthDamage.IsValid());
 }
 
 TEST_F(CombatComponentTest, ActivatingTwiceLeavesOneCoreEffectAndDeactivationRemovesIt)
@@ -309,9 +309,9 @@ TEST_F(CombatComponentTest, StateGatesFollowLocksAndStates)
     // Startup from Dashing only while the combo window is open.
     Attacker->SetCurrentState(ECombatState::Dashing);
     EXPECT_FALSE(Attacker->CanEnterState(ECombatState::Startup));
-    Attacker->bComboWindowOpen = true;
+    CombatTestHelpers::SetWindow(*Attacker, &FCombatWindows::bComboWindowOpen, true);
     EXPECT_TRUE(Attacker->CanEnterState(ECombatState::Startup));
-    Attacker->bComboWindowOpen = false;
+    CombatTestHelpers::SetWindow(*Attacker, &FCombatWindows::bComboWindowOpen, false);
 
     // A second dodge into the same quadrant is refused; a zero request counts as backwards.
     Attacker->LastDodge.LastDodgeDirection = FVector(-1, 0, 0);
@@ -389,7 +389,7 @@ TEST_F(CombatComponentTest, AFatiguedAttackerLosesNoStaminaToAParryAndTheReverse
     Parry->bIsParry = true;
     Parry->DamageType = ECombatDamageType::Stability;
     int32 AttackerDamageEvents = 0;
-    Attacker->OnDamageTakenNative.AddLambda([&] { ++AttackerDamageEvents; });
+    Attacker->Events.OnDamageTakenNative.AddLambda([&] { ++AttackerDamageEvents; });
     Exchange(Action(ECombatActionType::Offensive), Parry);
     ASSERT_FALSE(Applied[Player].empty());
     EXPECT_FLOAT_EQ(Applied[Player].back().Stamina, 100.0f);
@@ -408,7 +408,7 @@ TEST_F(CombatComponentTest, TheReusedSpecNamesOnlyTheCurrentTarget)
     {
         Exchange(Action(ECombatActionType::Offensive), nullptr);
     }
-    const std::vector<AActor*> Actors = Attacker->HealthDamageSpec.Data->GetContext().GetActors();
+    const std::vector<AActor*> Actors = Attacker->GetOutgoingSpecs().HealthDamage.Data->GetContext().GetActors();
     ASSERT_EQ(Actors.size(), 1u);
     EXPECT_EQ(Actors[0], DefenderPawn);
 }
@@ -434,13 +434,13 @@ TEST_F(CombatComponentTest, AComboWindowWithoutItsTagsOpensByItsChance)
         for (uint32 Seed : {1u, 2u, 3u})
         {
             FMath::SRand(Seed);
-            Attacker->bComboWindowOpen = false;
+            CombatTestHelpers::SetWindow(*Attacker, &FCombatWindows::bComboWindowOpen, false);
             Attacker->OnCombatAnimNotifyBegin(Window, nullptr);
-            EXPECT_EQ(Attacker->bComboWindowOpen, Chance >= 1.0f) << "chance " << Chance << " seed " << Seed;
+            EXPECT_EQ(Attacker->GetWindows().bComboWindowOpen, Chance >= 1.0f) << "chance " << Chance << " seed " << Seed;
         }
     }
     Attacker->ResetActionState();
-    EXPECT_FALSE(Attacker->bComboWindowOpen);
+    EXPECT_FALSE(Attacker->GetWindows().bComboWindowOpen);
 }
 
 TEST_F(CombatComponentTest, SwitchingFromSwordToFistsLeavesOneModeTag)
@@ -584,13 +584,13 @@ TEST_F(CombatCharacterTest, BreakingTheMontageBlendsTowardsTheTagsAnimationOnceA
         Fighter->bCurrentMontageBroken = false;
         UAnimMontage* Attack = PlayAction("Animation.Attack");
         int32 Resets = 0;
-        const FDelegateHandle Handle = Fighter->OnCombatNotifyStatesReset.AddLambda([&] { ++Resets; });
+        const FDelegateHandle Handle = Fighter->Events.OnCombatNotifyStatesReset.AddLambda([&] { ++Resets; });
         EXPECT_FALSE(Fighter->BreakCurrentMontage(Tag(Case.BreakingTag), 0)) << "a removed tag breaks nothing";
         EXPECT_TRUE(Fighter->BreakCurrentMontage(Tag(Case.BreakingTag), 1)) << Case.BreakingTag;
         EXPECT_FLOAT_EQ(StoppingBlend(Attack), Case.BlendOut) << Case.BreakingTag;
         EXPECT_EQ(Resets, 1) << Case.BreakingTag;
         EXPECT_FALSE(Fighter->BreakCurrentMontage(Tag(Case.BreakingTag), 1)) << "a second break";
-        Fighter->OnCombatNotifyStatesReset.Remove(Handle);
+        Fighter->Events.OnCombatNotifyStatesReset.Remove(Handle);
     }
 }
 
@@ -607,7 +607,7 @@ TEST_F(CombatCharacterTest, TheBreakingWatchArmsOncePerAllowMovementWindow)
     Character->AbilitySystem->AddLooseGameplayTag(Tag("Character.NotFacingTarget"));
     EXPECT_FLOAT_EQ(StoppingBlend(Attack), 0.25f);
     EXPECT_TRUE(Fighter->BreakingTagHandles.empty());
-    EXPECT_FALSE(Fighter->bAllowMovement);
+    EXPECT_FALSE(Fighter->GetWindows().bAllowMovement);
 
     // A window opening while a breaking tag is on breaks at once and watches nothing.
     Attack = PlayAction("Animation.Attack");
@@ -700,7 +700,7 @@ TEST_F(CombatComponentTest, ThePlayerLoadsTheAnimationsOfItsForm)
     Config->PlayerHumanCombatAnimationConfigs[EWeaponAnimationType::Sword] = TSoftClassPtr<UCombatAnimationConfig>(UHumanSwordAnimations::StaticClass());
     Config->PlayerVampireCombatAnimationConfigs[EWeaponAnimationType::Sword] = TSoftClassPtr<UCombatAnimationConfig>(UVampireSwordAnimations::StaticClass());
     int32 Changes = 0;
-    PlayerCombat->OnAnimationsChanged.AddLambda([&] { ++Changes; });
+    PlayerCombat->Events.OnAnimationsChanged.AddLambda([&] { ++Changes; });
     // Loaded classes apply at once.
     PlayerCombat->LoadPlayerCombatAnimationConfigs();
     EXPECT_EQ(PlayerCombat->CombatAnimationConfigs[EWeaponAnimationType::Sword], GetDefault<UHumanSwordAnimations>());

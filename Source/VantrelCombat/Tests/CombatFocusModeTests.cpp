@@ -374,7 +374,7 @@ TEST_F(CombatFocusModeTest, DeactivationTellsTheLockTargetItIsTargetedAgain)
     EnterCombat();
     auto* LockTarget = Enemy->FindComponentByClass<UNPCCombatComponent>();
     std::vector<bool> States;
-    LockTarget->OnTargetedStateChanged.AddLambda([&States](bool bTargeted) { States.push_back(bTargeted); });
+    LockTarget->Events.OnTargetedStateChanged.AddLambda([&States](bool bTargeted) { States.push_back(bTargeted); });
     Component->OnFocusModeEntered();
     Component->PossibleOpenWorldActorsToTarget = {Enemy};
     Component->Deactivate();

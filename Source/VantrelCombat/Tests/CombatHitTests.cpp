@@ -34,6 +34,7 @@ public:
 } // namespace
 
 #include "Object/ClassRegistration.h"
+#include "CombatTestHelpers.h"
 QS_IMPLEMENT_CLASS(UExchangePlayer, "VantrelCombatTests")
 
 namespace
@@ -52,7 +53,7 @@ protected:
 TEST_F(CombatHitTest, OnlyCountedContactsReachTheDefender)
 {
     int32 Phased = 0;
-    Attacker.Combat->OnAttackPhasedThrough.AddLambda([&](ACharacter* By, AActor* Target) { Phased += By == Attacker.Character && Target == Defender.Character; });
+    Attacker.Combat->Events.OnAttackPhasedThrough.AddLambda([&](ACharacter* By, AActor* Target) { Phased += By == Attacker.Character && Target == Defender.Character; });
     OpenWindow(Swing);
 
     Overlap(Attacker.Character);
@@ -60,7 +61,7 @@ TEST_F(CombatHitTest, OnlyCountedContactsReachTheDefender)
     Overlap(Defender.Character);
     Overlap(Defender.Character);
     EXPECT_EQ(Reactions(), 1) << "once per window, whatever collider reports it";
-    EXPECT_TRUE(Attacker.Combat->bAttackLandedHit);
+    EXPECT_TRUE(Attacker.Combat->GetWindows().bAttackLandedHit);
 
     // A later window of the same attack: a hitbox hits again, a sweep never does.
     CloseWindow();
@@ -81,7 +82,7 @@ TEST_F(CombatHitTest, OnlyCountedContactsReachTheDefender)
     UAbilitySystemComponent* Own = Attacker.Character->AbilitySystem;
     UAbilitySystemComponent* Theirs = Defender.Character->AbilitySystem;
     const FCase Cases[] = {
-        {"untargetable", [&] { Defender.Combat->bUntargetable = true; }, [&] { Defender.Combat->bUntargetable = false; }, 0, 0},
+        {"untargetable", [&] { CombatTestHelpers::SetWindow(*Defender.Combat, &FCombatWindows::bUntargetable, true); }, [&] { CombatTestHelpers::SetWindow(*Defender.Combat, &FCombatWindows::bUntargetable, false); }, 0, 0},
         {"dead", [&] { Theirs->AddLooseGameplayTag(Tag("Character.State.Dead")); }, [&] { Theirs->RemoveLooseGameplayTag(Tag("Character.State.Dead")); }, 0, 0},
         {"invincible", [&] { Theirs->AddLooseGameplayTag(Tag("Effect.Invincibility")); }, [&] { Theirs->RemoveLooseGameplayTag(Tag("Effect.Invincibility")); }, 0, 1},
         {"invincible against bullet time",
@@ -125,7 +126,7 @@ TEST_F(CombatHitTest, AnActorWithoutCombatComponentIsHitAsACreatureUnlessDead)
 {
     auto* Creature = World()->SpawnActor<AExchangeCreature>(nullptr, FTransform(FRotator(), FVector(60, 0, 0)));
     int32 CreatureHits = 0;
-    Attacker.Combat->OnCreatureHit.AddLambda([&](UOstraAIStub*, AActor* Hit) { CreatureHits += Hit == Creature; });
+    Attacker.Combat->Events.OnCreatureHit.AddLambda([&](UOstraAIStub*, AActor* Hit) { CreatureHits += Hit == Creature; });
     OpenWindow(Swing);
     Overlap(Creature);
     EXPECT_EQ(CreatureHits, 1);
@@ -228,17 +229,17 @@ TEST_F(CombatHitTest, EachResponseRaisesItsOwnEventWithTheSoundsAndAResponseWith
             Raised.push_back(FString(Name) + (bRight ? "" : " with wrong arguments"));
         };
     };
-    Defender.Combat->OnBlockedNative.AddLambda(Record("blocked"));
-    Defender.Combat->OnParriedNative.AddLambda(Record("parried"));
-    Defender.Combat->OnAttackParriedNative.AddLambda(Record("attack-parried"));
-    Defender.Combat->OnOmniBlockedNative.AddLambda(Record("omni-blocked"));
-    Defender.Combat->OnHitTakenNative.AddLambda([&](uint8 Strength, FGameplayTag Sound, uint8 Armour, ACharacter* By, ACharacter* On, bool bStunned) {
+    Defender.Combat->Events.OnBlockedNative.AddLambda(Record("blocked"));
+    Defender.Combat->Events.OnParriedNative.AddLambda(Record("parried"));
+    Defender.Combat->Events.OnAttackParriedNative.AddLambda(Record("attack-parried"));
+    Defender.Combat->Events.OnOmniBlockedNative.AddLambda(Record("omni-blocked"));
+    Defender.Combat->Events.OnHitTakenNative.AddLambda([&](uint8 Strength, FGameplayTag Sound, uint8 Armour, ACharacter* By, ACharacter* On, bool bStunned) {
         const bool bRight = Strength == uint8(EAttackStrength::Light) && Sound == Attacker.Weapon->WeaponSoundTag && Armour == 0 && By == Attacker.Character &&
                             On == Defender.Character && !bStunned;
         Raised.push_back(bRight ? "hit" : "hit with wrong arguments");
     });
     int32 Impacts = 0;
-    Attacker.Combat->OnAttackImpact.AddLambda([&](const FAttackData&, const FAttackData&) { ++Impacts; });
+    Attacker.Combat->Events.OnAttackImpact.AddLambda([&](const FAttackData&, const FAttackData&) { ++Impacts; });
     // Fists on both sides, so that the attack-parry holds.
     Defender.Weapon->OffenseType = Attacker.Weapon->OffenseType = EOffenseType::Unarmed;
     Defender.Weapon->WeaponType = Attacker.Weapon->WeaponType = EWeaponType::Fist;
@@ -319,13 +320,13 @@ TEST_F(CombatHitTest, TheSingleHitSweepHitsEveryoneInReachOnceAndEnds)
     EXPECT_EQ(Reactions(), 1);
     EXPECT_EQ(SecondCombat->Reactions, 1);
     EXPECT_EQ(Attacker.Combat->CurrentAttack.Direction, EWeaponSwingDirection::Right) << "the window's direction";
-    EXPECT_TRUE(Attacker.Combat->bAttackHitWindowOpen);
+    EXPECT_TRUE(Attacker.Combat->GetWindows().bAttackHitWindowOpen);
 
     // Nobody in reach: the window is not taken over.
-    Attacker.Combat->bAttackHitWindowOpen = false;
+    CombatTestHelpers::SetWindow(*Attacker.Combat, &FCombatWindows::bAttackHitWindowOpen, false);
     Config->SingleHitTraceDistance = 10.0f;
     Attacker.Combat->OnSingleHitAnimNotifyBegin(FSingleHitNotifyData(), Montage);
-    EXPECT_FALSE(Attacker.Combat->bAttackHitWindowOpen);
+    EXPECT_FALSE(Attacker.Combat->GetWindows().bAttackHitWindowOpen);
 }
 
 TEST_F(CombatHitTest, AnAIHitOnThePlayerAnswersTheAITagOfTheDefence)
@@ -393,7 +394,7 @@ TEST_F(CombatHitTest, TheSingleHitSweepStopsAtAHitThatNamesNoActor)
 
     Attacker.Combat->OnSingleHitAnimNotifyBegin(FSingleHitNotifyData(), Montage);
     EXPECT_EQ(Reactions(), 0) << "the sweep ends at the nameless hit";
-    EXPECT_FALSE(Attacker.Combat->bAttackHitWindowOpen);
+    EXPECT_FALSE(Attacker.Combat->GetWindows().bAttackHitWindowOpen);
 }
 
 class CombatHitImpactTest : public CombatHitTest

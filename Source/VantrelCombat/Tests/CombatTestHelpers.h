@@ -7,6 +7,7 @@
 #include "Tags/GameplayTagContainer.h"
 
 #include <cmath>
+#include <utility>
 
 namespace CombatTestHelpers
 {
@@ -33,5 +34,18 @@ inline void SetActivityTime(UCombatComponentBase& Combat, float FCombatActivityT
     FCombatActivityTimes Times = Combat.GetActivityTimes();
     Times.*Time = Seconds;
     Combat.SetActivityTimes(Times);
+}
+// One field of one of a fighter's records set, the others kept: the record is copied out and back whole.
+template <class TRecord, class TField, class TValue>
+void SetRecordField(UCombatComponentBase& Combat, const TRecord& (UCombatComponentBase::*Get)() const, void (UCombatComponentBase::*Set)(const TRecord&),
+                    TField TRecord::*Field, TValue&& Value)
+{
+    TRecord Record = (Combat.*Get)();
+    Record.*Field = std::forward<TValue>(Value);
+    (Combat.*Set)(Record);
+}
+template <class TField, class TValue> void SetWindow(UCombatComponentBase& Combat, TField FCombatWindows::*Field, TValue&& Value)
+{
+    SetRecordField(Combat, &UCombatComponentBase::GetWindows, &UCombatComponentBase::SetWindows, Field, std::forward<TValue>(Value));
 }
 } // namespace CombatTestHelpers

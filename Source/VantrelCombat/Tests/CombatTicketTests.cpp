@@ -9,6 +9,7 @@
 #include "Data/EnemyConfig.h"
 #include "Framework/World.h"
 #include "Object/ClassRegistration.h"
+#include "CombatTestHelpers.h"
 
 #include <gmock/gmock.h>
 
@@ -59,9 +60,9 @@ protected:
         auto* Combat = Cast<UTestNPCCombat>(Pawn->AddComponentByClass(UTestNPCCombat::StaticClass()));
         Combat->EnemyConfig = Config;
         FTicketEar& Ear = Ears[Combat];
-        Combat->OnTicketTakenAwayEvent.AddLambda([&Ear] { ++Ear.TakenAway; });
-        Combat->OnTicketStateChanged.AddLambda([&Ear](bool bHas) { Ear.States.push_back(bHas); });
-        Combat->OnTicketGrantedNative.AddLambda([&Ear](AActor* By) { Ear.GrantedBy.push_back(By); });
+        Combat->Events.OnTicketTakenAwayEvent.AddLambda([&Ear] { ++Ear.TakenAway; });
+        Combat->Events.OnTicketStateChanged.AddLambda([&Ear](bool bHas) { Ear.States.push_back(bHas); });
+        Combat->Events.OnTicketGrantedNative.AddLambda([&Ear](AActor* By) { Ear.GrantedBy.push_back(By); });
         return Combat;
     }
     static bool Blackboard(const UCombatComponentBase* Combat)
@@ -91,7 +92,7 @@ TEST_F(CombatTicketTest, ARequestQueuesOnceAndIsRefusedWhileTheTargetIsUntargeta
     EXPECT_TRUE(Target->RequestTicket(A));
 
     UTestNPCCombat* B = Attacker({120, 0, 0}, "B");
-    Target->bUntargetable = true;
+    CombatTestHelpers::SetWindow(*Target, &FCombatWindows::bUntargetable, true);
     EXPECT_FALSE(Target->RequestTicket(B));
     EXPECT_EQ(Target->IncomingAttackQueue.size(), 1u) << "refused requests do not queue";
 }

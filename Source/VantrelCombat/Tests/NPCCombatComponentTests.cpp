@@ -40,6 +40,7 @@
 #include "Settings/CombatConfig.h"
 #include "VantrelEffectTags.h"
 #include "Weapons/WeaponBase.h"
+#include "CombatTestHelpers.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -383,7 +384,7 @@ TEST_F(NPCCombatComponentTest, UnderTheStubAITheUpdateDoesNothing)
     Npc.Combat->SetCurrentState(ECombatState::Blocking);
     Npc.Combat->DefenseController->GuardDirection = EBlockingDirection::Left;
     int32 Broadcasts = 0;
-    Npc.Combat->OnBlockingDirectionChanged.AddLambda([&Broadcasts] { ++Broadcasts; });
+    Npc.Combat->Events.OnBlockingDirectionChanged.AddLambda([&Broadcasts] { ++Broadcasts; });
     Npc.Combat->TickComponent(0.1f, ELevelTick::LEVELTICK_All);
     EXPECT_EQ(Broadcasts, 0);
     EXPECT_EQ(Npc.Combat->PreferredActiveGuardDirection, EBlockingDirection::None);
@@ -498,13 +499,13 @@ TEST_F(NPCCombatComponentTest, TheFavouredDistancesFollowTheTicket)
     EXPECT_FLOAT_EQ(Board->GetValueAsFloat("DOTForBackwardEnemies"), 0.5f);
 
     First.Combat->OffenseController->AttacksSinceTicketGranted = 3;
-    First.Combat->OnTicketGrantedNative.Broadcast(Player);
+    First.Combat->Events.OnTicketGrantedNative.Broadcast(Player);
     EXPECT_EQ(First.Combat->OffenseController->AttacksSinceTicketGranted, 0);
     EXPECT_EQ(PlayerCombat->MainEnemy.Get(), First.Combat);
     EXPECT_EQ(Board->GetValueAsFloat("MinFavoredDistance"), 150.0f);
     EXPECT_EQ(Board->GetValueAsFloat("MaxFavoredDistanceToCamera"), 200.0f);
 
-    Second.Combat->OnTicketGrantedNative.Broadcast(Player);
+    Second.Combat->Events.OnTicketGrantedNative.Broadcast(Player);
     EXPECT_EQ(PlayerCombat->MainEnemy.Get(), Second.Combat);
     EXPECT_EQ(Board->GetValueAsFloat("MinFavoredDistance"), 400.0f) << "the previous holder steps back";
     EXPECT_EQ(BoardOf(Second)->GetValueAsFloat("MinFavoredDistance"), 150.0f);
@@ -624,14 +625,14 @@ TEST_F(NPCCombatComponentTest, AfterABrokenOffPairedAnimationAnAggressiveNPCTake
         // What the paired animation left: the component off, the blackboard without its target, a window open.
         Npc.Combat->Deactivate();
         BoardOf(Npc)->SetValueAsObject("CombatTarget", nullptr);
-        Npc.Combat->bUntargetable = true;
+        CombatTestHelpers::SetWindow(*Npc.Combat, &FCombatWindows::bUntargetable, true);
         if (Case.bBlocked)
         {
             Npc.Combat->BlockCombat();
         }
 
         Npc.Combat->ResetCombatMode();
-        EXPECT_FALSE(Npc.Combat->bUntargetable);
+        EXPECT_FALSE(Npc.Combat->GetWindows().bUntargetable);
         EXPECT_EQ(Npc.Combat->IsActive(), Case.bActiveAfter);
         EXPECT_EQ(BoardOf(Npc)->GetValueAsObject("CombatTarget"), Case.bAggressive ? Player : nullptr);
         EXPECT_EQ(Npc.Combat->IsInAnyCombatMode(), Case.bActiveAfter) << "the stance's mode tag";
@@ -683,19 +684,19 @@ TEST_F(NPCBlockAssistTest, TheSlowdownEndsOnTheRightGuardOnActiveOnTheHitWindows
     // A guard on the wrong side keeps it; the side that answers a left swing ends it.
     PlayerCombat->SetDesiredBlockState(true);
     PlayerCombat->BlockingDirection = EBlockingDirection::Left;
-    PlayerCombat->OnBlockingDirectionChanged.Broadcast();
+    PlayerCombat->Events.OnBlockingDirectionChanged.Broadcast();
     EXPECT_TRUE(Npc.Combat->bSlowdownActive);
     PlayerCombat->BlockingDirection = EBlockingDirection::Right;
-    PlayerCombat->OnBlockingDirectionChanged.Broadcast();
+    PlayerCombat->Events.OnBlockingDirectionChanged.Broadcast();
     EXPECT_FALSE(Npc.Combat->bSlowdownActive);
     EXPECT_EQ(Slowdowns(), 0u);
-    EXPECT_FALSE(PlayerCombat->OnBlockingDirectionChanged.IsBound()) << "unbound";
+    EXPECT_FALSE(PlayerCombat->Events.OnBlockingDirectionChanged.IsBound()) << "unbound";
 
     PlayerCombat->SetDesiredBlockState(false);
     Npc.Combat->StartBlockAssistSlowdown(PlayerCombat, Swing);
-    PlayerCombat->OnStateChanged.Broadcast(ECombatState::Recovery);
+    PlayerCombat->Events.OnStateChanged.Broadcast(ECombatState::Recovery);
     EXPECT_TRUE(Npc.Combat->bSlowdownActive);
-    PlayerCombat->OnStateChanged.Broadcast(ECombatState::Active);
+    PlayerCombat->Events.OnStateChanged.Broadcast(ECombatState::Active);
     EXPECT_FALSE(Npc.Combat->bSlowdownActive);
 
     Npc.Combat->StartBlockAssistSlowdown(PlayerCombat, Swing);
@@ -713,10 +714,10 @@ TEST_F(NPCBlockAssistTest, AnNPCDestroyedMidSlowdownLeavesNoBindingAndNoSlowWorl
     Npc.Pawn->Destroy();
     Frame();
     EXPECT_EQ(Slowdowns(), 0u);
-    EXPECT_FALSE(PlayerCombat->OnBlockingDirectionChanged.IsBound());
-    EXPECT_FALSE(PlayerCombat->OnStateChanged.IsBound());
-    PlayerCombat->OnBlockingDirectionChanged.Broadcast();
-    PlayerCombat->OnStateChanged.Broadcast(ECombatState::Active);
+    EXPECT_FALSE(PlayerCombat->Events.OnBlockingDirectionChanged.IsBound());
+    EXPECT_FALSE(PlayerCombat->Events.OnStateChanged.IsBound());
+    PlayerCombat->Events.OnBlockingDirectionChanged.Broadcast();
+    PlayerCombat->Events.OnStateChanged.Broadcast(ECombatState::Active);
 }
 
 // --- contact prediction ---------------------------------------------------------------------------------------------
@@ -983,10 +984,10 @@ TEST_F(NPCCombatComponentTest, AnAttackNeedsALiveTargetAndNoDodgeOnTheNPCsMind)
         Defense->bWantsDodge = Case.bWantsDodge;
         Npc.Combat->bDodgePending = Case.bDodgePending;
         Npc.Combat->bWantsToBlock = Case.bWantsBlock;
-        PlayerCombat->bUntargetable = Case.bUntargetable;
+        CombatTestHelpers::SetWindow(*PlayerCombat, &FCombatWindows::bUntargetable, Case.bUntargetable);
         // Startup may follow a dash only in a combo window: open it so that the base gate does not decide.
         Npc.Combat->CurrentState = Case.bDashing ? ECombatState::Dashing : ECombatState::Idle;
-        Npc.Combat->bComboWindowOpen = Case.bDashing;
+        CombatTestHelpers::SetWindow(*Npc.Combat, &FCombatWindows::bComboWindowOpen, Case.bDashing);
         EXPECT_EQ(Npc.Combat->CanPerformAttack(), Case.bExpected) << Case.Name;
         if (Case.bFatigued)
         {
@@ -999,7 +1000,8 @@ TEST_F(NPCCombatComponentTest, AnAttackNeedsALiveTargetAndNoDodgeOnTheNPCsMind)
     Npc.Combat->SetAggressiveTowards(Bystander);
     Npc.Combat->PendingCounterKind = ECounterAttackType::None;
     Npc.Combat->OffenseController->ComboPattern = nullptr;
-    Defense->bWantsDodge = Npc.Combat->bDodgePending = Npc.Combat->bComboWindowOpen = false;
+    Defense->bWantsDodge = Npc.Combat->bDodgePending = false;
+    CombatTestHelpers::SetWindow(*Npc.Combat, &FCombatWindows::bComboWindowOpen, false);
     Npc.Combat->CurrentState = ECombatState::Idle;
     EXPECT_FALSE(Npc.Combat->CanPerformAttack());
 }
@@ -1081,8 +1083,8 @@ TEST_F(NPCCombatComponentTest, BackToIdleFromAnAttackAnnouncesItsEnd)
     FCombatTestNpc Npc = LegacyNpc();
     int32 Native = 0;
     int32 Script = 0;
-    Npc.Combat->OnAttackFinishedNative.AddLambda([&Native](const FAttackData&) { ++Native; });
-    Npc.Combat->OnAttackEnded.AddLambda([&Script](const FAttackData&) { ++Script; });
+    Npc.Combat->Events.OnAttackFinishedNative.AddLambda([&Native](const FAttackData&) { ++Native; });
+    Npc.Combat->Events.OnAttackEnded.AddLambda([&Script](const FAttackData&) { ++Script; });
     struct FCase
     {
         ECombatState From, To;

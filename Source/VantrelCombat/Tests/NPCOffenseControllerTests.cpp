@@ -14,6 +14,7 @@
 #include "NPCOffenseController.h"
 #include "Object/ClassRegistration.h"
 #include "Settings/CombatConfig.h"
+#include "CombatTestHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -329,8 +330,10 @@ TEST_F(NPCOffenseTest, WithoutAPatternTheTicketGoesBackAndTheFailureShowsOnlyWit
 TEST_F(NPCOffenseTest, TheComboWindowsForcedMontageComesFirst)
 {
     UAnimMontage* Forced = MakeMontage(FGameplayTagQuery());
-    Npc->bComboWindowOpen = true;
-    Npc->PendingComboNotifyData.ForcedAnimationMontage = Forced;
+    FCombatWindows Windows = Npc->GetWindows();
+    Windows.bComboWindowOpen = true;
+    Windows.PendingComboNotifyData.ForcedAnimationMontage = Forced;
+    Npc->SetWindows(Windows);
     Npc->PendingCounterKind = ECounterAttackType::AfterParry;
     EXPECT_TRUE(Npc->TryAttackTarget(Target));
     EXPECT_EQ(Npc->CurrentAttack.PlayedAttackMontage, Forced);
@@ -406,7 +409,7 @@ TEST_F(NPCOffenseTest, AnAttackAbilityNamedByTheTagsRunsInsteadOfAMontageUntilIt
     Defender.Animations->AttackAbilities = {UNPCTestAttackAbility::StaticClass()};
     UNPCTestAttackAbility::Running = nullptr;
     int32 Finished = 0;
-    Npc->OnAttackFinishedNative.AddLambda([&Finished](const FAttackData&) { ++Finished; });
+    Npc->Events.OnAttackFinishedNative.AddLambda([&Finished](const FAttackData&) { ++Finished; });
     const FGameplayTag Casting = FGameplayTag::RequestGameplayTag("Character.State.AbilityCasting");
     UAbilitySystemComponent* Abilities = Defender.Character->AbilitySystem;
 

@@ -393,11 +393,11 @@ TEST_F(PlayerAttackTest, ASameDirectionAttackWaitsForTheComboWindow)
         Player->CurrentState = Case.State;
         Player->CurrentAttack.Direction = Case.Current;
         Player->CurrentAttack.TimePerformed = World()->GetTimeSeconds();
-        Player->bComboWindowOpen = Case.bComboWindow;
+        CombatTestHelpers::SetWindow(*Player, &FCombatWindows::bComboWindowOpen, Case.bComboWindow);
         EXPECT_EQ(Player->CanPerformAttack(), Case.bExpected) << Case.Name;
     }
     Player->CurrentState = ECombatState::Idle;
-    Player->bComboWindowOpen = false;
+    CombatTestHelpers::SetWindow(*Player, &FCombatWindows::bComboWindowOpen, false);
     Player->ResetQueuedAttack();
     EXPECT_FALSE(Player->CanPerformAttack()) << "nothing queued";
     EXPECT_TRUE(Player->CanPerformAttack(true)) << "the early test asks only the base";
@@ -568,14 +568,14 @@ TEST_F(PlayerAttackTest, TheContextOfAnAttackFollowsTheTargetPerksAndComboWindow
         {"same direction in the combo window",
          [&] {
              HitJustNow();
-             Player->bComboWindowOpen = true;
+             CombatTestHelpers::SetWindow(*Player, &FCombatWindows::bComboWindowOpen, true);
          },
          EAttackType::Pirouette,
          {"Combat.AttackPriouette"},
          {"Combat.AttackAfterHit"}},
         {"a pirouette is not followed by another",
          [&] {
-             Player->bComboWindowOpen = true;
+             CombatTestHelpers::SetWindow(*Player, &FCombatWindows::bComboWindowOpen, true);
              Player->CurrentAttack.AttackType = EAttackType::Pirouette;
              Player->LastMissAttackTime = float(World()->GetTimeSeconds()) - 1.0f;
          },
@@ -584,7 +584,7 @@ TEST_F(PlayerAttackTest, TheContextOfAnAttackFollowsTheTargetPerksAndComboWindow
          {"Combat.AttackPriouette", "Combat.AttackAfterMiss"}},
         {"after a miss",
          [&] {
-             Player->bComboWindowOpen = true;
+             CombatTestHelpers::SetWindow(*Player, &FCombatWindows::bComboWindowOpen, true);
              Player->CurrentAttack.Direction = EWeaponSwingDirection::Top;
          },
          EAttackType::Miss,
@@ -594,7 +594,7 @@ TEST_F(PlayerAttackTest, TheContextOfAnAttackFollowsTheTargetPerksAndComboWindow
          {"Combat.AttackNewManualDirection"}, {}},
         {"after a miss within its cooldown",
          [&] {
-             Player->bComboWindowOpen = true;
+             CombatTestHelpers::SetWindow(*Player, &FCombatWindows::bComboWindowOpen, true);
              Player->CurrentAttack.Direction = EWeaponSwingDirection::Top;
              Player->LastMissAttackTime = float(World()->GetTimeSeconds()) - Config->SpecialAttackAfterMissCooldown + 0.5f;
          },
@@ -675,7 +675,7 @@ TEST_F(PlayerAttackTest, TheContextOfAnAttackFollowsTheTargetPerksAndComboWindow
         Player->CurrentAttack = FAttackData();
         Player->CurrentAttack.Direction = EWeaponSwingDirection::Left;
         Player->LastAttackDirection = EWeaponSwingDirection::Left;
-        Player->bComboWindowOpen = false;
+        CombatTestHelpers::SetWindow(*Player, &FCombatWindows::bComboWindowOpen, false);
         Player->bParryStunLatch = false;
         Player->AttackPerformedTime = float(World()->GetTimeSeconds()) - 0.2f;
         CombatTestHelpers::SetActivityTime(*Player, &FCombatActivityTimes::LastDefenseTime, -1000.0f);
@@ -1012,7 +1012,7 @@ TEST_F(PlayerAttackTest, PerformingAnAttackCountsRepeatsAndReportsToTheAI)
     EXPECT_EQ(Count("OstraAI.Event.AttackStarted"), 1);
 
     Player->CurrentState = ECombatState::Idle;
-    Player->bComboWindowOpen = true;
+    CombatTestHelpers::SetWindow(*Player, &FCombatWindows::bComboWindowOpen, true);
     QueueAndPerform();
     EXPECT_EQ(Player->SameDirectionRepeatCount, 1);
     Stick(-0.8, 0.0);

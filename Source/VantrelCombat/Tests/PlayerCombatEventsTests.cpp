@@ -289,11 +289,11 @@ TEST_F(PlayerCombatEventsTest, AnEnemyAttackIsFollowedFromItsAnnouncementToItsEn
     EXPECT_EQ(Combat_->CurrentAttacksOnMe.count(Enemy), 1u);
 
     // The lock target's own end of attack ends it once; the AI's later report finds nothing bound.
-    Enemy->OnAttackFinishedNative.Broadcast(AttackFrom(Enemy));
+    Enemy->Events.OnAttackFinishedNative.Broadcast(AttackFrom(Enemy));
     EXPECT_EQ(Combat_->CurrentlyAttackingEnemy.Get(), nullptr);
     EXPECT_EQ(Combat_->CurrentAttacksOnMe.count(Enemy), 0u);
     EXPECT_EQ(Enemy->SlowdownsRemoved, 1);
-    Enemy->OnAttackFinishedNative.Broadcast(AttackFrom(Enemy));
+    Enemy->Events.OnAttackFinishedNative.Broadcast(AttackFrom(Enemy));
     Combat_->OnNPCAttackEvent(NpcAttack("OstraAI.Event.NPCAttackPerformed", false, true));
     EXPECT_THAT(Heard, testing::ElementsAre("lock started", "enemy started", "warning on", "lock performed", "enemy performed", "lock performed",
                                             "enemy performed", "warning off"));
@@ -346,7 +346,7 @@ TEST_F(PlayerCombatEventsTest, TheAIEventsWriteTheirTextsAsWritten)
     Event.Payload = FInstancedStruct::Make(Defended);
     Combat_->CurrentAttack = AttackFrom(Combat_);
     int32 Ended = 0;
-    Combat_->OnAttackEnded.AddLambda([&](const FAttackData&) { ++Ended; });
+    Combat_->Events.OnAttackEnded.AddLambda([&](const FAttackData&) { ++Ended; });
     Combat_->OnNPCAttackEvent(Event);
     EXPECT_FALSE(Log.Contains("# Attack parried")) << "only with the stats switch";
     EXPECT_EQ(Ended, 1);

@@ -41,26 +41,26 @@ void UAudioPlayerCombatComponent::BeginPlay()
     UAudioCharacterCombatComponentBase::BeginPlay();
     if (UCombatComponentBase* Combat = CombatComponentBase.Get())
     {
-        BindPlayerCombatEvent(this, Combat->OnHitTakenNative,
+        BindPlayerCombatEvent(this, Combat->Events.OnHitTakenNative,
                               [this](uint8 Strength, FGameplayTag Weapon, uint8 Clothing, ACharacter* Attacker, ACharacter* Defender, bool bStunned) {
                                   OnHitImpact(Strength, Weapon, Clothing, Attacker, Defender, bStunned);
                               },
                               CombatUnbinds);
-        BindPlayerCombatEvent(this, Combat->OnBlockedNative,
+        BindPlayerCombatEvent(this, Combat->Events.OnBlockedNative,
                               [this](FGameplayTag A, FGameplayTag B, ACharacter* Attacker, ACharacter* Defender) { OnBlockImpact(A, B, Attacker, Defender); },
                               CombatUnbinds);
-        BindPlayerCombatEvent(this, Combat->OnOmniBlockedNative,
+        BindPlayerCombatEvent(this, Combat->Events.OnOmniBlockedNative,
                               [this](FGameplayTag A, FGameplayTag B, ACharacter* Attacker, ACharacter* Defender) { OnOmniBlockImpact(A, B, Attacker, Defender); },
                               CombatUnbinds);
-        BindPlayerCombatEvent(this, Combat->OnParriedNative,
+        BindPlayerCombatEvent(this, Combat->Events.OnParriedNative,
                               [this](FGameplayTag A, FGameplayTag B, ACharacter* Attacker, ACharacter* Defender) { OnParryImpact(A, B, Attacker, Defender); },
                               CombatUnbinds);
-        BindPlayerCombatEvent(this, Combat->OnAttackParriedNative,
+        BindPlayerCombatEvent(this, Combat->Events.OnAttackParriedNative,
                               [this](FGameplayTag A, FGameplayTag B, ACharacter* Attacker, ACharacter* Defender) { OnAttackParryImpact(A, B, Attacker, Defender); },
                               CombatUnbinds);
         // The attack's active frame is its hit window.
-        BindPlayerCombatEvent(this, Combat->OnAttackHitWindowOpened, [this] { OnAttackActiveFrameEntered(); }, CombatUnbinds);
-        BindPlayerCombatEvent(this, Combat->OnCombatNotifyStatesReset, [this] { OnResetCombatNotifyStates(); }, CombatUnbinds);
+        BindPlayerCombatEvent(this, Combat->Events.OnAttackHitWindowOpened, [this] { OnAttackActiveFrameEntered(); }, CombatUnbinds);
+        BindPlayerCombatEvent(this, Combat->Events.OnCombatNotifyStatesReset, [this] { OnResetCombatNotifyStates(); }, CombatUnbinds);
         if (auto* Player = Cast<UPlayerCombatComponent>(Combat))
         {
             PlayerCombat = Player;

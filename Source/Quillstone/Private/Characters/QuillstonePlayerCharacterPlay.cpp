@@ -525,7 +525,7 @@ void AQuillstonePlayerCharacter::BindPlayerControlledServices()
         // The character base's instant-damage hook hears the combat's damage too; held weakly like the rest.
         if (!DamageTakenHandle.IsValid())
         {
-            DamageTakenHandle = Combat.OnDamageTakenNative.AddWeakLambda(this, [this] { OnInstantDamageReceived.Broadcast(); });
+            DamageTakenHandle = Combat.Events.OnDamageTakenNative.AddWeakLambda(this, [this] { OnInstantDamageReceived.Broadcast(); });
         }
     }
     if (auto* CombatService = WorldServiceOfActor<UCombatSubsystem>(*this))

@@ -188,28 +188,28 @@ void UCombatComponentBase::BeginPlay()
 void UCombatComponentBase::BuildOutgoingSpecs()
 {
     auto ClassOf = [this](TSubclassOf<UGameplayEffect> UCombatConfig::*Member) { return Config ? Config->*Member : TSubclassOf<UGameplayEffect>(); };
-    HybridDamageSpec = MakeOutgoingSpec(ClassOf(&UCombatConfig::HybridDamageEffectClass));
-    HealthDamageSpec = MakeOutgoingSpec(GetHealthDamageEffectClass());
-    StaminaDamageSpec = MakeOutgoingSpec(ClassOf(&UCombatConfig::StaminaDamageEffectClass));
-    ReflectDamageSpec = MakeOutgoingSpec(ClassOf(&UCombatConfig::ReflectDamageEffectClass));
-    OmniblockStaminaDamageSpec = MakeOutgoingSpec(ClassOf(&UCombatConfig::OmniblockStaminaDamageEffectClass));
-    StaminaCombatRestoreSpec = MakeOutgoingSpec(ClassOf(&UCombatConfig::StaminaCombatRestoreEffectClass));
-    BlockStaminaRegenSpec = MakeOutgoingSpec(ClassOf(&UCombatConfig::BlockStaminaRegenEffectClass));
-    StunSpec = MakeOutgoingSpec(ClassOf(&UCombatConfig::StunEffectClass));
-    BleedingSpec = MakeOutgoingSpec(ClassOf(&UCombatConfig::BleedingEffectClass));
-    if (FGameplayEffectSpec* Bleeding = BleedingSpec.Data.get())
+    OutgoingSpecs.HybridDamage = MakeOutgoingSpec(ClassOf(&UCombatConfig::HybridDamageEffectClass));
+    OutgoingSpecs.HealthDamage = MakeOutgoingSpec(GetHealthDamageEffectClass());
+    OutgoingSpecs.StaminaDamage = MakeOutgoingSpec(ClassOf(&UCombatConfig::StaminaDamageEffectClass));
+    OutgoingSpecs.ReflectDamage = MakeOutgoingSpec(ClassOf(&UCombatConfig::ReflectDamageEffectClass));
+    OutgoingSpecs.OmniblockStaminaDamage = MakeOutgoingSpec(ClassOf(&UCombatConfig::OmniblockStaminaDamageEffectClass));
+    OutgoingSpecs.StaminaCombatRestore = MakeOutgoingSpec(ClassOf(&UCombatConfig::StaminaCombatRestoreEffectClass));
+    OutgoingSpecs.BlockStaminaRegen = MakeOutgoingSpec(ClassOf(&UCombatConfig::BlockStaminaRegenEffectClass));
+    OutgoingSpecs.Stun = MakeOutgoingSpec(ClassOf(&UCombatConfig::StunEffectClass));
+    OutgoingSpecs.Bleeding = MakeOutgoingSpec(ClassOf(&UCombatConfig::BleedingEffectClass));
+    if (FGameplayEffectSpec* Bleeding = OutgoingSpecs.Bleeding.Data.get())
     {
         Bleeding->CalculateDuration();
         const float Duration = Bleeding->GetDuration();
         Bleeding->SetSetByCallerMagnitude(DamageMultiplier, Duration != 0.0f ? Bleeding->GetPeriod() / Duration : 0.0f);
     }
-    WeaknessSpec = MakeOutgoingSpec(ClassOf(&UCombatConfig::WeaknessEffectClass));
-    FatiguedStateSpec = MakeOutgoingSpec(ClassOf(&UCombatConfig::FatiguedStateEffectClass));
-    HealthRestoreSpec = MakeOutgoingSpec(ClassOf(&UCombatConfig::HealthRestoreClass));
-    StaminaRestoreSpec = MakeOutgoingSpec(ClassOf(&UCombatConfig::StaminaRestoreClass));
-    HealthOverrideSpec = MakeOutgoingSpec(ClassOf(&UCombatConfig::HealthOverrideClass));
-    StaminaOverrideSpec = MakeOutgoingSpec(ClassOf(&UCombatConfig::StaminaOverrideClass));
-    FinisherSpec = MakeOutgoingSpec(ClassOf(&UCombatConfig::FinisherEffectClass));
+    OutgoingSpecs.Weakness = MakeOutgoingSpec(ClassOf(&UCombatConfig::WeaknessEffectClass));
+    OutgoingSpecs.FatiguedState = MakeOutgoingSpec(ClassOf(&UCombatConfig::FatiguedStateEffectClass));
+    OutgoingSpecs.HealthRestore = MakeOutgoingSpec(ClassOf(&UCombatConfig::HealthRestoreClass));
+    OutgoingSpecs.StaminaRestore = MakeOutgoingSpec(ClassOf(&UCombatConfig::StaminaRestoreClass));
+    OutgoingSpecs.HealthOverride = MakeOutgoingSpec(ClassOf(&UCombatConfig::HealthOverrideClass));
+    OutgoingSpecs.StaminaOverride = MakeOutgoingSpec(ClassOf(&UCombatConfig::StaminaOverrideClass));
+    OutgoingSpecs.Finisher = MakeOutgoingSpec(ClassOf(&UCombatConfig::FinisherEffectClass));
 }
 
 bool UCombatComponentBase::FindOwnerReferences()
@@ -326,7 +326,7 @@ void UCombatComponentBase::EndPlay(EEndPlayReason Reason)
     }
     bLegacyPlayBegun = false;
     WeaponLoadHandle = 0;
-    OnCombatEndPlayEvent.Broadcast();
+    Events.OnCombatEndPlayEvent.Broadcast();
 }
 
 void UCombatComponentBase::ApplyComponentActiveGameplayEffects()
@@ -362,12 +362,12 @@ void UCombatComponentBase::Activate(bool bReset)
     if (ParentAbilitySystemComponent && Config && Config->CoreCombatAbilitiesEffectClass)
     {
         // Applied on every call; the previous application goes first, so Deactivate leaves none behind.
-        if (CoreCombatAbilitiesEffectHandle.IsValid())
+        if (AppliedEffects.CoreCombatAbilities.IsValid())
         {
-            ParentAbilitySystemComponent->RemoveActiveGameplayEffect(CoreCombatAbilitiesEffectHandle);
+            ParentAbilitySystemComponent->RemoveActiveGameplayEffect(AppliedEffects.CoreCombatAbilities);
         }
         const FGameplayEffectSpecHandle Spec = MakeOutgoingSpec(Config->CoreCombatAbilitiesEffectClass);
-        CoreCombatAbilitiesEffectHandle = ParentAbilitySystemComponent->ApplyGameplayEffectSpecToSelf(*Spec.Data);
+        AppliedEffects.CoreCombatAbilities = ParentAbilitySystemComponent->ApplyGameplayEffectSpecToSelf(*Spec.Data);
     }
     RefreshThreadSafeState();
     RelinkAnimLayers();
@@ -384,11 +384,11 @@ void UCombatComponentBase::Deactivate()
         ExitCombatModes();
         bWantsToBlock = false;
         TicketParameters = FAttackTicketParameters();
-        if (ParentAbilitySystemComponent && CoreCombatAbilitiesEffectHandle.IsValid())
+        if (ParentAbilitySystemComponent && AppliedEffects.CoreCombatAbilities.IsValid())
         {
-            ParentAbilitySystemComponent->RemoveActiveGameplayEffect(CoreCombatAbilitiesEffectHandle);
+            ParentAbilitySystemComponent->RemoveActiveGameplayEffect(AppliedEffects.CoreCombatAbilities);
         }
-        CoreCombatAbilitiesEffectHandle = FActiveGameplayEffectHandle();
+        AppliedEffects.CoreCombatAbilities = FActiveGameplayEffectHandle();
         SetComponentTickEnabled(false);
         if (ACharacter* Character = Cast<ACharacter>(GetOwner()))
         {
@@ -670,13 +670,13 @@ void UCombatComponentBase::TickReturnToIdle(const UAnimInstance& AnimInstance)
             TryCounterAttack(PendingCounterKind, false);
         }
     };
-    const bool bAllowedToLeave = bAllowMovement && !bHitWindowFromActiveAbility;
+    const bool bAllowedToLeave = Windows.bAllowMovement && !Windows.bHitWindowFromActiveAbility;
     if (IsActionState(CurrentState))
     {
         RotateTowardsAttackTarget(AnimInstance);
         const UAnimMontage* Action = LastPlayedActionMontage.Get();
         const bool bActionPlays = Action && AnimInstance.Montage_IsPlaying(Action);
-        if ((!bActionPlays || bAllowMovement) && !bHitWindowFromActiveAbility)
+        if ((!bActionPlays || Windows.bAllowMovement) && !Windows.bHitWindowFromActiveAbility)
         {
             ReturnToIdle();
         }
@@ -762,10 +762,10 @@ void UCombatComponentBase::OnStateLeft(ECombatState PreviousState)
     }
     if (NewState == ECombatState::Blocking)
     {
-        OnBlockStarted.Broadcast();
+        Events.OnBlockStarted.Broadcast();
         if (BlockingDirection != EBlockingDirection::None)
         {
-            OnDirectionalBlockStarted.Broadcast();
+            Events.OnDirectionalBlockStarted.Broadcast();
         }
         const APawn* Pawn = Cast<APawn>(GetOwner());
         UAnimInstance* AnimInstance = GetOwnerAnimInstance();
@@ -782,12 +782,12 @@ void UCombatComponentBase::OnStateLeft(ECombatState PreviousState)
     }
     else if (PreviousState == ECombatState::Blocking)
     {
-        OnBlockEnded.Broadcast();
+        Events.OnBlockEnded.Broadcast();
     }
-    if (NewState != ECombatState::Startup && NewState != ECombatState::Active && bAttackWarningActive)
+    if (NewState != ECombatState::Startup && NewState != ECombatState::Active && Windows.bAttackWarningActive)
     {
-        bAttackWarningActive = false;
-        OnAttackWarning.Broadcast(false, FName());
+        Windows.bAttackWarningActive = false;
+        Events.OnAttackWarning.Broadcast(false, FName());
     }
     if (PreviousState == ECombatState::Dashing)
     {
@@ -796,14 +796,14 @@ void UCombatComponentBase::OnStateLeft(ECombatState PreviousState)
     if (NewState == ECombatState::Dashing && CurrentAttacker &&
         (CurrentAttacker->CurrentState == ECombatState::Startup || CurrentAttacker->CurrentState == ECombatState::Active))
     {
-        OnDashDuringEnemyAttack.Broadcast();
+        Events.OnDashDuringEnemyAttack.Broadcast();
     }
     if (PreviousState == ECombatState::Stunned)
     {
         RemoveStunEffects();
     }
-    OnCombatStateChangedNative.Broadcast(NewState);
-    OnStateChanged.Broadcast(NewState);
+    Events.OnCombatStateChangedNative.Broadcast(NewState);
+    Events.OnStateChanged.Broadcast(NewState);
     if (PreviousState != ECombatState::Active)
     {
         SetComboWindow(false, true);
@@ -831,10 +831,10 @@ void UCombatComponentBase::ResetCombatMode()
 void UCombatComponentBase::SetDesiredBlockState(bool bInWantsToBlock)
 {
     bWantsToBlock = bInWantsToBlock;
-    OnBlockingDirectionChanged.Broadcast();
+    Events.OnBlockingDirectionChanged.Broadcast();
     if (CurrentState == ECombatState::Blocking)
     {
-        OnDirectionalBlockStarted.Broadcast();
+        Events.OnDirectionalBlockStarted.Broadcast();
     }
     RefreshThreadSafeState();
 }
@@ -842,10 +842,10 @@ void UCombatComponentBase::SetDesiredBlockState(bool bInWantsToBlock)
 void UCombatComponentBase::SetForcedFistfight(bool bEnabled)
 {
     bForcedFistfight = bEnabled;
-    OnForcedFistFightChanged.Broadcast(bEnabled);
+    Events.OnForcedFistFightChanged.Broadcast(bEnabled);
 }
 
-void UCombatComponentBase::SetFatigued(FGameplayTag Tag, int32 Count) { OnFatiguedStateChanged.Broadcast(Count > 0); }
+void UCombatComponentBase::SetFatigued(FGameplayTag Tag, int32 Count) { Events.OnFatiguedStateChanged.Broadcast(Count > 0); }
 
 void UCombatComponentBase::OnAbilityCastingTagChanged(FGameplayTag Tag, int32 Count)
 {
@@ -889,7 +889,7 @@ bool UCombatComponentBase::CanEnterState(ECombatState State) const
         {
             return false;
         }
-        if (bComboWindowOpen)
+        if (Windows.bComboWindowOpen)
         {
             return IsActionState(C) || C == ECombatState::Hitstun || C == ECombatState::Idle;
         }
@@ -1036,7 +1036,7 @@ bool UCombatComponentBase::CanPerformAnyAction() const { return !HasLostAllStami
 
 bool UCombatComponentBase::IsAlive() const { return ParentAbilitySystemComponent && !ParentAbilitySystemComponent->HasMatchingGameplayTag(Dead); }
 
-bool UCombatComponentBase::IsUntargetable() const { return bUntargetable || !IsAlive(); }
+bool UCombatComponentBase::IsUntargetable() const { return Windows.bUntargetable || !IsAlive(); }
 
 bool UCombatComponentBase::IsValidCombatTargetForStub(const AActor* Candidate) const
 {
@@ -1084,9 +1084,9 @@ void UCombatComponentBase::StopCurrentAttack(bool bFlag)
     {
         AnimInstance->Montage_Stop(0.35f, CurrentAttack.PlayedAttackMontage);
     }
-    OnAttackFinishedNative.Broadcast(CurrentAttack);
-    OnAttackEnded.Broadcast(CurrentAttack);
-    OnAttackStoppedEvent.Broadcast(bFlag);
+    Events.OnAttackFinishedNative.Broadcast(CurrentAttack);
+    Events.OnAttackEnded.Broadcast(CurrentAttack);
+    Events.OnAttackStoppedEvent.Broadcast(bFlag);
 }
 
 void UCombatComponentBase::RemoveStunEffects()
@@ -1182,54 +1182,54 @@ void UCombatComponentBase::SetComboWindow(bool bOpen, bool bCheckRequirements)
     bool bMet = true;
     if (bCheckRequirements)
     {
-        const FGameplayTagContainer& Required = PendingComboNotifyData.TagsRequired;
+        const FGameplayTagContainer& Required = Windows.PendingComboNotifyData.TagsRequired;
         bMet = (AbilitySystem && AbilitySystem->HasAllMatchingGameplayTags(Required)) || HasQueuedAttackTags(Required);
     }
     if (bOpen && !bMet)
     {
         // ActivationChance is the chance that the window opens anyway.
-        const float Chance = PendingComboNotifyData.ActivationChance;
+        const float Chance = Windows.PendingComboNotifyData.ActivationChance;
         const float R = float(FMath::Rand() & 0x7FFF) / 32767.0f;
         if (!(Chance >= 1.0f || R < Chance))
         {
             return;
         }
     }
-    bComboWindowOpen = bOpen;
+    Windows.bComboWindowOpen = bOpen;
     if (bOpen)
     {
-        if (AbilitySystem && !ActiveComboNotifyData.AddCombatTags.IsEmpty())
+        if (AbilitySystem && !Windows.ActiveComboNotifyData.AddCombatTags.IsEmpty())
         {
-            AbilitySystem->RemoveLooseGameplayTags(ActiveComboNotifyData.AddCombatTags);
+            AbilitySystem->RemoveLooseGameplayTags(Windows.ActiveComboNotifyData.AddCombatTags);
         }
-        ActiveComboNotifyData = PendingComboNotifyData;
+        Windows.ActiveComboNotifyData = Windows.PendingComboNotifyData;
         if (AbilitySystem)
         {
-            AbilitySystem->AddLooseGameplayTags(ActiveComboNotifyData.AddCombatTags);
+            AbilitySystem->AddLooseGameplayTags(Windows.ActiveComboNotifyData.AddCombatTags);
         }
         if (IsAttackingState(CurrentState))
         {
-            OnAttackFinishedNative.Broadcast(CurrentAttack);
-            OnAttackEnded.Broadcast(CurrentAttack);
+            Events.OnAttackFinishedNative.Broadcast(CurrentAttack);
+            Events.OnAttackEnded.Broadcast(CurrentAttack);
         }
     }
     else
     {
-        if (AbilitySystem && !ActiveComboNotifyData.AddCombatTags.IsEmpty())
+        if (AbilitySystem && !Windows.ActiveComboNotifyData.AddCombatTags.IsEmpty())
         {
-            AbilitySystem->RemoveLooseGameplayTags(ActiveComboNotifyData.AddCombatTags);
+            AbilitySystem->RemoveLooseGameplayTags(Windows.ActiveComboNotifyData.AddCombatTags);
         }
-        ActiveComboNotifyData.AddCombatTags = FGameplayTagContainer();
+        Windows.ActiveComboNotifyData.AddCombatTags = FGameplayTagContainer();
     }
 }
 
 void UCombatComponentBase::SetInvincible(bool bInvincible)
 {
-    if (bInvincible == bInvincibleFromNotify)
+    if (bInvincible == Windows.bInvincibleFromNotify)
     {
         return;
     }
-    bInvincibleFromNotify = bInvincible;
+    Windows.bInvincibleFromNotify = bInvincible;
     if (ParentAbilitySystemComponent)
     {
         bInvincible ? ParentAbilitySystemComponent->AddLooseGameplayTag(Invincibility) : ParentAbilitySystemComponent->RemoveLooseGameplayTag(Invincibility);
@@ -1258,13 +1258,13 @@ void UCombatComponentBase::OnCombatAnimNotifyBegin(const FCombatNotifyData& Data
                 const float Cost = Action ? Action->GetStaminaCost(this) * Multiplier : 0.0f;
                 ApplyActionStaminaCost(Cost, Config ? Config->StaminaRegenBlockTime_AfterAttack : 0.0f, Weapon);
             }
-            bHitWindowFromActiveAbility = Data.bIsFromActiveAbility;
-            if (bHitWindowFromActiveAbility)
+            Windows.bHitWindowFromActiveAbility = Data.bIsFromActiveAbility;
+            if (Windows.bHitWindowFromActiveAbility)
             {
                 HitWindow.HitActorsThisWindow.clear();
             }
-            bAttackHitWindowOpen = true;
-            AttackHitNotifyData = Data;
+            Windows.bAttackHitWindowOpen = true;
+            Windows.AttackHitNotifyData = Data;
             CurrentAttack.Direction = Data.ActionDirection;
             if (Data.CombatAction)
             {
@@ -1272,19 +1272,19 @@ void UCombatComponentBase::OnCombatAnimNotifyBegin(const FCombatNotifyData& Data
             }
             SetWeaponHitCollision(Data.WeaponSlot, false);
             SetWeaponHitCollision(Data.WeaponSlot, true);
-            OnAttackHitWindowOpened.Broadcast();
+            Events.OnAttackHitWindowOpened.Broadcast();
         }
         break;
-    case ECombatNotifyType::AllowBlendOut: bAllowBlendOut = true; break;
-    case ECombatNotifyType::Untargetability: bUntargetable = true; break;
+    case ECombatNotifyType::AllowBlendOut: Windows.bAllowBlendOut = true; break;
+    case ECombatNotifyType::Untargetability: Windows.bUntargetable = true; break;
     case ECombatNotifyType::ComboWindow:
-        PendingComboNotifyData = Data;
+        Windows.PendingComboNotifyData = Data;
         SetComboWindow(true, true);
         break;
-    case ECombatNotifyType::LeftPose: bLeftPoseWindow = true; break;
+    case ECombatNotifyType::LeftPose: Windows.bLeftPoseWindow = true; break;
     case ECombatNotifyType::AutoParry:
-        bAutoParryWindow = true;
-        AutoParryWindowStartTime = WorldSeconds(this);
+        Windows.bAutoParryWindow = true;
+        Windows.AutoParryWindowStartTime = WorldSeconds(this);
         break;
     case ECombatNotifyType::AllowMovement: OnAllowMovementBegin(); break;
     case ECombatNotifyType::AfterHitComboWindow:
@@ -1293,7 +1293,7 @@ void UCombatComponentBase::OnCombatAnimNotifyBegin(const FCombatNotifyData& Data
         const float AfterHit = Config ? Config->TEST_OtherAnimationAfterHitTime : 0.0f;
         if (Target && WorldSeconds(this) < ActivityTimes.LastHitTime + AfterHit && Target->CanAttackAfterHit())
         {
-            PendingComboNotifyData = Data;
+            Windows.PendingComboNotifyData = Data;
             SetComboWindow(true, false);
         }
         break;
@@ -1303,7 +1303,7 @@ void UCombatComponentBase::OnCombatAnimNotifyBegin(const FCombatNotifyData& Data
     default: break;
     }
     RefreshThreadSafeState();
-    OnCombatNotifyBegan.Broadcast(Data.NotifyType);
+    Events.OnCombatNotifyBegan.Broadcast(Data.NotifyType);
 }
 
 void UCombatComponentBase::OnCombatAnimNotifyEnd(const FCombatNotifyData& Data, UAnimSequenceBase* Animation)
@@ -1321,71 +1321,71 @@ void UCombatComponentBase::OnCombatAnimNotifyEnd(const FCombatNotifyData& Data, 
     {
     case ECombatNotifyType::AttackHit:
         HitWindow.Close();
-        bAttackHitWindowOpen = false;
-        bHitWindowFromActiveAbility = false;
+        Windows.bAttackHitWindowOpen = false;
+        Windows.bHitWindowFromActiveAbility = false;
         SetWeaponHitCollision(Data.WeaponSlot, false);
         SetState(ECombatState::Recovery);
-        OnAttackHitWindowClosed.Broadcast();
-        if (bAttackWarningActive)
+        Events.OnAttackHitWindowClosed.Broadcast();
+        if (Windows.bAttackWarningActive)
         {
-            bAttackWarningActive = false;
-            OnAttackWarning.Broadcast(false, GetSocketNameForSlot(Data.WeaponSlot));
+            Windows.bAttackWarningActive = false;
+            Events.OnAttackWarning.Broadcast(false, GetSocketNameForSlot(Data.WeaponSlot));
         }
         break;
-    case ECombatNotifyType::AllowBlendOut: bAllowBlendOut = false; break;
-    case ECombatNotifyType::Untargetability: bUntargetable = false; break;
+    case ECombatNotifyType::AllowBlendOut: Windows.bAllowBlendOut = false; break;
+    case ECombatNotifyType::Untargetability: Windows.bUntargetable = false; break;
     case ECombatNotifyType::ComboWindow: SetComboWindow(false, true); break;
-    case ECombatNotifyType::LeftPose: bLeftPoseWindow = false; break;
-    case ECombatNotifyType::AutoParry: bAutoParryWindow = false; break;
+    case ECombatNotifyType::LeftPose: Windows.bLeftPoseWindow = false; break;
+    case ECombatNotifyType::AutoParry: Windows.bAutoParryWindow = false; break;
     case ECombatNotifyType::AllowMovement:
-        bAllowMovement = false;
+        Windows.bAllowMovement = false;
         StopListeningForMontageBreak();
         break;
     case ECombatNotifyType::Invincibility: SetInvincible(false); break;
     default: break;
     }
     RefreshThreadSafeState();
-    OnCombatNotifyEnded.Broadcast(Data.NotifyType);
+    Events.OnCombatNotifyEnded.Broadcast(Data.NotifyType);
 }
 
 void UCombatComponentBase::ResetActionState()
 {
     HitWindow.HitActorsPreviousWindows.clear();
-    if (bAttackHitWindowOpen)
+    if (Windows.bAttackHitWindowOpen)
     {
-        bAttackHitWindowOpen = false;
+        Windows.bAttackHitWindowOpen = false;
         if (CurrentState == ECombatState::Active)
         {
             SetState(ECombatState::Recovery);
         }
     }
-    bAllowBlendOut = false;
-    bUntargetable = false;
-    if (bComboWindowOpen)
+    Windows.bAllowBlendOut = false;
+    Windows.bUntargetable = false;
+    if (Windows.bComboWindowOpen)
     {
         SetComboWindow(false, true);
     }
-    bLeftPoseWindow = false;
-    if (bAllowMovement)
+    Windows.bLeftPoseWindow = false;
+    if (Windows.bAllowMovement)
     {
-        bAllowMovement = false;
+        Windows.bAllowMovement = false;
         StopListeningForMontageBreak();
     }
     RootMotion.EndWindows();
     SetCharacterInvisibility(false, true);
     bCharacterInvisible = false;
-    if (bInvincibleFromNotify)
+    if (Windows.bInvincibleFromNotify)
     {
         SetInvincible(false);
     }
-    bAutoParryWindow = false;
+    Windows.bAutoParryWindow = false;
     RefreshThreadSafeState();
-    OnCombatNotifyStatesReset.Broadcast();
+    Events.OnCombatNotifyStatesReset.Broadcast();
 }
 
 void UCombatComponentBase::OnAllowMovementBegin()
 {
-    bAllowMovement = true;
+    Windows.bAllowMovement = true;
     ListenForMontageBreak();
 }
 
@@ -1497,7 +1497,7 @@ void UCombatComponentBase::OnCombatMontageBlendingOut(UAnimMontage* Montage, boo
 {
     if (Montage == CurrentAttack.PlayedAttackMontage)
     {
-        OnAttackMontageEndedNative.Broadcast(CurrentAttack);
+        Events.OnAttackMontageEndedNative.Broadcast(CurrentAttack);
     }
     if (PendingStunKind == EStunType::CustomStunRecovery && CurrentState == ECombatState::Stunned)
     {
@@ -1516,7 +1516,7 @@ void UCombatComponentBase::SetAnimationConfig(const std::map<EWeaponAnimationTyp
     {
         CombatAnimationConfigs[Style] = Class ? Cast<UCombatAnimationConfig>(Class.Get()->GetDefaultObject()) : nullptr;
     }
-    OnAnimationsChanged.Broadcast();
+    Events.OnAnimationsChanged.Broadcast();
 }
 
 void UCombatComponentBase::ApplyLoadedAnimationConfigs(const std::map<EWeaponAnimationType, TSoftClassPtr<UCombatAnimationConfig>>& Map)
@@ -1528,7 +1528,7 @@ void UCombatComponentBase::ApplyLoadedAnimationConfigs(const std::map<EWeaponAni
         CombatAnimationConfigs[Style] =
             Class && Class->IsChildOf(UCombatAnimationConfig::StaticClass()) ? Cast<UCombatAnimationConfig>(Class->GetDefaultObject()) : nullptr;
     }
-    OnAnimationsChanged.Broadcast();
+    Events.OnAnimationsChanged.Broadcast();
 }
 
 UCombatAnimationConfig* UCombatComponentBase::GetCurrentCombatAnimations() const
@@ -1635,7 +1635,7 @@ void UCombatComponentBase::ExitCombatModes()
             }
         }
     }
-    OnCombatModesExited.Broadcast();
+    Events.OnCombatModesExited.Broadcast();
 }
 
 void UCombatComponentBase::SetCombatStance(EWeaponAnimationType Type)
@@ -1645,7 +1645,7 @@ void UCombatComponentBase::SetCombatStance(EWeaponAnimationType Type)
         AnimInstance->Montage_Stop(0.35f, CurrentAttack.PlayedAttackMontage);
     }
     SetCombatModeForAnimationType(Type);
-    OnCombatStanceChanged.Broadcast(Type);
+    Events.OnCombatStanceChanged.Broadcast(Type);
 }
 
 namespace
@@ -1708,7 +1708,7 @@ FGameplayTag UCombatComponentBase::PlayDodgeAnimation(const FGameplayTagContaine
     AttackTargetRotation = FRotator(0.0, Forward.Yaw + AdditiveCharacterRotation.Yaw, Forward.Roll + AdditiveCharacterRotation.Roll);
     bRotateToAttackTarget = true;
     ActivityTimes.LastDodgeTime = float(WorldSeconds(this));
-    OnDodgeStarted.Broadcast();
+    Events.OnDodgeStarted.Broadcast();
     return LastDodge.LastDodgeDirectionTag;
 }
 

@@ -144,17 +144,15 @@ void UCombatComponentBase::BP_ApplyAttackDamage(const FAttackData& InAttack, con
         const bool bHealth = std::abs(H) > NegligibleAmount;
         if (bHealth)
         {
-            ApplyDamageEffect(Attacker, Defender, Attacker->HealthDamageSpec, DamageHealth, H, AttackerTags);
+            ApplyDamageEffect(Attacker, Defender, Attacker->OutgoingSpecs.HealthDamage, DamageHealth, H, AttackerTags);
         }
         const UCombatAction* ResponseAction = InOpponentResponse.Action;
-        const FGameplayEffectSpecHandle& StaminaSpec = S < 0.0f                                     ? Attacker->StaminaCombatRestoreSpec
-                                                       : (ResponseAction && ResponseAction->bIsOmniblock) ? Attacker->OmniblockStaminaDamageSpec
-                                                                                                    : Attacker->StaminaDamageSpec;
+        const FGameplayEffectSpecHandle& StaminaSpec = Attacker->OutgoingSpecs.StaminaSpecFor(S, ResponseAction && ResponseAction->bIsOmniblock);
         ApplyDamageEffect(Attacker, Defender, StaminaSpec, DamageStamina, std::abs(S), FGameplayTagContainer());
         if (bHealth || std::abs(S) > NegligibleAmount)
         {
             Defender->OnDamageTaken();
-            Defender->OnDamageReceivedEvent.Broadcast();
+            Defender->Events.OnDamageReceivedEvent.Broadcast();
         }
         if (bHealth)
         {
@@ -166,7 +164,7 @@ void UCombatComponentBase::BP_ApplyAttackDamage(const FAttackData& InAttack, con
         CalculateAttackDamage(InAttack, InOpponentResponse, false, bReflectCharge, bReflect, AttackerWeapon, DefenderWeapon, H, S);
         if (std::abs(H) > NegligibleAmount)
         {
-            const float Previewed = Attacker->ComputeSpecDamage(Defender, Attacker->HealthDamageSpec, DamageHealth, H, AttackerTags);
+            const float Previewed = Attacker->ComputeSpecDamage(Defender, Attacker->OutgoingSpecs.HealthDamage, DamageHealth, H, AttackerTags);
             const UCombatAction* ResponseAction = InOpponentResponse.Action;
             const bool bDefensive = ResponseAction && ResponseAction->Type == ECombatActionType::Defensive;
             const bool bParry = bDefensive && ResponseAction->bIsParry;
@@ -206,23 +204,23 @@ void UCombatComponentBase::BP_ApplyAttackDamage(const FAttackData& InAttack, con
     const FGameplayTagContainer DefenderTags = GetWeaponEffectTags(DefenderWeapon);
     if (std::abs(H) > NegligibleAmount)
     {
-        ApplyDamageEffect(Defender, Attacker, Defender->HealthDamageSpec, DamageHealth, H, DefenderTags);
+        ApplyDamageEffect(Defender, Attacker, Defender->OutgoingSpecs.HealthDamage, DamageHealth, H, DefenderTags);
     }
-    ApplyDamageEffect(Defender, Attacker, Defender->StaminaDamageSpec, DamageStamina, S, FGameplayTagContainer());
+    ApplyDamageEffect(Defender, Attacker, Defender->OutgoingSpecs.StaminaDamage, DamageStamina, S, FGameplayTagContainer());
 
     if (HasTag(Defender, Stun))
     {
-        Attacker->OnOpponentStunned.Broadcast(Defender);
+        Attacker->Events.OnOpponentStunned.Broadcast(Defender);
     }
     if (HasTag(Attacker, Stun))
     {
-        Defender->OnOpponentStunned.Broadcast(Attacker);
+        Defender->Events.OnOpponentStunned.Broadcast(Attacker);
     }
     for (UCombatComponentBase* Side : {Attacker, Defender})
     {
         if (!Side->IsAlive())
         {
-            Side->OnKilledInExchangeEvent.Broadcast();
+            Side->Events.OnKilledInExchangeEvent.Broadcast();
         }
     }
 }
@@ -363,11 +361,11 @@ void UCombatComponentBase::ApplyReflectedDamage(AActor* Attacker, float Magnitud
 {
     const auto* AbilityOwner = Cast<IAbilitySystemInterface>(Attacker);
     UAbilitySystemComponent* AttackerAbilities = AbilityOwner ? AbilityOwner->GetAbilitySystemComponent() : nullptr;
-    if (!AttackerAbilities || !ParentAbilitySystemComponent || !ReflectDamageSpec.IsValid())
+    if (!AttackerAbilities || !ParentAbilitySystemComponent || !OutgoingSpecs.ReflectDamage.IsValid())
     {
         return;
     }
-    FGameplayEffectSpec& Spec = *ReflectDamageSpec.Data;
+    FGameplayEffectSpec& Spec = *OutgoingSpecs.ReflectDamage.Data;
     Spec.DynamicAssetTags = FGameplayTagContainer();
     if (bParry)
         Spec.DynamicAssetTags.AddTag(AnimationParry);
@@ -380,7 +378,7 @@ void UCombatComponentBase::ApplyReflectedDamage(AActor* Attacker, float Magnitud
     }
     if (ParentAbilitySystemComponent->HasMatchingGameplayTag(ReflectCharge))
     {
-        NotifyDamageReflected.Broadcast(Attacker, GetOwner());
+        Events.NotifyDamageReflected.Broadcast(Attacker, GetOwner());
     }
 }
 
@@ -399,30 +397,30 @@ void UCombatComponentBase::ApplyActionStaminaCost(float Cost, float Regeneration
     {
         Tags.AddTag(AttackNewManualDirection);
     }
-    if (RegenerationBlockTime > 0.0f && BlockStaminaRegenSpec.IsValid())
+    if (RegenerationBlockTime > 0.0f && OutgoingSpecs.BlockStaminaRegen.IsValid())
     {
-        BlockStaminaRegenSpec.Data->SetSetByCallerMagnitude(BlockStaminaRegenTime, RegenerationBlockTime);
-        ApplyToSelf(ParentAbilitySystemComponent, BlockStaminaRegenSpec);
+        OutgoingSpecs.BlockStaminaRegen.Data->SetSetByCallerMagnitude(BlockStaminaRegenTime, RegenerationBlockTime);
+        ApplyToSelf(ParentAbilitySystemComponent, OutgoingSpecs.BlockStaminaRegen);
     }
-    if (StaminaDamageSpec.IsValid())
+    if (OutgoingSpecs.StaminaDamage.IsValid())
     {
-        StaminaDamageSpec.Data->SetSetByCallerMagnitude(DamageStamina, Cost);
-        StaminaDamageSpec.Data->DynamicAssetTags = Tags;
-        ApplyToSelf(ParentAbilitySystemComponent, StaminaDamageSpec);
+        OutgoingSpecs.StaminaDamage.Data->SetSetByCallerMagnitude(DamageStamina, Cost);
+        OutgoingSpecs.StaminaDamage.Data->DynamicAssetTags = Tags;
+        ApplyToSelf(ParentAbilitySystemComponent, OutgoingSpecs.StaminaDamage);
     }
     LastStaminaCost = Cost;
 }
 
-void UCombatComponentBase::ApplyWeakness() { WeaknessEffectHandle = ApplyToSelf(ParentAbilitySystemComponent, WeaknessSpec); }
+void UCombatComponentBase::ApplyWeakness() { AppliedEffects.Weakness = ApplyToSelf(ParentAbilitySystemComponent, OutgoingSpecs.Weakness); }
 
 void UCombatComponentBase::ReceiveBleeding(UAbilitySystemComponent* Source, const FGameplayEffectSpecHandle& Spec)
 {
     if (Source && Spec.IsValid() && Spec.Data->Def && ParentAbilitySystemComponent)
     {
-        BleedingEffectHandle = Source->ApplyGameplayEffectSpecToTarget(*Spec.Data, ParentAbilitySystemComponent);
+        AppliedEffects.Bleeding = Source->ApplyGameplayEffectSpecToTarget(*Spec.Data, ParentAbilitySystemComponent);
         return;
     }
-    BleedingEffectHandle = ApplyToSelf(ParentAbilitySystemComponent, BleedingSpec);
+    AppliedEffects.Bleeding = ApplyToSelf(ParentAbilitySystemComponent, OutgoingSpecs.Bleeding);
 }
 
 FActiveGameplayEffectHandle UCombatComponentBase::ApplyEffectClassWithMagnitudes(UCombatComponentBase* Target, TSubclassOf<UGameplayEffect> EffectClass,
@@ -477,54 +475,54 @@ bool UCombatComponentBase::HasLostAllStamina() const
 void UCombatComponentBase::LockHealth()
 {
     UnlockHealth();
-    if (!ParentAbilitySystemComponent || !HealthOverrideSpec.IsValid())
+    if (!ParentAbilitySystemComponent || !OutgoingSpecs.HealthOverride.IsValid())
     {
         return;
     }
-    HealthOverrideSpec.Data->SetSetByCallerMagnitude(OverrideHealth, ParentAbilitySystemComponent->GetNumericAttribute(HealthAttribute()));
-    HealthLockHandle = ApplyToSelf(ParentAbilitySystemComponent, HealthOverrideSpec);
+    OutgoingSpecs.HealthOverride.Data->SetSetByCallerMagnitude(OverrideHealth, ParentAbilitySystemComponent->GetNumericAttribute(HealthAttribute()));
+    AppliedEffects.HealthLock = ApplyToSelf(ParentAbilitySystemComponent, OutgoingSpecs.HealthOverride);
 }
 
 void UCombatComponentBase::UnlockHealth()
 {
-    if (HealthLockHandle.IsValid() && ParentAbilitySystemComponent)
+    if (AppliedEffects.HealthLock.IsValid() && ParentAbilitySystemComponent)
     {
-        ParentAbilitySystemComponent->RemoveActiveGameplayEffect(HealthLockHandle);
+        ParentAbilitySystemComponent->RemoveActiveGameplayEffect(AppliedEffects.HealthLock);
     }
-    HealthLockHandle = FActiveGameplayEffectHandle();
+    AppliedEffects.HealthLock = FActiveGameplayEffectHandle();
 }
 
 void UCombatComponentBase::LockStamina()
 {
     UnlockStamina();
-    if (!ParentAbilitySystemComponent || !StaminaOverrideSpec.IsValid())
+    if (!ParentAbilitySystemComponent || !OutgoingSpecs.StaminaOverride.IsValid())
     {
         return;
     }
-    StaminaOverrideSpec.Data->SetSetByCallerMagnitude(OverrideStamina, ParentAbilitySystemComponent->GetNumericAttribute(StaminaAttribute()));
-    StaminaLockHandle = ApplyToSelf(ParentAbilitySystemComponent, StaminaOverrideSpec);
+    OutgoingSpecs.StaminaOverride.Data->SetSetByCallerMagnitude(OverrideStamina, ParentAbilitySystemComponent->GetNumericAttribute(StaminaAttribute()));
+    AppliedEffects.StaminaLock = ApplyToSelf(ParentAbilitySystemComponent, OutgoingSpecs.StaminaOverride);
 }
 
 void UCombatComponentBase::UnlockStamina()
 {
-    if (StaminaLockHandle.IsValid() && ParentAbilitySystemComponent)
+    if (AppliedEffects.StaminaLock.IsValid() && ParentAbilitySystemComponent)
     {
-        ParentAbilitySystemComponent->RemoveActiveGameplayEffect(StaminaLockHandle);
+        ParentAbilitySystemComponent->RemoveActiveGameplayEffect(AppliedEffects.StaminaLock);
     }
-    StaminaLockHandle = FActiveGameplayEffectHandle();
+    AppliedEffects.StaminaLock = FActiveGameplayEffectHandle();
 }
 
 void UCombatComponentBase::SetHealthPercent(float InPercent)
 {
-    if (!ParentAbilitySystemComponent || !HealthRestoreSpec.IsValid())
+    if (!ParentAbilitySystemComponent || !OutgoingSpecs.HealthRestore.IsValid())
     {
         return;
     }
-    const bool bWasLocked = HealthLockHandle.IsValid();
+    const bool bWasLocked = AppliedEffects.HealthLock.IsValid();
     UnlockHealth();
     const float Max = ParentAbilitySystemComponent->GetNumericAttribute(MaxHealthAttribute());
-    HealthRestoreSpec.Data->SetSetByCallerMagnitude(DamageHealth, Max * InPercent - ParentAbilitySystemComponent->GetNumericAttribute(HealthAttribute()));
-    ApplyToSelf(ParentAbilitySystemComponent, HealthRestoreSpec);
+    OutgoingSpecs.HealthRestore.Data->SetSetByCallerMagnitude(DamageHealth, Max * InPercent - ParentAbilitySystemComponent->GetNumericAttribute(HealthAttribute()));
+    ApplyToSelf(ParentAbilitySystemComponent, OutgoingSpecs.HealthRestore);
     if (bWasLocked)
     {
         LockHealth();
@@ -533,15 +531,15 @@ void UCombatComponentBase::SetHealthPercent(float InPercent)
 
 void UCombatComponentBase::SetStaminaPercent(float InPercent)
 {
-    if (!ParentAbilitySystemComponent || !StaminaRestoreSpec.IsValid())
+    if (!ParentAbilitySystemComponent || !OutgoingSpecs.StaminaRestore.IsValid())
     {
         return;
     }
-    const bool bWasLocked = StaminaLockHandle.IsValid();
+    const bool bWasLocked = AppliedEffects.StaminaLock.IsValid();
     UnlockStamina();
     const float Max = ParentAbilitySystemComponent->GetNumericAttribute(MaxStaminaAttribute());
-    StaminaRestoreSpec.Data->SetSetByCallerMagnitude(DamageStamina, Max * InPercent - ParentAbilitySystemComponent->GetNumericAttribute(StaminaAttribute()));
-    ApplyToSelf(ParentAbilitySystemComponent, StaminaRestoreSpec);
+    OutgoingSpecs.StaminaRestore.Data->SetSetByCallerMagnitude(DamageStamina, Max * InPercent - ParentAbilitySystemComponent->GetNumericAttribute(StaminaAttribute()));
+    ApplyToSelf(ParentAbilitySystemComponent, OutgoingSpecs.StaminaRestore);
     if (bWasLocked)
     {
         LockStamina();
@@ -550,7 +548,7 @@ void UCombatComponentBase::SetStaminaPercent(float InPercent)
 
 void UCombatComponentBase::Kill()
 {
-    ApplyToSelf(ParentAbilitySystemComponent, FinisherSpec);
+    ApplyToSelf(ParentAbilitySystemComponent, OutgoingSpecs.Finisher);
     OnDamageTaken();
 }
 
@@ -564,7 +562,7 @@ void UCombatComponentBase::OnDamageTaken()
     {
         TryStunByHealth();
     }
-    OnDamageTakenNative.Broadcast();
+    Events.OnDamageTakenNative.Broadcast();
 }
 
 bool UCombatComponentBase::IsFatigued() const { return HasTag(this, Fatigued); }
@@ -591,7 +589,7 @@ void UCombatComponentBase::OnDeadTagChanged(FGameplayTag Tag, int32 Count)
 void UCombatComponentBase::Die()
 {
     SetCurrentState(ECombatState::Dead);
-    OnDiedEvent.Broadcast();
+    Events.OnDiedEvent.Broadcast();
     if (bDieWithoutMontage)
     {
         return;
@@ -608,7 +606,7 @@ void UCombatComponentBase::Die()
     AnimInstance->Montage_Play(Deaths[Index], 1.0f, EMontagePlayReturnType::MontageLength, 0.0f, true);
 }
 
-void UCombatComponentBase::ApplyStun() { StunEffectHandle = ApplyToSelf(ParentAbilitySystemComponent, StunSpec); }
+void UCombatComponentBase::ApplyStun() { AppliedEffects.Stun = ApplyToSelf(ParentAbilitySystemComponent, OutgoingSpecs.Stun); }
 
 void UCombatComponentBase::OnStunTagChanged(FGameplayTag Tag, int32 Count)
 {
@@ -906,8 +904,8 @@ void UCombatComponentBase::SpawnWeaponOfClass(EWeaponSlot Slot, UClass* Class, c
     Weapon->WeaponDataAsset = const_cast<UItemWeaponDataAsset*>(ItemData);
     if (Weapon == GetMainWeapon())
     {
-        OnMainWeaponSpawned.Broadcast(Weapon);
-        OnAnimationsChanged.Broadcast();
+        Events.OnMainWeaponSpawned.Broadcast(Weapon);
+        Events.OnAnimationsChanged.Broadcast();
     }
     UpdateAnimationTypeTags();
     RefreshThreadSafeState();

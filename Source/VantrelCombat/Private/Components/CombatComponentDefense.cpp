@@ -278,7 +278,7 @@ void UCombatComponentBase::ReactToHit(const FCombatNotifyData& AnimData, const F
     }
 
     // 4. The hit is announced, the reaction montage played unless held off, and the defending weapon reported.
-    OnHitReceived.Broadcast(Attacker->GetOwner());
+    Events.OnHitReceived.Broadcast(Attacker->GetOwner());
     if (Montage)
     {
         FReactionMontageFacts Facts;
@@ -371,9 +371,9 @@ bool UCombatComponentBase::PerformHitReaction(const FHitReaction& Reaction, EDef
     {
         if (IsAttackingOrDashing(CurrentState))
         {
-            OnAttackFinishedNative.Broadcast(CurrentAttack);
-            OnAttackEnded.Broadcast(CurrentAttack);
-            OnAttackInterruptedEvent.Broadcast();
+            Events.OnAttackFinishedNative.Broadcast(CurrentAttack);
+            Events.OnAttackEnded.Broadcast(CurrentAttack);
+            Events.OnAttackInterruptedEvent.Broadcast();
         }
         return false;
     }
@@ -385,12 +385,12 @@ bool UCombatComponentBase::PerformHitReaction(const FHitReaction& Reaction, EDef
             Attacker->PlayBlockParryReaction(PickReactionMontage(*MontageSetOf(*AttackerSet, Reaction.AttackerSet), AttackerTags, AnimData, AttackData, false),
                                              Reaction.bAttackerParryReaction);
         }
-        Attacker->OnAttackFinishedNative.Broadcast(AttackData);
-        Attacker->OnAttackEnded.Broadcast(AttackData);
+        Attacker->Events.OnAttackFinishedNative.Broadcast(AttackData);
+        Attacker->Events.OnAttackEnded.Broadcast(AttackData);
     }
     if (Reaction.bAnnouncesBlock)
     {
-        OnAttackBlockedNative.Broadcast(GetCharacter());
+        Events.OnAttackBlockedNative.Broadcast(GetCharacter());
     }
     return true;
 }
@@ -422,7 +422,7 @@ void UCombatComponentBase::NoteDefense(EDefenseType Defense, UCombatComponentBas
             }
         }
     }
-    OnDefended.Broadcast(Defense);
+    Events.OnDefended.Broadcast(Defense);
 }
 
 void UCombatComponentBase::PlayReactionMontage(UAnimMontage* ReactionMontage)
@@ -453,9 +453,9 @@ void UCombatComponentBase::PlayReactionMontage(UAnimMontage* ReactionMontage)
     LastPlayedReactionMontage = ReactionMontage;
     if (IsAttackingOrDashing(Previous))
     {
-        OnAttackFinishedNative.Broadcast(CurrentAttack);
-        OnAttackEnded.Broadcast(CurrentAttack);
-        OnAttackInterruptedEvent.Broadcast();
+        Events.OnAttackFinishedNative.Broadcast(CurrentAttack);
+        Events.OnAttackEnded.Broadcast(CurrentAttack);
+        Events.OnAttackInterruptedEvent.Broadcast();
     }
     CurrentAttack = FAttackData();
 }
@@ -545,7 +545,7 @@ EDefenseType UCombatComponentBase::ReactToCustomHit(FGameplayTagContainer Tags, 
             if (ParryAction)
             {
                 const float Reward = (ParryAction->SuccessfulBlockStaminaReward + GetParryStaminaBonus(ParryAction)) * GetParryStaminaMultiplier(ParryAction);
-                ApplyDamageEffect(this, this, StaminaCombatRestoreSpec, DamageStamina, Reward, FGameplayTagContainer());
+                ApplyDamageEffect(this, this, OutgoingSpecs.StaminaCombatRestore, DamageStamina, Reward, FGameplayTagContainer());
             }
             Result = EDefenseType::Parry;
         }
@@ -558,7 +558,7 @@ EDefenseType UCombatComponentBase::ReactToCustomHit(FGameplayTagContainer Tags, 
         return EDefenseType::None;
     }
     PendingStunKind = EStunType::Stun;
-    OnHitReceived.Broadcast(Caster);
+    Events.OnHitReceived.Broadcast(Caster);
     if (!Montage)
     {
         return EDefenseType::None;

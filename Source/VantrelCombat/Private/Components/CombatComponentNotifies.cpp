@@ -136,5 +136,5 @@ void UCombatComponentBase::OnKillMeNotify(bool bKillOutsideOfCombat)
     {
         Manager->SendReaction(Stub, TAG_OstraAI_Action_Reaction_DiedWithoutMontage);
     }
-    NotifyKilledDuringMontage.Broadcast();
+    Events.NotifyKilledDuringMontage.Broadcast();
 }

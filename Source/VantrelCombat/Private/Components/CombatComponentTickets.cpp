@@ -125,8 +125,8 @@ void UCombatComponentBase::OnAttackTicketTakenAway(UCombatComponentBase* Attacke
     }
     if (Attacker)
     {
-        Attacker->OnTicketTakenAwayEvent.Broadcast();
-        Attacker->OnTicketStateChanged.Broadcast(false);
+        Attacker->Events.OnTicketTakenAwayEvent.Broadcast();
+        Attacker->Events.OnTicketStateChanged.Broadcast(false);
         SetTicketBlackboardValue(*Attacker, false);
     }
 }
@@ -315,8 +315,8 @@ bool UCombatComponentBase::OnAttackTicketGranted(AActor* GrantedBy)
         return false;
     }
     DebugTicketLine(*this, "Ticket granted to " + OwnerName(this));
-    OnTicketGrantedNative.Broadcast(GrantedBy);
-    OnTicketStateChanged.Broadcast(true);
+    Events.OnTicketGrantedNative.Broadcast(GrantedBy);
+    Events.OnTicketStateChanged.Broadcast(true);
     SetTicketBlackboardValue(*this, true);
     return false;
 }

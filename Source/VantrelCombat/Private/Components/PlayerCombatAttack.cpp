@@ -319,7 +319,7 @@ bool UPlayerCombatComponent::CanPerformAttack(bool bEarlyTest) const
         return false;
     }
     const bool bInSwing = CurrentState == ECombatState::Startup || CurrentState == ECombatState::Active;
-    if (QueuedAttack.Direction == CurrentAttack.Direction && !bComboWindowOpen && bInSwing && !HasQueuedAttackTags(FGameplayTagContainer(ComboEnder)))
+    if (QueuedAttack.Direction == CurrentAttack.Direction && !Windows.bComboWindowOpen && bInSwing && !HasQueuedAttackTags(FGameplayTagContainer(ComboEnder)))
     {
         return false;
     }
@@ -596,7 +596,7 @@ FComboWindowFacts UPlayerCombatComponent::ComboWindowFactsFor(EWeaponSwingDirect
     const float AfterHitTime = Config ? Config->TEST_OtherAnimationAfterHitTime : 0.0f;
     const float MissCooldown = Config ? Config->SpecialAttackAfterMissCooldown : 0.0f;
     FComboWindowFacts Facts;
-    Facts.bComboWindowOpen = bComboWindowOpen;
+    Facts.bComboWindowOpen = Windows.bComboWindowOpen;
     Facts.CurrentType = CurrentAttack.AttackType;
     Facts.CurrentDirection = CurrentAttack.Direction;
     Facts.Direction = Direction;
@@ -638,7 +638,7 @@ bool UPlayerCombatComponent::PrepareDequeuedAttack(FAttackData& Attack, FPlayerA
     {
         return false;
     }
-    if (Choice.Type == EAttackType::First && bComboWindowOpen)
+    if (Choice.Type == EAttackType::First && Windows.bComboWindowOpen)
     {
         Choice.Type = EAttackType::Base;
     }
@@ -1065,7 +1065,7 @@ void UPlayerCombatComponent::ApplyComboCooldownEffect()
 
 void UPlayerCombatComponent::CloseComboWindow()
 {
-    if (bComboWindowOpen)
+    if (Windows.bComboWindowOpen)
     {
         SetComboWindow(false, true);
     }

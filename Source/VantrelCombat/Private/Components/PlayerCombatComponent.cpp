@@ -251,7 +251,7 @@ void UPlayerCombatComponent::BeginPlay()
     OnVampireTagChanged(IsVampire, ParentAbilitySystemComponent ? ParentAbilitySystemComponent->GetTagCount(IsVampire) : 0);
 
     DefenseAngleDot = Config ? float(std::cos(Config->BlockAngleDegrees * FMath::Pi / 360.0)) : DefenseAngleDot;
-    if (FGameplayEffectSpec* Spec = HealthDamageSpec.Data.get())
+    if (FGameplayEffectSpec* Spec = OutgoingSpecs.HealthDamage.Data.get())
     {
         Spec->CapturedSourceTags.AddTag(TAG_OstraAI_Def_IsPlayer);
     }
@@ -459,7 +459,7 @@ void UPlayerCombatComponent::Activate(bool bReset)
     OnLockTargetChanged.AddUnique(decltype(OnLockTargetChanged)::FDelegate::Create(this, FName("UpdateCombatMode"), &ThisClass::UpdateCombatMode));
     if (!MainWeaponSpawnedHandle.IsValid())
     {
-        MainWeaponSpawnedHandle = OnMainWeaponSpawned.AddWeakLambda(this, [this](AWeaponBase*) { UpdateCombatMode(nullptr); });
+        MainWeaponSpawnedHandle = Events.OnMainWeaponSpawned.AddWeakLambda(this, [this](AWeaponBase*) { UpdateCombatMode(nullptr); });
     }
     if (!IsInAnyCombatMode())
     {
@@ -506,7 +506,7 @@ void UPlayerCombatComponent::Deactivate()
     }
     ClearLockTarget(false);
     bCombatEnded = false;
-    OnStateChanged.Remove(DeactivateWhenAllowedHandle);
+    Events.OnStateChanged.Remove(DeactivateWhenAllowedHandle);
     DeactivateWhenAllowedHandle.Reset();
     OnLockTargetChanged.Remove(this, FName("UpdateCombatMode"));
     UpdateCombatMode(nullptr);
@@ -539,7 +539,7 @@ void UPlayerCombatComponent::DeactivateIfAllowed()
     }
     if (!DeactivateWhenAllowedHandle.IsValid())
     {
-        DeactivateWhenAllowedHandle = OnStateChanged.AddUObject(this, &ThisClass::DeactivateWhenAllowed);
+        DeactivateWhenAllowedHandle = Events.OnStateChanged.AddUObject(this, &ThisClass::DeactivateWhenAllowed);
     }
 }
 

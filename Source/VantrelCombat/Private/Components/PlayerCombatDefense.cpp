@@ -58,7 +58,7 @@ void UPlayerCombatComponent::OnRightMovementAction(float InputValue)
 void UPlayerCombatComponent::UpdateGuardDirectionFromInput()
 {
     const FGuardStick Stick{ForwardMovementInput, RightMovementInput, UpMovementInput};
-    EBlockingDirection NewDirection = FCombatGuardModel::DirectionFromStick(Stick, BlockingDirection, bAutoParryWindow, FGuardSettings::From(Config));
+    EBlockingDirection NewDirection = FCombatGuardModel::DirectionFromStick(Stick, BlockingDirection, Windows.bAutoParryWindow, FGuardSettings::From(Config));
     if (!CanPerformBlockInDirection(NewDirection))
     {
         NewDirection = EBlockingDirection::None;
@@ -79,10 +79,10 @@ void UPlayerCombatComponent::SetBlockingDirection(EBlockingDirection InBlockingD
     {
         return;
     }
-    OnBlockingDirectionChanged.Broadcast();
+    Events.OnBlockingDirectionChanged.Broadcast();
     if (CurrentState == ECombatState::Blocking)
     {
-        OnDirectionalBlockStarted.Broadcast();
+        Events.OnDirectionalBlockStarted.Broadcast();
     }
     Guard.OnDirectionChanged(BlockingDirectionChangeTimes, InBlockingDirection, BlockingDirection, IsBlocking(), NowSecondsAsFloat(this),
                              FGuardSettings::From(Config));
@@ -184,8 +184,8 @@ EDefenseType UPlayerCombatComponent::GetDefenseTypeForAttack(const FCombatNotify
     Facts.bAttackParryWhileAttacking = Difficulty.bAttackParryAlwaysWhenYouAreAttackingAndRemoveAdditiveHits;
     Facts.bOwnAttackStarting = CurrentState == ECombatState::Startup || CurrentState == ECombatState::Active;
     Facts.bOwnSwingReachedNoOne = HitWindow.HitActorsThisWindow.empty();
-    Facts.bAutoParryWindow = bAutoParryWindow;
-    Facts.AutoParryWindowStartTime = AutoParryWindowStartTime;
+    Facts.bAutoParryWindow = Windows.bAutoParryWindow;
+    Facts.AutoParryWindowStartTime = Windows.AutoParryWindowStartTime;
     Facts.bCanParry = CanParry();
     Facts.bAttackingOrDashing = IsAttackingOrDashing(CurrentState);
     Facts.bBlockingState = CurrentState == ECombatState::Blocking;

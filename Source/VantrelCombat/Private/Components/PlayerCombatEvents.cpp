@@ -391,7 +391,7 @@ void UPlayerCombatComponent::ReactToHit(const FCombatNotifyData& AnimData, const
     else if (Answer && Answer == GetOmniBlockAction() && Config && Config->StaminaRegenBlockTime_AfterOmniblock > 0.0f)
     {
         OnPlayerOmniBlockedAttack.Broadcast(AttackerActor);
-        ApplyDamageEffect(this, this, BlockStaminaRegenSpec, BlockStaminaRegenTime, Config->StaminaRegenBlockTime_AfterOmniblock, FGameplayTagContainer());
+        ApplyDamageEffect(this, this, OutgoingSpecs.BlockStaminaRegen, BlockStaminaRegenTime, Config->StaminaRegenBlockTime_AfterOmniblock, FGameplayTagContainer());
         Vibrate(OmniBlockEffectName, OmniBlockEffect);
         ParryCount = 0;
     }
@@ -575,8 +575,8 @@ void UPlayerCombatComponent::NotifyIncomingAttack(UCombatComponentBase* Attacker
     if (Attacker == CurrentLockTarget.Get())
     {
         OnLockTargetStartedAttack.Broadcast(Attack);
-        Attacker->OnAttackFinishedNative.Remove(LockOn.AttackFinishedHandle);
-        LockOn.AttackFinishedHandle = Attacker->OnAttackFinishedNative.AddUObject(this, &UPlayerCombatComponent::OnEnemyAttackPerformed);
+        Attacker->Events.OnAttackFinishedNative.Remove(LockOn.AttackFinishedHandle);
+        LockOn.AttackFinishedHandle = Attacker->Events.OnAttackFinishedNative.AddUObject(this, &UPlayerCombatComponent::OnEnemyAttackPerformed);
     }
     else if (const UOstraAIStub* Stub = Attacker->UsesStubAI() ? Attacker->GetAIStub() : nullptr; Stub && Stub->GetAIBoard())
     {
@@ -602,7 +602,7 @@ void UPlayerCombatComponent::OnEnemyAttackPerformed(const FAttackData& Attack)
     {
         if (LockOn.AttackFinishedHandle.IsValid())
         {
-            Attacker->OnAttackFinishedNative.Remove(LockOn.AttackFinishedHandle);
+            Attacker->Events.OnAttackFinishedNative.Remove(LockOn.AttackFinishedHandle);
             LockOn.AttackFinishedHandle.Reset();
         }
         OnLockTargetPerformedAttack.Broadcast(Attack);
@@ -727,12 +727,12 @@ void UPlayerCombatComponent::OnAttackDefendedEvent(const FOstraAIEvent& Event)
         if (Defender && Defender->GetMainWeapon())
         {
             // The weapon in the defender's primary slot answers; its sound goes with the parry.
-            OnParriedNative.Broadcast(SoundTagOf(CurrentAttack.Weapon), SoundTagOf(Defender->GetMainWeapon()), GetCharacter(),
+            Events.OnParriedNative.Broadcast(SoundTagOf(CurrentAttack.Weapon), SoundTagOf(Defender->GetMainWeapon()), GetCharacter(),
                                       Cast<ACharacter>(Defender->GetOwner()));
         }
     }
-    OnAttackDefendedNative.Broadcast(CurrentAttack);
-    OnAttackEnded.Broadcast(CurrentAttack);
+    Events.OnAttackDefendedNative.Broadcast(CurrentAttack);
+    Events.OnAttackEnded.Broadcast(CurrentAttack);
     if (Payload->DefenseType == AIDefenseAttackParry)
     {
         bParryStunLatch = true;
@@ -753,7 +753,7 @@ void UPlayerCombatComponent::OnAttackDefendedEvent(const FOstraAIEvent& Event)
     if (CurrentAttack.AttackTags.HasTag(WeaponClaws))
     {
         const float Restored = AttributeOf(ParentAbilitySystemComponent, UCharDevAttributeSet::GetStaminaRegenPercentOnClawsAttackBlockedAttribute()) * LastStaminaCost;
-        ApplyDamageEffect(this, this, StaminaCombatRestoreSpec, DamageStamina, Restored, FGameplayTagContainer());
+        ApplyDamageEffect(this, this, OutgoingSpecs.StaminaCombatRestore, DamageStamina, Restored, FGameplayTagContainer());
         LastStaminaCost = 0.0f;
     }
 }
@@ -780,7 +780,7 @@ void UPlayerCombatComponent::OnSuccessfulHitDealtEvent(const FOstraAIEvent& Even
     }
     // Without a weapon the hit reads as a light one on the default material.
     const AWeaponBase* HitWeapon = CurrentAttack.Weapon;
-    OnHitTakenNative.Broadcast(uint8(HitWeapon ? Action->AttackStrength : EAttackStrength::Light), SoundTagOf(HitWeapon),
+    Events.OnHitTakenNative.Broadcast(uint8(HitWeapon ? Action->AttackStrength : EAttackStrength::Light), SoundTagOf(HitWeapon),
                                HitWeapon && Enemy ? Enemy->GetEquippedArmorMaterial() : uint8(1), GetCharacter(), Cast<ACharacter>(HitActor), false);
 
     // The successful-hit step: the chain grows, bleeding may start.
@@ -794,7 +794,7 @@ void UPlayerCombatComponent::OnSuccessfulHitDealtEvent(const FOstraAIEvent& Even
     auto Bleed = [&](float Chance) {
         if (!bBled && Enemy && Chance > FMath::FRand())
         {
-            Enemy->ReceiveBleeding(ParentAbilitySystemComponent, BleedingSpec);
+            Enemy->ReceiveBleeding(ParentAbilitySystemComponent, OutgoingSpecs.Bleeding);
             bBled = true;
             return true;
         }
@@ -831,7 +831,7 @@ void UPlayerCombatComponent::OnSuccessfulHitDealtEvent(const FOstraAIEvent& Even
         Vibrate(CriticalAttackEffectName, CriticalAttackEffect);
         if (Tags.HasTagExact(TAG_Combat_CriticalHit_RefundStamina))
         {
-            ApplyDamageEffect(this, this, StaminaCombatRestoreSpec, DamageStamina, LastStaminaCost, FGameplayTagContainer());
+            ApplyDamageEffect(this, this, OutgoingSpecs.StaminaCombatRestore, DamageStamina, LastStaminaCost, FGameplayTagContainer());
             LastStaminaCost = 0.0f;
         }
     }
@@ -840,7 +840,7 @@ void UPlayerCombatComponent::OnSuccessfulHitDealtEvent(const FOstraAIEvent& Even
         const float StaminaDamage = AttributeOf(ParentAbilitySystemComponent, UCharacterBaseAttributeSet::GetChargeAttackStaminaDamageAttribute());
         if (Enemy && StaminaDamage > 0.0f)
         {
-            ApplyDamageEffect(this, Enemy, StaminaDamageSpec, DamageStamina, StaminaDamage, FGameplayTagContainer());
+            ApplyDamageEffect(this, Enemy, OutgoingSpecs.StaminaDamage, DamageStamina, StaminaDamage, FGameplayTagContainer());
         }
         Vibrate(JumpAttackEffectName, JumpAttackEffect);
     }
@@ -898,7 +898,7 @@ void UPlayerCombatComponent::OnCharacterDied(UCombatComponentBase* Victim, UComb
         {
             QS_LOG(LogCombatComponent, Log, "Player Stamina regen on kill: %f", Regeneration);
         }
-        ApplyDamageEffect(this, this, StaminaCombatRestoreSpec, DamageStamina, Regeneration, FGameplayTagContainer());
+        ApplyDamageEffect(this, this, OutgoingSpecs.StaminaCombatRestore, DamageStamina, Regeneration, FGameplayTagContainer());
     }
     ++KillCount;
 }
@@ -913,7 +913,7 @@ void UPlayerCombatComponent::OnPreCharacterDeath(UCombatComponentBase* Victim, U
     {
         const float Cost = AttributeOf(Victim->GetAbilitySystemComponent(), UCharacterBaseAttributeSet::GetLastFocusAbilityTargetingThisCharacterBloodCostAttribute());
         const float Share = AttributeOf(ParentAbilitySystemComponent, UCharDevAttributeSet::GetFocusAbilityCostRestorationPercentageOnKillAttribute());
-        ApplyDamageEffect(this, this, HealthRestoreSpec, DamageHealth, Cost * Share, FGameplayTagContainer());
+        ApplyDamageEffect(this, this, OutgoingSpecs.HealthRestore, DamageHealth, Cost * Share, FGameplayTagContainer());
         if (Config && Config->LifeStealEffectClass)
         {
             ApplyEffectClassWithMagnitudes(this, Config->LifeStealEffectClass, {}, 0.0f);

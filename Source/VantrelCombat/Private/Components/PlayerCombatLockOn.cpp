@@ -103,7 +103,7 @@ void UPlayerCombatComponent::SetLockTarget(UCombatComponentBase* InTarget)
     if (OldTarget != InTarget)
     {
         OnLockTargetChanged.Broadcast(InTarget);
-        OnLockChangedNative.Broadcast();
+        Events.OnLockChangedNative.Broadcast();
     }
 }
 
@@ -118,8 +118,8 @@ void UPlayerCombatComponent::BindLockTarget(UCombatComponentBase* Target)
         LockOn.FakeDeathHandle =
             AbilitySystem->RegisterGameplayTagEvent(LockOnTags::FakeDeath).AddUObject(this, &UPlayerCombatComponent::OnLockTargetFakeDeath, Target);
     }
-    LockOn.EndPlayHandle = Target->OnCombatEndPlayEvent.AddWeakLambda(this, [this] { LockOn.bTargetValid = false; });
-    Target->OnTargetedStateChanged.Broadcast(true);
+    LockOn.EndPlayHandle = Target->Events.OnCombatEndPlayEvent.AddWeakLambda(this, [this] { LockOn.bTargetValid = false; });
+    Target->Events.OnTargetedStateChanged.Broadcast(true);
     MarkLockTarget();
 }
 
@@ -131,11 +131,11 @@ void UPlayerCombatComponent::UnbindLockTarget(UCombatComponentBase* Target)
         AbilitySystem->UnregisterGameplayTagEvent(LockOn.UntargetableHandle, TAG_OstraAI_CharacterState_Untargetable);
         AbilitySystem->UnregisterGameplayTagEvent(LockOn.FakeDeathHandle, LockOnTags::FakeDeath);
     }
-    Target->OnCombatEndPlayEvent.Remove(LockOn.EndPlayHandle);
-    Target->OnAttackFinishedNative.Remove(LockOn.AttackFinishedHandle);
+    Target->Events.OnCombatEndPlayEvent.Remove(LockOn.EndPlayHandle);
+    Target->Events.OnAttackFinishedNative.Remove(LockOn.AttackFinishedHandle);
     LockOn.ForgetTargetBindings();
-    Target->OnTargetedStateChanged.Broadcast(false);
-    Target->OnLockMarkNative.Broadcast(false);
+    Target->Events.OnTargetedStateChanged.Broadcast(false);
+    Target->Events.OnLockMarkNative.Broadcast(false);
 }
 
 void UPlayerCombatComponent::MarkLockTarget()
@@ -147,11 +147,11 @@ void UPlayerCombatComponent::MarkLockTarget()
     }
     if (!bAttackNoticed)
     {
-        Target->OnLockMarkNative.Broadcast(false);
+        Target->Events.OnLockMarkNative.Broadcast(false);
     }
     else if (Target != CurrentAttacker.Get())
     {
-        Target->OnLockMarkNative.Broadcast(true);
+        Target->Events.OnLockMarkNative.Broadcast(true);
     }
 }
 
@@ -201,7 +201,7 @@ void UPlayerCombatComponent::OnAttackTicketTakenAway(UCombatComponentBase* Attac
         bAttackNoticed = false;
         if (UCombatComponentBase* Target = CurrentLockTarget.Get())
         {
-            Target->OnLockMarkNative.Broadcast(false);
+            Target->Events.OnLockMarkNative.Broadcast(false);
         }
     }
     Super::OnAttackTicketTakenAway(Attacker);

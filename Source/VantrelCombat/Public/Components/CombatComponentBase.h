@@ -20,6 +20,9 @@
 #include "Components/AttackTicketRules.h"
 #include "Components/CombatActivityTimes.h"
 #include "Components/CombatDodge.h"
+#include "Components/CombatEffects.h"
+#include "Components/CombatEvents.h"
+#include "Components/CombatWindows.h"
 #include "Components/CombatPoseState.h"
 #include "Components/CombatRootMotion.h"
 #include "Components/CombatTargetingPause.h"
@@ -360,8 +363,8 @@ public:
     virtual bool IsCriticalHitAgainst(UCombatComponentBase* Target, const FGameplayTagContainer& Tags) const { return false; }
     virtual bool IsInstantKillAgainst(UCombatComponentBase* Target, const FGameplayTagContainer& Tags) const { return false; }
     virtual void OnActiveAbilityHit(AActor* OtherActor, const FVector& ImpactPoint) {}
-    void OnDamageAnimNotify(UAnimSequenceBase* Animation, UCombatAction* DamageAction) { OnDamageNotify.Broadcast(this, Animation, DamageAction); }
-    void BroadcastAttackImpact(const FAttackData& Attack, const FAttackData& Response) { OnAttackImpact.Broadcast(Attack, Response); }
+    void OnDamageAnimNotify(UAnimSequenceBase* Animation, UCombatAction* DamageAction) { Events.OnDamageNotify.Broadcast(this, Animation, DamageAction); }
+    void BroadcastAttackImpact(const FAttackData& Attack, const FAttackData& Response) { Events.OnAttackImpact.Broadcast(Attack, Response); }
     // The armour material of the item in the armour slot; 0 without one.
     uint8 GetEquippedArmorMaterial() const;
     // Binds (or unbinds) OnHitboxOverlap to every collider of Hitboxes.
@@ -429,7 +432,14 @@ public:
     void UnlockHealth();
     void LockStamina();
     void UnlockStamina();
-    bool IsHealthLocked() const { return HealthLockHandle.IsValid(); }
+    bool IsHealthLocked() const { return AppliedEffects.HealthLock.IsValid(); }
+    const FCombatOutgoingSpecs& GetOutgoingSpecs() const { return OutgoingSpecs; }
+    // The specs copied back whole (a fight staged with effects of its own).
+    void SetOutgoingSpecs(const FCombatOutgoingSpecs& Specs) { OutgoingSpecs = Specs; }
+    const FCombatAppliedEffects& GetAppliedEffects() const { return AppliedEffects; }
+    const FCombatWindows& GetWindows() const { return Windows; }
+    // The windows copied back whole (a fight staged in the middle of a montage).
+    void SetWindows(const FCombatWindows& InWindows) { Windows = InWindows; }
     // Brings health to the fraction (0 to 1) of its maximum; a health lock holds on at the new value.
     virtual void SetHealthPercent(float InPercent);
     virtual void SetStaminaPercent(float InPercent);
@@ -521,6 +531,9 @@ public:
     bool bInvisibilityTagHeld = false;
     // --- end animation notifies ---
 
+    // What the fighter announces; subscribers bind here.
+    FCombatEvents Events;
+
     // --- reflected properties, in declaration order ---
     std::vector<TSubclassOf<UGameplayEffect>> ComponentActiveGameplayEffects;
     TSubclassOf<AActor> AttackTargetFilterClass;
@@ -532,25 +545,6 @@ public:
     EAxis PelvisForwardAxis = EAxis::Y;
     float LeftPosePelvisForwardDotRightMax = -0.5f;
     FAlphaBlendArgs TargetingPauseBlendOutSettings;
-    // Dynamic events.
-    TMulticastDelegate<void(UCombatComponentBase*)> OnOpponentStunned;
-    TMulticastDelegate<void(ECombatState)> OnStateChanged;
-    TMulticastDelegate<void(bool, FName)> OnAttackWarning;
-    TMulticastDelegate<void(const FAttackData&, const FAttackData&)> OnAttackImpact;
-    TMulticastDelegate<void(UCombatComponentBase*)> OnStunAttackReceived;
-    TMulticastDelegate<void(bool)> OnTicketStateChanged;
-    TMulticastDelegate<void()> OnAnimationsChanged;
-    TMulticastDelegate<void()> NotifyKilledDuringMontage;
-    TMulticastDelegate<void(AActor*, AActor*)> NotifyDamageReflected;
-    TMulticastDelegate<void(bool)> OnTargetedStateChanged;
-    // The owner became, or stopped being, the target of a focus ability.
-    TMulticastDelegate<void(bool bTargeted)> OnTargetedByFocusStateChanged;
-    TMulticastDelegate<void(float)> OnUpperBodyFreezeUpdated;
-    TMulticastDelegate<void()> OnBlockingDirectionChanged;
-    TMulticastDelegate<void(bool)> OnFatiguedStateChanged;
-    TMulticastDelegate<void(bool)> OnForcedFistFightChanged;
-    TMulticastDelegate<void(const FAttackData&)> OnAttackStarted;
-    TMulticastDelegate<void(const FAttackData&)> OnAttackEnded;
     UAbilitySystemComponent* ParentAbilitySystemComponent = nullptr;
     UCapsuleComponent* ParentCapsuleComponent = nullptr;
     UCombatAction* BlockAction = nullptr;
@@ -599,90 +593,12 @@ public:
     UStaticMesh* EquippedScabbardMesh = nullptr;
     // The weapon tags of the last damage this character took ("OstraAI.Weapon.Sword" ...); a kill reads them.
     FGameplayTagContainer LastDamageTags;
-    // The owner was hit (by the instigator, which may be null).
-    TMulticastDelegate<void(AActor* Instigator)> OnHitReceived;
     std::map<int32, UShapeComponent*> Hitboxes;
     TWeakObjectPtr<UOstraAIStub> AIStub;
 
-    // --- native events ---
-    // The combat state changed (the new state); weapons follow it.
-    TMulticastDelegate<void(ECombatState)> OnCombatStateChangedNative;
-    TMulticastDelegate<void(ECombatNotifyType)> OnCombatNotifyBegan;
-    TMulticastDelegate<void(ECombatNotifyType)> OnCombatNotifyEnded;
-    TMulticastDelegate<void(const FAttackData&)> OnAttackPerformedNative;
-    TMulticastDelegate<void(const FAttackData&)> OnAttackFinishedNative;
-    TMulticastDelegate<void(const FAttackData&)> OnAttackMontageEndedNative;
-    TMulticastDelegate<void(AActor*)> OnTicketGrantedNative;
-    TMulticastDelegate<void()> OnCombatNotifyStatesReset;
-    TMulticastDelegate<void()> OnDashDuringEnemyAttack;
-    TMulticastDelegate<void()> OnBlockStarted;
-    TMulticastDelegate<void()> OnBlockEnded;
-    TMulticastDelegate<void()> OnDirectionalBlockStarted;
-    TMulticastDelegate<void()> OnAttackMontagePlayed;
-    TMulticastDelegate<void()> OnAttackHitWindowOpened;
-    TMulticastDelegate<void()> OnAttackHitWindowClosed;
-    TMulticastDelegate<void()> OnDamageTakenNative;
-    TMulticastDelegate<void()> OnTicketTakenAwayEvent;
-    // The player's lock target changed (raised on the player's component), and the player tells its lock target
-    // whether it is marked (raised on the target).
-    TMulticastDelegate<void()> OnLockChangedNative;
-    TMulticastDelegate<void(bool bMarked)> OnLockMarkNative;
-    TMulticastDelegate<void()> OnDamageReceivedEvent;
-    TMulticastDelegate<void()> OnCombatEndPlayEvent;
-    TMulticastDelegate<void()> OnKilledInExchangeEvent;
-    TMulticastDelegate<void(bool)> OnAttackStoppedEvent;
-    TMulticastDelegate<void()> OnAttackInterruptedEvent;
-    TMulticastDelegate<void(AWeaponBase*)> OnMainWeaponSpawned;
-    TMulticastDelegate<void()> OnDodgeStarted;
-    TMulticastDelegate<void()> OnCombatModesExited;
-    TMulticastDelegate<void(EWeaponAnimationType)> OnCombatStanceChanged;
-    // An invincible target let the attack pass (attacker character, target actor).
-    TMulticastDelegate<void(ACharacter*, AActor*)> OnAttackPhasedThrough;
-    // On the defender the attack phased through (attacker character, defender actor).
-    TMulticastDelegate<void(AActor*, AActor*)> OnHitDodgedEvent;
-    // The owner died (once per death, as it enters the dead state).
-    TMulticastDelegate<void()> OnDiedEvent;
-    TMulticastDelegate<void(UOstraAIStub*, AActor*)> OnCreatureHit;
-    // On the defender: hit strength byte, attacker weapon sound, armour material, attacker, defender, stunned.
-    TMulticastDelegate<void(uint8, FGameplayTag, uint8, ACharacter*, ACharacter*, bool)> OnHitTakenNative;
-    // On the defender after each kind of defence: attacker weapon sound, defender weapon sound, attacker, defender.
-    TMulticastDelegate<void(FGameplayTag, FGameplayTag, ACharacter*, ACharacter*)> OnOmniBlockedNative;
-    TMulticastDelegate<void(FGameplayTag, FGameplayTag, ACharacter*, ACharacter*)> OnBlockedNative;
-    TMulticastDelegate<void(FGameplayTag, FGameplayTag, ACharacter*, ACharacter*)> OnParriedNative;
-    TMulticastDelegate<void(FGameplayTag, FGameplayTag, ACharacter*, ACharacter*)> OnAttackParriedNative;
-    TMulticastDelegate<void(UCombatComponentBase*, UAnimSequenceBase*, UCombatAction*)> OnDamageNotify;
-    // The owner's attack was parried or attack-parried (the attack).
-    TMulticastDelegate<void(const FAttackData&)> OnAttackDefendedNative;
-    // The defence decided against an attack, None included.
-    TMulticastDelegate<void(EDefenseType)> OnDefended;
-    // The owner blocked an attack (the owner character).
-    TMulticastDelegate<void(ACharacter*)> OnAttackBlockedNative;
 
-    // --- cached outgoing specs, built once in BeginPlay and reused ---
-    FGameplayEffectSpecHandle HybridDamageSpec;
-    FGameplayEffectSpecHandle HealthDamageSpec;
-    FGameplayEffectSpecHandle StaminaDamageSpec;
-    FGameplayEffectSpecHandle ReflectDamageSpec;
-    FGameplayEffectSpecHandle OmniblockStaminaDamageSpec;
-    FGameplayEffectSpecHandle StaminaCombatRestoreSpec;
-    FGameplayEffectSpecHandle BlockStaminaRegenSpec;
-    FGameplayEffectSpecHandle StunSpec;
-    FGameplayEffectSpecHandle BleedingSpec;
-    FGameplayEffectSpecHandle WeaknessSpec;
-    FGameplayEffectSpecHandle FatiguedStateSpec;
-    FGameplayEffectSpecHandle HealthRestoreSpec;
-    FGameplayEffectSpecHandle StaminaRestoreSpec;
-    FGameplayEffectSpecHandle HealthOverrideSpec;
-    FGameplayEffectSpecHandle StaminaOverrideSpec;
-    FGameplayEffectSpecHandle FinisherSpec;
 
     // --- private state the combat code shares ---
-    FActiveGameplayEffectHandle CoreCombatAbilitiesEffectHandle;
-    FActiveGameplayEffectHandle BleedingEffectHandle;
-    FActiveGameplayEffectHandle WeaknessEffectHandle;
-    FActiveGameplayEffectHandle HealthLockHandle;
-    FActiveGameplayEffectHandle StaminaLockHandle;
-    FActiveGameplayEffectHandle StunEffectHandle;
     EWeaponAnimationType CurrentWeaponAnimationType = EWeaponAnimationType::FistFightMode;
     bool bWantsToBlock = false;
     bool bForcedFistfight = false;
@@ -702,7 +618,6 @@ public:
     float TicketBlockTimeLeft = 0.0f;
     float LastTicketChangeTime = 0.0f;
     float RandomTicketChance = 0.0f;
-    bool bComboWindowOpen = false;
     bool bRespondedWithAttackParry = false;
     // Set when the owner's attack was attack-parried: its riposte may follow the stun.
     bool bParryStunLatch = false;
@@ -713,21 +628,6 @@ public:
     EStunType PendingStunKind = EStunType::Stun;
     EWeaponSwingDirection HitDirection = EWeaponSwingDirection::None;
 
-    // The windows' state.
-    FCombatNotifyData AttackHitNotifyData;
-    FCombatNotifyData PendingComboNotifyData;
-    FCombatNotifyData ActiveComboNotifyData;
-    bool bAttackHitWindowOpen = false;
-    bool bHitWindowFromActiveAbility = false;
-    bool bAttackLandedHit = false;
-    bool bAllowBlendOut = false;
-    bool bUntargetable = false;
-    bool bAutoParryWindow = false;
-    bool bAllowMovement = false;
-    bool bLeftPoseWindow = false;
-    double AutoParryWindowStartTime = 0.0;
-    bool bAttackWarningActive = false;
-    bool bInvincibleFromNotify = false;
     FRotator AttackStartRotation;
     FRotator AttackTargetRotation;
     bool bRotateToAttackTarget = false;
@@ -821,6 +721,11 @@ protected:
     FCombatHitWindow HitWindow;
     // The last dodge's direction.
     FCombatDodge LastDodge;
+    // The specs combat applies, built once at begin play, and the effects the fighter holds on itself.
+    FCombatOutgoingSpecs OutgoingSpecs;
+    FCombatAppliedEffects AppliedEffects;
+    // Which combat windows are open, and what they carry.
+    FCombatWindows Windows;
     std::vector<FTagBinding> TagBindings;
     FTimerHandle TicketsTimerHandle;
     FDelegateHandle InventoryEquippedHandle;

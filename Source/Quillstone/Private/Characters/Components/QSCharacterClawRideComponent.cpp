@@ -213,7 +213,7 @@ void UQSCharacterClawRideComponent::BeginPlay()
     }
     if (auto* Combat = GetOwner() ? GetOwner()->FindComponentByClass<UCombatComponentBase>() : nullptr)
     {
-        HitHandle = Combat->OnHitReceived.AddUObject(this, &UQSCharacterClawRideComponent::OnHitReceived);
+        HitHandle = Combat->Events.OnHitReceived.AddUObject(this, &UQSCharacterClawRideComponent::OnHitReceived);
         HitSource = Combat;
     }
 }
@@ -230,7 +230,7 @@ void UQSCharacterClawRideComponent::EndPlay(EEndPlayReason Reason)
     DayPhaseHandle = FDelegateHandle();
     if (auto* Combat = Cast<UCombatComponentBase>(HitSource.Get()))
     {
-        Combat->OnHitReceived.Remove(HitHandle);
+        Combat->Events.OnHitReceived.Remove(HitHandle);
     }
     HitHandle.Reset();
     HitSource.Reset();
