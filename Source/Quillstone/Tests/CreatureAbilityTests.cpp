@@ -279,12 +279,12 @@ TEST_F(CreatureAbilityTest, ADashThatWantsItStopsCameraFollowingForItsWarpAndEve
     Event.TargetData.Add(FGameplayAbilityTargetData::MakeLocation(FTransform(FVector(300, 0, 0))));
     Abilities->HandleGameplayEvent(TAG_Abilities_Dash, &Event);
     ASSERT_TRUE(Dash->IsActive());
-    EXPECT_TRUE(Combat->bFollowPlayerCamera) << "not before the warp window";
+    EXPECT_TRUE(Combat->GetBodyEffects().bFollowPlayerCamera) << "not before the warp window";
     Loop.TickSeconds(0.3);
     ASSERT_TRUE(Dash->IsWarpActive());
-    EXPECT_FALSE(Combat->bFollowPlayerCamera);
+    EXPECT_FALSE(Combat->GetBodyEffects().bFollowPlayerCamera);
     Dash->CancelAbility();
-    EXPECT_TRUE(Combat->bFollowPlayerCamera) << "a cancelled dash gives it back too";
+    EXPECT_TRUE(Combat->GetBodyEffects().bFollowPlayerCamera) << "a cancelled dash gives it back too";
 }
 
 TEST_F(CreatureAbilityTest, AFallWhoseMontagesAreMissingStillLandsAfterTheSafeguardAndEnds)

@@ -298,32 +298,32 @@ TEST_F(PlayerCombatAudio, AttackersHoldFocusUntilClearedAndAreForgottenWhenGone)
     UAudioNPCCombatComponent* Second = SpawnAttacker(SecondCombat);
     ASSERT_NE(First, nullptr);
 
-    Combat->OnEnemyStartedAttack.Broadcast(AttackBy(FirstCombat));
+    Combat->PlayerEvents.OnEnemyStartedAttack.Broadcast(AttackBy(FirstCombat));
     EXPECT_EQ(First->GetAttackerFocus(), 1.0f);
     // A new main attacker replaces the first, which keeps its focus until its own clearing.
-    Combat->OnEnemyStartedAttack.Broadcast(AttackBy(SecondCombat));
+    Combat->PlayerEvents.OnEnemyStartedAttack.Broadcast(AttackBy(SecondCombat));
     EXPECT_EQ(Audio->GetMainAttacker(), Second);
     EXPECT_EQ(First->GetAttackerFocus(), 1.0f);
-    Combat->OnCurrentlyAttackingEnemyAttackEnded.Broadcast();
+    Combat->PlayerEvents.OnCurrentlyAttackingEnemyAttackEnded.Broadcast();
     EXPECT_EQ(Second->GetAttackerFocus(), 0.0f);
     EXPECT_EQ(Audio->GetMainAttacker(), nullptr);
 
-    Combat->OnHelperStartedAttack.Broadcast(AttackBy(FirstCombat));
-    Combat->OnCurrentlyAttackingHelperRemoved.Broadcast();
+    Combat->PlayerEvents.OnHelperStartedAttack.Broadcast(AttackBy(FirstCombat));
+    Combat->PlayerEvents.OnCurrentlyAttackingHelperRemoved.Broadcast();
     EXPECT_EQ(First->GetAttackerFocus(), 0.0f);
 
     // A destroyed attacker is never reached.
-    Combat->OnEnemyStartedAttack.Broadcast(AttackBy(SecondCombat));
+    Combat->PlayerEvents.OnEnemyStartedAttack.Broadcast(AttackBy(SecondCombat));
     Second->GetOwner()->Destroy();
     EXPECT_EQ(Audio->GetMainAttacker(), nullptr);
-    Combat->OnCurrentlyAttackingEnemyAttackEnded.Broadcast();
+    Combat->PlayerEvents.OnCurrentlyAttackingEnemyAttackEnded.Broadcast();
 
     // The player's audio forgets its attackers when it ends, and hears no more events.
-    Combat->OnEnemyStartedAttack.Broadcast(AttackBy(FirstCombat));
+    Combat->PlayerEvents.OnEnemyStartedAttack.Broadcast(AttackBy(FirstCombat));
     Audio->DestroyComponent();
     EXPECT_EQ(Audio->GetMainAttacker(), nullptr);
     First->SetAttackerFocus(0.5f);
-    Combat->OnEnemyStartedAttack.Broadcast(AttackBy(FirstCombat));
+    Combat->PlayerEvents.OnEnemyStartedAttack.Broadcast(AttackBy(FirstCombat));
     EXPECT_EQ(First->GetAttackerFocus(), 0.5f);
 }
 } // namespace

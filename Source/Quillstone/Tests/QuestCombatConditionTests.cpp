@@ -306,8 +306,8 @@ TEST_F(QuestCombatActionConditionTest, EachEventKindLatchesOnlyOnTheNotification
              C.bAnySwingDirection = false;
              C.SwingDirection = EWeaponSwingDirection::Left;
          },
-         [](auto& P) { P.OnAttackQueued.Broadcast(FQueuedAttack{1.0, EWeaponSwingDirection::Right, {}}); },
-         [](auto& P) { P.OnAttackQueued.Broadcast(FQueuedAttack{1.0, EWeaponSwingDirection::Left, {}}); }},
+         [](auto& P) { P.PlayerEvents.OnAttackQueued.Broadcast(FQueuedAttack{1.0, EWeaponSwingDirection::Right, {}}); },
+         [](auto& P) { P.PlayerEvents.OnAttackQueued.Broadcast(FQueuedAttack{1.0, EWeaponSwingDirection::Left, {}}); }},
         {"the guard's direction", DirectionalGuardEntered, [](auto& C) { C.ExpectedBlockingDirection = EBlockingDirection::Top; },
          [](auto& P) {
              P.BlockingDirection = EBlockingDirection::Left;
@@ -317,14 +317,14 @@ TEST_F(QuestCombatActionConditionTest, EachEventKindLatchesOnlyOnTheNotification
              P.BlockingDirection = EBlockingDirection::Top;
              P.Events.OnBlockingDirectionChanged.Broadcast();
          }},
-        {"the hard lock released is not the lock awaited", TargetHardLockChanged, [](auto&) {}, [](auto& P) { P.OnHardLockTarget.Broadcast(false); },
-         [](auto& P) { P.OnHardLockTarget.Broadcast(true); }},
+        {"the hard lock released is not the lock awaited", TargetHardLockChanged, [](auto&) {}, [](auto& P) { P.PlayerEvents.OnHardLockTarget.Broadcast(false); },
+         [](auto& P) { P.PlayerEvents.OnHardLockTarget.Broadcast(true); }},
         {"a fist fight ending", ForcedFistFight, [](auto&) {}, [](auto& P) { P.Events.OnForcedFistFightChanged.Broadcast(false); },
          [](auto& P) { P.Events.OnForcedFistFightChanged.Broadcast(true); }},
         {"the guard raised", GuardEntered, [](auto&) {}, [](auto& P) { P.Events.OnBlockEnded.Broadcast(); }, [](auto& P) { P.Events.OnBlockStarted.Broadcast(); }},
         {"damage", Damaged, [](auto&) {}, [](auto& P) { P.Events.OnDashDuringEnemyAttack.Broadcast(); }, [](auto& P) { P.Events.OnDamageTakenNative.Broadcast(); }},
-        {"the parry window", ParryWindowOpened, [](auto&) {}, nullptr, [](auto& P) { P.OnParryWindowOpened.Broadcast(nullptr); }},
-        {"the tutorial input", CombatTutorialInput, [](auto&) {}, nullptr, [](auto& P) { P.OnTutorialInput.Broadcast(); }},
+        {"the parry window", ParryWindowOpened, [](auto&) {}, nullptr, [](auto& P) { P.PlayerEvents.OnParryWindowOpened.Broadcast(nullptr); }},
+        {"the tutorial input", CombatTutorialInput, [](auto&) {}, nullptr, [](auto& P) { P.PlayerEvents.OnTutorialInput.Broadcast(); }},
     };
     for (const auto& Case : Cases)
     {

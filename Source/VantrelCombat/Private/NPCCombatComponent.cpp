@@ -83,7 +83,7 @@ void UNPCCombatComponent::BeginPlay()
     Super::BeginPlay();
     // Like the base, a component without a controller does not start (nor fix its AI mode this early). The base
     // ran the stub-mode set-up (BeginStubAIPlay) already.
-    if (bMissingController || UsesStubAI())
+    if (ModeState.bMissingController || UsesStubAI())
     {
         return;
     }

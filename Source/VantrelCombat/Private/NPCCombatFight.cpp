@@ -87,9 +87,9 @@ void UNPCCombatComponent::Deactivate()
         Locomotion->SetLockToNavMeshRequest(2, false, false);
     }
     CombatMovementProfileHandle = -1;
-    if (UAnimInstance* Anim = GetOwnerAnimInstance(); Anim && LastPlayedActionMontage.IsValid() && Anim->Montage_IsPlaying(LastPlayedActionMontage.Get()))
+    if (UAnimInstance* Anim = GetOwnerAnimInstance(); Anim && MontageWatch.LastPlayedActionMontage.IsValid() && Anim->Montage_IsPlaying(MontageWatch.LastPlayedActionMontage.Get()))
     {
-        Anim->Montage_Stop(0.25f, LastPlayedActionMontage.Get());
+        Anim->Montage_Stop(0.25f, MontageWatch.LastPlayedActionMontage.Get());
     }
     UAbilitySystemComponent* Abilities = GetAbilitySystemComponent();
     if (Abilities && Config && Config->HealingAfterCombatLeftEffectClass)
@@ -227,7 +227,7 @@ bool FNPCContactDetector::TestMove(const FVector& Start, const FVector&, const F
         return false;
     }
     // Either side passing through pawns (a finisher, a focus ability) lets the two meet.
-    if (Owner.CollisionSuspensionCount > 0 || Opponent->CollisionSuspensionCount > 0)
+    if (Owner.GetBodyEffects().CollisionSuspensionCount > 0 || Opponent->GetBodyEffects().CollisionSuspensionCount > 0)
     {
         return false;
     }
@@ -457,13 +457,13 @@ bool SpawnConfiguredWeapons(UNPCCombatComponent& Component, const std::map<EWeap
 bool UNPCCombatComponent::SpawnHandToHandWeapons()
 {
     return SpawnConfiguredWeapons(*this, EnemyConfig ? &EnemyConfig->HandToHandWeapons : nullptr, EWeaponAnimationType::HandToHand,
-                                  CurrentWeaponAnimationType);
+                                  ModeState.CurrentWeaponAnimationType);
 }
 
 bool UNPCCombatComponent::SpawnFistfightWeapons()
 {
     return SpawnConfiguredWeapons(*this, EnemyConfig ? &EnemyConfig->FistfightWeapons : nullptr, EWeaponAnimationType::FistFightMode,
-                                  CurrentWeaponAnimationType);
+                                  ModeState.CurrentWeaponAnimationType);
 }
 
 float UNPCCombatComponent::ScaleByDifficulty(EPlayRateType Kind, float Value) const
@@ -813,6 +813,6 @@ bool UNPCCombatComponent::StartAttackFromMontage(UAnimMontage* Montage)
     {
         return false;
     }
-    CurrentAttackTarget = Target;
+    AttackExecution.CurrentAttackTarget = Target;
     return Super::StartAttackFromMontage(Montage);
 }

@@ -27,7 +27,7 @@ bool UNPCCombatComponent::CanPerformAttack(bool bEarlyTest) const
     {
         return false;
     }
-    const bool bCounterPending = PendingCounterKind != ECounterAttackType::None;
+    const bool bCounterPending = CounterLatches.PendingCounterKind != ECounterAttackType::None;
     if (NpcOwnerHas(*this, TAG_Character_State_Fatigued) && !bCounterPending)
     {
         return false;

@@ -523,7 +523,7 @@ bool UNPCOffenseController::TryAttackTarget(UCombatComponentBase* Target)
         ++AttacksSinceTicketGranted;
         return true;
     }
-    if (Owner->PendingCounterKind != ECounterAttackType::None && TryCounterAttack(Owner->PendingCounterKind, Target))
+    if (Owner->GetCounterLatches().PendingCounterKind != ECounterAttackType::None && TryCounterAttack(Owner->GetCounterLatches().PendingCounterKind, Target))
     {
         return true;
     }
@@ -542,8 +542,7 @@ bool UNPCOffenseController::TryCounterAttack(ECounterAttackType Kind, UCombatCom
         Target = Owner->GetAttackTarget();
     }
     auto Refuse = [Owner] {
-        Owner->PendingCounterKind = ECounterAttackType::None;
-        Owner->bNoEscapeCounter = false;
+        Owner->ClearPendingCounter();
         return false;
     };
     const UAbilitySystemComponent* Abilities = OwnerAbilitySystem.Get();
@@ -606,7 +605,6 @@ bool UNPCOffenseController::TryCounterAttack(ECounterAttackType Kind, UCombatCom
     {
         return false;
     }
-    Owner->PendingCounterKind = ECounterAttackType::None;
-    Owner->bNoEscapeCounter = false;
+    Owner->ClearPendingCounter();
     return true;
 }

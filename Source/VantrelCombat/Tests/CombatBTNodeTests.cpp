@@ -209,7 +209,7 @@ TEST_F(CombatBTNodeTest, TheAttackTaskFinishesWithTheAttack)
     {
         Npc->OffenseController->CurrentPattern = Dash;
         ASSERT_EQ(Tree->ExecuteTask(*Attack), EBTNodeResult::InProgress);
-        EXPECT_TRUE(Npc->bDashAttackInProgress);
+        EXPECT_TRUE(Npc->GetAttackExecution().bDashAttackInProgress);
         if (Case.bInterrupted)
         {
             Npc->Events.OnAttackInterruptedEvent.Broadcast();
@@ -219,7 +219,7 @@ TEST_F(CombatBTNodeTest, TheAttackTaskFinishesWithTheAttack)
             Npc->Events.OnAttackMontageEndedNative.Broadcast(Npc->CurrentAttack);
         }
         EXPECT_EQ(Tree->GetTaskResult(*Attack), Case.Expected);
-        EXPECT_FALSE(Npc->bDashAttackInProgress);
+        EXPECT_FALSE(Npc->GetAttackExecution().bDashAttackInProgress);
         EXPECT_FALSE(Npc->Events.OnAttackInterruptedEvent.IsBound());
     }
 
@@ -227,7 +227,7 @@ TEST_F(CombatBTNodeTest, TheAttackTaskFinishesWithTheAttack)
     Npc->OffenseController->CurrentPattern = Dash;
     ASSERT_EQ(Tree->ExecuteTask(*Attack), EBTNodeResult::InProgress);
     EXPECT_EQ(Tree->AbortTask(*Attack), EBTNodeResult::Aborted);
-    EXPECT_FALSE(Npc->bDashAttackInProgress);
+    EXPECT_FALSE(Npc->GetAttackExecution().bDashAttackInProgress);
     EXPECT_FALSE(Npc->Events.OnAttackPerformedNative.IsBound());
 }
 
@@ -290,8 +290,8 @@ TEST_F(CombatBTNodeTest, TheTicketServiceAsksAndTheBlockServiceBlocksWhileReleva
     Ticket->CombatTargetKey.SelectedKeyName = "Target";
     Ticket->InitializeNode(*Asset, nullptr);
     Tree->BecomeRelevant(*Ticket);
-    const auto& Queue = Attacker.Combat->IncomingAttackQueue;
-    const bool bQueuedOrHolding = Attacker.Combat->CurrentAttacker.Get() == Npc ||
+    const auto& Queue = Attacker.Combat->GetTicketState().IncomingAttackQueue;
+    const bool bQueuedOrHolding = Attacker.Combat->GetTicketState().CurrentAttacker.Get() == Npc ||
                                   std::any_of(Queue.begin(), Queue.end(), [this](const auto& Entry) { return Entry.Get() == Npc; });
     EXPECT_TRUE(bQueuedOrHolding);
 

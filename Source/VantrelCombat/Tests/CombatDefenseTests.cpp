@@ -6,6 +6,7 @@
 #include "Data/CombatAction.h"
 #include "Framework/World.h"
 #include "Settings/CombatConfig.h"
+#include "CombatTestHelpers.h"
 
 #include <gmock/gmock.h>
 
@@ -127,7 +128,7 @@ TEST_F(CombatDefenseTest, TheDefenceDecidesTheResponseAndTheReactionsOfBothSides
         Attacker.Combat->Events.OnAttackFinishedNative.Remove(Finished);
         Defender.Combat->Events.OnDefended.Remove(DefendedHandle);
     }
-    EXPECT_TRUE(Defender.Combat->bRespondedWithAttackParry) << "the attack-parry arms the parry stun";
+    EXPECT_TRUE(Defender.Combat->GetCounterLatches().bRespondedWithAttackParry) << "the attack-parry arms the parry stun";
 }
 
 TEST_F(CombatDefenseTest, AnAttackerRunByTheStubAIPlaysNoReactionOfOurs)
@@ -237,7 +238,7 @@ TEST_F(CombatDefenseTest, ACustomHitOnSomeoneNotBlockingIsNeverBlockedOrParried)
     // Blocking with the guard that answers a Left swing: inside the parry window a parry, after it a block.
     Defender.Combat->SetCurrentState(ECombatState::Blocking);
     Defender.Combat->BlockingDirection = EBlockingDirection::Right;
-    Defender.Combat->BlockingDirectionChangeTimes[EBlockingDirection::Right] = Now();
+    CombatTestHelpers::EditDefenceMemory(*Defender.Combat, [&](FCombatDefenceMemory& R) { R.BlockingDirectionChangeTimes[EBlockingDirection::Right] = Now(); });
     EXPECT_EQ(Defender.Combat->ReactToCustomHit({}, Attacker.Character, EWeaponSwingDirection::Left, true, 10.0f), EDefenseType::Parry);
     Defender.Combat->SetCurrentState(ECombatState::Blocking);
     EXPECT_EQ(Defender.Combat->ReactToCustomHit({}, Attacker.Character, EWeaponSwingDirection::Left, true, 0.0f), EDefenseType::Block);

@@ -99,12 +99,12 @@ TEST_F(CombatHitTest, OnlyCountedContactsReachTheDefender)
          [&] {
              Theirs->AddLooseGameplayTag(Tag("Effect.Invincibility"));
              Own->AddLooseGameplayTag(Tag("Character.State.BulletTime"));
-             Defender.Combat->bCharacterInvisible = true;
+             CombatTestHelpers::SetBodyEffects(*Defender.Combat, &FCombatBodyEffects::bCharacterInvisible, true);
          },
          [&] {
              Theirs->RemoveLooseGameplayTag(Tag("Effect.Invincibility"));
              Own->RemoveLooseGameplayTag(Tag("Character.State.BulletTime"));
-             Defender.Combat->bCharacterInvisible = false;
+             CombatTestHelpers::SetBodyEffects(*Defender.Combat, &FCombatBodyEffects::bCharacterInvisible, false);
          },
          0, 1},
     };
@@ -340,7 +340,7 @@ TEST_F(CombatHitTest, AnAIHitOnThePlayerAnswersTheAITagOfTheDefence)
     auto* PlayerWeapon = World()->SpawnActor<AExchangeWeapon>();
     PlayerWeapon->OffenseType = Attacker.Weapon->OffenseType = EOffenseType::Unarmed;
     PlayerWeapon->WeaponType = Attacker.Weapon->WeaponType = EWeaponType::Fist;
-    Player->SpawnedWeapons[EWeaponSlot::RightHand] = PlayerWeapon;
+    CombatTestHelpers::EditWeaponState(*Player, [&](FCombatWeaponState& R) { R.SpawnedWeapons[EWeaponSlot::RightHand] = PlayerWeapon; });
     FOstraAI_AttackHit_Payload Payload;
     Payload.HitLocation = FVector(50, 0, 0);
     struct FCase
@@ -427,7 +427,7 @@ TEST_F(CombatHitImpactTest, AHitSlowsTheAttackMontageAlongTheHitImpactCurve)
 TEST_F(CombatHitTest, HitboxesAndWeaponCollidersReachTheOverlapHandlerWhileTheWindowIsOpen)
 {
     auto* Hitbox = Cast<UBoxComponent>(Attacker.Character->AddComponentByClass(UBoxComponent::StaticClass()));
-    Attacker.Combat->Hitboxes[0] = Hitbox;
+    CombatTestHelpers::EditWeaponState(*Attacker.Combat, [&](FCombatWeaponState& R) { R.Hitboxes[0] = Hitbox; });
     Attacker.Combat->SetHitboxOverlapBinding(true);
     Attacker.Combat->SetHitboxOverlapBinding(true);
     OpenWindow(Swing);

@@ -892,7 +892,7 @@ TEST_F(NPCCombatComponentTest, UnarmedWeaponsComeFromTheEnemyConfigurationSlotBy
     FCombatTestNpc Npc = LegacyNpc();
     EXPECT_FALSE(Npc.Combat->SpawnHandToHandWeapons()) << "an empty map spawns nothing";
     EXPECT_FALSE(Npc.Combat->SpawnFistfightWeapons());
-    EXPECT_EQ(Npc.Combat->SpawnedWeapons.count(EWeaponSlot::RightHand), 0u);
+    EXPECT_EQ(Npc.Combat->GetWeaponState().SpawnedWeapons.count(EWeaponSlot::RightHand), 0u);
 
     Enemy->HandToHandWeapons[EWeaponSlot::RightHand] = TSoftClassPtr<AWeaponBase>(ANPCTestClaw::StaticClass());
     Enemy->HandToHandWeapons[EWeaponSlot::LeftHand] = TSoftClassPtr<AWeaponBase>(ANPCTestClaw::StaticClass());
@@ -901,16 +901,16 @@ TEST_F(NPCCombatComponentTest, UnarmedWeaponsComeFromTheEnemyConfigurationSlotBy
     EXPECT_EQ(Npc.Combat->GetCurrentWeaponAnimationType(), EWeaponAnimationType::HandToHand);
     for (EWeaponSlot Slot : {EWeaponSlot::RightHand, EWeaponSlot::LeftHand})
     {
-        ASSERT_TRUE(Npc.Combat->SpawnedWeapons[Slot]) << int32(Slot);
-        EXPECT_EQ(Npc.Combat->SpawnedWeapons[Slot]->GetClass(), ANPCTestClaw::StaticClass());
+        ASSERT_TRUE(Npc.Combat->GetWeaponInSlot(Slot)) << int32(Slot);
+        EXPECT_EQ(Npc.Combat->GetWeaponInSlot(Slot)->GetClass(), ANPCTestClaw::StaticClass());
     }
 
     // The fist fight replaces every weapon held.
     ASSERT_TRUE(Npc.Combat->SpawnFistfightWeapons());
     EXPECT_EQ(Npc.Combat->GetCurrentWeaponAnimationType(), EWeaponAnimationType::FistFightMode);
-    ASSERT_TRUE(Npc.Combat->SpawnedWeapons[EWeaponSlot::RightHand]);
-    EXPECT_EQ(Npc.Combat->SpawnedWeapons[EWeaponSlot::RightHand]->GetClass(), ANPCTestFist::StaticClass());
-    EXPECT_FALSE(Npc.Combat->SpawnedWeapons[EWeaponSlot::LeftHand]) << "the claw in the left hand went";
+    ASSERT_TRUE(Npc.Combat->GetWeaponInSlot(EWeaponSlot::RightHand));
+    EXPECT_EQ(Npc.Combat->GetWeaponInSlot(EWeaponSlot::RightHand)->GetClass(), ANPCTestFist::StaticClass());
+    EXPECT_FALSE(Npc.Combat->GetWeaponInSlot(EWeaponSlot::LeftHand)) << "the claw in the left hand went";
 }
 
 // --- the NPC's answers to the base's state queries -------------------------------------------------------------------
@@ -978,12 +978,12 @@ TEST_F(NPCCombatComponentTest, AnAttackNeedsALiveTargetAndNoDodgeOnTheNPCsMind)
         {
             Npc.Pawn->AbilitySystem->AddLooseGameplayTag(TAG_Character_State_Fatigued);
         }
-        Npc.Combat->PendingCounterKind = Case.bCounter ? ECounterAttackType::AfterParry : ECounterAttackType::None;
+        CombatTestHelpers::SetCounterLatches(*Npc.Combat, &FCombatCounterLatches::PendingCounterKind, Case.bCounter ? ECounterAttackType::AfterParry : ECounterAttackType::None);
         Npc.Combat->OffenseController->ComboPattern = Case.bCombo ? Pattern : nullptr;
         Npc.Combat->OffenseController->CurrentPatternIndex = Case.bCombo ? 0 : -1;
         Defense->bWantsDodge = Case.bWantsDodge;
         Npc.Combat->bDodgePending = Case.bDodgePending;
-        Npc.Combat->bWantsToBlock = Case.bWantsBlock;
+        CombatTestHelpers::SetModeState(*Npc.Combat, &FCombatModeState::bWantsToBlock, Case.bWantsBlock);
         CombatTestHelpers::SetWindow(*PlayerCombat, &FCombatWindows::bUntargetable, Case.bUntargetable);
         // Startup may follow a dash only in a combo window: open it so that the base gate does not decide.
         Npc.Combat->CurrentState = Case.bDashing ? ECombatState::Dashing : ECombatState::Idle;
@@ -998,7 +998,7 @@ TEST_F(NPCCombatComponentTest, AnAttackNeedsALiveTargetAndNoDodgeOnTheNPCsMind)
     // Without a target with a combat component there is nothing to attack.
     auto* Bystander = World()->SpawnActor<ACombatTestPawn>();
     Npc.Combat->SetAggressiveTowards(Bystander);
-    Npc.Combat->PendingCounterKind = ECounterAttackType::None;
+    CombatTestHelpers::SetCounterLatches(*Npc.Combat, &FCombatCounterLatches::PendingCounterKind, ECounterAttackType::None);
     Npc.Combat->OffenseController->ComboPattern = nullptr;
     Defense->bWantsDodge = Npc.Combat->bDodgePending = false;
     CombatTestHelpers::SetWindow(*Npc.Combat, &FCombatWindows::bComboWindowOpen, false);
@@ -1150,12 +1150,13 @@ TEST_F(NPCCombatComponentTest, PassingThroughPawnsOnEitherSideSuspendsTheCapsule
     };
     for (const FCase& Case : {FCase{0, 0, true}, FCase{1, 0, false}, FCase{0, 1, false}, FCase{2, 3, false}})
     {
-        Npc->CollisionSuspensionCount = Case.Own;
-        OpponentCombat->CollisionSuspensionCount = Case.Theirs;
+        CombatTestHelpers::SetBodyEffects(*Npc, &FCombatBodyEffects::CollisionSuspensionCount, Case.Own);
+        CombatTestHelpers::SetBodyEffects(*OpponentCombat, &FCombatBodyEffects::CollisionSuspensionCount, Case.Theirs);
         FHitResult Hit;
         EXPECT_EQ(Touches(Hit), Case.bTouches) << Case.Own << " " << Case.Theirs;
     }
-    Npc->CollisionSuspensionCount = OpponentCombat->CollisionSuspensionCount = 0;
+    CombatTestHelpers::SetBodyEffects(*Npc, &FCombatBodyEffects::CollisionSuspensionCount, 0);
+    CombatTestHelpers::SetBodyEffects(*OpponentCombat, &FCombatBodyEffects::CollisionSuspensionCount, 0);
     // 100 of the enemy's and 50 of the mover's: touching at -150, three eighths of the move.
     OpponentCombat->RadiusOffset = 50.0f;
     FHitResult Hit;
@@ -1303,11 +1304,11 @@ TEST_F(NPCCombatComponentTest, AStubAIAttackTimesTheParryWindowWithoutAnInitiali
     ASSERT_FALSE(Npc.Combat->DefenseController->IsInitialized());
     Npc.Board->ActionTags.AddTag(TAG_OstraAI_Action_Attack);
     Npc.Board->ActionStartTime = 7.5;
-    Npc.Combat->ExpectedHitTime = 50.0f;
+    CombatTestHelpers::SetAttackExecution(*Npc.Combat, &FCombatAttackExecution::ExpectedHitTime, 50.0f);
     // No montage plays: the hit window's ends are -1, so the parry point is -1 and the window stays closed now.
     EXPECT_TRUE(Npc.Combat->IsParryWindowOpenAt(0.0f, 1.0f, true));
-    EXPECT_EQ(Npc.Combat->AttackPerformedTime, 7.5f);
-    EXPECT_EQ(Npc.Combat->ExpectedHitTime, -1.0f);
+    EXPECT_EQ(Npc.Combat->GetAttackExecution().AttackPerformedTime, 7.5f);
+    EXPECT_EQ(Npc.Combat->GetAttackExecution().ExpectedHitTime, -1.0f);
     EXPECT_FALSE(Npc.Combat->IsParryWindowOpen(1.0f));
     Enemy->bInfiniteParryWindow = true;
     EXPECT_TRUE(Npc.Combat->IsParryWindowOpen(1.0f));

@@ -190,8 +190,8 @@ TEST_F(PlayerCombatDefenceTest, TheDefenceFollowsItsStepsInOrder)
         Combat_->SetCurrentState(Case.State);
         Combat_->BlockingDirection = Case.Guard;
         Combat_->Guard.PreviousDirection = Case.Previous;
-        Combat_->BlockingDirectionChangeTimes[Case.Previous] = Now() - Case.PreviousAge;
-        Combat_->BlockingDirectionChangeTimes[Case.Guard] = Now() - Case.GuardAge;
+        CombatTestHelpers::EditDefenceMemory(*Combat_, [&](FCombatDefenceMemory& R) { R.BlockingDirectionChangeTimes[Case.Previous] = Now() - Case.PreviousAge; });
+        CombatTestHelpers::EditDefenceMemory(*Combat_, [&](FCombatDefenceMemory& R) { R.BlockingDirectionChangeTimes[Case.Guard] = Now() - Case.GuardAge; });
         Enemy->ParryWindowStart = Now() - Case.WindowAge;
 
         FCombatNotifyData Window;

@@ -84,7 +84,7 @@ protected:
         Combat_->OmniBlockAction = Action(ECombatActionType::Defensive);
         Weapon = World()->SpawnActor<AWeaponBase>();
         Weapon->OffenseType = EOffenseType::Weapon;
-        Combat_->SpawnedWeapons[EWeaponSlot::RightHand] = Weapon;
+        CombatTestHelpers::EditWeaponState(*Combat_, [&](FCombatWeaponState& R) { R.SpawnedWeapons[EWeaponSlot::RightHand] = Weapon; });
 
         EnemyStub = NewObject<UTestAIStub>(World());
         EnemyStub->Pawn = EnemyPawn;
@@ -248,7 +248,7 @@ TEST_F(PlayerCombatEventsTest, APendingParryWindowThatNeverOpensIsDroppedAfterTh
     auto* Opening = Cast<UDefenceEnemy>(Other.Pawn->FindComponentByClass<UDefenceEnemy>());
     Opening->ParryWindowStart = Now() + 1.0f;
     auto* Listener = NewObject<UEventsTestListener>(World());
-    Combat_->OnParryWindowOpened.Add(Bind(Listener, "ParryWindowOpened", &UEventsTestListener::ParryWindowOpened));
+    Combat_->PlayerEvents.OnParryWindowOpened.Add(Bind(Listener, "ParryWindowOpened", &UEventsTestListener::ParryWindowOpened));
     const std::vector<UCombatComponentBase*>& Opened = Listener->Opened;
 
     Combat_->NotifyIncomingAttack(Enemy, AttackFrom(Enemy));
@@ -274,11 +274,11 @@ TEST_F(PlayerCombatEventsTest, AnEnemyAttackIsFollowedFromItsAnnouncementToItsEn
 {
     Combat_->SetLockTarget(Enemy);
     auto* Listener = NewObject<UEventsTestListener>(World());
-    Combat_->OnLockTargetStartedAttack.Add(Bind(Listener, "LockStarted", &UEventsTestListener::LockStarted));
-    Combat_->OnEnemyStartedAttack.Add(Bind(Listener, "EnemyStarted", &UEventsTestListener::EnemyStarted));
-    Combat_->OnLockTargetPerformedAttack.Add(Bind(Listener, "LockPerformed", &UEventsTestListener::LockPerformed));
-    Combat_->OnEnemyPerformedAttack.Add(Bind(Listener, "EnemyPerformed", &UEventsTestListener::EnemyPerformed));
-    Combat_->OnLockTargetAttackWarning.Add(Bind(Listener, "Warning", &UEventsTestListener::Warning));
+    Combat_->PlayerEvents.OnLockTargetStartedAttack.Add(Bind(Listener, "LockStarted", &UEventsTestListener::LockStarted));
+    Combat_->PlayerEvents.OnEnemyStartedAttack.Add(Bind(Listener, "EnemyStarted", &UEventsTestListener::EnemyStarted));
+    Combat_->PlayerEvents.OnLockTargetPerformedAttack.Add(Bind(Listener, "LockPerformed", &UEventsTestListener::LockPerformed));
+    Combat_->PlayerEvents.OnEnemyPerformedAttack.Add(Bind(Listener, "EnemyPerformed", &UEventsTestListener::EnemyPerformed));
+    Combat_->PlayerEvents.OnLockTargetAttackWarning.Add(Bind(Listener, "Warning", &UEventsTestListener::Warning));
     const std::vector<FString>& Heard = Listener->Heard;
 
     Combat_->OnNPCAttackEvent(NpcAttack("OstraAI.Event.NPCAttackStarted", false, false));
@@ -314,7 +314,7 @@ TEST_F(PlayerCombatEventsTest, AKillRestoresStaminaAndSaysSoOnlyWithTheStatsSwit
     }
     EXPECT_EQ(Combat_->KillCount, 1);
     CVarPrintStaminaRegenerationStats->Set("1");
-    Enemy->LastDamageTags.AddTag(Tag("OstraAI.Weapon.Claws"));
+    CombatTestHelpers::EditDefenceMemory(*Enemy, [](FCombatDefenceMemory& R) { R.LastDamageTags.AddTag(Tag("OstraAI.Weapon.Claws")); });
     {
         FLogCapture Log;
         PlayerSpecs.clear();
@@ -359,7 +359,7 @@ TEST_F(PlayerCombatEventsTest, TheAIEventsWriteTheirTextsAsWritten)
     Defended.DefenseType = Tag("OstraAI.Action.Defense.AttackParry");
     Event.Payload = FInstancedStruct::Make(Defended);
     Combat_->OnNPCAttackEvent(Event);
-    EXPECT_TRUE(Combat_->bParryStunLatch);
+    EXPECT_TRUE(Combat_->GetCounterLatches().bParryStunLatch);
     EXPECT_EQ(Ended, 3) << "an attack parry ends the attack too";
 }
 

@@ -102,9 +102,9 @@ protected:
         // Activation detaches the camera; the searches below start attached unless a case detaches it.
         Lock->bCameraDetachedFromTarget = false;
         Listener = NewObject<ULockOnListener>(World());
-        Lock->OnLockTargetChanged.Add(decltype(Lock->OnLockTargetChanged)::FDelegate::Create(Listener, FName("OnLock"), &ULockOnListener::OnLock));
-        Lock->OnViewedHittableTargetChanged.Add(
-            decltype(Lock->OnViewedHittableTargetChanged)::FDelegate::Create(Listener, FName("OnViewed"), &ULockOnListener::OnViewed));
+        Lock->PlayerEvents.OnLockTargetChanged.Add(decltype(Lock->PlayerEvents.OnLockTargetChanged)::FDelegate::Create(Listener, FName("OnLock"), &ULockOnListener::OnLock));
+        Lock->PlayerEvents.OnViewedHittableTargetChanged.Add(
+            decltype(Lock->PlayerEvents.OnViewedHittableTargetChanged)::FDelegate::Create(Listener, FName("OnViewed"), &ULockOnListener::OnViewed));
     }
 
     FEnemy Enemy(const FVector& Location, EOstraAIAttitude Attitude = EOstraAIAttitude::Hostile, bool bAggressive = true)
@@ -314,7 +314,7 @@ TEST_F(PlayerLockOnTest, SettingTheTargetTellsBothSidesOnceAndRefusesTheDead)
     std::vector<bool> MarkedB;
     B.Combat->Events.OnLockMarkNative.AddLambda([&](bool b) { MarkedB.push_back(b); });
     Lock->SetLockTarget(B.Combat);
-    Lock->CurrentAttacker = B.Combat;
+    CombatTestHelpers::SetTicketState(*Lock, &FCombatTicketState::CurrentAttacker, B.Combat);
     Lock->MarkLockTarget();
     Lock->bAttackNoticed = false;
     Lock->MarkLockTarget();

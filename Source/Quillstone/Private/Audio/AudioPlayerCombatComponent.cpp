@@ -65,12 +65,12 @@ void UAudioPlayerCombatComponent::BeginPlay()
         {
             PlayerCombat = Player;
             using FAttackDelegate = TScriptDelegate<void(const FAttackData&)>;
-            Player->OnHelperStartedAttack.Add(FAttackDelegate::Create(this, FName("OnHelperStartedAttack"), &UAudioPlayerCombatComponent::OnHelperStartedAttack));
-            Player->OnCurrentlyAttackingHelperRemoved.Add(
+            Player->PlayerEvents.OnHelperStartedAttack.Add(FAttackDelegate::Create(this, FName("OnHelperStartedAttack"), &UAudioPlayerCombatComponent::OnHelperStartedAttack));
+            Player->PlayerEvents.OnCurrentlyAttackingHelperRemoved.Add(
                 TScriptDelegate<void()>::Create(this, FName("OnCurrentlyAttackingHelperRemoved"), &UAudioPlayerCombatComponent::OnCurrentlyAttackingHelperRemoved));
-            Player->OnEnemyStartedAttack.Add(FAttackDelegate::Create(this, FName("OnEnemyStartedAttack"), &UAudioPlayerCombatComponent::OnEnemyStartedAttack));
+            Player->PlayerEvents.OnEnemyStartedAttack.Add(FAttackDelegate::Create(this, FName("OnEnemyStartedAttack"), &UAudioPlayerCombatComponent::OnEnemyStartedAttack));
             // The currently attacking enemy is cleared as its attack ends.
-            BindPlayerCombatEvent(this, Player->OnCurrentlyAttackingEnemyAttackEnded, [this] { OnMainAttackerCleared(); }, CombatUnbinds);
+            BindPlayerCombatEvent(this, Player->PlayerEvents.OnCurrentlyAttackingEnemyAttackEnded, [this] { OnMainAttackerCleared(); }, CombatUnbinds);
         }
     }
     if (auto* Player = Cast<AQuillstonePlayerCharacter>(GetOwner()))
@@ -104,9 +104,9 @@ void UAudioPlayerCombatComponent::EndPlay(EEndPlayReason Reason)
     CombatUnbinds.clear();
     if (UPlayerCombatComponent* Player = PlayerCombat.Get())
     {
-        Player->OnHelperStartedAttack.Remove(this, FName("OnHelperStartedAttack"));
-        Player->OnCurrentlyAttackingHelperRemoved.Remove(this, FName("OnCurrentlyAttackingHelperRemoved"));
-        Player->OnEnemyStartedAttack.Remove(this, FName("OnEnemyStartedAttack"));
+        Player->PlayerEvents.OnHelperStartedAttack.Remove(this, FName("OnHelperStartedAttack"));
+        Player->PlayerEvents.OnCurrentlyAttackingHelperRemoved.Remove(this, FName("OnCurrentlyAttackingHelperRemoved"));
+        Player->PlayerEvents.OnEnemyStartedAttack.Remove(this, FName("OnEnemyStartedAttack"));
     }
     PlayerCombat.Reset();
     if (AQuillstonePlayerCharacter* Player = PlayerOwner.Get())

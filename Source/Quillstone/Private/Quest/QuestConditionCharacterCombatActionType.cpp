@@ -169,7 +169,7 @@ void UQuestConditionCharacterCombatActionType::BeginEvaluation(FQuestRunContext&
     case QueueAttack:
         if (Player)
         {
-            Keep(Player->OnAttackQueued, Player->OnAttackQueued.AddUObject(this, &UQuestConditionCharacterCombatActionType::OnAttackQueued));
+            Keep(Player->PlayerEvents.OnAttackQueued, Player->PlayerEvents.OnAttackQueued.AddUObject(this, &UQuestConditionCharacterCombatActionType::OnAttackQueued));
         }
         break;
     case GuardEntered: Keep(Combat->Events.OnBlockStarted, Combat->Events.OnBlockStarted.AddWeakLambda(this, TriggerNow)); break;
@@ -192,23 +192,23 @@ void UQuestConditionCharacterCombatActionType::BeginEvaluation(FQuestRunContext&
     case CombatTutorialInput:
         if (Player)
         {
-            Keep(Player->OnTutorialInput, Player->OnTutorialInput.AddWeakLambda(this, TriggerNow));
+            Keep(Player->PlayerEvents.OnTutorialInput, Player->PlayerEvents.OnTutorialInput.AddWeakLambda(this, TriggerNow));
         }
         break;
     case TargetHardLockChanged:
         if (Player)
         {
-            Player->OnHardLockTarget.AddUnique(TScriptDelegate<void(bool)>::Create(this, CombatActionHardLockHandler, &UQuestConditionCharacterCombatActionType::HardLockChanged));
-            KeepScript(Player->OnHardLockTarget, CombatActionHardLockHandler);
+            Player->PlayerEvents.OnHardLockTarget.AddUnique(TScriptDelegate<void(bool)>::Create(this, CombatActionHardLockHandler, &UQuestConditionCharacterCombatActionType::HardLockChanged));
+            KeepScript(Player->PlayerEvents.OnHardLockTarget, CombatActionHardLockHandler);
         }
         break;
     case EnemyStartedAttack: break;
     case ParryWindowOpened:
         if (Player)
         {
-            Player->OnParryWindowOpened.AddUnique(
+            Player->PlayerEvents.OnParryWindowOpened.AddUnique(
                 TScriptDelegate<void(UCombatComponentBase*)>::Create(this, CombatActionParryWindowHandler, &UQuestConditionCharacterCombatActionType::ParryWindowOpened));
-            KeepScript(Player->OnParryWindowOpened, CombatActionParryWindowHandler);
+            KeepScript(Player->PlayerEvents.OnParryWindowOpened, CombatActionParryWindowHandler);
         }
         break;
     case ForcedFistFight:

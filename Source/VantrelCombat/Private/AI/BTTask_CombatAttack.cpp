@@ -50,7 +50,7 @@ void UBTTask_CombatAttack::Finish(UBehaviorTreeComponent& OwnerComp, FMemory& Me
     UnbindAll(Memory);
     if (UNPCCombatComponent* Npc = Memory.Npc.Get())
     {
-        Npc->bDashAttackInProgress = false;
+        Npc->SetDashAttackInProgress(false);
     }
     if (Memory.bExecuting)
     {
@@ -115,7 +115,7 @@ EBTNodeResult UBTTask_CombatAttack::ExecuteTask(UBehaviorTreeComponent& OwnerCom
         return Result;
     };
 
-    if (Npc->PendingCounterKind == ECounterAttackType::None)
+    if (Npc->GetCounterLatches().PendingCounterKind == ECounterAttackType::None)
     {
         if (!Npc->CanAttackTargetNow(Target))
         {
@@ -124,7 +124,7 @@ EBTNodeResult UBTTask_CombatAttack::ExecuteTask(UBehaviorTreeComponent& OwnerCom
         const UCombatAttackPattern* Pattern = Npc->OffenseController ? Npc->OffenseController->CurrentPattern.Get() : nullptr;
         if (Pattern && Pattern->bUseDash)
         {
-            Npc->bDashAttackInProgress = true;
+            Npc->SetDashAttackInProgress(true);
             UAbilitySystemComponent* AbilitySystem = Npc->GetAbilitySystemComponent();
             if (AbilitySystem)
             {
@@ -179,7 +179,7 @@ void UBTTask_CombatAttack::OnDashEnded(UBehaviorTreeComponent& OwnerComp, FMemor
         AbilitySystem->OnAbilityEnded.Remove(Memory.DashEnded);
     }
     Memory.DashEnded = FDelegateHandle();
-    Npc->bDashAttackInProgress = false;
+    Npc->SetDashAttackInProgress(false);
     // The attack after the dash: the task goes on waiting for it.
     if (!Data.bWasCancelled && Npc->TryAttackTarget(Memory.Target.Get()))
     {
@@ -197,7 +197,7 @@ EBTNodeResult UBTTask_CombatAttack::AbortTask(UBehaviorTreeComponent&, uint8* No
     UnbindAll(Memory);
     if (UNPCCombatComponent* Npc = Memory.Npc.Get())
     {
-        Npc->bDashAttackInProgress = false;
+        Npc->SetDashAttackInProgress(false);
     }
     return EBTNodeResult::Aborted;
 }

@@ -121,17 +121,17 @@ void UCombatComponentBase::PerformAttack(const FAttackData& Attack, bool bForceC
     PlayAttackMontage(CurrentAttack, bFromCombo);
 
     HitWindow.Clear();
-    LastPlayedActionMontage = CurrentAttack.PlayedAttackMontage;
+    MontageWatch.LastPlayedActionMontage = CurrentAttack.PlayedAttackMontage;
     Windows.bAllowMovement = false;
 
     const AActor* Owner = GetOwner();
     const USceneComponent* Root = Owner ? Owner->GetRootComponent() : nullptr;
-    AttackStartRotation = Root ? Root->GetComponentRotation() : FRotator();
-    AttackTargetRotation = GetCombatForwardDirection().Rotation();
-    AttackTargetRotation.Pitch = 0.0;
-    bRotateToAttackTarget = true;
+    AttackExecution.AttackStartRotation = Root ? Root->GetComponentRotation() : FRotator();
+    AttackExecution.AttackTargetRotation = GetCombatForwardDirection().Rotation();
+    AttackExecution.AttackTargetRotation.Pitch = 0.0;
+    AttackExecution.bRotateToAttackTarget = true;
 
-    UCombatComponentBase* Target = CurrentAttackTarget;
+    UCombatComponentBase* Target = AttackExecution.CurrentAttackTarget;
     const UAbilitySystemComponent* TargetAbilities = Target ? Target->GetAbilitySystemComponent() : nullptr;
     if (TargetAbilities && TargetAbilities->GetTagCount(CombatComponentTags::Stun) > 0 && Target->Events.OnStunAttackReceived.IsBound())
     {
@@ -141,11 +141,11 @@ void UCombatComponentBase::PerformAttack(const FAttackData& Attack, bool bForceC
     Events.OnAttackPerformedNative.Broadcast(CurrentAttack);
     Events.OnAttackStarted.Broadcast(CurrentAttack);
 
-    AttackPerformedTime = float(NowSeconds(this));
+    AttackExecution.AttackPerformedTime = float(NowSeconds(this));
     Windows.bAttackLandedHit = false;
     const float Begin = GetAttackImpactTime();
     const float End = GetAttackWindowEndTime();
-    ExpectedHitTime = Begin < 0.0f || End < 0.0f ? -1.0f : Begin + (End - Begin) * 0.5f;
+    AttackExecution.ExpectedHitTime = Begin < 0.0f || End < 0.0f ? -1.0f : Begin + (End - Begin) * 0.5f;
 }
 
 void UCombatComponentBase::PlayAttackMontage(FAttackData& Attack, bool bFromCombo)
@@ -235,7 +235,7 @@ void UCombatComponentBase::UpdateWarpTargets()
     }
     if (!bFromAbility)
     {
-        Target = CurrentAttackTarget ? CurrentAttackTarget : GetTargetedEnemy();
+        Target = AttackExecution.CurrentAttackTarget ? AttackExecution.CurrentAttackTarget : GetTargetedEnemy();
     }
     const FSlidingConfig Sliding = GetSlidingConfig();
     const bool bShouldWarp = Target && Sliding.StandardAttackDistance != 0.0f;
@@ -374,7 +374,7 @@ void UCombatComponentBase::UpdateRootMotionAttraction()
 
 float UCombatComponentBase::ComputeRootMotionScale(const FSlidingConfig& Sliding)
 {
-    UCombatComponentBase* Target = CurrentAttackTarget ? CurrentAttackTarget : GetTargetedEnemy();
+    UCombatComponentBase* Target = AttackExecution.CurrentAttackTarget ? AttackExecution.CurrentAttackTarget : GetTargetedEnemy();
     const UAnimInstance* AnimInstance = GetOwnerAnimInstance();
     if (!Target || Sliding.StandardAttackDistance == 0.0f || !AnimInstance)
     {
@@ -390,7 +390,7 @@ float UCombatComponentBase::ComputeRootMotionScale(const FSlidingConfig& Sliding
     }
     if (Target->GetCurrentState() == ECombatState::Dead)
     {
-        CurrentAttackTarget = nullptr;
+        AttackExecution.CurrentAttackTarget = nullptr;
         return 1.0f;
     }
     bool bEnemyMovingBack = false;
@@ -470,7 +470,7 @@ FVector UCombatComponentBase::GetTargetingOrigin()
 {
     const AActor* Owner = GetOwner();
     const std::optional<FVector> OwnerLocation = IsAlive() && Owner ? std::optional(Owner->GetActorLocation()) : std::nullopt;
-    const UCombatComponentBase* Target = CurrentAttackTarget;
+    const UCombatComponentBase* Target = AttackExecution.CurrentAttackTarget;
     const std::optional<FVector> TargetLocation = Target && Target->GetOwner() ? std::optional(Target->GetOwner()->GetActorLocation()) : std::nullopt;
     return TargetingPause.OriginAt(OwnerLocation, NowSeconds(this), TargetLocation);
 }

@@ -106,9 +106,9 @@ void UCombatComponentBase::InitializeComponent()
     ParentAbilitySystemComponent = AbilityOwner ? AbilityOwner->GetAbilitySystemComponent() : nullptr;
     const auto* CharacterOwner = Cast<ACharacter>(Owner);
     ParentCapsuleComponent = CharacterOwner ? CharacterOwner->GetCapsuleComponent() : nullptr;
-    SheathedWeaponHolder = Cast<ISheathedWeaponHolder>(Owner);
+    WeaponState.SheathedWeaponHolder = Cast<ISheathedWeaponHolder>(Owner);
     std::scoped_lock Lock(ThreadSafeLock);
-    ThreadSafeState.bHasSheathedWeaponHolder = SheathedWeaponHolder != nullptr;
+    ThreadSafeState.bHasSheathedWeaponHolder = WeaponState.SheathedWeaponHolder != nullptr;
 }
 
 FGameplayEffectSpecHandle UCombatComponentBase::MakeOutgoingSpec(TSubclassOf<UGameplayEffect> EffectClass) const
@@ -219,10 +219,10 @@ bool UCombatComponentBase::FindOwnerReferences()
     if (!OwnerController.IsValid())
     {
         FMessageLog("VantrelCombat").Error("MissingController", "Character has a combat component, but no controller. Things WILL break!");
-        bMissingController = true;
+        ModeState.bMissingController = true;
         return false;
     }
-    bMissingController = false;
+    ModeState.bMissingController = false;
     OwnerCharacter = Cast<ACharacter>(OwnerController->GetPawn());
     OwnerInventory = OwnerCharacter.IsValid() ? OwnerCharacter->FindComponentByClass<UInventoryComponent>() : nullptr;
     MotionWarping = OwnerCharacter.IsValid() ? OwnerCharacter->FindComponentByClass<UMotionWarpingComponent>() : nullptr;
@@ -233,13 +233,13 @@ void UCombatComponentBase::TakeEquippedWeaponClasses()
 {
     EquippedWeapon = GetEquippedWeapon(EEquipmentSlotType::Weapon);
     EquippedWeaponOffHand = GetEquippedWeapon(EEquipmentSlotType::OffHand);
-    EquippedScabbardMesh = nullptr;
+    WeaponState.EquippedScabbardMesh = nullptr;
     if (UInventoryComponent* Inventory = OwnerInventory.Get())
     {
         const FItemHandle Item = Inventory->GetEquippedHandle(EEquipmentSlotType::Weapon, -1, false);
         if (const auto* Data = Cast<UItemWeaponDataAsset>(CombatItemAsset(this, Item)))
         {
-            EquippedScabbardMesh = Cast<UStaticMesh>(Data->GetScabbardMesh().Get());
+            WeaponState.EquippedScabbardMesh = Cast<UStaticMesh>(Data->GetScabbardMesh().Get());
         }
     }
 }
@@ -325,7 +325,7 @@ void UCombatComponentBase::EndPlay(EEndPlayReason Reason)
         ReleaseLegacyPlayBindings();
     }
     bLegacyPlayBegun = false;
-    WeaponLoadHandle = 0;
+    WeaponState.WeaponLoadHandle = 0;
     Events.OnCombatEndPlayEvent.Broadcast();
 }
 
@@ -382,8 +382,8 @@ void UCombatComponentBase::Deactivate()
         OnComponentDeactivated.Broadcast(this);
         SetHitboxOverlapBinding(false);
         ExitCombatModes();
-        bWantsToBlock = false;
-        TicketParameters = FAttackTicketParameters();
+        ModeState.bWantsToBlock = false;
+        TicketState.TicketParameters = FAttackTicketParameters();
         if (ParentAbilitySystemComponent && AppliedEffects.CoreCombatAbilities.IsValid())
         {
             ParentAbilitySystemComponent->RemoveActiveGameplayEffect(AppliedEffects.CoreCombatAbilities);
@@ -410,7 +410,7 @@ void UCombatComponentBase::Deactivate()
 
 void UCombatComponentBase::BlockCombat()
 {
-    bCombatBlocked = true;
+    ModeState.bCombatBlocked = true;
     if (IsActive())
     {
         Deactivate();
@@ -424,11 +424,11 @@ void UCombatComponentBase::ReleaseLegacyPlayBindings()
     {
         World->GetTimerManager().ClearAllTimersForObject(this);
     }
-    if (CachedAnimInstance && bMontageDelegatesBound)
+    if (CachedAnimInstance && MontageWatch.bMontageDelegatesBound)
     {
         CachedAnimInstance->OnMontageBlendingOut.Remove(MontageBlendingOutHandle);
         CachedAnimInstance->OnMontageStarted.Remove(MontageStartedHandle);
-        bMontageDelegatesBound = false;
+        MontageWatch.bMontageDelegatesBound = false;
     }
 }
 
@@ -497,7 +497,7 @@ void UCombatComponentBase::RefreshThreadSafeState()
     ThreadSafeState.bLeftPose = bLeftPose;
     ThreadSafeState.bWantsRightPose = bRightPose;
     ThreadSafeState.BlockingDirection = BlockingDirection;
-    ThreadSafeState.bHasSheathedWeaponHolder = SheathedWeaponHolder != nullptr;
+    ThreadSafeState.bHasSheathedWeaponHolder = WeaponState.SheathedWeaponHolder != nullptr;
 }
 
 bool UCombatComponentBase::ReadThreadSafeState(FCombatThreadSafeState& InOut) const
@@ -521,7 +521,7 @@ void UCombatComponentBase::TickComponent(float DeltaTime, ELevelTick TickType)
         Super::TickComponent(DeltaTime, TickType);
         return;
     }
-    if (bDisableTickRequested)
+    if (ModeState.bDisableTickRequested)
     {
         SetComponentTickEnabled(false);
         return;
@@ -552,7 +552,7 @@ void UCombatComponentBase::TickComponent(float DeltaTime, ELevelTick TickType)
     {
         SetState(ECombatState::Idle);
     }
-    TicketBlockTimeLeft -= DeltaTime;
+    TicketState.TicketBlockTimeLeft -= DeltaTime;
 }
 
 void UCombatComponentBase::TickFatiguedAttackPlayRate(UAnimInstance* AnimInstance)
@@ -572,14 +572,14 @@ void UCombatComponentBase::TickMontageEventBinding(UAnimInstance& AnimInstance)
     {
         return;
     }
-    if (CachedAnimInstance && bMontageDelegatesBound)
+    if (CachedAnimInstance && MontageWatch.bMontageDelegatesBound)
     {
         CachedAnimInstance->OnMontageBlendingOut.Remove(MontageBlendingOutHandle);
         CachedAnimInstance->OnMontageStarted.Remove(MontageStartedHandle);
     }
     MontageBlendingOutHandle = AnimInstance.OnMontageBlendingOut.AddUObject(this, &UCombatComponentBase::OnCombatMontageBlendingOut);
     MontageStartedHandle = AnimInstance.OnMontageStarted.AddUObject(this, &UCombatComponentBase::OnCombatMontageStarted);
-    bMontageDelegatesBound = true;
+    MontageWatch.bMontageDelegatesBound = true;
     CachedAnimInstance = &AnimInstance;
 }
 
@@ -665,16 +665,16 @@ void UCombatComponentBase::TickReturnToIdle(const UAnimInstance& AnimInstance)
     // Return to idle, and the counter attack a defence allowed.
     auto ReturnToIdle = [this] {
         SetState(ECombatState::Idle);
-        if (PendingCounterKind != ECounterAttackType::None)
+        if (CounterLatches.PendingCounterKind != ECounterAttackType::None)
         {
-            TryCounterAttack(PendingCounterKind, false);
+            TryCounterAttack(CounterLatches.PendingCounterKind, false);
         }
     };
     const bool bAllowedToLeave = Windows.bAllowMovement && !Windows.bHitWindowFromActiveAbility;
     if (IsActionState(CurrentState))
     {
         RotateTowardsAttackTarget(AnimInstance);
-        const UAnimMontage* Action = LastPlayedActionMontage.Get();
+        const UAnimMontage* Action = MontageWatch.LastPlayedActionMontage.Get();
         const bool bActionPlays = Action && AnimInstance.Montage_IsPlaying(Action);
         if ((!bActionPlays || Windows.bAllowMovement) && !Windows.bHitWindowFromActiveAbility)
         {
@@ -683,7 +683,7 @@ void UCombatComponentBase::TickReturnToIdle(const UAnimInstance& AnimInstance)
     }
     else if (CurrentState == ECombatState::ParryRecovery || CurrentState == ECombatState::BlockRecovery || CurrentState == ECombatState::Hitstun)
     {
-        const UAnimMontage* Reaction = LastPlayedReactionMontage.Get();
+        const UAnimMontage* Reaction = MontageWatch.LastPlayedReactionMontage.Get();
         if (!(Reaction && AnimInstance.Montage_IsPlaying(Reaction)) || bAllowedToLeave)
         {
             ReturnToIdle();
@@ -707,7 +707,7 @@ void UCombatComponentBase::RotateTowardsAttackTarget(const UAnimInstance& AnimIn
     {
         return;
     }
-    const FAnimMontageInstance* Instance = LastPlayedActionMontage.IsValid() ? AnimInstance.GetActiveInstanceForMontage(LastPlayedActionMontage.Get()) : nullptr;
+    const FAnimMontageInstance* Instance = MontageWatch.LastPlayedActionMontage.IsValid() ? AnimInstance.GetActiveInstanceForMontage(MontageWatch.LastPlayedActionMontage.Get()) : nullptr;
     if (Instance && Instance->GetWeight() < Instance->GetDesiredWeight())
     {
         // Each component the short way round, in (-180, 180].
@@ -717,14 +717,14 @@ void UCombatComponentBase::RotateTowardsAttackTarget(const UAnimInstance& AnimIn
             return D > 180.0 ? D - 360.0 : D;
         };
         const double Weight = Instance->GetWeight();
-        Owner->SetActorRotation(FRotator(AttackStartRotation.Pitch + Weight * Delta(AttackStartRotation.Pitch, AttackTargetRotation.Pitch),
-                                         AttackStartRotation.Yaw + Weight * Delta(AttackStartRotation.Yaw, AttackTargetRotation.Yaw),
-                                         AttackStartRotation.Roll + Weight * Delta(AttackStartRotation.Roll, AttackTargetRotation.Roll)));
+        Owner->SetActorRotation(FRotator(AttackExecution.AttackStartRotation.Pitch + Weight * Delta(AttackExecution.AttackStartRotation.Pitch, AttackExecution.AttackTargetRotation.Pitch),
+                                         AttackExecution.AttackStartRotation.Yaw + Weight * Delta(AttackExecution.AttackStartRotation.Yaw, AttackExecution.AttackTargetRotation.Yaw),
+                                         AttackExecution.AttackStartRotation.Roll + Weight * Delta(AttackExecution.AttackStartRotation.Roll, AttackExecution.AttackTargetRotation.Roll)));
     }
-    else if (bRotateToAttackTarget)
+    else if (AttackExecution.bRotateToAttackTarget)
     {
-        Owner->SetActorRotation(AttackTargetRotation);
-        bRotateToAttackTarget = false;
+        Owner->SetActorRotation(AttackExecution.AttackTargetRotation);
+        AttackExecution.bRotateToAttackTarget = false;
     }
 }
 
@@ -737,9 +737,9 @@ bool UCombatComponentBase::SetState(ECombatState NewState)
     {
         return false;
     }
-    if (bRespondedWithAttackParry && NewState != ECombatState::ParryRecovery && NewState != ECombatState::Hitstun)
+    if (CounterLatches.bRespondedWithAttackParry && NewState != ECombatState::ParryRecovery && NewState != ECombatState::Hitstun)
     {
-        bRespondedWithAttackParry = false;
+        CounterLatches.bRespondedWithAttackParry = false;
     }
     SetCurrentState(NewState);
     return true;
@@ -793,8 +793,8 @@ void UCombatComponentBase::OnStateLeft(ECombatState PreviousState)
     {
         AdditiveCharacterRotation = FRotator();
     }
-    if (NewState == ECombatState::Dashing && CurrentAttacker &&
-        (CurrentAttacker->CurrentState == ECombatState::Startup || CurrentAttacker->CurrentState == ECombatState::Active))
+    if (NewState == ECombatState::Dashing && TicketState.CurrentAttacker &&
+        (TicketState.CurrentAttacker->CurrentState == ECombatState::Startup || TicketState.CurrentAttacker->CurrentState == ECombatState::Active))
     {
         Events.OnDashDuringEnemyAttack.Broadcast();
     }
@@ -824,13 +824,13 @@ void UCombatComponentBase::ResetCombatMode()
     ResetActionState();
     if (IsActive())
     {
-        SetCombatModeForAnimationType(CurrentWeaponAnimationType);
+        SetCombatModeForAnimationType(ModeState.CurrentWeaponAnimationType);
     }
 }
 
 void UCombatComponentBase::SetDesiredBlockState(bool bInWantsToBlock)
 {
-    bWantsToBlock = bInWantsToBlock;
+    ModeState.bWantsToBlock = bInWantsToBlock;
     Events.OnBlockingDirectionChanged.Broadcast();
     if (CurrentState == ECombatState::Blocking)
     {
@@ -841,7 +841,7 @@ void UCombatComponentBase::SetDesiredBlockState(bool bInWantsToBlock)
 
 void UCombatComponentBase::SetForcedFistfight(bool bEnabled)
 {
-    bForcedFistfight = bEnabled;
+    ModeState.bForcedFistfight = bEnabled;
     Events.OnForcedFistFightChanged.Broadcast(bEnabled);
 }
 
@@ -893,7 +893,7 @@ bool UCombatComponentBase::CanEnterState(ECombatState State) const
         {
             return IsActionState(C) || C == ECombatState::Hitstun || C == ECombatState::Idle;
         }
-        if (C == ECombatState::Blocking && !bWantsToBlock)
+        if (C == ECombatState::Blocking && !ModeState.bWantsToBlock)
         {
             return true;
         }
@@ -902,7 +902,7 @@ bool UCombatComponentBase::CanEnterState(ECombatState State) const
         {
             return true;
         }
-        if ((C == ECombatState::Hitstun || C == ECombatState::ParryRecovery) && bRespondedWithAttackParry)
+        if ((C == ECombatState::Hitstun || C == ECombatState::ParryRecovery) && CounterLatches.bRespondedWithAttackParry)
         {
             const UCombatSubsystem* Subsystem = CombatSubsystem.Get();
             if (Subsystem && Subsystem->GetActionDifficultySettings().bAlwaysRiposteAfterAttackParry)
@@ -940,7 +940,7 @@ bool UCombatComponentBase::CanDefend() const
         return false;
     }
     const ECombatState C = CurrentState;
-    if (Has(DisableReactionsDuringAttacks) && (bAttackParryArmed || IsAttackingState(C)))
+    if (Has(DisableReactionsDuringAttacks) && (CounterLatches.bAttackParryArmed || IsAttackingState(C)))
     {
         return false;
     }
@@ -1112,7 +1112,7 @@ UAnimInstance* UCombatComponentBase::GetOwnerAnimInstance() const
 bool UCombatComponentBase::IsPlayingLastReaction() const
 {
     const UAnimInstance* AnimInstance = GetOwnerAnimInstance();
-    return AnimInstance && LastPlayedReactionMontage.IsValid() && AnimInstance->Montage_IsPlaying(LastPlayedReactionMontage.Get());
+    return AnimInstance && MontageWatch.LastPlayedReactionMontage.IsValid() && AnimInstance->Montage_IsPlaying(MontageWatch.LastPlayedReactionMontage.Get());
 }
 
 FVector UCombatComponentBase::GetCombatForwardDirection() const
@@ -1243,8 +1243,8 @@ void UCombatComponentBase::OnCombatAnimNotifyBegin(const FCombatNotifyData& Data
     case ECombatNotifyType::AttackHit:
         if (!Data.bIsHarmless && SetState(ECombatState::Active))
         {
-            auto Found = SpawnedWeapons.find(Data.WeaponSlot);
-            AWeaponBase* Weapon = Found != SpawnedWeapons.end() ? Found->second : nullptr;
+            auto Found = WeaponState.SpawnedWeapons.find(Data.WeaponSlot);
+            AWeaponBase* Weapon = Found != WeaponState.SpawnedWeapons.end() ? Found->second : nullptr;
             if (Weapon)
             {
                 Weapon->ResetSwingHistory();
@@ -1373,7 +1373,7 @@ void UCombatComponentBase::ResetActionState()
     }
     RootMotion.EndWindows();
     SetCharacterInvisibility(false, true);
-    bCharacterInvisible = false;
+    BodyEffects.bCharacterInvisible = false;
     if (Windows.bInvincibleFromNotify)
     {
         SetInvincible(false);
@@ -1391,12 +1391,12 @@ void UCombatComponentBase::OnAllowMovementBegin()
 
 void UCombatComponentBase::ListenForMontageBreak()
 {
-    if (!BreakingTagHandles.empty() || !ParentAbilitySystemComponent)
+    if (!MontageWatch.BreakingTagHandles.empty() || !ParentAbilitySystemComponent)
     {
         return;
     }
-    bListeningForMontageBreak = true;
-    bCurrentMontageBroken = false;
+    MontageWatch.bListeningForMontageBreak = true;
+    MontageWatch.bCurrentMontageBroken = false;
     const FGameplayTagContainer BreakingTags = Config ? Config->TagsWhichBreakCombatAnimations : FGameplayTagContainer();
     for (const FGameplayTag& Tag : BreakingTags)
     {
@@ -1405,7 +1405,7 @@ void UCombatComponentBase::ListenForMontageBreak()
             return;
         }
         // A tag that is present but did not break is watched too.
-        BreakingTagHandles[Tag] =
+        MontageWatch.BreakingTagHandles[Tag] =
             ParentAbilitySystemComponent->RegisterGameplayTagEvent(Tag).AddUObject(this, &UCombatComponentBase::BreakCurrentMontageOut);
     }
 }
@@ -1414,7 +1414,7 @@ void UCombatComponentBase::StopListeningForMontageBreak()
 {
     if (ParentAbilitySystemComponent)
     {
-        for (const auto& [Tag, Handle] : BreakingTagHandles)
+        for (const auto& [Tag, Handle] : MontageWatch.BreakingTagHandles)
         {
             if (Handle.IsValid())
             {
@@ -1422,13 +1422,13 @@ void UCombatComponentBase::StopListeningForMontageBreak()
             }
         }
     }
-    BreakingTagHandles.clear();
-    bListeningForMontageBreak = false;
+    MontageWatch.BreakingTagHandles.clear();
+    MontageWatch.bListeningForMontageBreak = false;
 }
 
 bool UCombatComponentBase::BreakCurrentMontage(FGameplayTag CallbackTag, int32 NewCount)
 {
-    if (bCurrentMontageBroken || NewCount < 1)
+    if (MontageWatch.bCurrentMontageBroken || NewCount < 1)
     {
         return false;
     }
@@ -1436,10 +1436,10 @@ bool UCombatComponentBase::BreakCurrentMontage(FGameplayTag CallbackTag, int32 N
     UAnimMontage* Montage = nullptr;
     if (AnimInstance)
     {
-        if (LastPlayedReturnMontage.IsValid() && AnimInstance->Montage_IsPlaying(LastPlayedReturnMontage.Get()))
-            Montage = LastPlayedReturnMontage.Get();
-        else if (LastPlayedActionMontage.IsValid() && AnimInstance->Montage_IsPlaying(LastPlayedActionMontage.Get()))
-            Montage = LastPlayedActionMontage.Get();
+        if (MontageWatch.LastPlayedReturnMontage.IsValid() && AnimInstance->Montage_IsPlaying(MontageWatch.LastPlayedReturnMontage.Get()))
+            Montage = MontageWatch.LastPlayedReturnMontage.Get();
+        else if (MontageWatch.LastPlayedActionMontage.IsValid() && AnimInstance->Montage_IsPlaying(MontageWatch.LastPlayedActionMontage.Get()))
+            Montage = MontageWatch.LastPlayedActionMontage.Get();
         else
             Montage = AnimInstance->GetCurrentActiveMontage();
     }
@@ -1462,7 +1462,7 @@ bool UCombatComponentBase::BreakCurrentMontage(FGameplayTag CallbackTag, int32 N
         ResetActionState();
     }
     StopListeningForMontageBreak();
-    bCurrentMontageBroken = true;
+    MontageWatch.bCurrentMontageBroken = true;
     return true;
 }
 
@@ -1473,7 +1473,7 @@ bool UCombatComponentBase::CanReplaceDodgeAnimation(float MaxAnimStartTime) cons
         return false;
     }
     const UAnimInstance* AnimInstance = GetOwnerAnimInstance();
-    const FAnimMontageInstance* Instance = AnimInstance && LastPlayedActionMontage.IsValid() ? AnimInstance->GetActiveInstanceForMontage(LastPlayedActionMontage.Get()) : nullptr;
+    const FAnimMontageInstance* Instance = AnimInstance && MontageWatch.LastPlayedActionMontage.IsValid() ? AnimInstance->GetActiveInstanceForMontage(MontageWatch.LastPlayedActionMontage.Get()) : nullptr;
     return Instance && Instance->GetPosition() <= MaxAnimStartTime + 0.05f;
 }
 
@@ -1499,9 +1499,9 @@ void UCombatComponentBase::OnCombatMontageBlendingOut(UAnimMontage* Montage, boo
     {
         Events.OnAttackMontageEndedNative.Broadcast(CurrentAttack);
     }
-    if (PendingStunKind == EStunType::CustomStunRecovery && CurrentState == ECombatState::Stunned)
+    if (CounterLatches.PendingStunKind == EStunType::CustomStunRecovery && CurrentState == ECombatState::Stunned)
     {
-        PendingStunKind = EStunType::Stun;
+        CounterLatches.PendingStunKind = EStunType::Stun;
         SetState(ECombatState::Idle);
     }
 }
@@ -1533,7 +1533,7 @@ void UCombatComponentBase::ApplyLoadedAnimationConfigs(const std::map<EWeaponAni
 
 UCombatAnimationConfig* UCombatComponentBase::GetCurrentCombatAnimations() const
 {
-    auto Found = CombatAnimationConfigs.find(CurrentWeaponAnimationType);
+    auto Found = CombatAnimationConfigs.find(ModeState.CurrentWeaponAnimationType);
     return Found != CombatAnimationConfigs.end() ? Found->second : nullptr;
 }
 
@@ -1549,13 +1549,13 @@ void UCombatComponentBase::RelinkAnimLayers()
     const UClass* Current = nullptr;
     for (const FOstraStackedLinkedAnimLayers& Layer : AnimInstance->GetLinkedAnimLayers())
     {
-        if (Layer.LinkedAnimLayersHandle == LinkedAnimLayerHandle)
+        if (Layer.LinkedAnimLayersHandle == MontageWatch.LinkedAnimLayerHandle)
         {
             Current = Layer.LinkedAnimLayersClass.Get();
         }
     }
     bool bAnyWeapon = false;
-    for (const auto& [Slot, Weapon] : SpawnedWeapons)
+    for (const auto& [Slot, Weapon] : WeaponState.SpawnedWeapons)
     {
         bAnyWeapon |= Weapon != nullptr;
     }
@@ -1564,14 +1564,14 @@ void UCombatComponentBase::RelinkAnimLayers()
     {
         return;
     }
-    if (LinkedAnimLayerHandle != -1)
+    if (MontageWatch.LinkedAnimLayerHandle != -1)
     {
-        AnimInstance->PopLinkedAnimLayersByHandle(LinkedAnimLayerHandle);
-        LinkedAnimLayerHandle = -1;
+        AnimInstance->PopLinkedAnimLayersByHandle(MontageWatch.LinkedAnimLayerHandle);
+        MontageWatch.LinkedAnimLayerHandle = -1;
     }
     if (bShouldLink)
     {
-        LinkedAnimLayerHandle = AnimInstance->PushLinkedAnimLayers(Wanted);
+        MontageWatch.LinkedAnimLayerHandle = AnimInstance->PushLinkedAnimLayers(Wanted);
     }
 }
 
@@ -1588,7 +1588,7 @@ void UCombatComponentBase::UpdateAnimationTypeTags()
     AbilitySystem->RemoveLooseGameplayTag(AnimTypeHandToHand);
     AbilitySystem->RemoveLooseGameplayTag(AnimTypeSword);
     AbilitySystem->RemoveLooseGameplayTag(AnimTypeFistfight);
-    switch (CurrentWeaponAnimationType)
+    switch (ModeState.CurrentWeaponAnimationType)
     {
     case EWeaponAnimationType::FistFightMode: AbilitySystem->AddLooseGameplayTag(AnimTypeFistfight); break;
     case EWeaponAnimationType::HandToHand: AbilitySystem->AddLooseGameplayTag(AnimTypeHandToHand); break;
@@ -1682,7 +1682,7 @@ FGameplayTag UCombatComponentBase::PlayDodgeAnimation(const FGameplayTagContaine
     {
         return FGameplayTag();
     }
-    PendingCounterKind = bNoEscapeCounter ? ECounterAttackType::NoEscape : ECounterAttackType::AfterDodge;
+    CounterLatches.PendingCounterKind = CounterLatches.bNoEscapeCounter ? ECounterAttackType::NoEscape : ECounterAttackType::AfterDodge;
     LastDodge.TakeDirection();
     LastDodge.LastDodgeDirectionTag = GetDodgeDirectionTag();
     FGameplayTagContainer Tags = QueryTags;
@@ -1702,11 +1702,11 @@ FGameplayTag UCombatComponentBase::PlayDodgeAnimation(const FGameplayTagContaine
                                                               EMontagePlayReturnType::MontageLength, 0.0f, true);
     }
     PlayFaceAnimation(AnimationDodge);
-    LastPlayedActionMontage = Montage;
-    AttackStartRotation = GetOwner()->GetActorRotation();
+    MontageWatch.LastPlayedActionMontage = Montage;
+    AttackExecution.AttackStartRotation = GetOwner()->GetActorRotation();
     const FRotator Forward = GetCombatForwardDirection().Rotation();
-    AttackTargetRotation = FRotator(0.0, Forward.Yaw + AdditiveCharacterRotation.Yaw, Forward.Roll + AdditiveCharacterRotation.Roll);
-    bRotateToAttackTarget = true;
+    AttackExecution.AttackTargetRotation = FRotator(0.0, Forward.Yaw + AdditiveCharacterRotation.Yaw, Forward.Roll + AdditiveCharacterRotation.Roll);
+    AttackExecution.bRotateToAttackTarget = true;
     ActivityTimes.LastDodgeTime = float(WorldSeconds(this));
     Events.OnDodgeStarted.Broadcast();
     return LastDodge.LastDodgeDirectionTag;
@@ -1716,7 +1716,7 @@ void UCombatComponentBase::ReplaceDodgeAnimation(const FGameplayTagContainer& Qu
 {
     UAnimInstance* AnimInstance = GetOwnerAnimInstance();
     UCombatAnimationConfig* Animations = GetCurrentCombatAnimations();
-    if (!AnimInstance || !Animations || !LastPlayedActionMontage.IsValid() || !AnimInstance->Montage_IsPlaying(LastPlayedActionMontage.Get()))
+    if (!AnimInstance || !Animations || !MontageWatch.LastPlayedActionMontage.IsValid() || !AnimInstance->Montage_IsPlaying(MontageWatch.LastPlayedActionMontage.Get()))
     {
         return;
     }
@@ -1727,7 +1727,7 @@ void UCombatComponentBase::ReplaceDodgeAnimation(const FGameplayTagContainer& Qu
         Tags.AppendTags(ParentAbilitySystemComponent->GetOwnedGameplayTags());
     }
     UAnimMontage* Montage = QueryMontageSet(Animations->Dodges, Tags);
-    LastPlayedActionMontage = Montage;
+    MontageWatch.LastPlayedActionMontage = Montage;
     if (Montage)
     {
         UCombatBlueprintFunctionLibrary::PlayMontageWithBlend(AnimInstance, CustomBlendTimesMatrix, Montage, GetMontagePlayRate(Montage),

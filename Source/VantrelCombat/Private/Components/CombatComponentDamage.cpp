@@ -408,7 +408,7 @@ void UCombatComponentBase::ApplyActionStaminaCost(float Cost, float Regeneration
         OutgoingSpecs.StaminaDamage.Data->DynamicAssetTags = Tags;
         ApplyToSelf(ParentAbilitySystemComponent, OutgoingSpecs.StaminaDamage);
     }
-    LastStaminaCost = Cost;
+    DefenceMemory.LastStaminaCost = Cost;
 }
 
 void UCombatComponentBase::ApplyWeakness() { AppliedEffects.Weakness = ApplyToSelf(ParentAbilitySystemComponent, OutgoingSpecs.Weakness); }
@@ -574,13 +574,13 @@ void UCombatComponentBase::OnPreDeathTagChanged(FGameplayTag Tag, int32 Count)
     if (Count > 0)
     {
         Die();
-        bDeathHandled = true;
+        ModeState.bDeathHandled = true;
     }
 }
 
 void UCombatComponentBase::OnDeadTagChanged(FGameplayTag Tag, int32 Count)
 {
-    if (Count > 0 && !bDeathHandled)
+    if (Count > 0 && !ModeState.bDeathHandled)
     {
         Die();
     }
@@ -590,7 +590,7 @@ void UCombatComponentBase::Die()
 {
     SetCurrentState(ECombatState::Dead);
     Events.OnDiedEvent.Broadcast();
-    if (bDieWithoutMontage)
+    if (ModeState.bDieWithoutMontage)
     {
         return;
     }
@@ -615,20 +615,20 @@ void UCombatComponentBase::OnStunTagChanged(FGameplayTag Tag, int32 Count)
     {
         if (CurrentState == ECombatState::Hitstun)
         {
-            PendingStunKind = EStunType::Stun;
-            CustomRecoveryStunMontageToPlay = nullptr;
+            CounterLatches.PendingStunKind = EStunType::Stun;
+            MontageWatch.CustomRecoveryStunMontageToPlay = nullptr;
             return;
         }
-        if (PendingStunKind == EStunType::CustomStun && CustomRecoveryStunMontageToPlay.IsValid())
+        if (CounterLatches.PendingStunKind == EStunType::CustomStun && MontageWatch.CustomRecoveryStunMontageToPlay.IsValid())
         {
             if (AnimInstance)
             {
-                UAnimMontage* Recovery = CustomRecoveryStunMontageToPlay.Get();
+                UAnimMontage* Recovery = MontageWatch.CustomRecoveryStunMontageToPlay.Get();
                 UCombatBlueprintFunctionLibrary::PlayMontageWithBlend(AnimInstance, CustomBlendTimesMatrix, Recovery, GetMontagePlayRate(Recovery),
                                                                       EMontagePlayReturnType::MontageLength, 0.0f, true);
             }
-            PendingStunKind = EStunType::CustomStunRecovery;
-            CustomRecoveryStunMontageToPlay = nullptr;
+            CounterLatches.PendingStunKind = EStunType::CustomStunRecovery;
+            MontageWatch.CustomRecoveryStunMontageToPlay = nullptr;
             return;
         }
         SetState(ECombatState::Idle);
@@ -637,13 +637,13 @@ void UCombatComponentBase::OnStunTagChanged(FGameplayTag Tag, int32 Count)
     UAnimMontage* StunMontage = nullptr;
     if (const UCombatAnimationConfig* Animations = GetCurrentCombatAnimations(); Animations && AnimInstance)
     {
-        if (PendingStunKind == EStunType::Stun)
+        if (CounterLatches.PendingStunKind == EStunType::Stun)
         {
             StunMontage = Animations->StunMontage;
         }
-        else if (PendingStunKind == EStunType::Knockdown)
+        else if (CounterLatches.PendingStunKind == EStunType::Knockdown)
         {
-            auto Found = Animations->KnockdownHitReactions.find(HitDirection);
+            auto Found = Animations->KnockdownHitReactions.find(DefenceMemory.HitDirection);
             StunMontage = Found != Animations->KnockdownHitReactions.end() ? Found->second : nullptr;
         }
     }
@@ -692,8 +692,8 @@ AWeaponBase* UCombatComponentBase::GetMainWeapon() const { return GetMainWeapon_
 TWeakObjectPtr<AWeaponBase> UCombatComponentBase::GetMainWeapon_WeakPtr() const
 {
     // Only an entry that holds a weapon counts: no empty entry is added.
-    auto Found = SpawnedWeapons.find(EWeaponSlot::RightHand);
-    return Found != SpawnedWeapons.end() ? Found->second : nullptr;
+    auto Found = WeaponState.SpawnedWeapons.find(EWeaponSlot::RightHand);
+    return Found != WeaponState.SpawnedWeapons.end() ? Found->second : nullptr;
 }
 
 TSubclassOf<AWeaponBase> UCombatComponentBase::GetEquippedWeapon(EEquipmentSlotType SlotType) const
@@ -734,9 +734,9 @@ void UCombatComponentBase::OnItemEquipped(EEquipmentSlotType EquipmentSlot, FIte
     }
     if (Data->WeaponBlueprint.IsNull())
     {
-        if (SheathedWeaponHolder)
+        if (WeaponState.SheathedWeaponHolder)
         {
-            SheathedWeaponHolder->SetSheathedWeapon(nullptr, FVector(1, 1, 1));
+            WeaponState.SheathedWeaponHolder->SetSheathedWeapon(nullptr, FVector(1, 1, 1));
         }
         if (!UsesStubAI() && IsActive())
         {
@@ -745,23 +745,23 @@ void UCombatComponentBase::OnItemEquipped(EEquipmentSlotType EquipmentSlot, FIte
         return;
     }
     // At most one load in flight: a new equip replaces the previous request, whose completion then does nothing.
-    const int32 Request = ++WeaponLoadHandle;
+    const int32 Request = ++WeaponState.WeaponLoadHandle;
     TWeakObjectPtr<UCombatComponentBase> Self(this);
     const TWeakObjectPtr<const UItemWeaponDataAsset> WeakData(Data);
     auto Complete = [Self, Request, EquipmentSlot, WeakData]() {
         UCombatComponentBase* Component = Self.Get();
-        if (Component && Component->WeaponLoadHandle == Request && WeakData.IsValid())
+        if (Component && Component->WeaponState.WeaponLoadHandle == Request && WeakData.IsValid())
         {
-            Component->WeaponLoadHandle = 0;
-            Component->WeaponLoadRequest.reset();
+            Component->WeaponState.WeaponLoadHandle = 0;
+            Component->WeaponState.WeaponLoadRequest.reset();
             Component->OnWeaponAssetsLoaded(EquipmentSlot, WeakData.Get());
         }
     };
-    if (WeaponLoadRequest)
+    if (WeaponState.WeaponLoadRequest)
     {
-        WeaponLoadRequest->CancelHandle();
+        WeaponState.WeaponLoadRequest->CancelHandle();
     }
-    WeaponLoadRequest = UAssetManager::GetStreamableManager().RequestAsyncLoad(
+    WeaponState.WeaponLoadRequest = UAssetManager::GetStreamableManager().RequestAsyncLoad(
         {Data->WeaponBlueprint.ToSoftObjectPath(), Data->GetScabbardMesh().ToSoftObjectPath(), Data->GetWeaponMesh().ToSoftObjectPath()}, Complete,
         FStreamableManager::DefaultAsyncLoadPriority, false, "CombatWeaponAssets");
 }
@@ -771,23 +771,23 @@ void UCombatComponentBase::OnWeaponAssetsLoaded(EEquipmentSlotType Slot, const U
     EquippedWeapon = GetEquippedWeapon(EEquipmentSlotType::Weapon);
     EquippedWeaponOffHand = GetEquippedWeapon(EEquipmentSlotType::OffHand);
     UStaticMesh* WeaponMesh = Cast<UStaticMesh>(ItemData->GetWeaponMesh().Get());
-    (Slot == EEquipmentSlotType::Weapon ? EquippedWeaponMesh : EquippedWeaponOffhandMesh) = WeaponMesh;
-    EquippedScabbardMesh = Cast<UStaticMesh>(ItemData->GetScabbardMesh().Get());
-    if (SheathedWeaponHolder)
+    (Slot == EEquipmentSlotType::Weapon ? WeaponState.EquippedWeaponMesh : WeaponState.EquippedWeaponOffhandMesh) = WeaponMesh;
+    WeaponState.EquippedScabbardMesh = Cast<UStaticMesh>(ItemData->GetScabbardMesh().Get());
+    if (WeaponState.SheathedWeaponHolder)
     {
-        SheathedWeaponHolder->SetScabbard(EquippedScabbardMesh);
+        WeaponState.SheathedWeaponHolder->SetScabbard(WeaponState.EquippedScabbardMesh);
         const TSubclassOf<AWeaponBase> SlotClass = Slot == EEquipmentSlotType::Weapon ? EquippedWeapon : EquippedWeaponOffHand;
-        if (EquippedWeaponMesh && SlotClass)
+        if (WeaponState.EquippedWeaponMesh && SlotClass)
         {
-            SheathedWeaponHolder->SetSheathedWeapon(EquippedWeaponMesh, GetDefault<AWeaponBase>(SlotClass.Get())->GetSheathedWeaponScale(ItemData->WeaponType));
+            WeaponState.SheathedWeaponHolder->SetSheathedWeapon(WeaponState.EquippedWeaponMesh, GetDefault<AWeaponBase>(SlotClass.Get())->GetSheathedWeaponScale(ItemData->WeaponType));
         }
-        SheathedWeaponHolder->SetSheathedWeaponVisible(true);
+        WeaponState.SheathedWeaponHolder->SetSheathedWeaponVisible(true);
     }
     if (UsesStubAI())
     {
         return;
     }
-    const bool bStyleLocked = HasTag(this, DisableChangingCombatStyle) && CurrentWeaponAnimationType != EWeaponAnimationType::Sword;
+    const bool bStyleLocked = HasTag(this, DisableChangingCombatStyle) && ModeState.CurrentWeaponAnimationType != EWeaponAnimationType::Sword;
     if (!bStyleLocked && IsActive() && ParentAbilitySystemComponent)
     {
         ParentAbilitySystemComponent->AddLooseGameplayTag(SkipStowAnim);
@@ -803,10 +803,10 @@ void UCombatComponentBase::OnItemUnequipped(EEquipmentSlotType EquipmentSlot, FI
         return;
     }
     RemoveWeapon(EquipmentSlot == EEquipmentSlotType::Weapon ? EWeaponSlot::RightHand : EWeaponSlot::LeftHand, true);
-    if (SheathedWeaponHolder)
+    if (WeaponState.SheathedWeaponHolder)
     {
-        SheathedWeaponHolder->SetSheathedWeapon(nullptr, FVector(1, 1, 1));
-        SheathedWeaponHolder->SetScabbard(nullptr);
+        WeaponState.SheathedWeaponHolder->SetSheathedWeapon(nullptr, FVector(1, 1, 1));
+        WeaponState.SheathedWeaponHolder->SetScabbard(nullptr);
     }
 }
 
@@ -847,16 +847,16 @@ bool UCombatComponentBase::SpawnEquippedWeapon(bool bUpdateCombatModeGameplayTag
         return false;
     }
     RemoveAllWeapons(true);
-    CurrentWeaponAnimationType = EWeaponAnimationType::Sword;
+    ModeState.CurrentWeaponAnimationType = EWeaponAnimationType::Sword;
     SpawnWeapon(EWeaponSlot::RightHand, MainHand, MainData);
     SpawnWeapon(EWeaponSlot::LeftHand, OffHand, OffData);
-    if (SheathedWeaponHolder)
+    if (WeaponState.SheathedWeaponHolder)
     {
-        SheathedWeaponHolder->SetSheathedWeaponVisible(false);
+        WeaponState.SheathedWeaponHolder->SetSheathedWeaponVisible(false);
     }
     if (bUpdateCombatModeGameplayTag)
     {
-        SetCombatModeForAnimationType(CurrentWeaponAnimationType);
+        SetCombatModeForAnimationType(ModeState.CurrentWeaponAnimationType);
     }
     return true;
 }
@@ -884,7 +884,7 @@ void UCombatComponentBase::SpawnWeaponOfClass(EWeaponSlot Slot, UClass* Class, c
     {
         return;
     }
-    SpawnedWeapons[Slot] = Weapon;
+    WeaponState.SpawnedWeapons[Slot] = Weapon;
     if (ACharacter* Character = OwnerCharacter.Get())
     {
         if (USceneComponent* Mesh = Character->GetMesh<USkeletalMeshComponent>())
@@ -914,13 +914,13 @@ void UCombatComponentBase::SpawnWeaponOfClass(EWeaponSlot Slot, UClass* Class, c
 
 void UCombatComponentBase::RemoveWeapon(EWeaponSlot Slot, bool bShouldUpdateAnimLayers)
 {
-    auto Found = SpawnedWeapons.find(Slot);
-    if (Found == SpawnedWeapons.end())
+    auto Found = WeaponState.SpawnedWeapons.find(Slot);
+    if (Found == WeaponState.SpawnedWeapons.end())
     {
         return;
     }
     AWeaponBase* Weapon = Found->second;
-    SpawnedWeapons.erase(Found);
+    WeaponState.SpawnedWeapons.erase(Found);
     if (Weapon)
     {
         if (Weapon->HitCollider)
@@ -932,9 +932,9 @@ void UCombatComponentBase::RemoveWeapon(EWeaponSlot Slot, bool bShouldUpdateAnim
         Weapon->OwningCombatComponent = nullptr;
         Weapon->Destroy();
     }
-    if (Slot == EWeaponSlot::RightHand && SheathedWeaponHolder)
+    if (Slot == EWeaponSlot::RightHand && WeaponState.SheathedWeaponHolder)
     {
-        SheathedWeaponHolder->SetSheathedWeaponVisible(true);
+        WeaponState.SheathedWeaponHolder->SetSheathedWeaponVisible(true);
     }
     if (bShouldUpdateAnimLayers)
     {
@@ -945,7 +945,7 @@ void UCombatComponentBase::RemoveWeapon(EWeaponSlot Slot, bool bShouldUpdateAnim
 void UCombatComponentBase::RemoveAllWeapons(bool bShouldUpdateAnimLayers)
 {
     // A copy: removing changes the map.
-    const std::map<EWeaponSlot, AWeaponBase*> Slots = SpawnedWeapons;
+    const std::map<EWeaponSlot, AWeaponBase*> Slots = WeaponState.SpawnedWeapons;
     for (const auto& [Slot, Weapon] : Slots)
     {
         RemoveWeapon(Slot, bShouldUpdateAnimLayers);
@@ -956,8 +956,8 @@ AWeaponBase* UCombatComponentBase::GetDefendingWeapon(EWeaponSwingDirection Dire
 
 void UCombatComponentBase::OnWeaponInHandTagChanged(FGameplayTag Tag, int32 Count)
 {
-    if (SheathedWeaponHolder)
+    if (WeaponState.SheathedWeaponHolder)
     {
-        SheathedWeaponHolder->SetSheathedWeaponVisible(Count == 0);
+        WeaponState.SheathedWeaponHolder->SetSheathedWeaponVisible(Count == 0);
     }
 }

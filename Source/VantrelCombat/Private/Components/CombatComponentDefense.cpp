@@ -233,10 +233,10 @@ void UCombatComponentBase::ReactToHit(const FCombatNotifyData& AnimData, const F
     Response = FAttackData();
     Response.Instigator = this;
     Response.Target = Attacker;
-    CurrentAttackTarget = Attacker;
+    AttackExecution.CurrentAttackTarget = Attacker;
     const AWeaponBase* AttackerWeapon = Attacker->GetWeaponInSlot(AnimData.WeaponSlot);
-    PendingStunKind = AttackerWeapon && AttackerWeapon->bCanKnockDown ? EStunType::Knockdown : EStunType::Stun;
-    HitDirection = AnimData.ActionDirection;
+    CounterLatches.PendingStunKind = AttackerWeapon && AttackerWeapon->bCanKnockDown ? EStunType::Knockdown : EStunType::Stun;
+    DefenceMemory.HitDirection = AnimData.ActionDirection;
 
     // 2. The tags both sides' reactions are chosen by.
     FGameplayTagContainer OwnTags = OwnedTags(this);
@@ -285,7 +285,7 @@ void UCombatComponentBase::ReactToHit(const FCombatNotifyData& AnimData, const F
         Facts.bReactionsDisabledDuringAttacks = Carries(this, DisableReactionsDuringAttacks);
         Facts.bAdditiveHitMontage = IsAdditiveHitMontage(Montage);
         Facts.bNoResponseAction = Response.Action == (Config ? Config->NoneAction : nullptr);
-        Facts.bOwnSwingOrDashAttack = bDashAttackInProgress || CurrentState == ECombatState::Startup || CurrentState == ECombatState::Active;
+        Facts.bOwnSwingOrDashAttack = AttackExecution.bDashAttackInProgress || CurrentState == ECombatState::Startup || CurrentState == ECombatState::Active;
         Facts.bUndefended = Defense == EDefenseType::None;
         Facts.bReflectCharge = Carries(this, ReflectCharge);
         Facts.bBlocking = CurrentState == ECombatState::Blocking;
@@ -341,11 +341,11 @@ bool UCombatComponentBase::PerformHitReaction(const FHitReaction& Reaction, EDef
 {
     if (Reaction.bGrantsCounter)
     {
-        PendingCounterKind = bNoEscapeCounter ? ECounterAttackType::NoEscape : ECounterAttackType::AfterParry;
+        CounterLatches.PendingCounterKind = CounterLatches.bNoEscapeCounter ? ECounterAttackType::NoEscape : ECounterAttackType::AfterParry;
     }
     if (Reaction.bMarksAttackParry)
     {
-        bRespondedWithAttackParry = true;
+        CounterLatches.bRespondedWithAttackParry = true;
     }
     if (Reaction.bOmniblockTags)
     {
@@ -413,7 +413,7 @@ void UCombatComponentBase::NoteDefense(EDefenseType Defense, UCombatComponentBas
     if (Defense != EDefenseType::None)
     {
         ActivityTimes.LastDefenseTime = Now;
-        LastBlockedEnemy = Attacker;
+        DefenceMemory.LastBlockedEnemy = Attacker;
         if (const UOstraAIStub* Stub = AIStub.Get())
         {
             if (UOstraAIBoard* Board = Stub->GetAIBoard())
@@ -450,7 +450,7 @@ void UCombatComponentBase::PlayReactionMontage(UAnimMontage* ReactionMontage)
     {
         return;
     }
-    LastPlayedReactionMontage = ReactionMontage;
+    MontageWatch.LastPlayedReactionMontage = ReactionMontage;
     if (IsAttackingOrDashing(Previous))
     {
         Events.OnAttackFinishedNative.Broadcast(CurrentAttack);
@@ -472,7 +472,7 @@ void UCombatComponentBase::PlayBlockParryReaction(UAnimMontage* ActionMontage, b
                                                           GetMontagePlayRate(ActionMontage) * ScaleByDifficulty(EPlayRateType::ParryBlockReaction, 1.0f),
                                                           EMontagePlayReturnType::MontageLength, 0.0f, true);
     PlayFaceAnimation(bIsParry ? TAG_Animation_ParryReaction : TAG_Animation_BlockReaction);
-    LastPlayedReactionMontage = ActionMontage;
+    MontageWatch.LastPlayedReactionMontage = ActionMontage;
 }
 
 bool UCombatComponentBase::StartAttackFromMontage(UAnimMontage* Montage)
@@ -487,9 +487,9 @@ bool UCombatComponentBase::StartAttackFromMontage(UAnimMontage* Montage)
     Attack.PlayedAttackMontage = Montage;
     Attack.Action = Window->NotifyData.CombatAction;
     Attack.Instigator = this;
-    Attack.Target = CurrentAttackTarget;
+    Attack.Target = AttackExecution.CurrentAttackTarget;
     SetState(ECombatState::Hitstun);
-    LastPlayedReactionMontage = Montage;
+    MontageWatch.LastPlayedReactionMontage = Montage;
     PerformAttack(Attack, false);
     return true;
 }
@@ -532,8 +532,8 @@ EDefenseType UCombatComponentBase::ReactToCustomHit(FGameplayTagContainer Tags, 
         const UCombatSubsystem* Subsystem = CombatSubsystem.Get();
         const float Scale = Subsystem ? CombatStatQueries::GetParryWindowMultiplier(Subsystem->GetActionDifficultySettings()) : 1.0f;
         const float Window = Scale * (GetParryWindowMultiplier() * ParryWindow);
-        const auto Changed = BlockingDirectionChangeTimes.find(BlockingDirection);
-        const float ChangedAt = Changed != BlockingDirectionChangeTimes.end() ? Changed->second : 0.0f;
+        const auto Changed = DefenceMemory.BlockingDirectionChangeTimes.find(BlockingDirection);
+        const float ChangedAt = Changed != DefenceMemory.BlockingDirectionChangeTimes.end() ? Changed->second : 0.0f;
         if (NowSecondsAsFloat(this) - ChangedAt >= Window)
         {
             Montage = FindMontageInSet(Set->Blocks, Tags);
@@ -552,12 +552,12 @@ EDefenseType UCombatComponentBase::ReactToCustomHit(FGameplayTagContainer Tags, 
     }
 
     const bool bAllowed = !Carries(this, DisableReactionsDuringAttacks) || IsAdditiveHitMontage(Montage) ||
-                          (!bDashAttackInProgress && (CurrentState == ECombatState::Idle || int32(CurrentState) > int32(ECombatState::Recovery)));
+                          (!AttackExecution.bDashAttackInProgress && (CurrentState == ECombatState::Idle || int32(CurrentState) > int32(ECombatState::Recovery)));
     if (!bAllowed)
     {
         return EDefenseType::None;
     }
-    PendingStunKind = EStunType::Stun;
+    CounterLatches.PendingStunKind = EStunType::Stun;
     Events.OnHitReceived.Broadcast(Caster);
     if (!Montage)
     {
@@ -583,8 +583,8 @@ void UCombatComponentBase::ReactToCustomStun(UAnimMontage* StunLoopMontage, UAni
     {
         return;
     }
-    PendingStunKind = EStunType::CustomStun;
+    CounterLatches.PendingStunKind = EStunType::CustomStun;
     UCombatBlueprintFunctionLibrary::PlayMontageWithBlend(AnimInstance, CustomBlendTimesMatrix, StunLoopMontage, GetMontagePlayRate(StunLoopMontage),
                                                           EMontagePlayReturnType::MontageLength, 0.0f, true);
-    CustomRecoveryStunMontageToPlay = StunEndMontage;
+    MontageWatch.CustomRecoveryStunMontageToPlay = StunEndMontage;
 }

@@ -98,8 +98,8 @@ void StrikeWithWindowOpen(UCombatComponentBase& Combat, FCombatWindows& Windows,
 
 AWeaponBase* UCombatComponentBase::GetWeaponInSlot(EWeaponSlot Slot) const
 {
-    const auto Found = SpawnedWeapons.find(Slot);
-    return Found != SpawnedWeapons.end() ? Found->second : nullptr;
+    const auto Found = WeaponState.SpawnedWeapons.find(Slot);
+    return Found != WeaponState.SpawnedWeapons.end() ? Found->second : nullptr;
 }
 
 uint8 UCombatComponentBase::GetEquippedArmorMaterial() const
@@ -112,7 +112,7 @@ uint8 UCombatComponentBase::GetEquippedArmorMaterial() const
 
 void UCombatComponentBase::SetHitboxOverlapBinding(bool bBind)
 {
-    for (const auto& [Index, Hitbox] : Hitboxes)
+    for (const auto& [Index, Hitbox] : WeaponState.Hitboxes)
     {
         if (!Hitbox)
         {
@@ -174,7 +174,7 @@ void UCombatComponentBase::OnHitboxOverlap(UPrimitiveComponent* OverlappedCompon
     }
     if (Carries(Defender, Invincibility))
     {
-        const bool bBreaksThrough = Carries(this, TAG_Character_State_BulletTime) && !Defender->bCharacterInvisible;
+        const bool bBreaksThrough = Carries(this, TAG_Character_State_BulletTime) && !Defender->BodyEffects.bCharacterInvisible;
         if (!bBreaksThrough)
         {
             Events.OnAttackPhasedThrough.Broadcast(GetCharacter(), OtherActor);
@@ -253,9 +253,9 @@ void UCombatComponentBase::OnSingleHitAnimNotifyBegin(const FSingleHitNotifyData
     }
     const FVector Start = Owner->GetActorLocation();
     FVector Direction = Owner->GetActorForwardVector();
-    if (CurrentAttackTarget)
+    if (AttackExecution.CurrentAttackTarget)
     {
-        const FVector ToTarget = CurrentAttackTarget->GetTargetingOrigin() - Start;
+        const FVector ToTarget = AttackExecution.CurrentAttackTarget->GetTargetingOrigin() - Start;
         Direction = ToTarget.SizeSquared() > 1e-8 ? ToTarget * (1.0 / ToTarget.Size()) : ToTarget;
     }
 
@@ -387,9 +387,9 @@ void UCombatComponentBase::ResolveIncomingAttack(const FCombatNotifyData& Notify
     {
         return;
     }
-    if (std::find(AttackedEnemiesForTicketsDistribution.begin(), AttackedEnemiesForTicketsDistribution.end(), Target) == AttackedEnemiesForTicketsDistribution.end())
+    if (std::find(TicketState.AttackedEnemiesForTicketsDistribution.begin(), TicketState.AttackedEnemiesForTicketsDistribution.end(), Target) == TicketState.AttackedEnemiesForTicketsDistribution.end())
     {
-        AttackedEnemiesForTicketsDistribution.push_back(Target);
+        TicketState.AttackedEnemiesForTicketsDistribution.push_back(Target);
     }
     // A defender that does not answer (one run by the stub AI) must not leave the previous hit's response here.
     OpponentResponse = FAttackData();

@@ -84,7 +84,7 @@ void UPlayerCombatComponent::SetBlockingDirection(EBlockingDirection InBlockingD
     {
         Events.OnDirectionalBlockStarted.Broadcast();
     }
-    Guard.OnDirectionChanged(BlockingDirectionChangeTimes, InBlockingDirection, BlockingDirection, IsBlocking(), NowSecondsAsFloat(this),
+    Guard.OnDirectionChanged(DefenceMemory.BlockingDirectionChangeTimes, InBlockingDirection, BlockingDirection, IsBlocking(), NowSecondsAsFloat(this),
                              FGuardSettings::From(Config));
     RefreshThreadSafeState();
 }
@@ -125,7 +125,7 @@ void UPlayerCombatComponent::SetDesiredBlockState(bool bInWantsToBlock)
     const float Now = NowSecondsAsFloat(this);
     if (bInWantsToBlock)
     {
-        Guard.OnBlockPressed(BlockingDirectionChangeTimes, BlockingDirection, Now, FGuardSettings::From(Config));
+        Guard.OnBlockPressed(DefenceMemory.BlockingDirectionChangeTimes, BlockingDirection, Now, FGuardSettings::From(Config));
     }
     else
     {
@@ -147,7 +147,7 @@ bool UPlayerCombatComponent::ShouldStopBlocking() const
     {
         return false;
     }
-    if (FCombatGuardModel::IsPastReleaseDelay(BlockingDirectionChangeTimes, BlockingDirection, NowSecondsAsFloat(this), FGuardSettings::From(Config)))
+    if (FCombatGuardModel::IsPastReleaseDelay(DefenceMemory.BlockingDirectionChangeTimes, BlockingDirection, NowSecondsAsFloat(this), FGuardSettings::From(Config)))
     {
         return true;
     }
@@ -202,7 +202,7 @@ EDefenseType UPlayerCombatComponent::GetDefenseTypeForAttack(const FCombatNotify
         return (UserSettings && UserSettings->GetSettingAsBool(EOstraSetting::Game_Difficulty_CombatAutoBlock, bAutoBlock) && bAutoBlock) ||
                Carries(TAG_CharDev_DirectionalOmniblock);
     };
-    return Guard.DecideDefense(Facts, BlockingDirectionChangeTimes, FGuardSettings::From(Config), Queries);
+    return Guard.DecideDefense(Facts, DefenceMemory.BlockingDirectionChangeTimes, FGuardSettings::From(Config), Queries);
 }
 
 EDefenseType UPlayerCombatComponent::AttackParryAnswer(const UCombatComponentBase* Attacker, const FAttackData& AttackData) const
@@ -274,7 +274,7 @@ FVector UPlayerCombatComponent::GetCombatForwardDirection() const
 
     const UOstraAIStub* Stub = AIStub.Get();
     const UOstraAIBoard* Board = Stub ? Stub->GetAIBoard() : nullptr;
-    const UCombatComponentBase* Helper = LastBlockedEnemy.Get();
+    const UCombatComponentBase* Helper = DefenceMemory.LastBlockedEnemy.Get();
     if (Board && Board->Combat.bFocusOnHelper && Helper && Helper->IsAlive() && Helper->GetOwner())
     {
         return (Helper->GetOwner()->GetActorLocation() - Location).GetSafeNormal();

@@ -102,7 +102,7 @@ void UPlayerCombatComponent::SetLockTarget(UCombatComponentBase* InTarget)
     LockOn.bTargetValid = InTarget != nullptr;
     if (OldTarget != InTarget)
     {
-        OnLockTargetChanged.Broadcast(InTarget);
+        PlayerEvents.OnLockTargetChanged.Broadcast(InTarget);
         Events.OnLockChangedNative.Broadcast();
     }
 }
@@ -149,7 +149,7 @@ void UPlayerCombatComponent::MarkLockTarget()
     {
         Target->Events.OnLockMarkNative.Broadcast(false);
     }
-    else if (Target != CurrentAttacker.Get())
+    else if (Target != TicketState.CurrentAttacker.Get())
     {
         Target->Events.OnLockMarkNative.Broadcast(true);
     }
@@ -176,7 +176,7 @@ void UPlayerCombatComponent::ClearLockTarget(bool bUserInput)
 void UPlayerCombatComponent::SetHardLock(bool bLock)
 {
     bHardLockOnTarget = bLock;
-    OnHardLockTarget.Broadcast(bLock);
+    PlayerEvents.OnHardLockTarget.Broadcast(bLock);
     if (bLock)
     {
         bCameraDetachedFromTarget = false;
@@ -186,7 +186,7 @@ void UPlayerCombatComponent::SetHardLock(bool bLock)
 void UPlayerCombatComponent::NotifyTicketGranted()
 {
     Super::NotifyTicketGranted();
-    UCombatComponentBase* Holder = CurrentAttacker.Get();
+    UCombatComponentBase* Holder = TicketState.CurrentAttacker.Get();
     if (!Holder || bHardLockOnTarget || bIsDuringFinisher || IsOwnAttackStarting(CurrentState))
     {
         return;
@@ -196,7 +196,7 @@ void UPlayerCombatComponent::NotifyTicketGranted()
 
 void UPlayerCombatComponent::OnAttackTicketTakenAway(UCombatComponentBase* Attacker)
 {
-    if (Attacker && Attacker == CurrentAttacker.Get())
+    if (Attacker && Attacker == TicketState.CurrentAttacker.Get())
     {
         bAttackNoticed = false;
         if (UCombatComponentBase* Target = CurrentLockTarget.Get())
@@ -718,5 +718,5 @@ void UPlayerCombatComponent::SetViewedHittableEnemy(UCombatComponentBase* Enemy)
         return;
     }
     CurrentViewedHittableTarget = Enemy;
-    OnViewedHittableTargetChanged.Broadcast(Enemy);
+    PlayerEvents.OnViewedHittableTargetChanged.Broadcast(Enemy);
 }

@@ -9,6 +9,7 @@
 // (lock-on and the viewed enemy) and PlayerCombatDefense.cpp (guard, defence choice, hit results, action slots).
 #include "OstraAITagListenerHandle.h"
 #include "Components/CombatComponentBase.h"
+#include "Components/PlayerCombatEvents.h"
 #include "Components/CombatGuardModel.h"
 #include "Components/LockOnRules.h"
 #include "Components/PlayerAttackChoice.h"
@@ -77,38 +78,9 @@ public:
     bool bIsDuringFinisher = false;
     bool IsDuringFinisher() const { return bIsDuringFinisher; }
 
-    // The lock target changed (the new one, null when cleared).
-    TScriptMulticastDelegate<void(UCombatComponentBase* InTarget)> OnLockTargetChanged;
-    // The helper the player should look at while it attacks (null: none).
-    TScriptMulticastDelegate<void(UCombatComponentBase* TargetCC)> OnFocusOnHelperChanged;
-    // The enemy whose health bar the HUD shows changed (null: none).
-    TScriptMulticastDelegate<void(UCombatComponentBase* InTarget)> OnViewedHittableTargetChanged;
-    TScriptMulticastDelegate<void(const FAttackData& AttackData)> OnLockTargetStartedAttack;
-    TScriptMulticastDelegate<void(const FAttackData& AttackData)> OnLockTargetPerformedAttack;
-    TScriptMulticastDelegate<void(const FAttackData& AttackData)> OnHelperStartedAttack;
-    TScriptMulticastDelegate<void(const FAttackData& AttackData)> OnHelperPerformedAttack;
-    TScriptMulticastDelegate<void(const FAttackData& AttackData)> OnEnemyStartedAttack;
-    TScriptMulticastDelegate<void(const FAttackData& AttackData)> OnEnemyPerformedAttack;
-    TScriptMulticastDelegate<void(bool bWarningStarted, FName WeaponAttachSocket)> OnLockTargetAttackWarning;
-    TScriptMulticastDelegate<void(UCombatComponentBase* InTarget)> OnEnemyWeakspotChanged;
-    TScriptMulticastDelegate<void(UCombatComponentBase* Target)> OnWeakspotExploited;
-    TScriptMulticastDelegate<void(UCombatComponentBase* InTarget)> OnParryWindowOpened;
-    TScriptMulticastDelegate<void()> OnFinisherSyncStarted;
-    TScriptMulticastDelegate<void()> OnFinisherSyncEnded;
-    TScriptMulticastDelegate<void()> OnCombatModeChanged;
-    TScriptMulticastDelegate<void(AActor* Target)> OnPlayerDealtCriticalDamage;
-    TScriptMulticastDelegate<void(AActor* Target)> OnPlayerRiposteHitDealt;
-    TScriptMulticastDelegate<void(AActor* Target)> OnPlayerLandedSuccessfulAttack;
-    TScriptMulticastDelegate<void(AActor* Target)> OnPlayerLandedAttackInRiposteWindow;
-    TScriptMulticastDelegate<void(AActor* Target)> OnPlayerAppliedBleeding;
-    // The player parried, blocked or omni-blocked an attack of the attacker.
-    TScriptMulticastDelegate<void(AActor* Target)> OnPlayerParriedAttack;
-    TScriptMulticastDelegate<void(AActor* Target)> OnPlayerBlockedAttack;
-    TScriptMulticastDelegate<void(AActor* Target)> OnPlayerOmniBlockedAttack;
-    TScriptMulticastDelegate<void(AActor* Target, const FVector& ImpactPoint)> OnPlayerWeaponCollidedWithOpponentForAbility;
-    TScriptMulticastDelegate<void(AActor* Victim, AActor* Killer)> OnCharacterKilledByPlayer;
-    TScriptMulticastDelegate<void(bool bEnable)> OnHardLockTarget;
-    TScriptMulticastDelegate<void()> OnCurrentlyAttackingHelperRemoved;
+    // What the player's fighting announces beyond every fighter's events; subscribers bind here.
+    FPlayerCombatEvents PlayerEvents;
+
 
     // The helper and the enemy attacking the player right now (their combat components), or none.
     TWeakObjectPtr<UCombatComponentBase> CurrentlyAttackingHelper;
@@ -237,8 +209,6 @@ public:
     bool IsCombatMovementRequested() const { return bCombatMovementRequested; }
     // World seconds of the last change of "Player.IsEffectivelyInCombat".
     double EffectiveCombatChangeTime = 0.0;
-    // Raised when "Player.Input.Tutorial" is added.
-    TMulticastDelegate<void()> OnTutorialInput;
 
 protected:
     // The deferred half of the combat start.
@@ -363,8 +333,6 @@ public:
     int32 SameDirectionRepeatCount = 0;
     // The combo of the item equipped in each slot (filled as items are equipped).
     std::map<EEquipmentSlotType, FComboDefinition> EquippedComboAttacks;
-    // An attack was queued (the queued attack).
-    TMulticastDelegate<void(const FQueuedAttack&)> OnAttackQueued;
     // Fires the attack-started AI event of the attack in progress shortly before its impact.
     FTimerHandle AttackReportTimer;
     // World seconds of the last attack after a miss.
@@ -622,8 +590,6 @@ public:
     std::unordered_map<TWeakObjectPtr<UCombatComponentBase>, double> PendingParryWindows;
     // The helper's attack end, bound while its attack on the player runs (the lock target's is the lock's handle).
     FDelegateHandle HelperAttackFinishedHandle;
-    // The attack of CurrentlyAttackingEnemy ended.
-    TMulticastDelegate<void()> OnCurrentlyAttackingEnemyAttackEnded;
     // Seconds after the last successful hit at which the hit chain is reset.
     float HitChainResetDelay = 2.0f;
     FTimerHandle HitChainTimer;

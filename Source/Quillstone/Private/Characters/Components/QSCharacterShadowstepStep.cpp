@@ -1288,7 +1288,7 @@ void UQSCharacterShadowstepComponent::SetOwnerInvisibility(bool bInvisible)
     Owner->SetActorHiddenInGame(bInvisible);
     if (auto* Combat = Owner->FindComponentByClass<UCombatComponentBase>())
     {
-        Combat->bCharacterInvisible = bInvisible;
+        Combat->MarkCharacterInvisible(bInvisible);
     }
 }
 
