@@ -676,7 +676,7 @@ TEST_F(CombatCharacterTest, ADodgeSnapsToTheMainAxisXWinningAtFortyFiveDegrees)
         Fighter->Requested = Case.Requested;
         EXPECT_EQ(Fighter->PlayDodgeAnimation(FGameplayTagContainer(), false), Tag(Case.DirectionTag)) << Case.DirectionTag;
         EXPECT_EQ(Fighter->GetLastDodge().LastDodgeDirection, Case.Axis) << Case.DirectionTag;
-        EXPECT_NEAR(Fighter->AdditiveCharacterRotation.Yaw, Case.AdditiveYaw, 1e-4) << Case.DirectionTag;
+        EXPECT_NEAR(Fighter->GetAdditiveCharacterRotation().Yaw, Case.AdditiveYaw, 1e-4) << Case.DirectionTag;
         EXPECT_EQ(Fighter->GetCurrentState(), ECombatState::Dashing);
     }
 }
@@ -771,11 +771,11 @@ TEST_F(CombatCharacterTest, ActorsInRadiusAreTheFightersBodiesAroundOfTheFilterC
     Fighter->GetActorsInRadius(Found, 300.0f);
     EXPECT_THAT(Found, testing::UnorderedElementsAre(Ahead, Behind)) << "neither the owner nor the far body";
 
-    Fighter->AttackTargetFilterClass = ACombatTestOtherBody::StaticClass();
+    CombatTestHelpers::SetProperty(*Fighter, "AttackTargetFilterClass", TSubclassOf<AActor>(ACombatTestOtherBody::StaticClass()));
     Fighter->GetActorsInRadius(Found, 300.0f);
     EXPECT_THAT(Found, testing::ElementsAre(Behind));
 
-    Fighter->AttackTargetFilterClass = nullptr;
+    CombatTestHelpers::SetProperty(*Fighter, "AttackTargetFilterClass", TSubclassOf<AActor>());
     World()->GetFirstPlayerController()->SetControlRotation(FRotator());
     Fighter->GetActorsInRadiusAndAngle(Found, 300.0f, float(FMath::Pi / 4.0));
     EXPECT_THAT(Found, testing::ElementsAre(Ahead));

@@ -199,11 +199,11 @@ TEST_F(CombatHitTest, AnNpcHittingAStubAIDefenderTellsTheAIWithTheAttacksTags)
     ASSERT_NE(Vibration, nullptr);
     auto* Behaviour = NewObject<UBasicForceFeedbackBehavior>(World(), nullptr, "HitRumble");
     Attacker.Combat->OnAttackHitEffect = Behaviour;
-    Attacker.Combat->OnAttackHitEffectName = FName("HitRow");
+    CombatTestHelpers::SetProperty(*Attacker.Combat, "OnAttackHitEffectName", FName("HitRow"));
     OpenWindow(Swing);
     Overlap(Defender.Character);
     CloseWindow();
-    Attacker.Combat->OnAttackHitEffectName = FName();
+    CombatTestHelpers::SetProperty(*Attacker.Combat, "OnAttackHitEffectName", FName());
     OpenWindow(Swing);
     Overlap(Defender.Character);
     CloseWindow();
@@ -293,7 +293,7 @@ TEST_F(CombatHitTest, EachResponseRaisesItsOwnEventWithTheSoundsAndAResponseWith
     CloseWindow();
     OpenWindow(Swing);
     Overlap(Defender.Character);
-    ASSERT_EQ(Attacker.Combat->OpponentResponse.Action, Block);
+    ASSERT_EQ(Attacker.Combat->GetOpponentResponse().Action, Block);
     Defender.Combat->bStub = true;
     Raised.clear();
     CloseWindow();
@@ -302,7 +302,7 @@ TEST_F(CombatHitTest, EachResponseRaisesItsOwnEventWithTheSoundsAndAResponseWith
     Overlap(Defender.Character);
     EXPECT_TRUE(Raised.empty());
     EXPECT_EQ(EffectsOn(Defender), 0);
-    EXPECT_EQ(Attacker.Combat->OpponentResponse.Action, nullptr);
+    EXPECT_EQ(Attacker.Combat->GetOpponentResponse().Action, nullptr);
 }
 
 TEST_F(CombatHitTest, TheSingleHitSweepHitsEveryoneInReachOnceAndEnds)
@@ -372,7 +372,7 @@ TEST_F(CombatHitTest, AnAIHitOnThePlayerAnswersTheAITagOfTheDefence)
     Payload.ActionTags.AddTag(Tag("OstraAI.Action.Attribute.Unblockable"));
     Attacker.Combat->CurrentAttack.Action = Swing;
     EXPECT_EQ(Attacker.Combat->BP_HitPlayerOpponentFromNewAI(Window(), Attacker.Weapon, Player, Payload), FGameplayTag());
-    EXPECT_EQ(Attacker.Combat->OpponentResponse.Action, NoneAction);
+    EXPECT_EQ(Attacker.Combat->GetOpponentResponse().Action, NoneAction);
     EXPECT_FALSE(Swing->IsUnblockable);
     EXPECT_EQ(Attacker.Combat->BP_HitPlayerOpponentFromNewAI(Window(), nullptr, Player, Payload), FGameplayTag()) << "no weapon";
 }
@@ -412,15 +412,15 @@ protected:
 
 TEST_F(CombatHitImpactTest, AHitSlowsTheAttackMontageAlongTheHitImpactCurve)
 {
-    ASSERT_NE(Attacker.Combat->HitImpactTimeline, nullptr);
+    ASSERT_NE(Attacker.Combat->GetHitImpactTimeline(), nullptr);
     UAnimMontage* Montage = MakeMontage(FGameplayTagQuery(), {{0.1f, 0.5f}}, Swing);
     Attacker.Anim->Montage_Play(Montage);
     OpenWindow(Swing);
     Attacker.Combat->CurrentAttack.PlayedAttackMontage = Montage;
     Overlap(Defender.Character);
-    Attacker.Combat->HitImpactTimeline->TickComponent(0.0f, ELevelTick::LEVELTICK_All);
+    Attacker.Combat->GetHitImpactTimeline()->TickComponent(0.0f, ELevelTick::LEVELTICK_All);
     EXPECT_NEAR(Attacker.Anim->Montage_GetPlayRate(Montage), 0.25f, 1e-4);
-    Attacker.Combat->HitImpactTimeline->TickComponent(0.5f, ELevelTick::LEVELTICK_All);
+    Attacker.Combat->GetHitImpactTimeline()->TickComponent(0.5f, ELevelTick::LEVELTICK_All);
     EXPECT_NEAR(Attacker.Anim->Montage_GetPlayRate(Montage), 0.625f, 1e-4);
 }
 

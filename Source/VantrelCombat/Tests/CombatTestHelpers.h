@@ -4,7 +4,11 @@
 #include "Components/CombatComponentBase.h"
 #include "Core/Math.h"
 #include "Core/Random.h"
+#include "Object/Class.h"
+#include "Object/Property.h"
 #include "Tags/GameplayTagContainer.h"
+
+#include <gtest/gtest.h>
 
 #include <cmath>
 #include <type_traits>
@@ -44,6 +48,13 @@ void SetRecordField(UCombatComponentBase& Combat, const TRecord& (UCombatCompone
     TRecord Record = (Combat.*Get)();
     Record.*Field = std::forward<TValue>(Value);
     (Combat.*Set)(Record);
+}
+// A reflected property set by its name, as content and configuration set it.
+template <class T> void SetProperty(UObject& Object, const char* Name, T Value)
+{
+    const FProperty* Property = Object.GetClass()->FindPropertyByName(FName(Name));
+    ASSERT_NE(Property, nullptr) << Name;
+    *Property->ValuePtr<T>(&Object) = std::move(Value);
 }
 // A fighter's record edited in place of a copy: copied out, edited, copied back whole.
 template <class TRecord, class TEdit>

@@ -1073,7 +1073,7 @@ TEST_F(NPCCombatComponentTest, AFullyDrivenTurnRunsAtTheEnemysRateAndAnyOtherAtT
     Movement->CachedAnimInstance = Anim;
     for (const float Weight : {0.0f, 0.999f, 1.0f})
     {
-        Anim->AddCurveValue(Npc.Combat->TurnInPlaceWeightCurve, Weight);
+        Anim->AddCurveValue(FName("RemainingTurnAngleWeight"), Weight);
         EXPECT_EQ(Npc.Combat->GetTurnInPlacePlayRate(Movement), Weight == 1.0f ? 1.7f : 1.0f) << Weight;
     }
 }

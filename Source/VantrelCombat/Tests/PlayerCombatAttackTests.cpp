@@ -1024,7 +1024,7 @@ TEST_F(PlayerAttackTest, PerformingAnAttackCountsRepeatsAndReportsToTheAI)
 
 TEST_F(PlayerAttackTest, WarnedEnemiesAreToldWhenTheWarningEnds)
 {
-    Player->AttackWarningRange = 500.0f;
+    CombatTestHelpers::SetProperty(*Player, "AttackWarningRange", 500.0f);
     Player->WarnEnemiesInRange();
     ASSERT_THAT(Player->WarnedEnemies, ::testing::Contains(Defender.Combat));
     const size_t Warned = Player->WarnedEnemies.size();

@@ -445,6 +445,10 @@ public:
     // The specs copied back whole (a fight staged with effects of its own).
     void SetOutgoingSpecs(const FCombatOutgoingSpecs& Specs) { OutgoingSpecs = Specs; }
     const FCombatAppliedEffects& GetAppliedEffects() const { return AppliedEffects; }
+    // The defender's answer to the current attack, as the last exchange left it.
+    const FAttackData& GetOpponentResponse() const { return OpponentResponse; }
+    // The timeline that slows the attack montage at the moment of an impact (made at begin play; none without a curve).
+    UTimelineComponent* GetHitImpactTimeline() const { return HitImpactTimeline; }
     const FCombatWindows& GetWindows() const { return Windows; }
     // The windows copied back whole (a fight staged in the middle of a montage).
     void SetWindows(const FCombatWindows& InWindows) { Windows = InWindows; }
@@ -565,10 +569,10 @@ public:
     // What the fighter announces; subscribers bind here.
     FCombatEvents Events;
 
-    // --- reflected properties, in declaration order ---
+protected:
+    // --- reflected properties that content and configuration set by name, and what the component keeps of its set-up ---
     std::vector<TSubclassOf<UGameplayEffect>> ComponentActiveGameplayEffects;
     TSubclassOf<AActor> AttackTargetFilterClass;
-    FName WarpTargetAttack;
     FName LeftFootBoneName{"foot_l"};
     FName RightFootBoneName{"foot_r"};
     FName TurnInPlaceWeightCurve{"RemainingTurnAngleWeight"};
@@ -576,47 +580,45 @@ public:
     EAxis PelvisForwardAxis = EAxis::Y;
     float LeftPosePelvisForwardDotRightMax = -0.5f;
     FAlphaBlendArgs TargetingPauseBlendOutSettings;
-    UAbilitySystemComponent* ParentAbilitySystemComponent = nullptr;
     UCapsuleComponent* ParentCapsuleComponent = nullptr;
-    UCombatAction* BlockAction = nullptr;
-    UCombatAction* ParryAction = nullptr;
     float AttackWarningRange = 0.0f;
     // Seconds between ticket distributions.
     float TicketsTickInterval = 0.25f;
     FRotator AdditiveCharacterRotation;
     FName OnAttackHitEffectName;
-    UObject* OnAttackHitEffect = nullptr;
+    TWeakObjectPtr<UEventBusComponent> OwnerEventBus;
+    FAttackData OpponentResponse;
+    FAttackData PerformedAttack;
+    float DefenseAngleDot = 0.0f;
+    FSlidingConfig SlidingConfigDefault;
+    TSubclassOf<AWeaponBase> EquippedWeapon;
+    TSubclassOf<AWeaponBase> EquippedWeaponOffHand;
+    FDelegateHandle UnderSpellTagHandle;
+    FDelegateHandle EventBusSubscriptionHandle;
+    UTimelineComponent* HitImpactTimeline = nullptr;
+
+public:
+    // --- reflected properties, in declaration order ---
+    FName WarpTargetAttack;
+    UAbilitySystemComponent* ParentAbilitySystemComponent = nullptr;
+    UCombatAction* BlockAction = nullptr;
+    UCombatAction* ParryAction = nullptr;
     std::map<EWeaponAnimationType, UCombatAnimationConfig*> CombatAnimationConfigs;
     TSoftObjectPtr<UDataTable> CustomBlendTimesMatrix;
     EBlockingDirection BlockingDirection = EBlockingDirection::None;
     TWeakObjectPtr<AController> OwnerController;
     TWeakObjectPtr<ACharacter> OwnerCharacter;
     TWeakObjectPtr<UInventoryComponent> OwnerInventory;
-    TWeakObjectPtr<UEventBusComponent> OwnerEventBus;
     // The owner's motion-warping component, taken at begin play: the attack and camera warp targets go to it.
     TWeakObjectPtr<UMotionWarpingComponent> MotionWarping;
     UCombatConfig* Config = nullptr;
     FAttackData CurrentAttack;
-    FAttackData OpponentResponse;
-    FAttackData PerformedAttack;
     ECombatState CurrentState = ECombatState::Idle;
-    float DefenseAngleDot = 0.0f;
     TWeakObjectPtr<UCombatSubsystem> CombatSubsystem;
     UAnimInstance* CachedAnimInstance = nullptr;
-    FSlidingConfig SlidingConfigDefault;
-    TSubclassOf<AWeaponBase> EquippedWeapon;
-    TSubclassOf<AWeaponBase> EquippedWeaponOffHand;
     TWeakObjectPtr<UOstraAIStub> AIStub;
-
-
-
-    // --- private state the combat code shares ---
-    FDelegateHandle UnderSpellTagHandle;
-    FDelegateHandle EventBusSubscriptionHandle;
-
-
-
-    UTimelineComponent* HitImpactTimeline = nullptr;
+    // The feedback a landed hit plays when OnAttackHitEffectName names no vibration row.
+    UObject* OnAttackHitEffect = nullptr;
 
 protected:
     // The tag events registered in BeginPlay, removed in EndPlay.
