@@ -519,9 +519,9 @@ TEST_F(PlayerCombatCoreTest, TagHandlersAndSmallQueries)
         EXPECT_FALSE(Component->bCameraDetachedFromTarget) << Count;
     }
     AddTag("Character.IsInCombat");
-    EXPECT_TRUE(Component->bIsInCombatTag);
+    EXPECT_TRUE(Component->HasInCombatTag());
     RemoveTag("Character.IsInCombat");
-    EXPECT_FALSE(Component->bIsInCombatTag);
+    EXPECT_FALSE(Component->HasInCombatTag());
 
     int32 Tutorials = 0;
     Component->PlayerEvents.OnTutorialInput.AddLambda([&] { ++Tutorials; });
@@ -531,7 +531,7 @@ TEST_F(PlayerCombatCoreTest, TagHandlersAndSmallQueries)
 
     Frame(0.5f);
     AddTag("Player.IsEffectivelyInCombat");
-    EXPECT_DOUBLE_EQ(Component->EffectiveCombatChangeTime, World()->GetTimeSeconds());
+    EXPECT_DOUBLE_EQ(Component->GetEffectiveCombatChangeTime(), World()->GetTimeSeconds());
 
     // The lock target's running attack gives its direction.
     const FCombatTestNpc Enemy = SpawnNpc(FVector(200, 0, 0));

@@ -216,7 +216,7 @@ TEST_F(PlayerCombatEventsTest, AFriendlyCharacterHitGivesNoActionSlotsButCountsA
     Combat_->ResolveIncomingAttack(Window, TWeakObjectPtr<UCombatComponentBase>(Enemy), FVector());
     EXPECT_TRUE(Gains().empty());
     EXPECT_THAT(Combat_->HitWindow.HitActorsThisWindow, testing::ElementsAre(EnemyPawn));
-    EXPECT_TRUE(Combat_->PotentialNewTargets.empty());
+    EXPECT_TRUE(Combat_->GetPotentialNewTargets().empty());
 }
 
 TEST_F(PlayerCombatEventsTest, AParriedBossIsNeverStunned)
@@ -237,7 +237,7 @@ TEST_F(PlayerCombatEventsTest, AParriedBossIsNeverStunned)
 
     Receive(EDefenseType::None);
     EXPECT_EQ(Combat_->ParryCount, 0) << "a hit taken resets the parries";
-    EXPECT_EQ(Combat_->LastReceivedAttackDirection, EWeaponSwingDirection::Left);
+    EXPECT_EQ(Combat_->GetLastReceivedAttackDirection(), EWeaponSwingDirection::Left);
     EXPECT_TRUE(Combat()->bPlayerEngaged);
     EXPECT_EQ(Combat_->CurrentLockTarget.Get(), Enemy) << "the attacker becomes the lock target";
 }
@@ -255,17 +255,17 @@ TEST_F(PlayerCombatEventsTest, APendingParryWindowThatNeverOpensIsDroppedAfterTh
     Combat_->NotifyIncomingAttack(Opening, AttackFrom(Opening));
     EXPECT_EQ(Enemy->SlowdownsStarted, 1);
     Combat_->UpdatePendingParryWindows();
-    EXPECT_EQ(Combat_->PendingParryWindows.size(), 2u);
+    EXPECT_EQ(Combat_->GetPendingParryWindows().size(), 2u);
 
     Frame(1.5f);
     Combat_->UpdatePendingParryWindows();
     EXPECT_THAT(Opened, testing::ElementsAre(Opening));
     Frame(1.4f);
     Combat_->UpdatePendingParryWindows();
-    EXPECT_EQ(Combat_->PendingParryWindows.size(), 1u) << "2.9 s: still waiting";
+    EXPECT_EQ(Combat_->GetPendingParryWindows().size(), 1u) << "2.9 s: still waiting";
     Frame(0.2f);
     Combat_->UpdatePendingParryWindows();
-    EXPECT_TRUE(Combat_->PendingParryWindows.empty());
+    EXPECT_TRUE(Combat_->GetPendingParryWindows().empty());
     EXPECT_THAT(Opened, testing::ElementsAre(Opening)) << "a dropped window never opens";
     EXPECT_EQ(Combat_->CurrentAttacksOnMe.size(), 2u) << "the attacks themselves are still on";
 }
@@ -381,7 +381,7 @@ TEST_F(PlayerCombatEventsTest, ACriticalHitWithClawsResetsTheHitChain)
 
     Combat_->CurrentAttack.AttackTags = FGameplayTagContainer();
     Combat_->OnNPCAttackEvent(SuccessfulHit());
-    Frame(Combat_->HitChainResetDelay + 0.1f);
+    Frame(Combat_->GetHitChainResetDelay() + 0.1f);
     EXPECT_EQ(Pawn->AbilitySystem->GetTagCount(Tag("Character.PerformedChainedHits")), 0) << "the chain lapses";
 }
 
