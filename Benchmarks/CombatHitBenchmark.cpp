@@ -110,9 +110,11 @@ struct FArena
             Attacker->CurrentAttack.Action = Action;
             Attacker->CurrentAttack.Instigator = Attacker;
             Attacker->CurrentAttack.Target = Defender;
-            Attacker->CurrentAttackTarget = Defender;
-            Attacker->bAttackHitWindowOpen = true;
-            Attacker->AttackHitNotifyData.NotifyType = ECombatNotifyType::AttackHit;
+            Attacker->SetCurrentAttackTarget(Defender);
+            FCombatWindows Windows = Attacker->GetWindows();
+            Windows.bAttackHitWindowOpen = true;
+            Windows.AttackHitNotifyData.NotifyType = ECombatNotifyType::AttackHit;
+            Attacker->SetWindows(Windows);
             Attackers.push_back(Attacker);
             Defenders.push_back(Cast<AActor>(Defender->GetOwner()));
         }
@@ -138,7 +140,9 @@ struct FArena
         Fighter->AbilitySystem->SetNumericAttributeBase(UCharacterBaseAttributeSet::GetHealthAttribute(), 1000.0f);
         Fighter->AbilitySystem->SetNumericAttributeBase(UCharacterBaseAttributeSet::GetMaxHealthAttribute(), 1000.0f);
         auto* Combat = Cast<UNPCCombatComponent>(Fighter->AddComponentByClass(UNPCCombatComponent::StaticClass()));
-        Combat->SpawnedWeapons[EWeaponSlot::RightHand] = World->SpawnActor<AWeaponBase>();
+        FCombatWeaponState Weapons = Combat->GetWeaponState();
+        Weapons.SpawnedWeapons[EWeaponSlot::RightHand] = World->SpawnActor<AWeaponBase>();
+        Combat->SetWeaponState(Weapons);
         return Combat;
     }
     // One frame: every attacker lands one hit on its defender.

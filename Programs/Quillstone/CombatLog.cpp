@@ -112,9 +112,9 @@ void FollowAgentDamage(UCombatComponentBase& Combat)
 void Follow(UCombatComponentBase& Combat)
 {
     const UCombatComponentBase* Key = &Combat;
-    Combat.OnDefended.AddLambda([Key](EDefenseType Defense) { Answers()[Key] = Defense; });
+    Combat.Events.OnDefended.AddLambda([Key](EDefenseType Defense) { Answers()[Key] = Defense; });
     TWeakObjectPtr<UCombatComponentBase> Weak(&Combat);
-    Combat.OnAttackImpact.AddLambda([Weak](const FAttackData& Attack, const FAttackData& Response) {
+    Combat.Events.OnAttackImpact.AddLambda([Weak](const FAttackData& Attack, const FAttackData& Response) {
         UCombatComponentBase* Attacker = Weak.Get();
         // An attack without a lock target names no target: the answer comes from the defender.
         UCombatComponentBase* Defender = Attack.Target ? Attack.Target : Response.Instigator;
@@ -132,7 +132,7 @@ void Follow(UCombatComponentBase& Combat)
     });
     FollowAgentDamage(Combat);
     // A character the AI runs never enters the Dead state: its death is the AI's (Watch).
-    Combat.OnCombatStateChangedNative.AddLambda([Weak](ECombatState State) {
+    Combat.Events.OnCombatStateChangedNative.AddLambda([Weak](ECombatState State) {
         if (UCombatComponentBase* Dying = Weak.Get(); State == ECombatState::Dead && !Dying->UsesStubAI())
         {
             PrintDeathNextTick(*Dying);

@@ -47,15 +47,15 @@ void RaiseEveryCharacterEvent(AQuillstoneCharacterBase& Character)
 {
     if (auto* Combat = Character.FindComponentByClass<UCombatComponentBase>())
     {
-        Combat->OnDodgeStarted.Broadcast();
-        Combat->OnHitDodgedEvent.Broadcast(nullptr, &Character);
-        Combat->OnBlockStarted.Broadcast();
-        Combat->OnBlockEnded.Broadcast();
-        Combat->OnAttackMontagePlayed.Broadcast();
-        Combat->OnAttackBlockedNative.Broadcast(&Character);
-        Combat->OnAttackHitWindowOpened.Broadcast();
-        Combat->OnAttackHitWindowClosed.Broadcast();
-        Combat->OnDiedEvent.Broadcast();
+        Combat->Events.OnDodgeStarted.Broadcast();
+        Combat->Events.OnHitDodgedEvent.Broadcast(nullptr, &Character);
+        Combat->Events.OnBlockStarted.Broadcast();
+        Combat->Events.OnBlockEnded.Broadcast();
+        Combat->Events.OnAttackMontagePlayed.Broadcast();
+        Combat->Events.OnAttackBlockedNative.Broadcast(&Character);
+        Combat->Events.OnAttackHitWindowOpened.Broadcast();
+        Combat->Events.OnAttackHitWindowClosed.Broadcast();
+        Combat->Events.OnDiedEvent.Broadcast();
     }
     if (auto* Fall = Character.FindComponentByClass<UFallDamageComponent>())
     {

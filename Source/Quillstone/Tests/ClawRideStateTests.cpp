@@ -316,7 +316,7 @@ TEST_F(ClawRideServicesTest, AHitThroughTheCombatComponentAndTheDayEndARideGrace
     Riding(1500);
     ASSERT_NE(Combat, nullptr);
     ASSERT_EQ(Ride_->GetClawRideState(), Ride::Ready);
-    Combat->OnHitReceived.Broadcast(Player);
+    Combat->Events.OnHitReceived.Broadcast(Player);
     EXPECT_EQ(Ride_->GetClawRideState(), Ride::Exiting) << "hit";
 
     Riding(1500);
@@ -330,7 +330,7 @@ TEST_F(ClawRideServicesTest, AHitThroughTheCombatComponentAndTheDayEndARideGrace
     Riding(1500);
     Ride_->EndPlay(EEndPlayReason::Destroyed);
     Ride_->State = Ride::Ready;
-    Combat->OnHitReceived.Broadcast(Player);
+    Combat->Events.OnHitReceived.Broadcast(Player);
     Time()->PhaseChanged.Broadcast(EDayPhase::Day);
     EXPECT_EQ(Ride_->GetClawRideState(), Ride::Ready) << "unbound at end of play";
 }

@@ -279,12 +279,12 @@ TEST_F(CreatureAbilityTest, ADashThatWantsItStopsCameraFollowingForItsWarpAndEve
     Event.TargetData.Add(FGameplayAbilityTargetData::MakeLocation(FTransform(FVector(300, 0, 0))));
     Abilities->HandleGameplayEvent(TAG_Abilities_Dash, &Event);
     ASSERT_TRUE(Dash->IsActive());
-    EXPECT_TRUE(Combat->bFollowPlayerCamera) << "not before the warp window";
+    EXPECT_TRUE(Combat->GetBodyEffects().bFollowPlayerCamera) << "not before the warp window";
     Loop.TickSeconds(0.3);
     ASSERT_TRUE(Dash->IsWarpActive());
-    EXPECT_FALSE(Combat->bFollowPlayerCamera);
+    EXPECT_FALSE(Combat->GetBodyEffects().bFollowPlayerCamera);
     Dash->CancelAbility();
-    EXPECT_TRUE(Combat->bFollowPlayerCamera) << "a cancelled dash gives it back too";
+    EXPECT_TRUE(Combat->GetBodyEffects().bFollowPlayerCamera) << "a cancelled dash gives it back too";
 }
 
 TEST_F(CreatureAbilityTest, AFallWhoseMontagesAreMissingStillLandsAfterTheSafeguardAndEnds)
@@ -392,8 +392,8 @@ TEST_F(CreatureAbilityTest, AGrabTakesTheInstigatorsDamageMomentsMarksThePairRel
     Abilities->HandleGameplayEvent(TAG_Abilities_Grab, &Event);
     ASSERT_TRUE(Grab->IsActive());
 
-    Combat->OnDamageNotify.Broadcast(Combat, nullptr, nullptr);
-    TargetCombat->OnDamageNotify.Broadcast(TargetCombat, nullptr, nullptr);
+    Combat->Events.OnDamageNotify.Broadcast(Combat, nullptr, nullptr);
+    TargetCombat->Events.OnDamageNotify.Broadcast(TargetCombat, nullptr, nullptr);
     EXPECT_EQ(URecordingGrab::Damages, 1) << "only the instigator's damage moments";
     EXPECT_EQ(UGrabberCombat::Exchanges, 1) << "the damage sees the target and the grabbing creature";
     EXPECT_FALSE(Sync->bTargetReleased);
@@ -406,7 +406,7 @@ TEST_F(CreatureAbilityTest, AGrabTakesTheInstigatorsDamageMomentsMarksThePairRel
     ASSERT_FALSE(Grab->IsActive());
     EXPECT_EQ(Combat->CurrentState, ECombatState::Idle);
     EXPECT_EQ(Combat->CurrentAttack.Action, nullptr);
-    Combat->OnDamageNotify.Broadcast(Combat, nullptr, nullptr);
+    Combat->Events.OnDamageNotify.Broadcast(Combat, nullptr, nullptr);
     EXPECT_EQ(URecordingGrab::Damages, 1) << "unbound at the end";
 }
 

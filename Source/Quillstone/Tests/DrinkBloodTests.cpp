@@ -808,10 +808,10 @@ TEST_F(DrinkBloodAbilityTest, AnInterruptingCombatStateOrTheTargetsEndFinishesAt
     Ability->bButtonPressed = true;
     ASSERT_TRUE(Start(Entry(true)));
     ASSERT_TRUE(RunUntil(EStage::ShortDrinking));
-    Player->CombatComponent->OnCombatStateChangedNative.Broadcast(ECombatState::Idle);
+    Player->CombatComponent->Events.OnCombatStateChangedNative.Broadcast(ECombatState::Idle);
     EXPECT_TRUE(Ability->IsDrinkingActive()) << "Idle does not interrupt";
     Player->CombatComponent->CurrentState = ECombatState::Hitstun;
-    Player->CombatComponent->OnCombatStateChangedNative.Broadcast(ECombatState::Hitstun);
+    Player->CombatComponent->Events.OnCombatStateChangedNative.Broadcast(ECombatState::Hitstun);
     EXPECT_FALSE(Ability->IsActive()) << "finished and ended in the same call";
     EXPECT_EQ(Ability->Stages.back(), EStage::ShortDrinkingEnd);
     EXPECT_FALSE(Victim->AbilitySystem->HasMatchingGameplayTag(TAG_Character_State_Dead));
@@ -847,11 +847,13 @@ TEST_F(DrinkBloodAbilityTest, AnInterruptedDrinkPutsThePlayerIntoItsStanceAgains
         ASSERT_TRUE(Start(Entry(true)));
         ASSERT_TRUE(RunUntil(EStage::ShortDrinking));
         ASSERT_FALSE(Combat->IsActive());
-        Combat->bUntargetable = true; // a window the broken-off pair left open
+        FCombatWindows LeftOpen = Combat->GetWindows(); // a window the broken-off pair left open
+        LeftOpen.bUntargetable = true;
+        Combat->SetWindows(LeftOpen);
         Combat->CurrentState = Case.Interruption;
-        Combat->OnCombatStateChangedNative.Broadcast(Case.Interruption);
+        Combat->Events.OnCombatStateChangedNative.Broadcast(Case.Interruption);
         EXPECT_FALSE(Ability->IsActive());
-        EXPECT_FALSE(Combat->bUntargetable);
+        EXPECT_FALSE(Combat->GetWindows().bUntargetable);
         EXPECT_EQ(Combat->IsActive(), Case.bFights);
         EXPECT_EQ(Combat->IsInAnyCombatMode(), Case.bFights) << "the fist stance";
         EXPECT_EQ(Combat->CurrentCombatMode != ECombatModeType::None, Case.bFights);

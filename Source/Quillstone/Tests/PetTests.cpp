@@ -255,12 +255,12 @@ TEST_F(PetAbilityTest, TheInteractionStartsThePettingWhichBlocksTagAbilitiesKeep
     // Discs of 40 and 20 a hundred apart: the circle of 80 touching both, centred 40 along, at the player's height.
     EXPECT_THAT(DoubleCalls(), testing::ElementsAre("AIManager Circle 40 0 50 64 Dog"));
 
-    Player->CombatComponent->OnStateChanged.Broadcast(ECombatState::Idle);
+    Player->CombatComponent->Events.OnStateChanged.Broadcast(ECombatState::Idle);
     EXPECT_FALSE(Ability->IsActive()) << "any change cancels";
     EXPECT_EQ(Ability->GetPetTarget(), nullptr);
     EXPECT_EQ(Abilities->GetTagCount(TAG_Player_Input_BlockTagAbilities), 0);
     EXPECT_EQ(DoubleCalls().back(), "AIManager Clear");
-    Player->CombatComponent->OnStateChanged.Broadcast(ECombatState::Active);
+    Player->CombatComponent->Events.OnStateChanged.Broadcast(ECombatState::Active);
 
     Dog->SetCreatureType(FName("Cat"));
     Dog->InteractableComponent->OnInteractionStarted.Broadcast();
@@ -275,7 +275,7 @@ TEST_F(PetAbilityTest, WhilePettingThePlayersHandReachesForTheAnimalsMeshAndOthe
     ASSERT_TRUE(Ability->IsActive());
     EXPECT_EQ(Target.GetTargetTransform(Player).GetLocation(), Dog->GetMesh()->GetComponentLocation());
     EXPECT_EQ(Target.GetTargetTransform(Dog).GetLocation(), Dog->GetActorLocation()) << "the animal pets nothing";
-    Player->CombatComponent->OnStateChanged.Broadcast(ECombatState::Idle);
+    Player->CombatComponent->Events.OnStateChanged.Broadcast(ECombatState::Idle);
     ASSERT_FALSE(Ability->IsActive());
     EXPECT_EQ(Target.GetTargetTransform(Player).GetLocation(), Player->GetActorLocation());
 }
@@ -337,7 +337,7 @@ TEST_F(PetAbilityTest, ACancelInTheMiddleOfTheInteractionLetsTheAnimalGo)
     Dog->InteractableComponent->OnInteractionStarted.Broadcast();
     ASSERT_TRUE(Ability->IsActive());
     Ability->SetPetState(true);
-    Player->CombatComponent->OnStateChanged.Broadcast(ECombatState::Active);
+    Player->CombatComponent->Events.OnStateChanged.Broadcast(ECombatState::Active);
     EXPECT_FALSE(Ability->IsActive());
     EXPECT_EQ(Dog->GetCharacterMovement()->MovementMode, EMovementMode::MOVE_Walking);
     EXPECT_NE(Dog->GetCapsuleComponent()->GetCollisionEnabled(), ECollisionEnabled::NoCollision);

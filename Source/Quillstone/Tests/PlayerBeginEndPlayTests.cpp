@@ -196,12 +196,12 @@ TEST_F(PlayerBeginEndPlayTest, BeginPlayWiresEachPieceAtItsOwnStepAndEndPlayUnwi
         {"the population service", "PopulationService", [&] { return Player->GetPlayBindings().PopulationSystem == Population; }},
         {"the player's mappin", "PlayerControlled", [&] { return HasDoubleCall("Mappins.AddPlayer 10 20 30 0") && Player->GetPlayBindings().PlayerMappinHandle.Value == 1; }},
         {"the population told the location", "PlayerControlled", [&] { return !Population->ViewLocations.empty(); }},
-        {"the lock target reaches the indicator", "PlayerControlled", [&] { return Player->CombatComponent->OnLockTargetChanged.Contains(Player, FName("ActivateCombatIndicator")); }},
+        {"the lock target reaches the indicator", "PlayerControlled", [&] { return Player->CombatComponent->PlayerEvents.OnLockTargetChanged.Contains(Player, FName("ActivateCombatIndicator")); }},
         {"the helper's removal hides its indicator", "PlayerControlled", [&] {
-             return Player->CombatComponent->OnCurrentlyAttackingHelperRemoved.Contains(Player, FName("HideHelperAttackIndicator"));
+             return Player->CombatComponent->PlayerEvents.OnCurrentlyAttackingHelperRemoved.Contains(Player, FName("HideHelperAttackIndicator"));
          }},
         {"deaths reach the player", "PlayerControlled", [&] { return Combat->OnCharacterDied.Contains(Player, FName("OnCharacterDied")); }},
-        {"damage taken reaches the base's hook", "PlayerControlled", [&] { return Player->CombatComponent->OnDamageTakenNative.IsBoundToObject(Player); }},
+        {"damage taken reaches the base's hook", "PlayerControlled", [&] { return Player->CombatComponent->Events.OnDamageTakenNative.IsBoundToObject(Player); }},
         {"the stored policy forces the vampire form", "FormPolicy", [&] { return Player->GetForm().Form == EPlayerFormState::Vampire; }},
         {"anim instance changes relink and rebind", "AnimInstanceChanges", [&] { return Player->OnAnimInstanceChanged.Num() == 2; }},
         {"the capsule's overlaps", "CapsuleOverlaps", [&] { return Player->GetCapsuleComponent()->OnComponentBeginOverlap.IsBoundToObject(Player); }},
@@ -213,7 +213,7 @@ TEST_F(PlayerBeginEndPlayTest, BeginPlayWiresEachPieceAtItsOwnStepAndEndPlayUnwi
         {"the vampire urge", "VampireUrge", [&] { return Dialogues->OnLastVampireUrgeForced.Contains(Player, FName("OnVampireUrgeForced")); }},
         {"blood drinking", "BloodDrinking", [&] { return Drinking->OnBloodDrinkingStarted.IsBoundToObject(Player); }},
         {"hunger", "Hunger", [&] { return Hunger->OnVampireHungerLevelChanged.Contains(Player, FName("OnVampireHungerLevelChanged")); }},
-        {"combat mode changes", "CombatMode", [&] { return Player->CombatComponent->OnCombatModeChanged.Contains(Player, FName("OnCombatModeChanged")); }},
+        {"combat mode changes", "CombatMode", [&] { return Player->CombatComponent->PlayerEvents.OnCombatModeChanged.Contains(Player, FName("OnCombatModeChanged")); }},
         {"the audio persistency knows the player", "AudioPersistency", [&] { return Player->AudioPersistencyComponent->GetPersistentID() == AQuillstonePlayerCharacter::PlayerStubId; }},
     };
     std::vector<FString> BeginSteps;
@@ -256,7 +256,7 @@ TEST_F(PlayerBeginEndPlayTest, BeginPlayWiresEachPieceAtItsOwnStepAndEndPlayUnwi
         {"the vampire urge", "VampireUrge", [&] { return Dialogues->OnLastVampireUrgeForced.Contains(Player, FName("OnVampireUrgeForced")); }},
         {"blood drinking", "BloodDrinking", [&] { return Drinking->OnBloodDrinkingStarted.IsBoundToObject(Player); }},
         {"hunger", "Hunger", [&] { return Hunger->OnVampireHungerLevelChanged.Contains(Player, FName("OnVampireHungerLevelChanged")); }},
-        {"combat mode changes", "CombatMode", [&] { return Player->CombatComponent->OnCombatModeChanged.Contains(Player, FName("OnCombatModeChanged")); }},
+        {"combat mode changes", "CombatMode", [&] { return Player->CombatComponent->PlayerEvents.OnCombatModeChanged.Contains(Player, FName("OnCombatModeChanged")); }},
     };
     std::vector<FString> EndSteps;
     std::map<FString, FString> FirstGone;
@@ -265,8 +265,8 @@ TEST_F(PlayerBeginEndPlayTest, BeginPlayWiresEachPieceAtItsOwnStepAndEndPlayUnwi
         EndSteps.push_back(Step);
         // The bindings end play leaves, held weakly: they go with the player's object, not with its end play.
         bLeftBound = Development->OnLevelUp.Contains(Player, FName("OnLevelUp")) && Combat->OnCharacterDied.Contains(Player, FName("OnCharacterDied")) &&
-                     Player->CombatComponent->OnLockTargetChanged.Contains(Player, FName("ActivateCombatIndicator")) &&
-                     Player->CombatComponent->OnDamageTakenNative.IsBoundToObject(Player);
+                     Player->CombatComponent->PlayerEvents.OnLockTargetChanged.Contains(Player, FName("ActivateCombatIndicator")) &&
+                     Player->CombatComponent->Events.OnDamageTakenNative.IsBoundToObject(Player);
         for (const FObservation& Observation : End)
         {
             if (!FirstGone.count(Observation.What) && !Observation.Holds())
@@ -292,9 +292,9 @@ TEST_F(PlayerBeginEndPlayTest, APawnThatIsNotPlayerControlledGetsNoMappinIndicat
     auto* Player = World()->SpawnActor<AQuillstonePlayerCharacter>();
     EXPECT_FALSE(HasDoubleCall("Mappins.AddPlayer"));
     EXPECT_FALSE(Player->GetPlayBindings().PlayerMappinHandle.IsValid());
-    EXPECT_EQ(Player->CombatComponent->OnLockTargetChanged.Num(), 0);
+    EXPECT_EQ(Player->CombatComponent->PlayerEvents.OnLockTargetChanged.Num(), 0);
     EXPECT_FALSE(WorldService<UTestCombat>()->OnCharacterDied.Contains(Player, FName("OnCharacterDied")));
-    EXPECT_TRUE(Player->CombatComponent->OnCombatModeChanged.Contains(Player, FName("OnCombatModeChanged")));
+    EXPECT_TRUE(Player->CombatComponent->PlayerEvents.OnCombatModeChanged.Contains(Player, FName("OnCombatModeChanged")));
     EXPECT_TRUE(GameService<UCharacterDevelopmentSubsystem>()->OnLevelUp.Contains(Player, FName("OnLevelUp")));
     Player->Destroy();
     EXPECT_FALSE(HasDoubleCall("Mappins.Remove"));
@@ -348,9 +348,9 @@ TEST_F(PlayerBeginEndPlayTest, KillsParriesAndForcedUrgesUnlockAtTheirThresholds
     EXPECT_TRUE(Achievements()->Reports.empty()) << "below the threshold, not the player's kill, the player itself";
     Deaths->OnCharacterDied.Broadcast(Enemy, Combat);
     Combat->ParryCount = 1;
-    Combat->OnPlayerParriedAttack.Broadcast(Enemy->GetOwner());
+    Combat->PlayerEvents.OnPlayerParriedAttack.Broadcast(Enemy->GetOwner());
     Combat->ParryCount = 2;
-    Combat->OnPlayerParriedAttack.Broadcast(Enemy->GetOwner());
+    Combat->PlayerEvents.OnPlayerParriedAttack.Broadcast(Enemy->GetOwner());
     auto* Dialogues = WorldService<UVantrelDialogueSubsystem>();
     Dialogues->OnLastVampireUrgeForced.Broadcast(false);
     Dialogues->OnLastVampireUrgeForced.Broadcast(true);
@@ -360,7 +360,7 @@ TEST_F(PlayerBeginEndPlayTest, KillsParriesAndForcedUrgesUnlockAtTheirThresholds
     Achievements()->Reports.clear();
     Achievements()->Thresholds.clear();
     Combat->ParryCount = 1000000;
-    Combat->OnPlayerParriedAttack.Broadcast(Enemy->GetOwner());
+    Combat->PlayerEvents.OnPlayerParriedAttack.Broadcast(Enemy->GetOwner());
     EXPECT_TRUE(Achievements()->Reports.empty());
 }
 
@@ -372,10 +372,10 @@ TEST_F(PlayerBeginEndPlayTest, TheLightbarFollowsCombatDrinkingAndHungerAndABloo
     UPlayerCombatComponent* Combat = Player->CombatComponent;
 
     Combat->CurrentCombatMode = ECombatModeType::Sword;
-    Combat->OnCombatModeChanged.Broadcast();
+    Combat->PlayerEvents.OnCombatModeChanged.Broadcast();
     EXPECT_THAT(Stack(*Bar), testing::ElementsAre("Default", "Combat"));
     Combat->CurrentCombatMode = ECombatModeType::None;
-    Combat->OnCombatModeChanged.Broadcast();
+    Combat->PlayerEvents.OnCombatModeChanged.Broadcast();
     EXPECT_THAT(Stack(*Bar), testing::ElementsAre("Default"));
 
     auto* Hunger = GameService<UVampireHungerSubsystem>();

@@ -184,12 +184,12 @@ TEST_F(PlayerCombatAudio, AHitTakenSetsItsStrengthBeforeItsEventAndFallsBackForA
     for (const FCase& Case : Cases)
     {
         ClearLog();
-        Combat->OnHitTakenNative.Broadcast(uint8(Case.Strength), Case.Weapon, 0, nullptr, Case.bOnPlayer ? Player : nullptr, false);
+        Combat->Events.OnHitTakenNative.Broadcast(uint8(Case.Strength), Case.Weapon, 0, nullptr, Case.bOnPlayer ? Player : nullptr, false);
         EXPECT_THAT(Calls(Root), ElementsAreArray(Case.Expected)) << Case.Name;
     }
     ClearLog();
     HitData->FallbackMainCharacterReceivedHit = TSoftObjectPtr<UAkAudioEvent>();
-    Combat->OnHitTakenNative.Broadcast(uint8(EAttackStrength::Light), TAG_CombatAudioTest_Claw, 0, nullptr, Player, false);
+    Combat->Events.OnHitTakenNative.Broadcast(uint8(EAttackStrength::Light), TAG_CombatAudioTest_Claw, 0, nullptr, Player, false);
     EXPECT_THAT(Calls(Root), IsEmpty()) << "no entry and no fallback";
 }
 
@@ -203,13 +203,13 @@ TEST_F(PlayerCombatAudio, BlocksSetTheirKindFirstAndParriesChooseByPairWeaponAnd
     };
     const FGameplayTag Sword = TAG_CombatAudioTest_Sword, Fist = TAG_CombatAudioTest_Fist, Claw = TAG_CombatAudioTest_Claw;
     const std::vector<FCase> Cases = {
-        {"omni-block of the pair stored the other way round", [&] { Combat->OnOmniBlockedNative.Broadcast(Sword, Fist, nullptr, Player); },
+        {"omni-block of the pair stored the other way round", [&] { Combat->Events.OnOmniBlockedNative.Broadcast(Sword, Fist, nullptr, Player); },
          {"switch Block_Type=Omni", "post Blocked_Pair"}},
-        {"block by the defender's weapon", [&] { Combat->OnBlockedNative.Broadcast(Sword, Claw, nullptr, Player); }, {"switch Block_Type=Block", "post Blocked_Claw"}},
-        {"block of nothing listed, its kind already set", [&] { Combat->OnBlockedNative.Broadcast(Claw, Sword, nullptr, Player); }, {"post Blocked_Fallback"}},
-        {"block by someone else", [&] { Combat->OnBlockedNative.Broadcast(Sword, Fist, nullptr, nullptr); }, {}},
-        {"parry of the pair", [&] { Combat->OnParriedNative.Broadcast(Fist, Sword, nullptr, Player); }, {"post Parried_Pair"}},
-        {"attack parried, nothing listed", [&] { Combat->OnAttackParriedNative.Broadcast(Fist, Sword, nullptr, Player); }, {"post AttackParried_Fallback"}},
+        {"block by the defender's weapon", [&] { Combat->Events.OnBlockedNative.Broadcast(Sword, Claw, nullptr, Player); }, {"switch Block_Type=Block", "post Blocked_Claw"}},
+        {"block of nothing listed, its kind already set", [&] { Combat->Events.OnBlockedNative.Broadcast(Claw, Sword, nullptr, Player); }, {"post Blocked_Fallback"}},
+        {"block by someone else", [&] { Combat->Events.OnBlockedNative.Broadcast(Sword, Fist, nullptr, nullptr); }, {}},
+        {"parry of the pair", [&] { Combat->Events.OnParriedNative.Broadcast(Fist, Sword, nullptr, Player); }, {"post Parried_Pair"}},
+        {"attack parried, nothing listed", [&] { Combat->Events.OnAttackParriedNative.Broadcast(Fist, Sword, nullptr, Player); }, {"post AttackParried_Fallback"}},
     };
     for (const FCase& Case : Cases)
     {
@@ -237,17 +237,17 @@ TEST_F(PlayerCombatAudio, TheWhooshPlaysOnTheWeaponsSoundSlotAfterItsSwitchesAnd
     {
         ClearLog();
         Weapon->WeaponSoundTag = Case.WeaponTag;
-        Combat->OnAttackHitWindowOpened.Broadcast();
+        Combat->Events.OnAttackHitWindowOpened.Broadcast();
         ASSERT_EQ(UAudioCharacterCombatHelper::GetWeaponEmitter(Weapon), Emitter);
         EXPECT_THAT(Calls(Emitter), ElementsAreArray(Case.Expected)) << Case.WeaponTag.ToString();
         EXPECT_TRUE(Emitter->bAutoDestroy);
     }
     ClearLog();
-    Combat->OnCombatNotifyStatesReset.Broadcast();
+    Combat->Events.OnCombatNotifyStatesReset.Broadcast();
     EXPECT_THAT(Calls(Root), ElementsAreArray({"post Stop_Whoosh"}));
     ClearLog();
     Combat->CurrentAttack.Weapon = nullptr;
-    Combat->OnAttackHitWindowOpened.Broadcast();
+    Combat->Events.OnAttackHitWindowOpened.Broadcast();
     EXPECT_THAT(Calls(Emitter), IsEmpty()) << "no weapon in the attack";
 }
 
@@ -298,32 +298,32 @@ TEST_F(PlayerCombatAudio, AttackersHoldFocusUntilClearedAndAreForgottenWhenGone)
     UAudioNPCCombatComponent* Second = SpawnAttacker(SecondCombat);
     ASSERT_NE(First, nullptr);
 
-    Combat->OnEnemyStartedAttack.Broadcast(AttackBy(FirstCombat));
+    Combat->PlayerEvents.OnEnemyStartedAttack.Broadcast(AttackBy(FirstCombat));
     EXPECT_EQ(First->GetAttackerFocus(), 1.0f);
     // A new main attacker replaces the first, which keeps its focus until its own clearing.
-    Combat->OnEnemyStartedAttack.Broadcast(AttackBy(SecondCombat));
+    Combat->PlayerEvents.OnEnemyStartedAttack.Broadcast(AttackBy(SecondCombat));
     EXPECT_EQ(Audio->GetMainAttacker(), Second);
     EXPECT_EQ(First->GetAttackerFocus(), 1.0f);
-    Combat->OnCurrentlyAttackingEnemyAttackEnded.Broadcast();
+    Combat->PlayerEvents.OnCurrentlyAttackingEnemyAttackEnded.Broadcast();
     EXPECT_EQ(Second->GetAttackerFocus(), 0.0f);
     EXPECT_EQ(Audio->GetMainAttacker(), nullptr);
 
-    Combat->OnHelperStartedAttack.Broadcast(AttackBy(FirstCombat));
-    Combat->OnCurrentlyAttackingHelperRemoved.Broadcast();
+    Combat->PlayerEvents.OnHelperStartedAttack.Broadcast(AttackBy(FirstCombat));
+    Combat->PlayerEvents.OnCurrentlyAttackingHelperRemoved.Broadcast();
     EXPECT_EQ(First->GetAttackerFocus(), 0.0f);
 
     // A destroyed attacker is never reached.
-    Combat->OnEnemyStartedAttack.Broadcast(AttackBy(SecondCombat));
+    Combat->PlayerEvents.OnEnemyStartedAttack.Broadcast(AttackBy(SecondCombat));
     Second->GetOwner()->Destroy();
     EXPECT_EQ(Audio->GetMainAttacker(), nullptr);
-    Combat->OnCurrentlyAttackingEnemyAttackEnded.Broadcast();
+    Combat->PlayerEvents.OnCurrentlyAttackingEnemyAttackEnded.Broadcast();
 
     // The player's audio forgets its attackers when it ends, and hears no more events.
-    Combat->OnEnemyStartedAttack.Broadcast(AttackBy(FirstCombat));
+    Combat->PlayerEvents.OnEnemyStartedAttack.Broadcast(AttackBy(FirstCombat));
     Audio->DestroyComponent();
     EXPECT_EQ(Audio->GetMainAttacker(), nullptr);
     First->SetAttackerFocus(0.5f);
-    Combat->OnEnemyStartedAttack.Broadcast(AttackBy(FirstCombat));
+    Combat->PlayerEvents.OnEnemyStartedAttack.Broadcast(AttackBy(FirstCombat));
     EXPECT_EQ(First->GetAttackerFocus(), 0.5f);
 }
 } // namespace

@@ -104,21 +104,21 @@ TEST_F(PlayerCombatIndicatorTest, FocusModeShowsTheViewedEnemyAndGivesTheMarkerB
     Player->CallOnFocusModeStarted();
     Player->CallOnFocusModeStarted();
     EXPECT_TRUE(Combat->IsViewedHittableEnemyBarVisible());
-    EXPECT_EQ(Combat->OnViewedHittableTargetChanged.Num(), 1) << "bound once";
+    EXPECT_EQ(Combat->PlayerEvents.OnViewedHittableTargetChanged.Num(), 1) << "bound once";
     Combat->CurrentViewedHittableTarget = Viewed;
-    Combat->OnViewedHittableTargetChanged.Broadcast(Viewed);
+    Combat->PlayerEvents.OnViewedHittableTargetChanged.Broadcast(Viewed);
     EXPECT_EQ(Player->GetCombatIndicatorTarget(), Viewed);
 
     Combat->CurrentLockTarget = Locked;
     Player->CallOnFocusModeEnded();
     EXPECT_FALSE(Combat->IsViewedHittableEnemyBarVisible());
-    EXPECT_EQ(Combat->OnViewedHittableTargetChanged.Num(), 0);
+    EXPECT_EQ(Combat->PlayerEvents.OnViewedHittableTargetChanged.Num(), 0);
     EXPECT_EQ(Combat->CurrentViewedHittableTarget, nullptr);
     EXPECT_EQ(Player->GetCombatIndicatorTarget(), Locked);
 
     // No lock target: the indicator is re-activated with none.
     Player->CallOnFocusModeStarted();
-    Combat->OnViewedHittableTargetChanged.Broadcast(Viewed);
+    Combat->PlayerEvents.OnViewedHittableTargetChanged.Broadcast(Viewed);
     Combat->CurrentLockTarget = nullptr;
     Player->CallOnFocusModeEnded();
     EXPECT_EQ(Player->GetCombatIndicatorTarget(), nullptr);

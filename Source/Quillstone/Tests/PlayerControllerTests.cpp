@@ -43,6 +43,8 @@
 #include "Input/InputAction.h"
 #include "Input/InputMappingContext.h"
 #include "Object/ClassRegistration.h"
+#include "Object/Class.h"
+#include "Object/Property.h"
 
 #include <gmock/gmock.h>
 
@@ -530,7 +532,7 @@ TEST_F(PlayerControllerTest, TheDesiredRotationFollowsGravityThenTheCombatFacing
     auto* Combat = Cast<UTestPlayerCombat>(Character()->AddComponentByClass(UTestPlayerCombat::StaticClass()));
     Character()->CombatComponent = Combat;
     Combat->Facing = FVector(0, 1, 0);
-    Combat->AdditiveCharacterRotation = FRotator(0, 10, 0);
+    *Combat->GetClass()->FindPropertyByName(FName("AdditiveCharacterRotation"))->ValuePtr<FRotator>(Combat) = FRotator(0, 10, 0);
     EXPECT_NEAR(PC()->GetDesiredRotation().Yaw, 100.0, 1e-6);
 
     AActor* Enemy = World()->SpawnActor<ADefaultPawn>(nullptr, FTransform(Character()->GetPawnViewLocation() + FVector(-500, 0, 0)));

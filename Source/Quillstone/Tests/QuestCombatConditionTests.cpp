@@ -295,36 +295,36 @@ TEST_F(QuestCombatActionConditionTest, EachEventKindLatchesOnlyOnTheNotification
              C.ExpectedDefenseTypes = {EDefenseType::Parry};
          },
          [](auto& P) {
-             P.OnDefended.Broadcast(EDefenseType::Block);
-             P.OnDefended.Broadcast(EDefenseType::None);
+             P.Events.OnDefended.Broadcast(EDefenseType::Block);
+             P.Events.OnDefended.Broadcast(EDefenseType::None);
          },
-         [](auto& P) { P.OnDefended.Broadcast(EDefenseType::Parry); }},
-        {"any defence but none", Defense, [](auto&) {}, [](auto& P) { P.OnDefended.Broadcast(EDefenseType::None); },
-         [](auto& P) { P.OnDefended.Broadcast(EDefenseType::Block); }},
+         [](auto& P) { P.Events.OnDefended.Broadcast(EDefenseType::Parry); }},
+        {"any defence but none", Defense, [](auto&) {}, [](auto& P) { P.Events.OnDefended.Broadcast(EDefenseType::None); },
+         [](auto& P) { P.Events.OnDefended.Broadcast(EDefenseType::Block); }},
         {"a queued attack in the wrong direction", QueueAttack,
          [](auto& C) {
              C.bAnySwingDirection = false;
              C.SwingDirection = EWeaponSwingDirection::Left;
          },
-         [](auto& P) { P.OnAttackQueued.Broadcast(FQueuedAttack{1.0, EWeaponSwingDirection::Right, {}}); },
-         [](auto& P) { P.OnAttackQueued.Broadcast(FQueuedAttack{1.0, EWeaponSwingDirection::Left, {}}); }},
+         [](auto& P) { P.PlayerEvents.OnAttackQueued.Broadcast(FQueuedAttack{1.0, EWeaponSwingDirection::Right, {}}); },
+         [](auto& P) { P.PlayerEvents.OnAttackQueued.Broadcast(FQueuedAttack{1.0, EWeaponSwingDirection::Left, {}}); }},
         {"the guard's direction", DirectionalGuardEntered, [](auto& C) { C.ExpectedBlockingDirection = EBlockingDirection::Top; },
          [](auto& P) {
              P.BlockingDirection = EBlockingDirection::Left;
-             P.OnBlockingDirectionChanged.Broadcast();
+             P.Events.OnBlockingDirectionChanged.Broadcast();
          },
          [](auto& P) {
              P.BlockingDirection = EBlockingDirection::Top;
-             P.OnBlockingDirectionChanged.Broadcast();
+             P.Events.OnBlockingDirectionChanged.Broadcast();
          }},
-        {"the hard lock released is not the lock awaited", TargetHardLockChanged, [](auto&) {}, [](auto& P) { P.OnHardLockTarget.Broadcast(false); },
-         [](auto& P) { P.OnHardLockTarget.Broadcast(true); }},
-        {"a fist fight ending", ForcedFistFight, [](auto&) {}, [](auto& P) { P.OnForcedFistFightChanged.Broadcast(false); },
-         [](auto& P) { P.OnForcedFistFightChanged.Broadcast(true); }},
-        {"the guard raised", GuardEntered, [](auto&) {}, [](auto& P) { P.OnBlockEnded.Broadcast(); }, [](auto& P) { P.OnBlockStarted.Broadcast(); }},
-        {"damage", Damaged, [](auto&) {}, [](auto& P) { P.OnDashDuringEnemyAttack.Broadcast(); }, [](auto& P) { P.OnDamageTakenNative.Broadcast(); }},
-        {"the parry window", ParryWindowOpened, [](auto&) {}, nullptr, [](auto& P) { P.OnParryWindowOpened.Broadcast(nullptr); }},
-        {"the tutorial input", CombatTutorialInput, [](auto&) {}, nullptr, [](auto& P) { P.OnTutorialInput.Broadcast(); }},
+        {"the hard lock released is not the lock awaited", TargetHardLockChanged, [](auto&) {}, [](auto& P) { P.PlayerEvents.OnHardLockTarget.Broadcast(false); },
+         [](auto& P) { P.PlayerEvents.OnHardLockTarget.Broadcast(true); }},
+        {"a fist fight ending", ForcedFistFight, [](auto&) {}, [](auto& P) { P.Events.OnForcedFistFightChanged.Broadcast(false); },
+         [](auto& P) { P.Events.OnForcedFistFightChanged.Broadcast(true); }},
+        {"the guard raised", GuardEntered, [](auto&) {}, [](auto& P) { P.Events.OnBlockEnded.Broadcast(); }, [](auto& P) { P.Events.OnBlockStarted.Broadcast(); }},
+        {"damage", Damaged, [](auto&) {}, [](auto& P) { P.Events.OnDashDuringEnemyAttack.Broadcast(); }, [](auto& P) { P.Events.OnDamageTakenNative.Broadcast(); }},
+        {"the parry window", ParryWindowOpened, [](auto&) {}, nullptr, [](auto& P) { P.PlayerEvents.OnParryWindowOpened.Broadcast(nullptr); }},
+        {"the tutorial input", CombatTutorialInput, [](auto&) {}, nullptr, [](auto& P) { P.PlayerEvents.OnTutorialInput.Broadcast(); }},
     };
     for (const auto& Case : Cases)
     {
@@ -391,7 +391,7 @@ TEST_F(QuestCombatActionConditionTest, AChangedTargetLatchesAfterTheTargetSavedA
     APawn* Enemy = AddGuard(4);
     PlayerCombat->CurrentLockTarget = Cast<UCombatComponentBase>(Enemy->AddComponentByClass(UTestNPCCombat::StaticClass()));
     EXPECT_TRUE(Condition->EvaluateCondition()) << "the comparison holds before the notification";
-    PlayerCombat->OnLockChangedNative.Broadcast();
+    PlayerCombat->Events.OnLockChangedNative.Broadcast();
     EXPECT_THAT(Wakes(), ElementsAre(-1));
     Condition->EndEvaluation(Context);
     EXPECT_FALSE(Condition->EvaluateCondition()) << "the saved target goes with the wait";

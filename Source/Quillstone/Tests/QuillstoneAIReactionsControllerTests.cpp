@@ -309,11 +309,11 @@ TEST_F(QuillstoneAIReactionsControllerTest, DeinitializeLetsGoOfThePlayersHits)
     auto* Hen = World()->SpawnActor<AReactionTestCreature>();
     Hen->CreatureType = FName("Hen");
 
-    Combat->OnCreatureHit.Broadcast(Player, Hen);
+    Combat->Events.OnCreatureHit.Broadcast(Player, Hen);
     ASSERT_TRUE(Reactions->IsAlarmRunning());
     Reactions->Deinitialize();
-    EXPECT_FALSE(Combat->OnCreatureHit.IsBound());
-    Combat->OnCreatureHit.Broadcast(Player, Hen);
+    EXPECT_FALSE(Combat->Events.OnCreatureHit.IsBound());
+    Combat->Events.OnCreatureHit.Broadcast(Player, Hen);
     EXPECT_FALSE(Reactions->IsAlarmRunning());
 }
 

@@ -165,8 +165,8 @@ TEST_F(SynchronisedAnimationTest, ASecondPlayEndsTheFirstPairRestoringItsTargetB
     ASyncTestCharacter* Second = Spawn(FVector(-300, 0, 100));
     Play(Target);
     std::vector<FString> Order;
-    Target->Combat->OnStateChanged.AddLambda([&](ECombatState S) { Order.push_back(S == ECombatState::Idle ? "first leaves" : "first other"); });
-    Second->Combat->OnStateChanged.AddLambda([&](ECombatState S) { Order.push_back(S == ECombatState::Synchronised ? "second enters" : "second other"); });
+    Target->Combat->Events.OnStateChanged.AddLambda([&](ECombatState S) { Order.push_back(S == ECombatState::Idle ? "first leaves" : "first other"); });
+    Second->Combat->Events.OnStateChanged.AddLambda([&](ECombatState S) { Order.push_back(S == ECombatState::Synchronised ? "second enters" : "second other"); });
     Play(Second);
     EXPECT_THAT(Order, testing::ElementsAre("first leaves", "second enters"));
     EXPECT_FALSE(Tagged(Target));

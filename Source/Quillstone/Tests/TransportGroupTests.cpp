@@ -587,7 +587,7 @@ protected:
     }
     UOstraAIBoard* BoardOf(int32 Index) const { return AgentOf(Index)->Board; }
     UTransportMemberStub* AgentOf(int32 Index) const { return Cast<UTransportMemberStub>(UOstraAISubsystem::GetAIStubFromActor(Member(Index)->PawnPtr)); }
-    bool IsInvincible(int32 Index) const { return Member(Index)->PawnPtr->FindComponentByClass<UTestNPCCombat>()->bInvincibleFromNotify; }
+    bool IsInvincible(int32 Index) const { return Member(Index)->PawnPtr->FindComponentByClass<UTestNPCCombat>()->GetWindows().bInvincibleFromNotify; }
     // An agent outside the group that fights it.
     UTransportMemberStub* MakeHostile(const FVector& Location)
     {

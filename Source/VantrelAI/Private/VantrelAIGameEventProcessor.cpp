@@ -429,7 +429,7 @@ bool UVantrelAIGameEventProcessor::HandleTicketReceived(const FOstraAIEvent& Eve
             Player->IsDuringActiveAbility())
         {
             PendingLockOnPlayer = Player;
-            PendingLockOnHandle = Player->OnCombatStateChangedNative.AddWeakLambda(
+            PendingLockOnHandle = Player->Events.OnCombatStateChangedNative.AddWeakLambda(
                 this, [this, WeakPlayer = TWeakObjectPtr<UPlayerCombatComponent>(Player), WeakHolder = TWeakObjectPtr<UCombatComponentBase>(HolderCombat),
                        Candidate = TWeakObjectPtr<AActor>(HolderPawn)](ECombatState) { CheckPendingLockOn(WeakPlayer, WeakHolder, Candidate); });
             return true;
@@ -470,7 +470,7 @@ void UVantrelAIGameEventProcessor::RemovePendingLockOn()
 {
     if (UPlayerCombatComponent* Player = PendingLockOnPlayer.Get())
     {
-        Player->OnCombatStateChangedNative.Remove(PendingLockOnHandle);
+        Player->Events.OnCombatStateChangedNative.Remove(PendingLockOnHandle);
     }
     PendingLockOnHandle.Reset();
     PendingLockOnPlayer.Reset();

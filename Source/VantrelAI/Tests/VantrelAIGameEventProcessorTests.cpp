@@ -370,7 +370,7 @@ protected:
     void ChangePlayerState(ECombatState State)
     {
         PlayerCombat()->CurrentState = State;
-        PlayerCombat()->OnCombatStateChangedNative.Broadcast(State);
+        PlayerCombat()->Events.OnCombatStateChangedNative.Broadcast(State);
     }
     UProcessorTestStub* Holder = nullptr;
 };

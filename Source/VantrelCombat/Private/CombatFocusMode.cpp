@@ -168,7 +168,7 @@ void UCombatFocusComponent::Deactivate()
     const UPlayerCombatComponent* PlayerCombat = Combat.Get();
     if (UCombatComponentBase* LockTarget = PlayerCombat ? PlayerCombat->CurrentLockTarget.Get() : nullptr)
     {
-        LockTarget->OnTargetedStateChanged.Broadcast(true);
+        LockTarget->Events.OnTargetedStateChanged.Broadcast(true);
     }
     if (UCinematicSubsystem* Cinematics = WorldSubsystem<UCinematicSubsystem>(this))
     {
@@ -181,7 +181,7 @@ void UCombatFocusComponent::UnbindTargetingInterruptions()
 {
     if (UPlayerCombatComponent* PlayerCombat = BoundCombat.Get())
     {
-        PlayerCombat->OnLockTargetChanged.Remove(this, LockTargetChangedName);
+        PlayerCombat->PlayerEvents.OnLockTargetChanged.Remove(this, LockTargetChangedName);
     }
     if (UCombatSubsystem* CombatSubsystem = BoundCombatSubsystem.Get())
     {
@@ -209,8 +209,8 @@ void UCombatFocusComponent::StartCombatFocus()
     UPlayerCombatComponent* PlayerCombat = Combat.Get();
     if (PlayerCombat)
     {
-        PlayerCombat->OnLockTargetChanged.Add(
-            decltype(PlayerCombat->OnLockTargetChanged)::FDelegate::Create(this, LockTargetChangedName, &UCombatFocusComponent::OnCombatLockTargetChanged));
+        PlayerCombat->PlayerEvents.OnLockTargetChanged.Add(
+            decltype(PlayerCombat->PlayerEvents.OnLockTargetChanged)::FDelegate::Create(this, LockTargetChangedName, &UCombatFocusComponent::OnCombatLockTargetChanged));
         BoundCombat = PlayerCombat;
     }
     if (UCombatSubsystem* CombatSubsystem = WorldSubsystem<UCombatSubsystem>(this))

@@ -83,7 +83,7 @@ void UNPCCombatComponent::BeginPlay()
     Super::BeginPlay();
     // Like the base, a component without a controller does not start (nor fix its AI mode this early). The base
     // ran the stub-mode set-up (BeginStubAIPlay) already.
-    if (bMissingController || UsesStubAI())
+    if (ModeState.bMissingController || UsesStubAI())
     {
         return;
     }
@@ -99,8 +99,8 @@ void UNPCCombatComponent::BeginPlay()
     SetAttitudeInternal(Stored);
     SetDesiredBlockState(EnemyConfig && EnemyConfig->CanBlock());
     SpawnLocation = GetOwner() && GetOwner()->GetRootComponent() ? GetOwner()->GetActorLocation() : FVector::ZeroVector();
-    AttackPerformedHandle = OnAttackPerformedNative.AddUObject(this, &UNPCCombatComponent::OnNPCAttackPerformed);
-    TicketGrantedHandle = OnTicketGrantedNative.AddUObject(this, &UNPCCombatComponent::OnNPCTicketGranted);
+    AttackPerformedHandle = Events.OnAttackPerformedNative.AddUObject(this, &UNPCCombatComponent::OnNPCAttackPerformed);
+    TicketGrantedHandle = Events.OnTicketGrantedNative.AddUObject(this, &UNPCCombatComponent::OnNPCTicketGranted);
     if (EnemyConfig && EnemyConfig->bDisableAnyReactionsDuringAttacks)
     {
         if (UAbilitySystemComponent* Abilities = GetAbilitySystemComponent())
@@ -169,8 +169,8 @@ void UNPCCombatComponent::ReleaseLegacyListeners()
     }
     SeePawnHandle.Reset();
     HearNoiseHandle.Reset();
-    OnAttackPerformedNative.Remove(AttackPerformedHandle);
-    OnTicketGrantedNative.Remove(TicketGrantedHandle);
+    Events.OnAttackPerformedNative.Remove(AttackPerformedHandle);
+    Events.OnTicketGrantedNative.Remove(TicketGrantedHandle);
     AttackPerformedHandle.Reset();
     TicketGrantedHandle.Reset();
 }
@@ -227,7 +227,7 @@ void UNPCCombatComponent::TickComponent(float DeltaTime, ELevelTick TickType)
     if (Shown != BlockingDirection || bMovingChanged)
     {
         BlockingDirection = Shown;
-        OnBlockingDirectionChanged.Broadcast();
+        Events.OnBlockingDirectionChanged.Broadcast();
         RefreshThreadSafeState();
     }
     const UAbilitySystemComponent* Abilities = GetAbilitySystemComponent();
@@ -539,8 +539,8 @@ void UNPCCombatComponent::DodgeAlongVector(const FVector& Vector)
 {
     RequestedDodgeVector = Vector;
     TryActivateDodgeAbility();
-    OnAttackFinishedNative.Broadcast(CurrentAttack);
-    OnAttackEnded.Broadcast(CurrentAttack);
+    Events.OnAttackFinishedNative.Broadcast(CurrentAttack);
+    Events.OnAttackEnded.Broadcast(CurrentAttack);
 }
 void UNPCCombatComponent::NotifyIncomingAttack(UCombatComponentBase* Attacker, const FAttackData&)
 {
@@ -660,28 +660,28 @@ FGameplayTag UNPCCombatComponent::BP_HitPlayerOpponentFromNewAI(const FCombatNot
             const FGameplayTag DefenceSound = Defending ? Defending->WeaponSoundTag : FGameplayTag();
             if (Response == TargetHit->GetParryAction())
             {
-                TargetHit->OnParriedNative.Broadcast(AttackSound, DefenceSound, Npc, Player);
+                TargetHit->Events.OnParriedNative.Broadcast(AttackSound, DefenceSound, Npc, Player);
             }
             else if (Config && Response == Config->AttackParryAction)
             {
-                TargetHit->OnAttackParriedNative.Broadcast(AttackSound, DefenceSound, Npc, Player);
+                TargetHit->Events.OnAttackParriedNative.Broadcast(AttackSound, DefenceSound, Npc, Player);
             }
             else if (Response == TargetHit->GetOmniBlockAction())
             {
-                TargetHit->OnOmniBlockedNative.Broadcast(AttackSound, DefenceSound, Npc, Player);
+                TargetHit->Events.OnOmniBlockedNative.Broadcast(AttackSound, DefenceSound, Npc, Player);
             }
             else
             {
-                TargetHit->OnBlockedNative.Broadcast(AttackSound, DefenceSound, Npc, Player);
+                TargetHit->Events.OnBlockedNative.Broadcast(AttackSound, DefenceSound, Npc, Player);
             }
         }
         else
         {
             const UAbilitySystemComponent* PlayerAbilities = TargetHit->GetAbilitySystemComponent();
-            TargetHit->OnHitTakenNative.Broadcast(uint8(Action->AttackStrength), AttackSound, TargetHit->GetEquippedArmorMaterial(), Npc, Player,
+            TargetHit->Events.OnHitTakenNative.Broadcast(uint8(Action->AttackStrength), AttackSound, TargetHit->GetEquippedArmorMaterial(), Npc, Player,
                                                   PlayerAbilities && PlayerAbilities->HasMatchingGameplayTag(CombatComponentTags::Stun));
         }
-        OnAttackImpact.Broadcast(Attack, OpponentResponse);
+        Events.OnAttackImpact.Broadcast(Attack, OpponentResponse);
         Weapon->NotifyAttackImpact(Attack, OpponentResponse, AttackHitPayload.HitLocation, false);
     }
     BP_ApplyAttackDamage(Attack, OpponentResponse, Weapon, TargetHit->GetMainWeapon_WeakPtr().Get());

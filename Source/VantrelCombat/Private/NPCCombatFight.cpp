@@ -87,9 +87,9 @@ void UNPCCombatComponent::Deactivate()
         Locomotion->SetLockToNavMeshRequest(2, false, false);
     }
     CombatMovementProfileHandle = -1;
-    if (UAnimInstance* Anim = GetOwnerAnimInstance(); Anim && LastPlayedActionMontage.IsValid() && Anim->Montage_IsPlaying(LastPlayedActionMontage.Get()))
+    if (UAnimInstance* Anim = GetOwnerAnimInstance(); Anim && MontageWatch.LastPlayedActionMontage.IsValid() && Anim->Montage_IsPlaying(MontageWatch.LastPlayedActionMontage.Get()))
     {
-        Anim->Montage_Stop(0.25f, LastPlayedActionMontage.Get());
+        Anim->Montage_Stop(0.25f, MontageWatch.LastPlayedActionMontage.Get());
     }
     UAbilitySystemComponent* Abilities = GetAbilitySystemComponent();
     if (Abilities && Config && Config->HealingAfterCombatLeftEffectClass)
@@ -227,7 +227,7 @@ bool FNPCContactDetector::TestMove(const FVector& Start, const FVector&, const F
         return false;
     }
     // Either side passing through pawns (a finisher, a focus ability) lets the two meet.
-    if (Owner.CollisionSuspensionCount > 0 || Opponent->CollisionSuspensionCount > 0)
+    if (Owner.GetBodyEffects().CollisionSuspensionCount > 0 || Opponent->GetBodyEffects().CollisionSuspensionCount > 0)
     {
         return false;
     }
@@ -457,13 +457,13 @@ bool SpawnConfiguredWeapons(UNPCCombatComponent& Component, const std::map<EWeap
 bool UNPCCombatComponent::SpawnHandToHandWeapons()
 {
     return SpawnConfiguredWeapons(*this, EnemyConfig ? &EnemyConfig->HandToHandWeapons : nullptr, EWeaponAnimationType::HandToHand,
-                                  CurrentWeaponAnimationType);
+                                  ModeState.CurrentWeaponAnimationType);
 }
 
 bool UNPCCombatComponent::SpawnFistfightWeapons()
 {
     return SpawnConfiguredWeapons(*this, EnemyConfig ? &EnemyConfig->FistfightWeapons : nullptr, EWeaponAnimationType::FistFightMode,
-                                  CurrentWeaponAnimationType);
+                                  ModeState.CurrentWeaponAnimationType);
 }
 
 float UNPCCombatComponent::ScaleByDifficulty(EPlayRateType Kind, float Value) const
@@ -555,8 +555,8 @@ void UNPCCombatComponent::StartBlockAssistSlowdown(UPlayerCombatComponent* Playe
     bSlowdownActive = true;
     SlowdownPlayer = Player;
     // Weak bindings: a destroyed NPC is never called back.
-    PlayerBlockingHandle = Player->OnBlockingDirectionChanged.AddWeakLambda(this, [this] { RemoveSlowdownIfPlayerIsBlockingCorrectly(); });
-    PlayerStateHandle = Player->OnStateChanged.AddWeakLambda(this, [this](ECombatState State) { RemoveSlowdownIfPlayerIsInActiveState(State); });
+    PlayerBlockingHandle = Player->Events.OnBlockingDirectionChanged.AddWeakLambda(this, [this] { RemoveSlowdownIfPlayerIsBlockingCorrectly(); });
+    PlayerStateHandle = Player->Events.OnStateChanged.AddWeakLambda(this, [this](ECombatState State) { RemoveSlowdownIfPlayerIsInActiveState(State); });
     RemoveSlowdownIfPlayerIsBlockingCorrectly();
     if (bSlowdownActive)
     {
@@ -602,8 +602,8 @@ void UNPCCombatComponent::RemoveSlowdown()
     }
     if (UPlayerCombatComponent* Player = SlowdownPlayer.Get())
     {
-        Player->OnBlockingDirectionChanged.Remove(PlayerBlockingHandle);
-        Player->OnStateChanged.Remove(PlayerStateHandle);
+        Player->Events.OnBlockingDirectionChanged.Remove(PlayerBlockingHandle);
+        Player->Events.OnStateChanged.Remove(PlayerStateHandle);
     }
     PlayerBlockingHandle.Reset();
     PlayerStateHandle.Reset();
@@ -784,7 +784,7 @@ EDefenseType UNPCCombatComponent::ReactToCustomHit(FGameplayTagContainer Tags, A
 
 void UNPCCombatComponent::ResetActionState()
 {
-    if (bAttackHitWindowOpen)
+    if (Windows.bAttackHitWindowOpen)
     {
         RemoveSlowdown();
     }
@@ -813,6 +813,6 @@ bool UNPCCombatComponent::StartAttackFromMontage(UAnimMontage* Montage)
     {
         return false;
     }
-    CurrentAttackTarget = Target;
+    AttackExecution.CurrentAttackTarget = Target;
     return Super::StartAttackFromMontage(Montage);
 }

@@ -27,7 +27,7 @@ bool UNPCCombatComponent::CanPerformAttack(bool bEarlyTest) const
     {
         return false;
     }
-    const bool bCounterPending = PendingCounterKind != ECounterAttackType::None;
+    const bool bCounterPending = CounterLatches.PendingCounterKind != ECounterAttackType::None;
     if (NpcOwnerHas(*this, TAG_Character_State_Fatigued) && !bCounterPending)
     {
         return false;
@@ -47,7 +47,7 @@ bool UNPCCombatComponent::CanPerformAttack(bool bEarlyTest) const
     {
         return false;
     }
-    if (Target->bUntargetable || !Target->IsAlive())
+    if (Target->GetWindows().bUntargetable || !Target->IsAlive())
     {
         return false;
     }
@@ -140,7 +140,7 @@ void UNPCCombatComponent::OnStateLeft(ECombatState PreviousState)
                              PreviousState == ECombatState::ParryRecovery || PreviousState == ECombatState::BlockRecovery;
     if (bFromAttack && CurrentState == ECombatState::Idle)
     {
-        OnAttackFinishedNative.Broadcast(CurrentAttack);
-        OnAttackEnded.Broadcast(CurrentAttack);
+        Events.OnAttackFinishedNative.Broadcast(CurrentAttack);
+        Events.OnAttackEnded.Broadcast(CurrentAttack);
     }
 }

@@ -295,7 +295,7 @@ EDefenseType UNPCDefenseController::GetDefenseTypeForAttack(const FAttackData& A
         ParryCredit -= 1.0f;
         if (IsAttackDirectionPredictable(Attack.Direction))
         {
-            OwnerCombatComponent->bNoEscapeCounter = true;
+            OwnerCombatComponent->MarkNoEscapeCounter();
         }
         return EDefenseType::Parry;
     }
@@ -364,7 +364,7 @@ bool UNPCDefenseController::ShouldDodge(const FAttackData& Attack)
         return false;
     }
     const bool bAttacking = State == ECombatState::Startup || State == ECombatState::Active || State == ECombatState::Recovery;
-    if (OwnerHasTag(TAG_Combat_DisableReactionsDuringAttacks) && (OwnerCombatComponent->bDashAttackInProgress || bAttacking))
+    if (OwnerHasTag(TAG_Combat_DisableReactionsDuringAttacks) && (OwnerCombatComponent->GetAttackExecution().bDashAttackInProgress || bAttacking))
     {
         return false;
     }
@@ -381,7 +381,7 @@ bool UNPCDefenseController::ShouldDodge(const FAttackData& Attack)
     {
         if (IsAttackDirectionPredictable(Attack.Direction))
         {
-            OwnerCombatComponent->bNoEscapeCounter = true;
+            OwnerCombatComponent->MarkNoEscapeCounter();
         }
         return true;
     }
@@ -487,7 +487,7 @@ bool UNPCDefenseController::GetParryPoint(UNPCCombatComponent& Owner, float& Out
     bool bHasWindow = true;
     if (Board && Board->HasActiveActionWithTag(TAG_OstraAI_Action_Attack))
     {
-        Owner.AttackPerformedTime = float(Board->GetActiveActionStartTime(TAG_OstraAI_Action_Attack));
+        const float Performed = float(Board->GetActiveActionStartTime(TAG_OstraAI_Action_Attack));
         // The AI's attack: its montage's parry point, else the middle of its hit window.
         float Point = UCombatBlueprintFunctionLibrary::GetParryPointNotificationTime(Stub);
         if (Point < 0.0f)
@@ -497,9 +497,9 @@ bool UNPCDefenseController::GetParryPoint(UNPCCombatComponent& Owner, float& Out
             bHasWindow = !(Start == -1.0f && End == -1.0f);
             Point = Start + (End - Start) * 0.5f;
         }
-        Owner.ExpectedHitTime = Point;
+        Owner.NoteAttackTimes(Performed, Point);
     }
-    OutParryPoint = Owner.ExpectedHitTime;
+    OutParryPoint = Owner.GetAttackExecution().ExpectedHitTime;
     return bHasWindow;
 }
 

@@ -502,7 +502,7 @@ void UNPCOffenseController::OnAbilityEnded(const FAbilityEndedData& Data)
     AbilityEndedHandle.Reset();
     Abilities->RemoveLooseGameplayTag(TAG_Character_State_AbilityCasting);
     const FAttackData Ended = Owner->CurrentAttack;
-    Owner->OnAttackFinishedNative.Broadcast(Ended);
+    Owner->Events.OnAttackFinishedNative.Broadcast(Ended);
 }
 
 bool UNPCOffenseController::TryAttackTarget(UCombatComponentBase* Target)
@@ -512,18 +512,18 @@ bool UNPCOffenseController::TryAttackTarget(UCombatComponentBase* Target)
     {
         return false;
     }
-    if (Owner->bComboWindowOpen && IsValid(Owner->PendingComboNotifyData.ForcedAnimationMontage))
+    if (Owner->GetWindows().bComboWindowOpen && IsValid(Owner->GetWindows().PendingComboNotifyData.ForcedAnimationMontage))
     {
         FAttackData Attack;
         Attack.Action = Owner->AttackAction;
         Attack.Instigator = Owner;
         Attack.Target = Target;
-        Attack.PlayedAttackMontage = Owner->PendingComboNotifyData.ForcedAnimationMontage;
+        Attack.PlayedAttackMontage = Owner->GetWindows().PendingComboNotifyData.ForcedAnimationMontage;
         Owner->PerformAttack(Attack, false);
         ++AttacksSinceTicketGranted;
         return true;
     }
-    if (Owner->PendingCounterKind != ECounterAttackType::None && TryCounterAttack(Owner->PendingCounterKind, Target))
+    if (Owner->GetCounterLatches().PendingCounterKind != ECounterAttackType::None && TryCounterAttack(Owner->GetCounterLatches().PendingCounterKind, Target))
     {
         return true;
     }
@@ -542,8 +542,7 @@ bool UNPCOffenseController::TryCounterAttack(ECounterAttackType Kind, UCombatCom
         Target = Owner->GetAttackTarget();
     }
     auto Refuse = [Owner] {
-        Owner->PendingCounterKind = ECounterAttackType::None;
-        Owner->bNoEscapeCounter = false;
+        Owner->ClearPendingCounter();
         return false;
     };
     const UAbilitySystemComponent* Abilities = OwnerAbilitySystem.Get();
@@ -606,7 +605,6 @@ bool UNPCOffenseController::TryCounterAttack(ECounterAttackType Kind, UCombatCom
     {
         return false;
     }
-    Owner->PendingCounterKind = ECounterAttackType::None;
-    Owner->bNoEscapeCounter = false;
+    Owner->ClearPendingCounter();
     return true;
 }

@@ -7,6 +7,7 @@
 #include "Framework/CapsuleComponent.h"
 #include "Framework/World.h"
 #include "Settings/CombatConfig.h"
+#include "CombatTestHelpers.h"
 
 #include <gmock/gmock.h>
 
@@ -56,8 +57,8 @@ TEST_F(CombatAttackTest, PerformAttackTakesTheFirstWindowsActionAndDirectionEmpt
     Attacker.Combat->HitWindow.HitActorsThisWindow = {Defender.Character};
     Attacker.Combat->HitWindow.HitActorsPreviousWindows = {Defender.Character};
     std::vector<FString> Order;
-    Attacker.Combat->OnAttackPerformedNative.AddLambda([&](const FAttackData& A) { Order.push_back(A.Action == Swing ? "performed" : "performed without action"); });
-    Attacker.Combat->OnAttackStarted.AddLambda([&](const FAttackData&) { Order.push_back("started"); });
+    Attacker.Combat->Events.OnAttackPerformedNative.AddLambda([&](const FAttackData& A) { Order.push_back(A.Action == Swing ? "performed" : "performed without action"); });
+    Attacker.Combat->Events.OnAttackStarted.AddLambda([&](const FAttackData&) { Order.push_back("started"); });
 
     const FGameplayTag Critical = FGameplayTag::RequestGameplayTag(FName("Combat.CriticalHit"));
     const FGameplayTag Brutal = FGameplayTag::RequestGameplayTag(FName("OstraAI.Flag.KilledBrutally"));
@@ -76,14 +77,14 @@ TEST_F(CombatAttackTest, PerformAttackTakesTheFirstWindowsActionAndDirectionEmpt
     EXPECT_EQ(Attacker.Combat->CurrentAttack.Direction, EWeaponSwingDirection::Right);
     EXPECT_EQ(Attacker.Combat->CurrentAttack.Instigator, Attacker.Combat);
     EXPECT_EQ(Attacker.Combat->CurrentAttack.Weapon, Attacker.Weapon);
-    EXPECT_EQ(Attacker.Combat->CurrentAttackTarget, Defender.Combat);
+    EXPECT_EQ(Attacker.Combat->GetAttackExecution().CurrentAttackTarget, Defender.Combat);
     EXPECT_TRUE(Attacker.Combat->HitWindow.HitActorsThisWindow.empty());
     EXPECT_TRUE(Attacker.Combat->HitWindow.HitActorsPreviousWindows.empty());
     EXPECT_TRUE(Attacker.Anim->Montage_IsPlaying(Montage));
-    EXPECT_EQ(Attacker.Combat->LastPlayedActionMontage.Get(), Montage);
+    EXPECT_EQ(Attacker.Combat->GetMontageWatch().LastPlayedActionMontage.Get(), Montage);
     // The window [0.4, 0.6) at rate 1 from now: begins 0.4 s from now, its middle 0.5 s.
     EXPECT_NEAR(Attacker.Combat->GetAttackImpactTime(), Now() + 0.4f, 1e-4);
-    EXPECT_NEAR(Attacker.Combat->ExpectedHitTime, Now() + 0.5f, 1e-4);
+    EXPECT_NEAR(Attacker.Combat->GetAttackExecution().ExpectedHitTime, Now() + 0.5f, 1e-4);
 }
 
 TEST_F(CombatAttackTest, TheImpactTimeFollowsPositionAndRateAndIsUnknownWithoutAWindowOrWhilePaused)
@@ -114,14 +115,14 @@ TEST_F(CombatAttackTest, TheImpactTimeFollowsPositionAndRateAndIsUnknownWithoutA
 
     // Without a window the expected hit time is unknown too.
     Attacker.Combat->PerformAttack(AttackOf(Swing), false);
-    EXPECT_EQ(Attacker.Combat->ExpectedHitTime, -1.0f);
+    EXPECT_EQ(Attacker.Combat->GetAttackExecution().ExpectedHitTime, -1.0f);
 }
 
 TEST_F(CombatAttackTest, AnAttackWithoutActionLogsBothLinesAndAMontageThatDoesNotPlayEndsAtOnce)
 {
     UAnimMontage* Montage = NewObject<UAnimMontage>(World(), nullptr, "AM_Swing_3");
     int32 Ended = 0;
-    Attacker.Combat->OnAttackMontageEndedNative.AddLambda([&](const FAttackData&) { ++Ended; });
+    Attacker.Combat->Events.OnAttackMontageEndedNative.AddLambda([&](const FAttackData&) { ++Ended; });
     FLogCapture Log;
     FAttackData Attack;
     Attack.PlayedAttackMontage = Montage;
@@ -140,7 +141,7 @@ TEST_F(CombatAttackTest, AnAttackWithoutActionLogsBothLinesAndAMontageThatDoesNo
 TEST_F(CombatAttackTest, AnUnblockableAttackWarnsItsTargetOnceWithTheWindowsSocket)
 {
     std::vector<std::pair<bool, FName>> Warnings;
-    Attacker.Combat->OnAttackWarning.AddLambda([&](bool bOn, FName Socket) { Warnings.emplace_back(bOn, Socket); });
+    Attacker.Combat->Events.OnAttackWarning.AddLambda([&](bool bOn, FName Socket) { Warnings.emplace_back(bOn, Socket); });
     FAttackData Attack = AttackOf(Swing);
     Attack.PlayedAttackMontage = MakeMontage(FGameplayTagQuery(), {{0.4f, 0.2f}}, Swing);
     Attack.bIsUnblockable = true;
@@ -161,7 +162,7 @@ TEST_F(CombatAttackTest, AZeroStandardDistanceRemovesBothWarpTargetsEveryFrame)
     Config->WarpTargetAttack = FName("AttackTarget");
     Config->StandardCapsuleRadius = 40.0f;
     Config->SlidingConfig.StandardAttackDistance = 80.0f;
-    Attacker.Combat->CurrentAttackTarget = Defender.Combat;
+    CombatTestHelpers::SetAttackExecution(*Attacker.Combat, &FCombatAttackExecution::CurrentAttackTarget, Defender.Combat);
 
     Attacker.Combat->UpdateWarpTargets();
     const FMotionWarpingTarget* Attack = Warping->FindWarpTarget(FName("AttackTarget"));
@@ -209,7 +210,7 @@ TEST_F(CombatAttackTest, TheRootMotionScaleStaysWithinItsBoundsNeverBelowOneBack
         Sliding.StandardAttackDistance = Case.Standard;
         Sliding.MinimumAttackDistance = Case.Minimum;
         Attacker.Combat->Pose.ForwardSpeed = Case.ForwardSpeed;
-        Attacker.Combat->CurrentAttackTarget = Case.bTarget ? Defender.Combat : nullptr;
+        CombatTestHelpers::SetAttackExecution(*Attacker.Combat, &FCombatAttackExecution::CurrentAttackTarget, Case.bTarget ? Defender.Combat : nullptr);
         EXPECT_NEAR(Attacker.Combat->ComputeRootMotionScale(Sliding), Case.Expected, 1e-4) << Case.Name;
     }
 }
@@ -219,7 +220,7 @@ TEST_F(CombatAttackTest, APausedTargetingOriginStaysBesideTheTargetAndBlendsBack
     // Heights are left out: the fighters stand on nothing and fall while the frames pass.
     auto Flat = [](const FVector& V) { return FVector(V.X, V.Y, 0.0); };
     Attacker.Combat->TargetingPauseBlendOutSettings.BlendTime = 1.0f;
-    Attacker.Combat->CurrentAttackTarget = Defender.Combat;
+    CombatTestHelpers::SetAttackExecution(*Attacker.Combat, &FCombatAttackExecution::CurrentAttackTarget, Defender.Combat);
     EXPECT_EQ(Flat(Attacker.Combat->GetTargetingOrigin()), FVector(0, 0, 0));
     Attacker.Combat->SetTargetingPaused(true);
     // The owner steps aside and the target moves on: the origin keeps its place relative to the target.
@@ -239,8 +240,8 @@ TEST_F(CombatAttackTest, ATicketGrantAnswersFalseOnEveryPathAndAnnouncesItOnlyOu
 {
     int32 Granted = 0;
     std::vector<bool> States;
-    Defender.Combat->OnTicketGrantedNative.AddLambda([&](AActor* By) { Granted += By == Attacker.Character ? 1 : 100; });
-    Defender.Combat->OnTicketStateChanged.AddLambda([&](bool bHas) { States.push_back(bHas); });
+    Defender.Combat->Events.OnTicketGrantedNative.AddLambda([&](AActor* By) { Granted += By == Attacker.Character ? 1 : 100; });
+    Defender.Combat->Events.OnTicketStateChanged.AddLambda([&](bool bHas) { States.push_back(bHas); });
 
     EXPECT_FALSE(Defender.Combat->OnAttackTicketGranted(Attacker.Character));
     EXPECT_EQ(Granted, 1);

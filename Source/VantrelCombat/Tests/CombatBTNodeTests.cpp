@@ -19,6 +19,7 @@
 #include "Framework/World.h"
 #include "NPCDefenseDraws.h"
 #include "NPCOffenseController.h"
+#include "CombatTestHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -184,15 +185,17 @@ TEST_F(CombatBTNodeTest, TheAttackTaskFinishesWithTheAttack)
 {
     auto* Attack = Place<UBTTask_CombatAttack>("Target");
     EXPECT_EQ(Tree->ExecuteTask(*Attack), EBTNodeResult::Failed) << "no pattern to attack with";
-    EXPECT_FALSE(Npc->OnAttackPerformedNative.IsBound());
+    EXPECT_FALSE(Npc->Events.OnAttackPerformedNative.IsBound());
 
     // The combo window's forced montage starts at once and is performed within the call.
-    Npc->bComboWindowOpen = true;
-    Npc->PendingComboNotifyData.ForcedAnimationMontage = MakeMontage(FGameplayTagQuery());
+    FCombatWindows Windows = Npc->GetWindows();
+    Windows.bComboWindowOpen = true;
+    Windows.PendingComboNotifyData.ForcedAnimationMontage = MakeMontage(FGameplayTagQuery());
+    Npc->SetWindows(Windows);
     EXPECT_EQ(Tree->ExecuteTask(*Attack), EBTNodeResult::Succeeded);
-    EXPECT_FALSE(Npc->OnAttackPerformedNative.IsBound());
-    EXPECT_FALSE(Npc->OnAttackMontageEndedNative.IsBound());
-    Npc->bComboWindowOpen = false;
+    EXPECT_FALSE(Npc->Events.OnAttackPerformedNative.IsBound());
+    EXPECT_FALSE(Npc->Events.OnAttackMontageEndedNative.IsBound());
+    CombatTestHelpers::SetWindow(*Npc, &FCombatWindows::bComboWindowOpen, false);
 
     // A dash pattern waits for the dash; its montage's end succeeds and an interruption fails.
     UCombatAttackPattern* Dash = NewObject<UCombatAttackPattern>(World());
@@ -206,26 +209,26 @@ TEST_F(CombatBTNodeTest, TheAttackTaskFinishesWithTheAttack)
     {
         Npc->OffenseController->CurrentPattern = Dash;
         ASSERT_EQ(Tree->ExecuteTask(*Attack), EBTNodeResult::InProgress);
-        EXPECT_TRUE(Npc->bDashAttackInProgress);
+        EXPECT_TRUE(Npc->GetAttackExecution().bDashAttackInProgress);
         if (Case.bInterrupted)
         {
-            Npc->OnAttackInterruptedEvent.Broadcast();
+            Npc->Events.OnAttackInterruptedEvent.Broadcast();
         }
         else
         {
-            Npc->OnAttackMontageEndedNative.Broadcast(Npc->CurrentAttack);
+            Npc->Events.OnAttackMontageEndedNative.Broadcast(Npc->CurrentAttack);
         }
         EXPECT_EQ(Tree->GetTaskResult(*Attack), Case.Expected);
-        EXPECT_FALSE(Npc->bDashAttackInProgress);
-        EXPECT_FALSE(Npc->OnAttackInterruptedEvent.IsBound());
+        EXPECT_FALSE(Npc->GetAttackExecution().bDashAttackInProgress);
+        EXPECT_FALSE(Npc->Events.OnAttackInterruptedEvent.IsBound());
     }
 
     // An abort unbinds and clears the dash mark.
     Npc->OffenseController->CurrentPattern = Dash;
     ASSERT_EQ(Tree->ExecuteTask(*Attack), EBTNodeResult::InProgress);
     EXPECT_EQ(Tree->AbortTask(*Attack), EBTNodeResult::Aborted);
-    EXPECT_FALSE(Npc->bDashAttackInProgress);
-    EXPECT_FALSE(Npc->OnAttackPerformedNative.IsBound());
+    EXPECT_FALSE(Npc->GetAttackExecution().bDashAttackInProgress);
+    EXPECT_FALSE(Npc->Events.OnAttackPerformedNative.IsBound());
 }
 
 TEST_F(CombatBTNodeTest, TheTargetedAbilityNeedsAVectorKey)
@@ -287,8 +290,8 @@ TEST_F(CombatBTNodeTest, TheTicketServiceAsksAndTheBlockServiceBlocksWhileReleva
     Ticket->CombatTargetKey.SelectedKeyName = "Target";
     Ticket->InitializeNode(*Asset, nullptr);
     Tree->BecomeRelevant(*Ticket);
-    const auto& Queue = Attacker.Combat->IncomingAttackQueue;
-    const bool bQueuedOrHolding = Attacker.Combat->CurrentAttacker.Get() == Npc ||
+    const auto& Queue = Attacker.Combat->GetTicketState().IncomingAttackQueue;
+    const bool bQueuedOrHolding = Attacker.Combat->GetTicketState().CurrentAttacker.Get() == Npc ||
                                   std::any_of(Queue.begin(), Queue.end(), [this](const auto& Entry) { return Entry.Get() == Npc; });
     EXPECT_TRUE(bQueuedOrHolding);
 

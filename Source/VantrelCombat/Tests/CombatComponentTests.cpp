@@ -259,15 +259,15 @@ TEST_F(CombatComponentTest, BeginPlayWithoutControllerReportsAndStopsWithACurveO
 {
     MakeFighters();
     EXPECT_EQ(FMessageLog::Count("VantrelCombat", "MissingController"), 1);
-    EXPECT_TRUE(Defender->bMissingController);
-    EXPECT_FALSE(Attacker->bMissingController);
+    EXPECT_TRUE(Defender->GetModeState().bMissingController);
+    EXPECT_FALSE(Attacker->GetModeState().bMissingController);
     EXPECT_EQ(FMessageLog::Count("VantrelCombat", "MissingHitImpactCurve"), 1) << "only the controlled fighter reaches the curve step";
     const auto Entries = FMessageLog::GetEntries();
     ASSERT_FALSE(Entries.empty());
     EXPECT_EQ(Entries.front().Text, "Character's Combat Component is missing Hit Impact Time Curve.");
     EXPECT_EQ(Entries.back().Text, "Character has a combat component, but no controller. Things WILL break!");
     // Specs are built even without a controller.
-    EXPECT_TRUE(Defender->HealthDamageSpec.IsValid());
+    EXPECT_TRUE(Defender->GetOutgoingSpecs().HealthDamage.IsValid());
 }
 
 TEST_F(CombatComponentTest, ActivatingTwiceLeavesOneCoreEffectAndDeactivationRemovesIt)
@@ -309,9 +309,9 @@ TEST_F(CombatComponentTest, StateGatesFollowLocksAndStates)
     // Startup from Dashing only while the combo window is open.
     Attacker->SetCurrentState(ECombatState::Dashing);
     EXPECT_FALSE(Attacker->CanEnterState(ECombatState::Startup));
-    Attacker->bComboWindowOpen = true;
+    CombatTestHelpers::SetWindow(*Attacker, &FCombatWindows::bComboWindowOpen, true);
     EXPECT_TRUE(Attacker->CanEnterState(ECombatState::Startup));
-    Attacker->bComboWindowOpen = false;
+    CombatTestHelpers::SetWindow(*Attacker, &FCombatWindows::bComboWindowOpen, false);
 
     // A second dodge into the same quadrant is refused; a zero request counts as backwards.
     Attacker->LastDodge.LastDodgeDirection = FVector(-1, 0, 0);
@@ -389,7 +389,7 @@ TEST_F(CombatComponentTest, AFatiguedAttackerLosesNoStaminaToAParryAndTheReverse
     Parry->bIsParry = true;
     Parry->DamageType = ECombatDamageType::Stability;
     int32 AttackerDamageEvents = 0;
-    Attacker->OnDamageTakenNative.AddLambda([&] { ++AttackerDamageEvents; });
+    Attacker->Events.OnDamageTakenNative.AddLambda([&] { ++AttackerDamageEvents; });
     Exchange(Action(ECombatActionType::Offensive), Parry);
     ASSERT_FALSE(Applied[Player].empty());
     EXPECT_FLOAT_EQ(Applied[Player].back().Stamina, 100.0f);
@@ -408,7 +408,7 @@ TEST_F(CombatComponentTest, TheReusedSpecNamesOnlyTheCurrentTarget)
     {
         Exchange(Action(ECombatActionType::Offensive), nullptr);
     }
-    const std::vector<AActor*> Actors = Attacker->HealthDamageSpec.Data->GetContext().GetActors();
+    const std::vector<AActor*> Actors = Attacker->GetOutgoingSpecs().HealthDamage.Data->GetContext().GetActors();
     ASSERT_EQ(Actors.size(), 1u);
     EXPECT_EQ(Actors[0], DefenderPawn);
 }
@@ -434,13 +434,13 @@ TEST_F(CombatComponentTest, AComboWindowWithoutItsTagsOpensByItsChance)
         for (uint32 Seed : {1u, 2u, 3u})
         {
             FMath::SRand(Seed);
-            Attacker->bComboWindowOpen = false;
+            CombatTestHelpers::SetWindow(*Attacker, &FCombatWindows::bComboWindowOpen, false);
             Attacker->OnCombatAnimNotifyBegin(Window, nullptr);
-            EXPECT_EQ(Attacker->bComboWindowOpen, Chance >= 1.0f) << "chance " << Chance << " seed " << Seed;
+            EXPECT_EQ(Attacker->GetWindows().bComboWindowOpen, Chance >= 1.0f) << "chance " << Chance << " seed " << Seed;
         }
     }
     Attacker->ResetActionState();
-    EXPECT_FALSE(Attacker->bComboWindowOpen);
+    EXPECT_FALSE(Attacker->GetWindows().bComboWindowOpen);
 }
 
 TEST_F(CombatComponentTest, SwitchingFromSwordToFistsLeavesOneModeTag)
@@ -452,7 +452,7 @@ TEST_F(CombatComponentTest, SwitchingFromSwordToFistsLeavesOneModeTag)
     EXPECT_EQ(Player->AbilitySystem->GetTagCount(Tag("Combat.Mode.Fistfight")), 1);
     EXPECT_EQ(UCombatComponentBase::GetWeaponSocketNameForSlot(EWeaponSlot::Tail), FName("socket_tail"));
     EXPECT_EQ(Attacker->GetMainWeapon(), nullptr);
-    EXPECT_TRUE(Attacker->SpawnedWeapons.empty()) << "asking for the main weapon adds no empty entry";
+    EXPECT_TRUE(Attacker->GetWeaponState().SpawnedWeapons.empty()) << "asking for the main weapon adds no empty entry";
 }
 
 TEST_F(CombatComponentTest, TheGuardSnapshotIsReadWithoutWaiting)
@@ -545,7 +545,7 @@ protected:
     {
         UAnimMontage* Made = Montage(Type);
         Anim->Montage_Play(Made);
-        Fighter->LastPlayedActionMontage = Made;
+        CombatTestHelpers::SetMontageWatch(*Fighter, &FCombatMontageWatch::LastPlayedActionMontage, Made);
         return Made;
     }
     // The blend-out time the montage is stopping with; -1 while it is not stopping.
@@ -581,16 +581,16 @@ TEST_F(CombatCharacterTest, BreakingTheMontageBlendsTowardsTheTagsAnimationOnceA
     const FCase Cases[] = {{"Player.Input.Block", 0.4f}, {"Character.NotFacingTarget", 0.25f}, {"Effect.Invincibility", 0.1f}};
     for (const FCase& Case : Cases)
     {
-        Fighter->bCurrentMontageBroken = false;
+        CombatTestHelpers::SetMontageWatch(*Fighter, &FCombatMontageWatch::bCurrentMontageBroken, false);
         UAnimMontage* Attack = PlayAction("Animation.Attack");
         int32 Resets = 0;
-        const FDelegateHandle Handle = Fighter->OnCombatNotifyStatesReset.AddLambda([&] { ++Resets; });
+        const FDelegateHandle Handle = Fighter->Events.OnCombatNotifyStatesReset.AddLambda([&] { ++Resets; });
         EXPECT_FALSE(Fighter->BreakCurrentMontage(Tag(Case.BreakingTag), 0)) << "a removed tag breaks nothing";
         EXPECT_TRUE(Fighter->BreakCurrentMontage(Tag(Case.BreakingTag), 1)) << Case.BreakingTag;
         EXPECT_FLOAT_EQ(StoppingBlend(Attack), Case.BlendOut) << Case.BreakingTag;
         EXPECT_EQ(Resets, 1) << Case.BreakingTag;
         EXPECT_FALSE(Fighter->BreakCurrentMontage(Tag(Case.BreakingTag), 1)) << "a second break";
-        Fighter->OnCombatNotifyStatesReset.Remove(Handle);
+        Fighter->Events.OnCombatNotifyStatesReset.Remove(Handle);
     }
 }
 
@@ -598,22 +598,22 @@ TEST_F(CombatCharacterTest, TheBreakingWatchArmsOncePerAllowMovementWindow)
 {
     UAnimMontage* Attack = PlayAction("Animation.Attack");
     AllowMovement(true);
-    ASSERT_EQ(Fighter->BreakingTagHandles.size(), 2u);
-    const FDelegateHandle First = Fighter->BreakingTagHandles.begin()->second;
+    ASSERT_EQ(Fighter->GetMontageWatch().BreakingTagHandles.size(), 2u);
+    const FDelegateHandle First = Fighter->GetMontageWatch().BreakingTagHandles.begin()->second;
     AllowMovement(true);
-    EXPECT_EQ(Fighter->BreakingTagHandles.begin()->second, First) << "a second window starts no new watch";
+    EXPECT_EQ(Fighter->GetMontageWatch().BreakingTagHandles.begin()->second, First) << "a second window starts no new watch";
 
     // Gaining a watched tag breaks the montage and ends the watch.
     Character->AbilitySystem->AddLooseGameplayTag(Tag("Character.NotFacingTarget"));
     EXPECT_FLOAT_EQ(StoppingBlend(Attack), 0.25f);
-    EXPECT_TRUE(Fighter->BreakingTagHandles.empty());
-    EXPECT_FALSE(Fighter->bAllowMovement);
+    EXPECT_TRUE(Fighter->GetMontageWatch().BreakingTagHandles.empty());
+    EXPECT_FALSE(Fighter->GetWindows().bAllowMovement);
 
     // A window opening while a breaking tag is on breaks at once and watches nothing.
     Attack = PlayAction("Animation.Attack");
     AllowMovement(true);
     EXPECT_FLOAT_EQ(StoppingBlend(Attack), 0.25f);
-    EXPECT_TRUE(Fighter->BreakingTagHandles.empty());
+    EXPECT_TRUE(Fighter->GetMontageWatch().BreakingTagHandles.empty());
     Character->AbilitySystem->RemoveLooseGameplayTag(Tag("Character.NotFacingTarget"));
 
     // Block input present during a block montage breaks nothing, and is watched like the others.
@@ -621,9 +621,9 @@ TEST_F(CombatCharacterTest, TheBreakingWatchArmsOncePerAllowMovementWindow)
     Character->AbilitySystem->AddLooseGameplayTag(Tag("Player.Input.Block"));
     AllowMovement(true);
     EXPECT_TRUE(Anim->Montage_IsPlaying(Block));
-    EXPECT_EQ(Fighter->BreakingTagHandles.size(), 2u);
+    EXPECT_EQ(Fighter->GetMontageWatch().BreakingTagHandles.size(), 2u);
     AllowMovement(false);
-    EXPECT_TRUE(Fighter->BreakingTagHandles.empty());
+    EXPECT_TRUE(Fighter->GetMontageWatch().BreakingTagHandles.empty());
 }
 
 TEST_F(CombatCharacterTest, PreDeathThenDeadPlaysOneDeathMontage)
@@ -676,7 +676,7 @@ TEST_F(CombatCharacterTest, ADodgeSnapsToTheMainAxisXWinningAtFortyFiveDegrees)
         Fighter->Requested = Case.Requested;
         EXPECT_EQ(Fighter->PlayDodgeAnimation(FGameplayTagContainer(), false), Tag(Case.DirectionTag)) << Case.DirectionTag;
         EXPECT_EQ(Fighter->GetLastDodge().LastDodgeDirection, Case.Axis) << Case.DirectionTag;
-        EXPECT_NEAR(Fighter->AdditiveCharacterRotation.Yaw, Case.AdditiveYaw, 1e-4) << Case.DirectionTag;
+        EXPECT_NEAR(Fighter->GetAdditiveCharacterRotation().Yaw, Case.AdditiveYaw, 1e-4) << Case.DirectionTag;
         EXPECT_EQ(Fighter->GetCurrentState(), ECombatState::Dashing);
     }
 }
@@ -700,7 +700,7 @@ TEST_F(CombatComponentTest, ThePlayerLoadsTheAnimationsOfItsForm)
     Config->PlayerHumanCombatAnimationConfigs[EWeaponAnimationType::Sword] = TSoftClassPtr<UCombatAnimationConfig>(UHumanSwordAnimations::StaticClass());
     Config->PlayerVampireCombatAnimationConfigs[EWeaponAnimationType::Sword] = TSoftClassPtr<UCombatAnimationConfig>(UVampireSwordAnimations::StaticClass());
     int32 Changes = 0;
-    PlayerCombat->OnAnimationsChanged.AddLambda([&] { ++Changes; });
+    PlayerCombat->Events.OnAnimationsChanged.AddLambda([&] { ++Changes; });
     // Loaded classes apply at once.
     PlayerCombat->LoadPlayerCombatAnimationConfigs();
     EXPECT_EQ(PlayerCombat->CombatAnimationConfigs[EWeaponAnimationType::Sword], GetDefault<UHumanSwordAnimations>());
@@ -725,15 +725,15 @@ TEST_F(CombatCharacterTest, AnActionTurnsTheCharacterTheShortWayWhileItsMontageB
     Dodge->BlendIn.SetBlendTime(0.2f);
     Dodge->BlendIn.SetBlendOption(EAlphaBlendOption::Linear);
     Anim->Montage_Play(Dodge);
-    Fighter->LastPlayedActionMontage = Dodge;
+    CombatTestHelpers::SetMontageWatch(*Fighter, &FCombatMontageWatch::LastPlayedActionMontage, Dodge);
     Fighter->SetCurrentState(ECombatState::Dashing);
-    Fighter->AttackStartRotation = FRotator(0, 170, 0);
-    Fighter->AttackTargetRotation = FRotator(0, -170, 0);
-    Fighter->bRotateToAttackTarget = true;
+    CombatTestHelpers::SetAttackExecution(*Fighter, &FCombatAttackExecution::AttackStartRotation, FRotator(0, 170, 0));
+    CombatTestHelpers::SetAttackExecution(*Fighter, &FCombatAttackExecution::AttackTargetRotation, FRotator(0, -170, 0));
+    CombatTestHelpers::SetAttackExecution(*Fighter, &FCombatAttackExecution::bRotateToAttackTarget, true);
 
     // In another rotation mode nothing turns and the turn waits.
     Fighter->TickComponent(0.0f, ELevelTick::LEVELTICK_All);
-    EXPECT_TRUE(Fighter->bRotateToAttackTarget);
+    EXPECT_TRUE(Fighter->GetAttackExecution().bRotateToAttackTarget);
     EXPECT_NEAR(Character->GetActorRotation().Yaw, 0.0, 1e-4);
 
     Movement->PushRotationMode(EOstraRotationMode::FaceDirection, 10);
@@ -741,11 +741,11 @@ TEST_F(CombatCharacterTest, AnActionTurnsTheCharacterTheShortWayWhileItsMontageB
     Anim->UpdateAnimation(0.1f, true);
     Fighter->TickComponent(0.0f, ELevelTick::LEVELTICK_All);
     EXPECT_NEAR(std::abs(FRotator::NormalizeAxis(Character->GetActorRotation().Yaw)), 180.0, 0.5) << "half way across the back, not the front";
-    EXPECT_TRUE(Fighter->bRotateToAttackTarget);
+    EXPECT_TRUE(Fighter->GetAttackExecution().bRotateToAttackTarget);
     Anim->UpdateAnimation(0.2f, true);
     Fighter->TickComponent(0.0f, ELevelTick::LEVELTICK_All);
     EXPECT_NEAR(Character->GetActorRotation().Yaw, -170.0, 1e-3);
-    EXPECT_FALSE(Fighter->bRotateToAttackTarget);
+    EXPECT_FALSE(Fighter->GetAttackExecution().bRotateToAttackTarget);
     EXPECT_EQ(Fighter->GetCurrentState(), ECombatState::Dashing) << "the dodge still plays";
 }
 
@@ -755,7 +755,7 @@ TEST_F(CombatCharacterTest, ReturningToIdleTriesTheCounterAttackADefenceAllowed)
     {
         Fighter->Counters.clear();
         Fighter->SetCurrentState(ECombatState::Dashing);
-        Fighter->PendingCounterKind = Kind;
+        CombatTestHelpers::SetCounterLatches(*Fighter, &FCombatCounterLatches::PendingCounterKind, Kind);
         Fighter->TickComponent(1.0f / 60.0f, ELevelTick::LEVELTICK_All);
         EXPECT_EQ(Fighter->GetCurrentState(), ECombatState::Idle);
         EXPECT_EQ(Fighter->Counters, Kind == ECounterAttackType::None ? std::vector<ECounterAttackType>{} : std::vector<ECounterAttackType>{Kind}) << "kind " << int32(Kind);
@@ -771,11 +771,11 @@ TEST_F(CombatCharacterTest, ActorsInRadiusAreTheFightersBodiesAroundOfTheFilterC
     Fighter->GetActorsInRadius(Found, 300.0f);
     EXPECT_THAT(Found, testing::UnorderedElementsAre(Ahead, Behind)) << "neither the owner nor the far body";
 
-    Fighter->AttackTargetFilterClass = ACombatTestOtherBody::StaticClass();
+    CombatTestHelpers::SetProperty(*Fighter, "AttackTargetFilterClass", TSubclassOf<AActor>(ACombatTestOtherBody::StaticClass()));
     Fighter->GetActorsInRadius(Found, 300.0f);
     EXPECT_THAT(Found, testing::ElementsAre(Behind));
 
-    Fighter->AttackTargetFilterClass = nullptr;
+    CombatTestHelpers::SetProperty(*Fighter, "AttackTargetFilterClass", TSubclassOf<AActor>());
     World()->GetFirstPlayerController()->SetControlRotation(FRotator());
     Fighter->GetActorsInRadiusAndAngle(Found, 300.0f, float(FMath::Pi / 4.0));
     EXPECT_THAT(Found, testing::ElementsAre(Ahead));
@@ -822,17 +822,17 @@ TEST_F(CombatCharacterTest, TheStyleLayersAreLinkedWhileActiveWithASpawnedWeapon
     };
     Fighter->Activate(true);
     EXPECT_EQ(Linked(), 0) << "no weapon";
-    Fighter->SpawnedWeapons[EWeaponSlot::RightHand] = nullptr;
+    CombatTestHelpers::EditWeaponState(*Fighter, [&](FCombatWeaponState& R) { R.SpawnedWeapons[EWeaponSlot::RightHand] = nullptr; });
     Fighter->RelinkAnimLayers();
     EXPECT_EQ(Linked(), 0) << "an empty entry is no weapon";
-    Fighter->SpawnedWeapons[EWeaponSlot::RightHand] = World()->SpawnActor<AWeaponBase>();
+    CombatTestHelpers::EditWeaponState(*Fighter, [&](FCombatWeaponState& R) { R.SpawnedWeapons[EWeaponSlot::RightHand] = World()->SpawnActor<AWeaponBase>(); });
     Fighter->RelinkAnimLayers();
     EXPECT_EQ(Linked(), 1);
     Fighter->Activate(true);
     EXPECT_EQ(Linked(), 1) << "relinking the same layers keeps one link";
     Fighter->Deactivate();
     EXPECT_EQ(Linked(), 0);
-    EXPECT_EQ(Fighter->LinkedAnimLayerHandle, -1);
+    EXPECT_EQ(Fighter->GetMontageWatch().LinkedAnimLayerHandle, -1);
     Fighter->Activate(true);
     EXPECT_EQ(Linked(), 1);
     Fighter->CombatAnimationConfigs.clear();
@@ -934,11 +934,11 @@ TEST_F(CombatWeaponTest, ASecondEquipCancelsTheFirstLoadAndOnlyItsCompletionSets
     Fighter->Activate(true);
     Fighter->OnItemEquipped(EEquipmentSlotType::Weapon, Handle("CombatSwordA"));
     Fighter->OnItemEquipped(EEquipmentSlotType::Weapon, Handle("CombatSwordB"));
-    EXPECT_EQ(Fighter->EquippedWeaponMesh, nullptr) << "still loading";
+    EXPECT_EQ(Fighter->GetWeaponState().EquippedWeaponMesh, nullptr) << "still loading";
     Loop.TickFrames(2);
     ASSERT_NE(Mesh("/Game/Weapons/SM_SwordB"), nullptr);
-    EXPECT_EQ(Fighter->EquippedWeaponMesh, Mesh("/Game/Weapons/SM_SwordB"));
-    EXPECT_EQ(Fighter->EquippedScabbardMesh, Mesh("/Game/Weapons/SM_SwordBScabbard"));
+    EXPECT_EQ(Fighter->GetWeaponState().EquippedWeaponMesh, Mesh("/Game/Weapons/SM_SwordB"));
+    EXPECT_EQ(Fighter->GetWeaponState().EquippedScabbardMesh, Mesh("/Game/Weapons/SM_SwordBScabbard"));
     EXPECT_THAT(Character->Sheath, testing::ElementsAre("scabbard", "shown")) << "one completion";
     EXPECT_EQ(Fighter->Draws, 1) << "the loaded weapon is drawn at once";
     EXPECT_EQ(Character->AbilitySystem->GetTagCount(Tag("Abilities.WeaponStow.SkipAnim")), 0);
@@ -974,9 +974,9 @@ TEST_F(CombatWeaponTest, TheHolderFollowsUnarmedItemsUnequipsAndTheWeaponInHandC
     EXPECT_EQ(Fighter->FistDraws, 1);
 
     Character->Sheath.clear();
-    Fighter->SpawnedWeapons[EWeaponSlot::RightHand] = World()->SpawnActor<AWeaponBase>();
+    CombatTestHelpers::EditWeaponState(*Fighter, [&](FCombatWeaponState& R) { R.SpawnedWeapons[EWeaponSlot::RightHand] = World()->SpawnActor<AWeaponBase>(); });
     Fighter->OnItemUnequipped(EEquipmentSlotType::Weapon, INDEX_NONE);
-    EXPECT_TRUE(Fighter->SpawnedWeapons.empty());
+    EXPECT_TRUE(Fighter->GetWeaponState().SpawnedWeapons.empty());
     EXPECT_THAT(Character->Sheath, testing::ElementsAre("shown", "no weapon", "no scabbard"));
 
     Character->Sheath.clear();
@@ -989,13 +989,13 @@ TEST_F(CombatWeaponTest, DisablingStyleChangesKeepsALoadedWeaponUndrawnUnlessThe
 {
     Fighter->Activate(true);
     Character->AbilitySystem->AddLooseGameplayTag(Tag("Player.DisableChangingCombatStyle"));
-    Fighter->CurrentWeaponAnimationType = EWeaponAnimationType::FistFightMode;
+    CombatTestHelpers::SetModeState(*Fighter, &FCombatModeState::CurrentWeaponAnimationType, EWeaponAnimationType::FistFightMode);
     Fighter->OnItemEquipped(EEquipmentSlotType::Weapon, Handle("CombatSwordA"));
     Loop.TickFrames(2);
-    EXPECT_EQ(Fighter->EquippedWeaponMesh, Mesh("/Game/Weapons/SM_SwordA")) << "loaded";
+    EXPECT_EQ(Fighter->GetWeaponState().EquippedWeaponMesh, Mesh("/Game/Weapons/SM_SwordA")) << "loaded";
     EXPECT_EQ(Fighter->Draws, 0) << "not drawn";
 
-    Fighter->CurrentWeaponAnimationType = EWeaponAnimationType::Sword;
+    CombatTestHelpers::SetModeState(*Fighter, &FCombatModeState::CurrentWeaponAnimationType, EWeaponAnimationType::Sword);
     Fighter->OnItemEquipped(EEquipmentSlotType::Weapon, Handle("CombatSwordB"));
     Loop.TickFrames(2);
     EXPECT_EQ(Fighter->Draws, 1) << "a sword fighter draws";

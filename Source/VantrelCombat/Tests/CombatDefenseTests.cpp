@@ -6,6 +6,7 @@
 #include "Data/CombatAction.h"
 #include "Framework/World.h"
 #include "Settings/CombatConfig.h"
+#include "CombatTestHelpers.h"
 
 #include <gmock/gmock.h>
 
@@ -103,9 +104,9 @@ TEST_F(CombatDefenseTest, TheDefenceDecidesTheResponseAndTheReactionsOfBothSides
         Attacker.Weapon->WeaponType = Case.AttackerType;
         Defender.Character->SetActorRotation(FRotator(0.0, Case.bAttackerBehind ? 0.0 : 180.0, 0.0));
         int32 AttackerFinished = 0;
-        const FDelegateHandle Finished = Attacker.Combat->OnAttackFinishedNative.AddLambda([&](const FAttackData&) { ++AttackerFinished; });
+        const FDelegateHandle Finished = Attacker.Combat->Events.OnAttackFinishedNative.AddLambda([&](const FAttackData&) { ++AttackerFinished; });
         std::vector<EDefenseType> Defended;
-        const FDelegateHandle DefendedHandle = Defender.Combat->OnDefended.AddLambda([&](EDefenseType D) { Defended.push_back(D); });
+        const FDelegateHandle DefendedHandle = Defender.Combat->Events.OnDefended.AddLambda([&](EDefenseType D) { Defended.push_back(D); });
 
         FAttackData Attack = AttackOf(Case.Action);
         Attack.bIsUnblockable = Case.bAttackUnblockable;
@@ -124,10 +125,10 @@ TEST_F(CombatDefenseTest, TheDefenceDecidesTheResponseAndTheReactionsOfBothSides
         EXPECT_EQ(Defender.Combat->GetActivityTimes().LastHitReactionTime, bDefended ? -1000.0f : Now()) << Case.Name;
         const bool bBlockReaction = Case.Expected == Block || Case.Expected == OmniBlock;
         EXPECT_EQ(Defender.Combat->GetActivityTimes().LastBlockReactionTime, bBlockReaction ? Now() : -1000.0f) << Case.Name;
-        Attacker.Combat->OnAttackFinishedNative.Remove(Finished);
-        Defender.Combat->OnDefended.Remove(DefendedHandle);
+        Attacker.Combat->Events.OnAttackFinishedNative.Remove(Finished);
+        Defender.Combat->Events.OnDefended.Remove(DefendedHandle);
     }
-    EXPECT_TRUE(Defender.Combat->bRespondedWithAttackParry) << "the attack-parry arms the parry stun";
+    EXPECT_TRUE(Defender.Combat->GetCounterLatches().bRespondedWithAttackParry) << "the attack-parry arms the parry stun";
 }
 
 TEST_F(CombatDefenseTest, AnAttackerRunByTheStubAIPlaysNoReactionOfOurs)
@@ -210,9 +211,9 @@ TEST_F(CombatDefenseTest, DuringAnAttackThatDisablesReactionsOnlyAnAdditiveHitPl
 TEST_F(CombatDefenseTest, AHitEndingTheDefendersOwnAttackAnnouncesTheInterruption)
 {
     std::vector<FString> Events;
-    Defender.Combat->OnAttackFinishedNative.AddLambda([&](const FAttackData&) { Events.push_back("finished"); });
-    Defender.Combat->OnAttackEnded.AddLambda([&](const FAttackData&) { Events.push_back("ended"); });
-    Defender.Combat->OnAttackInterruptedEvent.AddLambda([&] { Events.push_back("interrupted"); });
+    Defender.Combat->Events.OnAttackFinishedNative.AddLambda([&](const FAttackData&) { Events.push_back("finished"); });
+    Defender.Combat->Events.OnAttackEnded.AddLambda([&](const FAttackData&) { Events.push_back("ended"); });
+    Defender.Combat->Events.OnAttackInterruptedEvent.AddLambda([&] { Events.push_back("interrupted"); });
     Defender.Combat->SetCurrentState(ECombatState::Startup);
     Defender.Combat->CurrentAttack = AttackOf(Swing);
     React(AttackOf(Swing));
@@ -237,7 +238,7 @@ TEST_F(CombatDefenseTest, ACustomHitOnSomeoneNotBlockingIsNeverBlockedOrParried)
     // Blocking with the guard that answers a Left swing: inside the parry window a parry, after it a block.
     Defender.Combat->SetCurrentState(ECombatState::Blocking);
     Defender.Combat->BlockingDirection = EBlockingDirection::Right;
-    Defender.Combat->BlockingDirectionChangeTimes[EBlockingDirection::Right] = Now();
+    CombatTestHelpers::EditDefenceMemory(*Defender.Combat, [&](FCombatDefenceMemory& R) { R.BlockingDirectionChangeTimes[EBlockingDirection::Right] = Now(); });
     EXPECT_EQ(Defender.Combat->ReactToCustomHit({}, Attacker.Character, EWeaponSwingDirection::Left, true, 10.0f), EDefenseType::Parry);
     Defender.Combat->SetCurrentState(ECombatState::Blocking);
     EXPECT_EQ(Defender.Combat->ReactToCustomHit({}, Attacker.Character, EWeaponSwingDirection::Left, true, 0.0f), EDefenseType::Block);

@@ -14,6 +14,7 @@
 #include "Object/Class.h"
 #include "Object/ClassRegistration.h"
 #include "Settings/CombatConfig.h"
+#include "CombatTestHelpers.h"
 
 namespace
 {
@@ -89,7 +90,7 @@ FExchangeSide CombatExchangeTest::MakeSide(const FVector& Location, float Yaw, b
     Side.Combat = Cast<UExchangeFighter>(Side.Character->AddComponentByClass(UExchangeFighter::StaticClass()));
     Side.Weapon = World()->SpawnActor<AExchangeWeapon>();
     Side.Weapon->WeaponSoundTag = Tag(bPossessed ? "OstraAI.Weapon.Sword" : "OstraAI.Weapon.Claws");
-    Side.Combat->SpawnedWeapons[EWeaponSlot::RightHand] = Side.Weapon;
+    CombatTestHelpers::EditWeaponState(*Side.Combat, [&](FCombatWeaponState& R) { R.SpawnedWeapons[EWeaponSlot::RightHand] = Side.Weapon; });
     Side.Combat->BlockAction = Block;
     Side.Combat->ParryAction = Parry;
     Side.Combat->OmniBlockAction = OmniBlock;

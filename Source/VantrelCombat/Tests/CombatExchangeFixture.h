@@ -27,6 +27,8 @@ public:
     // The speeds and the reached actors a test stages rather than moves the fighter for.
     using UNPCCombatComponent::HitWindow;
     using UNPCCombatComponent::Pose;
+    // The blend back after a targeting pause, which no content sets.
+    using UNPCCombatComponent::TargetingPauseBlendOutSettings;
     bool UsesStubAI() const override { return bStub; }
     EDefenseType GetDefenseTypeForAttack(const FCombatNotifyData&, const FAttackData&) const override { return Defense; }
     UCombatComponentBase* GetTargetedEnemy() const override { return Targeted; }

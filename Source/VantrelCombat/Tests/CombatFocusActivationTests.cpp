@@ -281,7 +281,9 @@ TEST_F(CombatFocusActivationTest, AnOpenWorldHitGoesThroughThePlayersCombatAndRa
 TEST_F(CombatFocusActivationTest, AReflectChargeDamagesTheTargetOrIsSpentWithoutOne)
 {
     const FCombatFocusTarget Target = SpawnTarget(FVector(200, 0, 0));
-    HeroCombat->HealthDamageSpec = Hero->AbilitySystem->MakeOutgoingSpec(UCombatFocusTestEffect::StaticClass(), 1.0f, Hero->AbilitySystem->MakeEffectContext());
+    FCombatOutgoingSpecs Specs = HeroCombat->GetOutgoingSpecs();
+    Specs.HealthDamage = Hero->AbilitySystem->MakeOutgoingSpec(UCombatFocusTestEffect::StaticClass(), 1.0f, Hero->AbilitySystem->MakeEffectContext());
+    HeroCombat->SetOutgoingSpecs(Specs);
     SetTargets(Ability, {Target.Character});
     std::vector<FGameplayEffectSpec>& OnTarget = AppliedTo(Target.Character->AbilitySystem);
     ASSERT_TRUE(Activate(Ability));

@@ -15,6 +15,7 @@
 #include "VantrelCombatTags.h"
 #include "VantrelFocusConfig.h"
 #include "VantrelPlayerTags.h"
+#include "CombatTestHelpers.h"
 
 #include <gmock/gmock.h>
 
@@ -186,14 +187,14 @@ TEST_F(CombatFocusAttackTest, SwordBlockingTagsStopTheAbility)
 
 TEST_F(CombatFocusAttackTest, TheEndGivesBackOneCollisionSuspensionAndTheSwordRestoreIsConsumed)
 {
-    HeroCombat->CollisionSuspensionCount = 1;
+    CombatTestHelpers::SetBodyEffects(*HeroCombat, &FCombatBodyEffects::CollisionSuspensionCount, 1);
     ASSERT_TRUE(Activate(Attack));
     Attack->K2_EndAbility();
-    EXPECT_EQ(HeroCombat->CollisionSuspensionCount, 0);
+    EXPECT_EQ(HeroCombat->GetBodyEffects().CollisionSuspensionCount, 0);
     ASSERT_TRUE(Activate(Attack));
     Attack->K2_EndAbility();
     Attack->K2_EndAbility();
-    EXPECT_EQ(HeroCombat->CollisionSuspensionCount, 0);
+    EXPECT_EQ(HeroCombat->GetBodyEffects().CollisionSuspensionCount, 0);
 
     Attack->RequestRestoreSwordFight();
     EXPECT_TRUE(Attack->bRestoreSwordFightPending);

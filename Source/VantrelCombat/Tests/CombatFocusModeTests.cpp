@@ -353,7 +353,7 @@ TEST_F(CombatFocusModeTest, TheEndOfCombatOrADialogueDuringTargetingClosesFocusM
         CombatService()->OnCombatEnded.Broadcast();
         Cinematics()->OnDialogueStarted.Broadcast();
         EXPECT_EQ(Listener->Exited, ExitsBefore + 1);
-        EXPECT_EQ(PlayerCombat->OnLockTargetChanged.Num(), 0);
+        EXPECT_EQ(PlayerCombat->PlayerEvents.OnLockTargetChanged.Num(), 0);
     }
 }
 
@@ -363,7 +363,7 @@ TEST_F(CombatFocusModeTest, StartingTargetingTwiceKeepsOneBindingOfEachInterrupt
     Component->OnFocusModeEntered();
     Component->OnTargetingStarted();
     Component->OnTargetingStarted();
-    EXPECT_EQ(PlayerCombat->OnLockTargetChanged.Num(), 1);
+    EXPECT_EQ(PlayerCombat->PlayerEvents.OnLockTargetChanged.Num(), 1);
     EXPECT_EQ(CombatService()->OnCombatEnded.Num(), CombatEndBindings + 1);
     Cinematics()->OnDialogueStarted.Broadcast();
     EXPECT_EQ(Listener->Exited, 1);
@@ -374,7 +374,7 @@ TEST_F(CombatFocusModeTest, DeactivationTellsTheLockTargetItIsTargetedAgain)
     EnterCombat();
     auto* LockTarget = Enemy->FindComponentByClass<UNPCCombatComponent>();
     std::vector<bool> States;
-    LockTarget->OnTargetedStateChanged.AddLambda([&States](bool bTargeted) { States.push_back(bTargeted); });
+    LockTarget->Events.OnTargetedStateChanged.AddLambda([&States](bool bTargeted) { States.push_back(bTargeted); });
     Component->OnFocusModeEntered();
     Component->PossibleOpenWorldActorsToTarget = {Enemy};
     Component->Deactivate();

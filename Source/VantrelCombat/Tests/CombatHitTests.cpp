@@ -34,6 +34,7 @@ public:
 } // namespace
 
 #include "Object/ClassRegistration.h"
+#include "CombatTestHelpers.h"
 QS_IMPLEMENT_CLASS(UExchangePlayer, "VantrelCombatTests")
 
 namespace
@@ -52,7 +53,7 @@ protected:
 TEST_F(CombatHitTest, OnlyCountedContactsReachTheDefender)
 {
     int32 Phased = 0;
-    Attacker.Combat->OnAttackPhasedThrough.AddLambda([&](ACharacter* By, AActor* Target) { Phased += By == Attacker.Character && Target == Defender.Character; });
+    Attacker.Combat->Events.OnAttackPhasedThrough.AddLambda([&](ACharacter* By, AActor* Target) { Phased += By == Attacker.Character && Target == Defender.Character; });
     OpenWindow(Swing);
 
     Overlap(Attacker.Character);
@@ -60,7 +61,7 @@ TEST_F(CombatHitTest, OnlyCountedContactsReachTheDefender)
     Overlap(Defender.Character);
     Overlap(Defender.Character);
     EXPECT_EQ(Reactions(), 1) << "once per window, whatever collider reports it";
-    EXPECT_TRUE(Attacker.Combat->bAttackLandedHit);
+    EXPECT_TRUE(Attacker.Combat->GetWindows().bAttackLandedHit);
 
     // A later window of the same attack: a hitbox hits again, a sweep never does.
     CloseWindow();
@@ -81,7 +82,7 @@ TEST_F(CombatHitTest, OnlyCountedContactsReachTheDefender)
     UAbilitySystemComponent* Own = Attacker.Character->AbilitySystem;
     UAbilitySystemComponent* Theirs = Defender.Character->AbilitySystem;
     const FCase Cases[] = {
-        {"untargetable", [&] { Defender.Combat->bUntargetable = true; }, [&] { Defender.Combat->bUntargetable = false; }, 0, 0},
+        {"untargetable", [&] { CombatTestHelpers::SetWindow(*Defender.Combat, &FCombatWindows::bUntargetable, true); }, [&] { CombatTestHelpers::SetWindow(*Defender.Combat, &FCombatWindows::bUntargetable, false); }, 0, 0},
         {"dead", [&] { Theirs->AddLooseGameplayTag(Tag("Character.State.Dead")); }, [&] { Theirs->RemoveLooseGameplayTag(Tag("Character.State.Dead")); }, 0, 0},
         {"invincible", [&] { Theirs->AddLooseGameplayTag(Tag("Effect.Invincibility")); }, [&] { Theirs->RemoveLooseGameplayTag(Tag("Effect.Invincibility")); }, 0, 1},
         {"invincible against bullet time",
@@ -98,12 +99,12 @@ TEST_F(CombatHitTest, OnlyCountedContactsReachTheDefender)
          [&] {
              Theirs->AddLooseGameplayTag(Tag("Effect.Invincibility"));
              Own->AddLooseGameplayTag(Tag("Character.State.BulletTime"));
-             Defender.Combat->bCharacterInvisible = true;
+             CombatTestHelpers::SetBodyEffects(*Defender.Combat, &FCombatBodyEffects::bCharacterInvisible, true);
          },
          [&] {
              Theirs->RemoveLooseGameplayTag(Tag("Effect.Invincibility"));
              Own->RemoveLooseGameplayTag(Tag("Character.State.BulletTime"));
-             Defender.Combat->bCharacterInvisible = false;
+             CombatTestHelpers::SetBodyEffects(*Defender.Combat, &FCombatBodyEffects::bCharacterInvisible, false);
          },
          0, 1},
     };
@@ -125,7 +126,7 @@ TEST_F(CombatHitTest, AnActorWithoutCombatComponentIsHitAsACreatureUnlessDead)
 {
     auto* Creature = World()->SpawnActor<AExchangeCreature>(nullptr, FTransform(FRotator(), FVector(60, 0, 0)));
     int32 CreatureHits = 0;
-    Attacker.Combat->OnCreatureHit.AddLambda([&](UOstraAIStub*, AActor* Hit) { CreatureHits += Hit == Creature; });
+    Attacker.Combat->Events.OnCreatureHit.AddLambda([&](UOstraAIStub*, AActor* Hit) { CreatureHits += Hit == Creature; });
     OpenWindow(Swing);
     Overlap(Creature);
     EXPECT_EQ(CreatureHits, 1);
@@ -198,11 +199,11 @@ TEST_F(CombatHitTest, AnNpcHittingAStubAIDefenderTellsTheAIWithTheAttacksTags)
     ASSERT_NE(Vibration, nullptr);
     auto* Behaviour = NewObject<UBasicForceFeedbackBehavior>(World(), nullptr, "HitRumble");
     Attacker.Combat->OnAttackHitEffect = Behaviour;
-    Attacker.Combat->OnAttackHitEffectName = FName("HitRow");
+    CombatTestHelpers::SetProperty(*Attacker.Combat, "OnAttackHitEffectName", FName("HitRow"));
     OpenWindow(Swing);
     Overlap(Defender.Character);
     CloseWindow();
-    Attacker.Combat->OnAttackHitEffectName = FName();
+    CombatTestHelpers::SetProperty(*Attacker.Combat, "OnAttackHitEffectName", FName());
     OpenWindow(Swing);
     Overlap(Defender.Character);
     CloseWindow();
@@ -228,17 +229,17 @@ TEST_F(CombatHitTest, EachResponseRaisesItsOwnEventWithTheSoundsAndAResponseWith
             Raised.push_back(FString(Name) + (bRight ? "" : " with wrong arguments"));
         };
     };
-    Defender.Combat->OnBlockedNative.AddLambda(Record("blocked"));
-    Defender.Combat->OnParriedNative.AddLambda(Record("parried"));
-    Defender.Combat->OnAttackParriedNative.AddLambda(Record("attack-parried"));
-    Defender.Combat->OnOmniBlockedNative.AddLambda(Record("omni-blocked"));
-    Defender.Combat->OnHitTakenNative.AddLambda([&](uint8 Strength, FGameplayTag Sound, uint8 Armour, ACharacter* By, ACharacter* On, bool bStunned) {
+    Defender.Combat->Events.OnBlockedNative.AddLambda(Record("blocked"));
+    Defender.Combat->Events.OnParriedNative.AddLambda(Record("parried"));
+    Defender.Combat->Events.OnAttackParriedNative.AddLambda(Record("attack-parried"));
+    Defender.Combat->Events.OnOmniBlockedNative.AddLambda(Record("omni-blocked"));
+    Defender.Combat->Events.OnHitTakenNative.AddLambda([&](uint8 Strength, FGameplayTag Sound, uint8 Armour, ACharacter* By, ACharacter* On, bool bStunned) {
         const bool bRight = Strength == uint8(EAttackStrength::Light) && Sound == Attacker.Weapon->WeaponSoundTag && Armour == 0 && By == Attacker.Character &&
                             On == Defender.Character && !bStunned;
         Raised.push_back(bRight ? "hit" : "hit with wrong arguments");
     });
     int32 Impacts = 0;
-    Attacker.Combat->OnAttackImpact.AddLambda([&](const FAttackData&, const FAttackData&) { ++Impacts; });
+    Attacker.Combat->Events.OnAttackImpact.AddLambda([&](const FAttackData&, const FAttackData&) { ++Impacts; });
     // Fists on both sides, so that the attack-parry holds.
     Defender.Weapon->OffenseType = Attacker.Weapon->OffenseType = EOffenseType::Unarmed;
     Defender.Weapon->WeaponType = Attacker.Weapon->WeaponType = EWeaponType::Fist;
@@ -292,7 +293,7 @@ TEST_F(CombatHitTest, EachResponseRaisesItsOwnEventWithTheSoundsAndAResponseWith
     CloseWindow();
     OpenWindow(Swing);
     Overlap(Defender.Character);
-    ASSERT_EQ(Attacker.Combat->OpponentResponse.Action, Block);
+    ASSERT_EQ(Attacker.Combat->GetOpponentResponse().Action, Block);
     Defender.Combat->bStub = true;
     Raised.clear();
     CloseWindow();
@@ -301,7 +302,7 @@ TEST_F(CombatHitTest, EachResponseRaisesItsOwnEventWithTheSoundsAndAResponseWith
     Overlap(Defender.Character);
     EXPECT_TRUE(Raised.empty());
     EXPECT_EQ(EffectsOn(Defender), 0);
-    EXPECT_EQ(Attacker.Combat->OpponentResponse.Action, nullptr);
+    EXPECT_EQ(Attacker.Combat->GetOpponentResponse().Action, nullptr);
 }
 
 TEST_F(CombatHitTest, TheSingleHitSweepHitsEveryoneInReachOnceAndEnds)
@@ -319,13 +320,13 @@ TEST_F(CombatHitTest, TheSingleHitSweepHitsEveryoneInReachOnceAndEnds)
     EXPECT_EQ(Reactions(), 1);
     EXPECT_EQ(SecondCombat->Reactions, 1);
     EXPECT_EQ(Attacker.Combat->CurrentAttack.Direction, EWeaponSwingDirection::Right) << "the window's direction";
-    EXPECT_TRUE(Attacker.Combat->bAttackHitWindowOpen);
+    EXPECT_TRUE(Attacker.Combat->GetWindows().bAttackHitWindowOpen);
 
     // Nobody in reach: the window is not taken over.
-    Attacker.Combat->bAttackHitWindowOpen = false;
+    CombatTestHelpers::SetWindow(*Attacker.Combat, &FCombatWindows::bAttackHitWindowOpen, false);
     Config->SingleHitTraceDistance = 10.0f;
     Attacker.Combat->OnSingleHitAnimNotifyBegin(FSingleHitNotifyData(), Montage);
-    EXPECT_FALSE(Attacker.Combat->bAttackHitWindowOpen);
+    EXPECT_FALSE(Attacker.Combat->GetWindows().bAttackHitWindowOpen);
 }
 
 TEST_F(CombatHitTest, AnAIHitOnThePlayerAnswersTheAITagOfTheDefence)
@@ -339,7 +340,7 @@ TEST_F(CombatHitTest, AnAIHitOnThePlayerAnswersTheAITagOfTheDefence)
     auto* PlayerWeapon = World()->SpawnActor<AExchangeWeapon>();
     PlayerWeapon->OffenseType = Attacker.Weapon->OffenseType = EOffenseType::Unarmed;
     PlayerWeapon->WeaponType = Attacker.Weapon->WeaponType = EWeaponType::Fist;
-    Player->SpawnedWeapons[EWeaponSlot::RightHand] = PlayerWeapon;
+    CombatTestHelpers::EditWeaponState(*Player, [&](FCombatWeaponState& R) { R.SpawnedWeapons[EWeaponSlot::RightHand] = PlayerWeapon; });
     FOstraAI_AttackHit_Payload Payload;
     Payload.HitLocation = FVector(50, 0, 0);
     struct FCase
@@ -371,7 +372,7 @@ TEST_F(CombatHitTest, AnAIHitOnThePlayerAnswersTheAITagOfTheDefence)
     Payload.ActionTags.AddTag(Tag("OstraAI.Action.Attribute.Unblockable"));
     Attacker.Combat->CurrentAttack.Action = Swing;
     EXPECT_EQ(Attacker.Combat->BP_HitPlayerOpponentFromNewAI(Window(), Attacker.Weapon, Player, Payload), FGameplayTag());
-    EXPECT_EQ(Attacker.Combat->OpponentResponse.Action, NoneAction);
+    EXPECT_EQ(Attacker.Combat->GetOpponentResponse().Action, NoneAction);
     EXPECT_FALSE(Swing->IsUnblockable);
     EXPECT_EQ(Attacker.Combat->BP_HitPlayerOpponentFromNewAI(Window(), nullptr, Player, Payload), FGameplayTag()) << "no weapon";
 }
@@ -393,7 +394,7 @@ TEST_F(CombatHitTest, TheSingleHitSweepStopsAtAHitThatNamesNoActor)
 
     Attacker.Combat->OnSingleHitAnimNotifyBegin(FSingleHitNotifyData(), Montage);
     EXPECT_EQ(Reactions(), 0) << "the sweep ends at the nameless hit";
-    EXPECT_FALSE(Attacker.Combat->bAttackHitWindowOpen);
+    EXPECT_FALSE(Attacker.Combat->GetWindows().bAttackHitWindowOpen);
 }
 
 class CombatHitImpactTest : public CombatHitTest
@@ -411,22 +412,22 @@ protected:
 
 TEST_F(CombatHitImpactTest, AHitSlowsTheAttackMontageAlongTheHitImpactCurve)
 {
-    ASSERT_NE(Attacker.Combat->HitImpactTimeline, nullptr);
+    ASSERT_NE(Attacker.Combat->GetHitImpactTimeline(), nullptr);
     UAnimMontage* Montage = MakeMontage(FGameplayTagQuery(), {{0.1f, 0.5f}}, Swing);
     Attacker.Anim->Montage_Play(Montage);
     OpenWindow(Swing);
     Attacker.Combat->CurrentAttack.PlayedAttackMontage = Montage;
     Overlap(Defender.Character);
-    Attacker.Combat->HitImpactTimeline->TickComponent(0.0f, ELevelTick::LEVELTICK_All);
+    Attacker.Combat->GetHitImpactTimeline()->TickComponent(0.0f, ELevelTick::LEVELTICK_All);
     EXPECT_NEAR(Attacker.Anim->Montage_GetPlayRate(Montage), 0.25f, 1e-4);
-    Attacker.Combat->HitImpactTimeline->TickComponent(0.5f, ELevelTick::LEVELTICK_All);
+    Attacker.Combat->GetHitImpactTimeline()->TickComponent(0.5f, ELevelTick::LEVELTICK_All);
     EXPECT_NEAR(Attacker.Anim->Montage_GetPlayRate(Montage), 0.625f, 1e-4);
 }
 
 TEST_F(CombatHitTest, HitboxesAndWeaponCollidersReachTheOverlapHandlerWhileTheWindowIsOpen)
 {
     auto* Hitbox = Cast<UBoxComponent>(Attacker.Character->AddComponentByClass(UBoxComponent::StaticClass()));
-    Attacker.Combat->Hitboxes[0] = Hitbox;
+    CombatTestHelpers::EditWeaponState(*Attacker.Combat, [&](FCombatWeaponState& R) { R.Hitboxes[0] = Hitbox; });
     Attacker.Combat->SetHitboxOverlapBinding(true);
     Attacker.Combat->SetHitboxOverlapBinding(true);
     OpenWindow(Swing);

@@ -11,6 +11,7 @@
 #include "Object/ClassRegistration.h"
 #include "OstraAITags.h"
 #include "StateNotifyFixture.h"
+#include "CombatTestHelpers.h"
 
 #include <gmock/gmock.h>
 
@@ -227,7 +228,7 @@ TEST_F(CombatNotifyTest, TheSphereAbilityHitStrikesWithinTheAngleAndHeightAndRes
     FNotifyFighter Behind = SpawnFighter({-200, 0, 0}, false);
     [[maybe_unused]] FNotifyFighter Above = SpawnFighter({200, 0, 250}, false);
     // An ability's window: the defenders hit are only recorded.
-    Attacker.Combat->bHitWindowFromActiveAbility = true;
+    CombatTestHelpers::SetWindow(*Attacker.Combat, &FCombatWindows::bHitWindowFromActiveAbility, true);
     const std::pair<float, std::vector<AActor*>> Cases[] = {
         {150.0f, {Ahead.Character, Side.Character}},
         {180.0f, {Ahead.Character, Side.Character, Behind.Character}},
@@ -236,10 +237,10 @@ TEST_F(CombatNotifyTest, TheSphereAbilityHitStrikesWithinTheAngleAndHeightAndRes
     for (const auto& [Angle, Expected] : Cases)
     {
         Attacker.Combat->SetHitWindow({});
-        Attacker.Combat->bAttackHitWindowOpen = false;
+        CombatTestHelpers::SetWindow(*Attacker.Combat, &FCombatWindows::bAttackHitWindowOpen, false);
         Attacker.Combat->PerformSphereAbilityHit(500.0f, Angle, 90.0f);
         EXPECT_THAT(Attacker.Combat->GetHitWindow().HitActorsThisWindow, testing::UnorderedElementsAreArray(Expected)) << Angle << " degrees";
-        EXPECT_FALSE(Attacker.Combat->bAttackHitWindowOpen) << "each hit opens the window for itself only";
+        EXPECT_FALSE(Attacker.Combat->GetWindows().bAttackHitWindowOpen) << "each hit opens the window for itself only";
     }
 }
 } // namespace

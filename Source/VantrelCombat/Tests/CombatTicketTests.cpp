@@ -9,6 +9,7 @@
 #include "Data/EnemyConfig.h"
 #include "Framework/World.h"
 #include "Object/ClassRegistration.h"
+#include "CombatTestHelpers.h"
 
 #include <gmock/gmock.h>
 
@@ -59,9 +60,9 @@ protected:
         auto* Combat = Cast<UTestNPCCombat>(Pawn->AddComponentByClass(UTestNPCCombat::StaticClass()));
         Combat->EnemyConfig = Config;
         FTicketEar& Ear = Ears[Combat];
-        Combat->OnTicketTakenAwayEvent.AddLambda([&Ear] { ++Ear.TakenAway; });
-        Combat->OnTicketStateChanged.AddLambda([&Ear](bool bHas) { Ear.States.push_back(bHas); });
-        Combat->OnTicketGrantedNative.AddLambda([&Ear](AActor* By) { Ear.GrantedBy.push_back(By); });
+        Combat->Events.OnTicketTakenAwayEvent.AddLambda([&Ear] { ++Ear.TakenAway; });
+        Combat->Events.OnTicketStateChanged.AddLambda([&Ear](bool bHas) { Ear.States.push_back(bHas); });
+        Combat->Events.OnTicketGrantedNative.AddLambda([&Ear](AActor* By) { Ear.GrantedBy.push_back(By); });
         return Combat;
     }
     static bool Blackboard(const UCombatComponentBase* Combat)
@@ -84,16 +85,16 @@ TEST_F(CombatTicketTest, ARequestQueuesOnceAndIsRefusedWhileTheTargetIsUntargeta
     UTestNPCCombat* A = Attacker({100, 0, 0}, "A");
     EXPECT_FALSE(Target->RequestTicket(A));
     EXPECT_FALSE(Target->RequestTicket(A));
-    EXPECT_EQ(Target->IncomingAttackQueue.size(), 1u);
+    EXPECT_EQ(Target->GetTicketState().IncomingAttackQueue.size(), 1u);
     EXPECT_FALSE(Target->RequestTicket(nullptr));
 
-    Target->CurrentAttacker = A;
+    CombatTestHelpers::SetTicketState(*Target, &FCombatTicketState::CurrentAttacker, A);
     EXPECT_TRUE(Target->RequestTicket(A));
 
     UTestNPCCombat* B = Attacker({120, 0, 0}, "B");
-    Target->bUntargetable = true;
+    CombatTestHelpers::SetWindow(*Target, &FCombatWindows::bUntargetable, true);
     EXPECT_FALSE(Target->RequestTicket(B));
-    EXPECT_EQ(Target->IncomingAttackQueue.size(), 1u) << "refused requests do not queue";
+    EXPECT_EQ(Target->GetTicketState().IncomingAttackQueue.size(), 1u) << "refused requests do not queue";
 }
 
 TEST_F(CombatTicketTest, WithdrawalsRaiseTheirEventsOnlyForTheHolderOrAWaitingAttacker)
@@ -120,17 +121,17 @@ TEST_F(CombatTicketTest, WithdrawalsRaiseTheirEventsOnlyForTheHolderOrAWaitingAt
         Lines.clear();
         UTestNPCCombat* A = Attacker({100, 0, 0}, QS::Printf("W%d", Index++).c_str());
         Cast<APawn>(A->GetOwner())->GetController<AAIController>()->GetBlackboardComponent()->SetValueAsBool("HasActiveCombatTicket", true);
-        Target->CurrentAttacker = Case.bHolder ? A : nullptr;
-        Target->IncomingAttackQueue.clear();
+        CombatTestHelpers::SetTicketState(*Target, &FCombatTicketState::CurrentAttacker, Case.bHolder ? A : nullptr);
+        CombatTestHelpers::EditTicketState(*Target, [&](FCombatTicketState& R) { R.IncomingAttackQueue.clear(); });
         if (Case.bQueued)
         {
-            Target->IncomingAttackQueue = {A, A};
+            CombatTestHelpers::SetTicketState(*Target, &FCombatTicketState::IncomingAttackQueue, {A, A});
         }
         Target->OnAttackTicketTakenAway(A);
 
         const bool bRaised = Case.bHolder || Case.bQueued;
-        EXPECT_FALSE(Target->CurrentAttacker.IsValid());
-        EXPECT_TRUE(Target->IncomingAttackQueue.empty());
+        EXPECT_FALSE(Target->GetTicketState().CurrentAttacker.IsValid());
+        EXPECT_TRUE(Target->GetTicketState().IncomingAttackQueue.empty());
         EXPECT_EQ(Ears[A].TakenAway, bRaised ? 1 : 0);
         EXPECT_EQ(Ears[A].States, bRaised ? std::vector<bool>{false} : std::vector<bool>{});
         EXPECT_EQ(Blackboard(A), !bRaised);
@@ -144,14 +145,14 @@ TEST_F(CombatTicketTest, ALoneAttackerBehindTheTargetGetsTheTicketFromTheWholeQu
     UTestNPCCombat* Behind = Attacker({-200, 0, 0}, "Behind");
     Target->RequestTicket(Behind);
     Tick();
-    EXPECT_EQ(Target->CurrentAttacker.Get(), Behind);
-    EXPECT_TRUE(Target->IncomingAttackQueue.empty());
+    EXPECT_EQ(Target->GetTicketState().CurrentAttacker.Get(), Behind);
+    EXPECT_TRUE(Target->GetTicketState().IncomingAttackQueue.empty());
     EXPECT_THAT(Ears[Behind].GrantedBy, ElementsAre(Player));
     EXPECT_THAT(Ears[Behind].States, ElementsAre(true));
     EXPECT_TRUE(Blackboard(Behind));
     EXPECT_THAT(Lines, ElementsAre("Ticket requested by Behind", "Ticket granted to Behind"));
-    EXPECT_EQ(Target->TicketParameters.TicketRefreshTime, 10.0f) << "filled from the holder's enemy configuration";
-    EXPECT_EQ(Target->TicketParameters.EnemyConfig.Get(), Config);
+    EXPECT_EQ(Target->GetTicketState().TicketParameters.TicketRefreshTime, 10.0f) << "filled from the holder's enemy configuration";
+    EXPECT_EQ(Target->GetTicketState().TicketParameters.EnemyConfig.Get(), Config);
 }
 
 TEST_F(CombatTicketTest, TheNearestAttackerInFrontIsPreferredAndTheHolderKeepsItsTicketForTheRefreshTime)
@@ -165,7 +166,7 @@ TEST_F(CombatTicketTest, TheNearestAttackerInFrontIsPreferredAndTheHolderKeepsIt
         Target->RequestTicket(A);
     }
     Tick();
-    ASSERT_EQ(Target->CurrentAttacker.Get(), Near);
+    ASSERT_EQ(Target->GetTicketState().CurrentAttacker.Get(), Near);
 
     // Far moves closer, but within the closer-candidate refresh time the holder stays.
     Far->GetOwner()->SetActorLocation({60, 0, 0});
@@ -173,7 +174,7 @@ TEST_F(CombatTicketTest, TheNearestAttackerInFrontIsPreferredAndTheHolderKeepsIt
     {
         Tick();
     }
-    EXPECT_EQ(Target->CurrentAttacker.Get(), Near);
+    EXPECT_EQ(Target->GetTicketState().CurrentAttacker.Get(), Near);
     EXPECT_EQ(Ears[Near].TakenAway, 0);
 }
 
@@ -183,22 +184,22 @@ TEST_F(CombatTicketTest, AStruckEnemyBecomesHolderAtTheNextTickEvenWhenOthersAre
     UTestNPCCombat* Struck = Attacker({900, 0, 0}, "Struck");
     Target->RequestTicket(Holder);
     Tick();
-    ASSERT_EQ(Target->CurrentAttacker.Get(), Holder);
+    ASSERT_EQ(Target->GetTicketState().CurrentAttacker.Get(), Holder);
 
-    Target->AttackedEnemiesForTicketsDistribution.push_back(Struck);
+    CombatTestHelpers::EditTicketState(*Target, [&](FCombatTicketState& R) { R.AttackedEnemiesForTicketsDistribution.push_back(Struck); });
     Tick();
-    EXPECT_EQ(Target->CurrentAttacker.Get(), Struck);
-    EXPECT_TRUE(Target->AttackedEnemiesForTicketsDistribution.empty());
+    EXPECT_EQ(Target->GetTicketState().CurrentAttacker.Get(), Struck);
+    EXPECT_TRUE(Target->GetTicketState().AttackedEnemiesForTicketsDistribution.empty());
     EXPECT_EQ(Ears[Holder].TakenAway, 1);
     EXPECT_FALSE(Blackboard(Holder));
     EXPECT_TRUE(Blackboard(Struck));
-    EXPECT_NEAR(Target->TicketBlockTimeLeft, 3.0f, 0.3f) << "blocked for the configuration's time, counted down by the tick";
+    EXPECT_NEAR(Target->GetTicketState().TicketBlockTimeLeft, 3.0f, 0.3f) << "blocked for the configuration's time, counted down by the tick";
 }
 
 TEST_F(CombatTicketTest, ChoosingAnAttackerComparesTheConfiguredAttributesInOrderAndTiesKeepTheEarlier)
 {
     Config->AttributesUsedToSelectNextAttacker = {UCharacterBaseAttributeSet::GetHealthAttribute(), UCharacterBaseAttributeSet::GetStaminaAttribute()};
-    Target->TicketParameters.EnemyConfig = Config;
+    CombatTestHelpers::EditTicketState(*Target, [&](FCombatTicketState& R) { R.TicketParameters.EnemyConfig = Config; });
     UTestNPCCombat* First = Attacker({100, 0, 0}, "First");
     UTestNPCCombat* Second = Attacker({100, 10, 0}, "Second");
     UTestNPCCombat* Stronger = Attacker({100, 20, 0}, "Stronger");
@@ -215,7 +216,7 @@ TEST_F(CombatTicketTest, ChoosingAnAttackerComparesTheConfiguredAttributesInOrde
     EXPECT_EQ(Target->ChooseNextAttacker({First, Second, Stronger}), Stronger) << "the second attribute decides a tie in the first";
     Stronger->Deactivate();
     EXPECT_EQ(Target->ChooseNextAttacker({Stronger, Second}), Second) << "inactive candidates are dropped";
-    Target->IncomingAttackQueue = {Second, First};
+    CombatTestHelpers::SetTicketState(*Target, &FCombatTicketState::IncomingAttackQueue, {Second, First});
     EXPECT_EQ(Target->ChooseNextAttacker({}), Second) << "no candidates: the whole queue";
 }
 
@@ -247,10 +248,10 @@ TEST_F(CombatTicketTest, TheRandomPickDrawsOneSlotMoreThanCandidatesAndTheLastFa
 
     for (const auto& [Seed, Expected] : {std::pair{SeedSecond, Second}, std::pair{SeedPast, First}})
     {
-        Target->RandomTicketChance = 1.1f;
+        CombatTestHelpers::SetTicketState(*Target, &FCombatTicketState::RandomTicketChance, 1.1f);
         FMath::SRand(Seed);
         EXPECT_EQ(Target->ChooseNextAttacker({First, Second}), Expected) << Seed;
-        EXPECT_EQ(Target->RandomTicketChance, 0.0f);
+        EXPECT_EQ(Target->GetTicketState().RandomTicketChance, 0.0f);
     }
 }
 } // namespace
@@ -274,14 +275,14 @@ TEST_F(CombatTicketTest, ThePlayerLocksOnToTheNewHolderUnlessHardLockedInAFinish
     UTestNPCCombat* Holder = Attacker({200, 0, 0}, "Holder");
     for (const FCase& Case : Cases)
     {
-        Target->CurrentAttacker = nullptr;
+        CombatTestHelpers::SetTicketState(*Target, &FCombatTicketState::CurrentAttacker, nullptr);
         Target->CurrentLockTarget = Locked;
         Target->CurrentState = Case.State;
         Target->bHardLockOnTarget = Case.bHardLock;
         Target->bIsDuringFinisher = Case.bFinisher;
         Target->RequestTicket(Holder);
         Tick();
-        ASSERT_EQ(Target->CurrentAttacker.Get(), Holder) << Case.Name;
+        ASSERT_EQ(Target->GetTicketState().CurrentAttacker.Get(), Holder) << Case.Name;
         EXPECT_EQ(Target->CurrentLockTarget.Get(), Case.bFollows ? Holder : Locked) << Case.Name;
     }
     // A finisher holds the lock too (granted directly: the update ends a finisher whose montage is not playing).
@@ -297,7 +298,7 @@ TEST_F(CombatTicketTest, ThePlayerLocksOnToTheNewHolderUnlessHardLockedInAFinish
     Target->CurrentState = ECombatState::Idle;
     Target->bHardLockOnTarget = Target->bIsDuringFinisher = false;
     Target->CurrentLockTarget = Locked;
-    Target->CurrentAttacker = Holder;
+    CombatTestHelpers::SetTicketState(*Target, &FCombatTicketState::CurrentAttacker, Holder);
     Cast<ACombatTestPawn>(Holder->GetOwner())->AbilitySystem->AddLooseGameplayTag(FGameplayTag::RequestGameplayTag(FName("Character.State.Dead")));
     Target->NotifyTicketGranted();
     EXPECT_EQ(Target->CurrentLockTarget.Get(), Locked);

@@ -40,6 +40,7 @@
 #include "Settings/CombatConfig.h"
 #include "VantrelEffectTags.h"
 #include "Weapons/WeaponBase.h"
+#include "CombatTestHelpers.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -383,7 +384,7 @@ TEST_F(NPCCombatComponentTest, UnderTheStubAITheUpdateDoesNothing)
     Npc.Combat->SetCurrentState(ECombatState::Blocking);
     Npc.Combat->DefenseController->GuardDirection = EBlockingDirection::Left;
     int32 Broadcasts = 0;
-    Npc.Combat->OnBlockingDirectionChanged.AddLambda([&Broadcasts] { ++Broadcasts; });
+    Npc.Combat->Events.OnBlockingDirectionChanged.AddLambda([&Broadcasts] { ++Broadcasts; });
     Npc.Combat->TickComponent(0.1f, ELevelTick::LEVELTICK_All);
     EXPECT_EQ(Broadcasts, 0);
     EXPECT_EQ(Npc.Combat->PreferredActiveGuardDirection, EBlockingDirection::None);
@@ -498,13 +499,13 @@ TEST_F(NPCCombatComponentTest, TheFavouredDistancesFollowTheTicket)
     EXPECT_FLOAT_EQ(Board->GetValueAsFloat("DOTForBackwardEnemies"), 0.5f);
 
     First.Combat->OffenseController->AttacksSinceTicketGranted = 3;
-    First.Combat->OnTicketGrantedNative.Broadcast(Player);
+    First.Combat->Events.OnTicketGrantedNative.Broadcast(Player);
     EXPECT_EQ(First.Combat->OffenseController->AttacksSinceTicketGranted, 0);
     EXPECT_EQ(PlayerCombat->MainEnemy.Get(), First.Combat);
     EXPECT_EQ(Board->GetValueAsFloat("MinFavoredDistance"), 150.0f);
     EXPECT_EQ(Board->GetValueAsFloat("MaxFavoredDistanceToCamera"), 200.0f);
 
-    Second.Combat->OnTicketGrantedNative.Broadcast(Player);
+    Second.Combat->Events.OnTicketGrantedNative.Broadcast(Player);
     EXPECT_EQ(PlayerCombat->MainEnemy.Get(), Second.Combat);
     EXPECT_EQ(Board->GetValueAsFloat("MinFavoredDistance"), 400.0f) << "the previous holder steps back";
     EXPECT_EQ(BoardOf(Second)->GetValueAsFloat("MinFavoredDistance"), 150.0f);
@@ -624,14 +625,14 @@ TEST_F(NPCCombatComponentTest, AfterABrokenOffPairedAnimationAnAggressiveNPCTake
         // What the paired animation left: the component off, the blackboard without its target, a window open.
         Npc.Combat->Deactivate();
         BoardOf(Npc)->SetValueAsObject("CombatTarget", nullptr);
-        Npc.Combat->bUntargetable = true;
+        CombatTestHelpers::SetWindow(*Npc.Combat, &FCombatWindows::bUntargetable, true);
         if (Case.bBlocked)
         {
             Npc.Combat->BlockCombat();
         }
 
         Npc.Combat->ResetCombatMode();
-        EXPECT_FALSE(Npc.Combat->bUntargetable);
+        EXPECT_FALSE(Npc.Combat->GetWindows().bUntargetable);
         EXPECT_EQ(Npc.Combat->IsActive(), Case.bActiveAfter);
         EXPECT_EQ(BoardOf(Npc)->GetValueAsObject("CombatTarget"), Case.bAggressive ? Player : nullptr);
         EXPECT_EQ(Npc.Combat->IsInAnyCombatMode(), Case.bActiveAfter) << "the stance's mode tag";
@@ -683,19 +684,19 @@ TEST_F(NPCBlockAssistTest, TheSlowdownEndsOnTheRightGuardOnActiveOnTheHitWindows
     // A guard on the wrong side keeps it; the side that answers a left swing ends it.
     PlayerCombat->SetDesiredBlockState(true);
     PlayerCombat->BlockingDirection = EBlockingDirection::Left;
-    PlayerCombat->OnBlockingDirectionChanged.Broadcast();
+    PlayerCombat->Events.OnBlockingDirectionChanged.Broadcast();
     EXPECT_TRUE(Npc.Combat->bSlowdownActive);
     PlayerCombat->BlockingDirection = EBlockingDirection::Right;
-    PlayerCombat->OnBlockingDirectionChanged.Broadcast();
+    PlayerCombat->Events.OnBlockingDirectionChanged.Broadcast();
     EXPECT_FALSE(Npc.Combat->bSlowdownActive);
     EXPECT_EQ(Slowdowns(), 0u);
-    EXPECT_FALSE(PlayerCombat->OnBlockingDirectionChanged.IsBound()) << "unbound";
+    EXPECT_FALSE(PlayerCombat->Events.OnBlockingDirectionChanged.IsBound()) << "unbound";
 
     PlayerCombat->SetDesiredBlockState(false);
     Npc.Combat->StartBlockAssistSlowdown(PlayerCombat, Swing);
-    PlayerCombat->OnStateChanged.Broadcast(ECombatState::Recovery);
+    PlayerCombat->Events.OnStateChanged.Broadcast(ECombatState::Recovery);
     EXPECT_TRUE(Npc.Combat->bSlowdownActive);
-    PlayerCombat->OnStateChanged.Broadcast(ECombatState::Active);
+    PlayerCombat->Events.OnStateChanged.Broadcast(ECombatState::Active);
     EXPECT_FALSE(Npc.Combat->bSlowdownActive);
 
     Npc.Combat->StartBlockAssistSlowdown(PlayerCombat, Swing);
@@ -713,10 +714,10 @@ TEST_F(NPCBlockAssistTest, AnNPCDestroyedMidSlowdownLeavesNoBindingAndNoSlowWorl
     Npc.Pawn->Destroy();
     Frame();
     EXPECT_EQ(Slowdowns(), 0u);
-    EXPECT_FALSE(PlayerCombat->OnBlockingDirectionChanged.IsBound());
-    EXPECT_FALSE(PlayerCombat->OnStateChanged.IsBound());
-    PlayerCombat->OnBlockingDirectionChanged.Broadcast();
-    PlayerCombat->OnStateChanged.Broadcast(ECombatState::Active);
+    EXPECT_FALSE(PlayerCombat->Events.OnBlockingDirectionChanged.IsBound());
+    EXPECT_FALSE(PlayerCombat->Events.OnStateChanged.IsBound());
+    PlayerCombat->Events.OnBlockingDirectionChanged.Broadcast();
+    PlayerCombat->Events.OnStateChanged.Broadcast(ECombatState::Active);
 }
 
 // --- contact prediction ---------------------------------------------------------------------------------------------
@@ -891,7 +892,7 @@ TEST_F(NPCCombatComponentTest, UnarmedWeaponsComeFromTheEnemyConfigurationSlotBy
     FCombatTestNpc Npc = LegacyNpc();
     EXPECT_FALSE(Npc.Combat->SpawnHandToHandWeapons()) << "an empty map spawns nothing";
     EXPECT_FALSE(Npc.Combat->SpawnFistfightWeapons());
-    EXPECT_EQ(Npc.Combat->SpawnedWeapons.count(EWeaponSlot::RightHand), 0u);
+    EXPECT_EQ(Npc.Combat->GetWeaponState().SpawnedWeapons.count(EWeaponSlot::RightHand), 0u);
 
     Enemy->HandToHandWeapons[EWeaponSlot::RightHand] = TSoftClassPtr<AWeaponBase>(ANPCTestClaw::StaticClass());
     Enemy->HandToHandWeapons[EWeaponSlot::LeftHand] = TSoftClassPtr<AWeaponBase>(ANPCTestClaw::StaticClass());
@@ -900,16 +901,16 @@ TEST_F(NPCCombatComponentTest, UnarmedWeaponsComeFromTheEnemyConfigurationSlotBy
     EXPECT_EQ(Npc.Combat->GetCurrentWeaponAnimationType(), EWeaponAnimationType::HandToHand);
     for (EWeaponSlot Slot : {EWeaponSlot::RightHand, EWeaponSlot::LeftHand})
     {
-        ASSERT_TRUE(Npc.Combat->SpawnedWeapons[Slot]) << int32(Slot);
-        EXPECT_EQ(Npc.Combat->SpawnedWeapons[Slot]->GetClass(), ANPCTestClaw::StaticClass());
+        ASSERT_TRUE(Npc.Combat->GetWeaponInSlot(Slot)) << int32(Slot);
+        EXPECT_EQ(Npc.Combat->GetWeaponInSlot(Slot)->GetClass(), ANPCTestClaw::StaticClass());
     }
 
     // The fist fight replaces every weapon held.
     ASSERT_TRUE(Npc.Combat->SpawnFistfightWeapons());
     EXPECT_EQ(Npc.Combat->GetCurrentWeaponAnimationType(), EWeaponAnimationType::FistFightMode);
-    ASSERT_TRUE(Npc.Combat->SpawnedWeapons[EWeaponSlot::RightHand]);
-    EXPECT_EQ(Npc.Combat->SpawnedWeapons[EWeaponSlot::RightHand]->GetClass(), ANPCTestFist::StaticClass());
-    EXPECT_FALSE(Npc.Combat->SpawnedWeapons[EWeaponSlot::LeftHand]) << "the claw in the left hand went";
+    ASSERT_TRUE(Npc.Combat->GetWeaponInSlot(EWeaponSlot::RightHand));
+    EXPECT_EQ(Npc.Combat->GetWeaponInSlot(EWeaponSlot::RightHand)->GetClass(), ANPCTestFist::StaticClass());
+    EXPECT_FALSE(Npc.Combat->GetWeaponInSlot(EWeaponSlot::LeftHand)) << "the claw in the left hand went";
 }
 
 // --- the NPC's answers to the base's state queries -------------------------------------------------------------------
@@ -977,16 +978,16 @@ TEST_F(NPCCombatComponentTest, AnAttackNeedsALiveTargetAndNoDodgeOnTheNPCsMind)
         {
             Npc.Pawn->AbilitySystem->AddLooseGameplayTag(TAG_Character_State_Fatigued);
         }
-        Npc.Combat->PendingCounterKind = Case.bCounter ? ECounterAttackType::AfterParry : ECounterAttackType::None;
+        CombatTestHelpers::SetCounterLatches(*Npc.Combat, &FCombatCounterLatches::PendingCounterKind, Case.bCounter ? ECounterAttackType::AfterParry : ECounterAttackType::None);
         Npc.Combat->OffenseController->ComboPattern = Case.bCombo ? Pattern : nullptr;
         Npc.Combat->OffenseController->CurrentPatternIndex = Case.bCombo ? 0 : -1;
         Defense->bWantsDodge = Case.bWantsDodge;
         Npc.Combat->bDodgePending = Case.bDodgePending;
-        Npc.Combat->bWantsToBlock = Case.bWantsBlock;
-        PlayerCombat->bUntargetable = Case.bUntargetable;
+        CombatTestHelpers::SetModeState(*Npc.Combat, &FCombatModeState::bWantsToBlock, Case.bWantsBlock);
+        CombatTestHelpers::SetWindow(*PlayerCombat, &FCombatWindows::bUntargetable, Case.bUntargetable);
         // Startup may follow a dash only in a combo window: open it so that the base gate does not decide.
         Npc.Combat->CurrentState = Case.bDashing ? ECombatState::Dashing : ECombatState::Idle;
-        Npc.Combat->bComboWindowOpen = Case.bDashing;
+        CombatTestHelpers::SetWindow(*Npc.Combat, &FCombatWindows::bComboWindowOpen, Case.bDashing);
         EXPECT_EQ(Npc.Combat->CanPerformAttack(), Case.bExpected) << Case.Name;
         if (Case.bFatigued)
         {
@@ -997,9 +998,10 @@ TEST_F(NPCCombatComponentTest, AnAttackNeedsALiveTargetAndNoDodgeOnTheNPCsMind)
     // Without a target with a combat component there is nothing to attack.
     auto* Bystander = World()->SpawnActor<ACombatTestPawn>();
     Npc.Combat->SetAggressiveTowards(Bystander);
-    Npc.Combat->PendingCounterKind = ECounterAttackType::None;
+    CombatTestHelpers::SetCounterLatches(*Npc.Combat, &FCombatCounterLatches::PendingCounterKind, ECounterAttackType::None);
     Npc.Combat->OffenseController->ComboPattern = nullptr;
-    Defense->bWantsDodge = Npc.Combat->bDodgePending = Npc.Combat->bComboWindowOpen = false;
+    Defense->bWantsDodge = Npc.Combat->bDodgePending = false;
+    CombatTestHelpers::SetWindow(*Npc.Combat, &FCombatWindows::bComboWindowOpen, false);
     Npc.Combat->CurrentState = ECombatState::Idle;
     EXPECT_FALSE(Npc.Combat->CanPerformAttack());
 }
@@ -1071,7 +1073,7 @@ TEST_F(NPCCombatComponentTest, AFullyDrivenTurnRunsAtTheEnemysRateAndAnyOtherAtT
     Movement->CachedAnimInstance = Anim;
     for (const float Weight : {0.0f, 0.999f, 1.0f})
     {
-        Anim->AddCurveValue(Npc.Combat->TurnInPlaceWeightCurve, Weight);
+        Anim->AddCurveValue(FName("RemainingTurnAngleWeight"), Weight);
         EXPECT_EQ(Npc.Combat->GetTurnInPlacePlayRate(Movement), Weight == 1.0f ? 1.7f : 1.0f) << Weight;
     }
 }
@@ -1081,8 +1083,8 @@ TEST_F(NPCCombatComponentTest, BackToIdleFromAnAttackAnnouncesItsEnd)
     FCombatTestNpc Npc = LegacyNpc();
     int32 Native = 0;
     int32 Script = 0;
-    Npc.Combat->OnAttackFinishedNative.AddLambda([&Native](const FAttackData&) { ++Native; });
-    Npc.Combat->OnAttackEnded.AddLambda([&Script](const FAttackData&) { ++Script; });
+    Npc.Combat->Events.OnAttackFinishedNative.AddLambda([&Native](const FAttackData&) { ++Native; });
+    Npc.Combat->Events.OnAttackEnded.AddLambda([&Script](const FAttackData&) { ++Script; });
     struct FCase
     {
         ECombatState From, To;
@@ -1148,12 +1150,13 @@ TEST_F(NPCCombatComponentTest, PassingThroughPawnsOnEitherSideSuspendsTheCapsule
     };
     for (const FCase& Case : {FCase{0, 0, true}, FCase{1, 0, false}, FCase{0, 1, false}, FCase{2, 3, false}})
     {
-        Npc->CollisionSuspensionCount = Case.Own;
-        OpponentCombat->CollisionSuspensionCount = Case.Theirs;
+        CombatTestHelpers::SetBodyEffects(*Npc, &FCombatBodyEffects::CollisionSuspensionCount, Case.Own);
+        CombatTestHelpers::SetBodyEffects(*OpponentCombat, &FCombatBodyEffects::CollisionSuspensionCount, Case.Theirs);
         FHitResult Hit;
         EXPECT_EQ(Touches(Hit), Case.bTouches) << Case.Own << " " << Case.Theirs;
     }
-    Npc->CollisionSuspensionCount = OpponentCombat->CollisionSuspensionCount = 0;
+    CombatTestHelpers::SetBodyEffects(*Npc, &FCombatBodyEffects::CollisionSuspensionCount, 0);
+    CombatTestHelpers::SetBodyEffects(*OpponentCombat, &FCombatBodyEffects::CollisionSuspensionCount, 0);
     // 100 of the enemy's and 50 of the mover's: touching at -150, three eighths of the move.
     OpponentCombat->RadiusOffset = 50.0f;
     FHitResult Hit;
@@ -1301,11 +1304,11 @@ TEST_F(NPCCombatComponentTest, AStubAIAttackTimesTheParryWindowWithoutAnInitiali
     ASSERT_FALSE(Npc.Combat->DefenseController->IsInitialized());
     Npc.Board->ActionTags.AddTag(TAG_OstraAI_Action_Attack);
     Npc.Board->ActionStartTime = 7.5;
-    Npc.Combat->ExpectedHitTime = 50.0f;
+    CombatTestHelpers::SetAttackExecution(*Npc.Combat, &FCombatAttackExecution::ExpectedHitTime, 50.0f);
     // No montage plays: the hit window's ends are -1, so the parry point is -1 and the window stays closed now.
     EXPECT_TRUE(Npc.Combat->IsParryWindowOpenAt(0.0f, 1.0f, true));
-    EXPECT_EQ(Npc.Combat->AttackPerformedTime, 7.5f);
-    EXPECT_EQ(Npc.Combat->ExpectedHitTime, -1.0f);
+    EXPECT_EQ(Npc.Combat->GetAttackExecution().AttackPerformedTime, 7.5f);
+    EXPECT_EQ(Npc.Combat->GetAttackExecution().ExpectedHitTime, -1.0f);
     EXPECT_FALSE(Npc.Combat->IsParryWindowOpen(1.0f));
     Enemy->bInfiniteParryWindow = true;
     EXPECT_TRUE(Npc.Combat->IsParryWindowOpen(1.0f));

@@ -338,7 +338,7 @@ TEST_F(NPCDefenseTest, AMashedDirectionIsForeseenAndItsParryLeadsToANoEscapeCoun
     EXPECT_EQ(Defense->SameDirectionCount, 3);
     Defense->GuardDirection = EBlockingDirection::Top;
     EXPECT_EQ(Defense->GetDefenseTypeForAttack(Swing(EWeaponSwingDirection::Top), nullptr), EDefenseType::Parry);
-    EXPECT_TRUE(Npc.Combat->bNoEscapeCounter);
+    EXPECT_TRUE(Npc.Combat->GetCounterLatches().bNoEscapeCounter);
     // A pause longer than the minimum time starts the count again.
     Frame(2.0f);
     Defense->RecordAttack(Swing(EWeaponSwingDirection::Top));
@@ -387,7 +387,7 @@ TEST_F(NPCDefenseTest, TheParryWindowOpensStrictlyAfterItsStart)
 {
     Enemy->ParryWindowTime = 0.2f;
     Init();
-    Npc.Combat->ExpectedHitTime = 10.0f;
+    CombatTestHelpers::SetAttackExecution(*Npc.Combat, &FCombatAttackExecution::ExpectedHitTime, 10.0f);
     const float Difficulty = CombatStatQueries::GetParryWindowMultiplier(Combat()->GetActionDifficultySettings());
     for (const float Multiplier : {1.0f, 1.5f, 0.0f})
     {
@@ -475,7 +475,7 @@ TEST_F(NPCDefenseExchangeTest, AStubAIAttackIsParriedAroundTheMiddleOfItsHitWind
     Board->ActionTags.AddTag(Tag("OstraAI.Action.Attack"));
     Defender.Combat->AIStub = Stub;
     Defender.Combat->bStub = true;
-    Defender.Combat->ExpectedHitTime = 50.0f;
+    CombatTestHelpers::SetAttackExecution(*Defender.Combat, &FCombatAttackExecution::ExpectedHitTime, 50.0f);
 
     // The window [0.4, 0.6) of a montage just started: P is 0.5 s from now.
     UAnimMontage* Attack = MakeMontage(FGameplayTagQuery(), {{0.4f, 0.2f}});
@@ -486,17 +486,17 @@ TEST_F(NPCDefenseExchangeTest, AStubAIAttackIsParriedAroundTheMiddleOfItsHitWind
     EXPECT_NEAR(Start, Now + 0.5f - Difficulty * 0.4f, 1e-5);
     EXPECT_TRUE(Defender.Combat->IsParryWindowOpenAt(Start + 1e-3f, 2.0f, true));
     EXPECT_FALSE(Defender.Combat->IsParryWindowOpenAt(Start - 1e-3f, 2.0f, true));
-    EXPECT_NEAR(Defender.Combat->ExpectedHitTime, Now + 0.5f, 1e-5);
+    EXPECT_NEAR(Defender.Combat->GetAttackExecution().ExpectedHitTime, Now + 0.5f, 1e-5);
 
     // Without a hit window the window is never open now, though the time test still answers from the middle (-1).
     Defender.Anim->Montage_Play(MakeMontage(FGameplayTagQuery()), 1.0f);
     EXPECT_FALSE(Defender.Combat->IsParryWindowOpen(1000.0f));
     EXPECT_TRUE(Defender.Combat->IsParryWindowOpenAt(0.0f, 1.0f, true));
-    EXPECT_FLOAT_EQ(Defender.Combat->ExpectedHitTime, -1.0f);
+    EXPECT_FLOAT_EQ(Defender.Combat->GetAttackExecution().ExpectedHitTime, -1.0f);
 
     // Not the AI's attack: the NPC's own expected hit time.
     Board->ActionTags.Reset();
-    Defender.Combat->ExpectedHitTime = 50.0f;
+    CombatTestHelpers::SetAttackExecution(*Defender.Combat, &FCombatAttackExecution::ExpectedHitTime, 50.0f);
     EXPECT_FALSE(Defender.Combat->IsParryWindowOpenAt(49.0f, 1.0f, true));
 }
 
@@ -504,13 +504,13 @@ TEST_F(NPCDefenseExchangeTest, AForeseenAttacksParryGrantsANoEscapeCounter)
 {
     for (const bool bForeseen : {false, true})
     {
-        Defender.Combat->bNoEscapeCounter = bForeseen;
-        Defender.Combat->PendingCounterKind = ECounterAttackType::None;
+        CombatTestHelpers::SetCounterLatches(*Defender.Combat, &FCombatCounterLatches::bNoEscapeCounter, bForeseen);
+        CombatTestHelpers::SetCounterLatches(*Defender.Combat, &FCombatCounterLatches::PendingCounterKind, ECounterAttackType::None);
         Defender.Combat->SetCurrentState(ECombatState::Idle);
         Attacker.Combat->SetCurrentState(ECombatState::Active);
         Defender.Combat->Defense = EDefenseType::Parry;
         FAttackData Response;
         Defender.Combat->ReactToHit(Window(), AttackOf(Swing), Response);
-        EXPECT_EQ(Defender.Combat->PendingCounterKind, bForeseen ? ECounterAttackType::NoEscape : ECounterAttackType::AfterParry);
+        EXPECT_EQ(Defender.Combat->GetCounterLatches().PendingCounterKind, bForeseen ? ECounterAttackType::NoEscape : ECounterAttackType::AfterParry);
     }
 }

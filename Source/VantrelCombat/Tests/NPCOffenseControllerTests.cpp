@@ -14,6 +14,7 @@
 #include "NPCOffenseController.h"
 #include "Object/ClassRegistration.h"
 #include "Settings/CombatConfig.h"
+#include "CombatTestHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -318,10 +319,10 @@ TEST_F(NPCOffenseTest, WithoutAPatternTheTicketGoesBackAndTheFailureShowsOnlyWit
     for (const bool bShowInfo : {false, true})
     {
         Config->bShowNPCAttackInfo = bShowInfo;
-        Target->IncomingAttackQueue = {Npc};
+        CombatTestHelpers::SetTicketState(*Target, &FCombatTicketState::IncomingAttackQueue, {Npc});
         FLogCapture Log;
         EXPECT_FALSE(Npc->TryAttackTarget(Target));
-        EXPECT_TRUE(Target->IncomingAttackQueue.empty());
+        EXPECT_TRUE(Target->GetTicketState().IncomingAttackQueue.empty());
         EXPECT_EQ(Log.Contains("Attack Failed! "), bShowInfo);
     }
 }
@@ -329,13 +330,15 @@ TEST_F(NPCOffenseTest, WithoutAPatternTheTicketGoesBackAndTheFailureShowsOnlyWit
 TEST_F(NPCOffenseTest, TheComboWindowsForcedMontageComesFirst)
 {
     UAnimMontage* Forced = MakeMontage(FGameplayTagQuery());
-    Npc->bComboWindowOpen = true;
-    Npc->PendingComboNotifyData.ForcedAnimationMontage = Forced;
-    Npc->PendingCounterKind = ECounterAttackType::AfterParry;
+    FCombatWindows Windows = Npc->GetWindows();
+    Windows.bComboWindowOpen = true;
+    Windows.PendingComboNotifyData.ForcedAnimationMontage = Forced;
+    Npc->SetWindows(Windows);
+    CombatTestHelpers::SetCounterLatches(*Npc, &FCombatCounterLatches::PendingCounterKind, ECounterAttackType::AfterParry);
     EXPECT_TRUE(Npc->TryAttackTarget(Target));
     EXPECT_EQ(Npc->CurrentAttack.PlayedAttackMontage, Forced);
     EXPECT_EQ(Offense->AttacksSinceTicketGranted, 1);
-    EXPECT_EQ(Npc->PendingCounterKind, ECounterAttackType::AfterParry) << "the counter waits";
+    EXPECT_EQ(Npc->GetCounterLatches().PendingCounterKind, ECounterAttackType::AfterParry) << "the counter waits";
 }
 
 TEST_F(NPCOffenseTest, CounterAttacksRefuseWithTheirTexts)
@@ -382,8 +385,8 @@ TEST_F(NPCOffenseTest, CounterAttacksRefuseWithTheirTexts)
             Attacks->CounterAttacks[ECounterAttackType::DefaultCounterAttack] = Case.DefaultPattern;
         }
         Npc->SetCurrentState(ECombatState::Idle);
-        Npc->PendingCounterKind = Case.Kind;
-        Npc->bNoEscapeCounter = true;
+        CombatTestHelpers::SetCounterLatches(*Npc, &FCombatCounterLatches::PendingCounterKind, Case.Kind);
+        CombatTestHelpers::SetCounterLatches(*Npc, &FCombatCounterLatches::bNoEscapeCounter, true);
         FLogCapture Log;
         NPCDraws::SeedNextDraw(Case.Draw);
         EXPECT_EQ(Npc->TryCounterAttack(Case.Kind, Target), Case.bStarted) << Case.Name;
@@ -393,8 +396,8 @@ TEST_F(NPCOffenseTest, CounterAttacksRefuseWithTheirTexts)
         }
         EXPECT_FALSE(Log.Contains("NO COUNTER") && !Case.Text) << Case.Name;
         const bool bCleared = Case.bStarted || std::string_view(Case.Text ? Case.Text : "").find("draw") != std::string_view::npos;
-        EXPECT_EQ(Npc->PendingCounterKind, bCleared ? ECounterAttackType::None : Case.Kind) << Case.Name;
-        EXPECT_EQ(Npc->bNoEscapeCounter, !bCleared) << Case.Name;
+        EXPECT_EQ(Npc->GetCounterLatches().PendingCounterKind, bCleared ? ECounterAttackType::None : Case.Kind) << Case.Name;
+        EXPECT_EQ(Npc->GetCounterLatches().bNoEscapeCounter, !bCleared) << Case.Name;
     }
 }
 
@@ -406,7 +409,7 @@ TEST_F(NPCOffenseTest, AnAttackAbilityNamedByTheTagsRunsInsteadOfAMontageUntilIt
     Defender.Animations->AttackAbilities = {UNPCTestAttackAbility::StaticClass()};
     UNPCTestAttackAbility::Running = nullptr;
     int32 Finished = 0;
-    Npc->OnAttackFinishedNative.AddLambda([&Finished](const FAttackData&) { ++Finished; });
+    Npc->Events.OnAttackFinishedNative.AddLambda([&Finished](const FAttackData&) { ++Finished; });
     const FGameplayTag Casting = FGameplayTag::RequestGameplayTag("Character.State.AbilityCasting");
     UAbilitySystemComponent* Abilities = Defender.Character->AbilitySystem;
 

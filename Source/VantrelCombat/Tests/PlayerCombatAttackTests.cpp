@@ -302,7 +302,7 @@ TEST_F(PlayerAttackTest, TheQueueRefusesAsItsRulesSay)
     EXPECT_FALSE(Player->QueueAttack(FGameplayTagContainer()));
     Abilities()->RemoveLooseGameplayTag(Tag("Combat.DisableAttackingBottom"));
     int32 Announced = 0;
-    Player->OnAttackQueued.AddLambda([&](const FQueuedAttack&) { ++Announced; });
+    Player->PlayerEvents.OnAttackQueued.AddLambda([&](const FQueuedAttack&) { ++Announced; });
     EXPECT_TRUE(Player->QueueAttack(Ender));
     EXPECT_FALSE(Player->QueueAttack(FGameplayTagContainer(Tag("Combat.AttackAfterHit"))));
     EXPECT_TRUE(Player->QueuedAttackHasAllTags(Ender));
@@ -393,11 +393,11 @@ TEST_F(PlayerAttackTest, ASameDirectionAttackWaitsForTheComboWindow)
         Player->CurrentState = Case.State;
         Player->CurrentAttack.Direction = Case.Current;
         Player->CurrentAttack.TimePerformed = World()->GetTimeSeconds();
-        Player->bComboWindowOpen = Case.bComboWindow;
+        CombatTestHelpers::SetWindow(*Player, &FCombatWindows::bComboWindowOpen, Case.bComboWindow);
         EXPECT_EQ(Player->CanPerformAttack(), Case.bExpected) << Case.Name;
     }
     Player->CurrentState = ECombatState::Idle;
-    Player->bComboWindowOpen = false;
+    CombatTestHelpers::SetWindow(*Player, &FCombatWindows::bComboWindowOpen, false);
     Player->ResetQueuedAttack();
     EXPECT_FALSE(Player->CanPerformAttack()) << "nothing queued";
     EXPECT_TRUE(Player->CanPerformAttack(true)) << "the early test asks only the base";
@@ -481,7 +481,7 @@ TEST_F(PlayerAttackTest, TheContextOfAnAttackFollowsTheTargetPerksAndComboWindow
     auto Perk = [&](const char* Name) { Abilities()->AddLooseGameplayTag(Tag(Name)); };
     auto Parried = [&] {
         EnemyStub->Tags.AddTag(Tag("OstraAI.Action.InstigatorReaction.Parried"));
-        CombatTestHelpers::SetActivityTime(*Player, &FCombatActivityTimes::LastDefenseTime, Player->AttackPerformedTime + 0.1f);
+        CombatTestHelpers::SetActivityTime(*Player, &FCombatActivityTimes::LastDefenseTime, Player->GetAttackExecution().AttackPerformedTime + 0.1f);
     };
     auto HitJustNow = [&] { CombatTestHelpers::SetActivityTime(*Player, &FCombatActivityTimes::LastHitTime, float(World()->GetTimeSeconds())); };
     const FCase Cases[] = {
@@ -499,7 +499,7 @@ TEST_F(PlayerAttackTest, TheContextOfAnAttackFollowsTheTargetPerksAndComboWindow
          [&] {
              Parried();
              Row.bAlwaysRiposteAfterAttackParry = true;
-             Player->bParryStunLatch = true;
+             CombatTestHelpers::SetCounterLatches(*Player, &FCombatCounterLatches::bParryStunLatch, true);
          },
          EAttackType::Riposte,
          {"Combat.AttackAfterParry"},
@@ -516,7 +516,7 @@ TEST_F(PlayerAttackTest, TheContextOfAnAttackFollowsTheTargetPerksAndComboWindow
          [&] {
              Parried();
              Perk("CharDev.Riposte");
-             CombatTestHelpers::SetActivityTime(*Player, &FCombatActivityTimes::LastDefenseTime, Player->AttackPerformedTime - 0.1f);
+             CombatTestHelpers::SetActivityTime(*Player, &FCombatActivityTimes::LastDefenseTime, Player->GetAttackExecution().AttackPerformedTime - 0.1f);
          },
          EAttackType::First,
          {},
@@ -524,7 +524,7 @@ TEST_F(PlayerAttackTest, TheContextOfAnAttackFollowsTheTargetPerksAndComboWindow
         {"attack parried",
          [&] {
              EnemyStub->Tags.AddTag(Tag("OstraAI.Action.InstigatorReaction.AttackParried"));
-             CombatTestHelpers::SetActivityTime(*Player, &FCombatActivityTimes::LastDefenseTime, Player->AttackPerformedTime);
+             CombatTestHelpers::SetActivityTime(*Player, &FCombatActivityTimes::LastDefenseTime, Player->GetAttackExecution().AttackPerformedTime);
              Perk("CharDev.Riposte");
          },
          EAttackType::Riposte,
@@ -568,14 +568,14 @@ TEST_F(PlayerAttackTest, TheContextOfAnAttackFollowsTheTargetPerksAndComboWindow
         {"same direction in the combo window",
          [&] {
              HitJustNow();
-             Player->bComboWindowOpen = true;
+             CombatTestHelpers::SetWindow(*Player, &FCombatWindows::bComboWindowOpen, true);
          },
          EAttackType::Pirouette,
          {"Combat.AttackPriouette"},
          {"Combat.AttackAfterHit"}},
         {"a pirouette is not followed by another",
          [&] {
-             Player->bComboWindowOpen = true;
+             CombatTestHelpers::SetWindow(*Player, &FCombatWindows::bComboWindowOpen, true);
              Player->CurrentAttack.AttackType = EAttackType::Pirouette;
              Player->LastMissAttackTime = float(World()->GetTimeSeconds()) - 1.0f;
          },
@@ -584,7 +584,7 @@ TEST_F(PlayerAttackTest, TheContextOfAnAttackFollowsTheTargetPerksAndComboWindow
          {"Combat.AttackPriouette", "Combat.AttackAfterMiss"}},
         {"after a miss",
          [&] {
-             Player->bComboWindowOpen = true;
+             CombatTestHelpers::SetWindow(*Player, &FCombatWindows::bComboWindowOpen, true);
              Player->CurrentAttack.Direction = EWeaponSwingDirection::Top;
          },
          EAttackType::Miss,
@@ -594,7 +594,7 @@ TEST_F(PlayerAttackTest, TheContextOfAnAttackFollowsTheTargetPerksAndComboWindow
          {"Combat.AttackNewManualDirection"}, {}},
         {"after a miss within its cooldown",
          [&] {
-             Player->bComboWindowOpen = true;
+             CombatTestHelpers::SetWindow(*Player, &FCombatWindows::bComboWindowOpen, true);
              Player->CurrentAttack.Direction = EWeaponSwingDirection::Top;
              Player->LastMissAttackTime = float(World()->GetTimeSeconds()) - Config->SpecialAttackAfterMissCooldown + 0.5f;
          },
@@ -610,7 +610,7 @@ TEST_F(PlayerAttackTest, TheContextOfAnAttackFollowsTheTargetPerksAndComboWindow
          [&] {
              Defender.Combat->bStub = false;
              Defender.Combat->CurrentState = ECombatState::BlockRecovery;
-             CombatTestHelpers::SetActivityTime(*Player, &FCombatActivityTimes::LastDefenseTime, Player->AttackPerformedTime);
+             CombatTestHelpers::SetActivityTime(*Player, &FCombatActivityTimes::LastDefenseTime, Player->GetAttackExecution().AttackPerformedTime);
              Perk("CharDev.Riposte");
          },
          EAttackType::Riposte,
@@ -620,7 +620,7 @@ TEST_F(PlayerAttackTest, TheContextOfAnAttackFollowsTheTargetPerksAndComboWindow
          [&] {
              Defender.Combat->bStub = false;
              Defender.Combat->CurrentState = ECombatState::BlockRecovery;
-             CombatTestHelpers::SetActivityTime(*Player, &FCombatActivityTimes::LastDefenseTime, Player->AttackPerformedTime);
+             CombatTestHelpers::SetActivityTime(*Player, &FCombatActivityTimes::LastDefenseTime, Player->GetAttackExecution().AttackPerformedTime);
          },
          EAttackType::First,
          {"Combat.AttackInRiposteWindow"},
@@ -629,7 +629,7 @@ TEST_F(PlayerAttackTest, TheContextOfAnAttackFollowsTheTargetPerksAndComboWindow
          [&] {
              Defender.Combat->bStub = false;
              Defender.Combat->CurrentState = ECombatState::ParryRecovery;
-             CombatTestHelpers::SetActivityTime(*Player, &FCombatActivityTimes::LastDefenseTime, Player->AttackPerformedTime);
+             CombatTestHelpers::SetActivityTime(*Player, &FCombatActivityTimes::LastDefenseTime, Player->GetAttackExecution().AttackPerformedTime);
              Perk("CharDev.Riposte");
          },
          EAttackType::Riposte,
@@ -644,7 +644,7 @@ TEST_F(PlayerAttackTest, TheContextOfAnAttackFollowsTheTargetPerksAndComboWindow
          [&] {
              EnemyStub->AIConfigClass = nullptr;
              Defender.Combat->CurrentState = ECombatState::BlockRecovery;
-             CombatTestHelpers::SetActivityTime(*Player, &FCombatActivityTimes::LastDefenseTime, Player->AttackPerformedTime);
+             CombatTestHelpers::SetActivityTime(*Player, &FCombatActivityTimes::LastDefenseTime, Player->GetAttackExecution().AttackPerformedTime);
              Perk("CharDev.Riposte");
          },
          EAttackType::First,
@@ -675,9 +675,9 @@ TEST_F(PlayerAttackTest, TheContextOfAnAttackFollowsTheTargetPerksAndComboWindow
         Player->CurrentAttack = FAttackData();
         Player->CurrentAttack.Direction = EWeaponSwingDirection::Left;
         Player->LastAttackDirection = EWeaponSwingDirection::Left;
-        Player->bComboWindowOpen = false;
-        Player->bParryStunLatch = false;
-        Player->AttackPerformedTime = float(World()->GetTimeSeconds()) - 0.2f;
+        CombatTestHelpers::SetWindow(*Player, &FCombatWindows::bComboWindowOpen, false);
+        CombatTestHelpers::SetCounterLatches(*Player, &FCombatCounterLatches::bParryStunLatch, false);
+        CombatTestHelpers::SetAttackExecution(*Player, &FCombatAttackExecution::AttackPerformedTime, float(World()->GetTimeSeconds()) - 0.2f);
         CombatTestHelpers::SetActivityTime(*Player, &FCombatActivityTimes::LastDefenseTime, -1000.0f);
         CombatTestHelpers::SetActivityTime(*Player, &FCombatActivityTimes::LastHitTime, -1000.0f);
         Player->LastMissAttackTime = -1000.0f;
@@ -844,7 +844,7 @@ TEST_F(PlayerFinisherTest, TheLeastPlayedFinisherIsDrawnAndRunsUntilItsMontageEn
     EXPECT_TRUE(EnemyBoard->Tags.HasTagExact(Tag("OstraAI.Flag.KilledBrutally"))) << "a head finisher";
     EXPECT_TRUE(Player->IsDuringFinisher());
     EXPECT_EQ(Player->OpponentBeingKilledByFinisher.Get(), Defender.Character);
-    EXPECT_EQ(Player->CollisionSuspensionCount, 1);
+    EXPECT_EQ(Player->GetBodyEffects().CollisionSuspensionCount, 1);
     EXPECT_TRUE(Abilities()->HasMatchingGameplayTag(Tag("OstraAI.CharacterState.Finisher")));
     EXPECT_TRUE(HeroAnim->Montage_IsPlaying(HeroAnimations->Finishers[Head]));
     const auto Reported = std::count_if(AI()->Reported.begin(), AI()->Reported.end(),
@@ -857,11 +857,11 @@ TEST_F(PlayerFinisherTest, TheLeastPlayedFinisherIsDrawnAndRunsUntilItsMontageEn
     HeroAnim->Montage_Stop(0.0f, HeroAnimations->Finishers[Head]);
     Player->UpdateFinisher(0.1f);
     EXPECT_FALSE(Player->IsDuringFinisher());
-    EXPECT_EQ(Player->CollisionSuspensionCount, 0);
+    EXPECT_EQ(Player->GetBodyEffects().CollisionSuspensionCount, 0);
     EXPECT_FALSE(Abilities()->HasMatchingGameplayTag(Tag("OstraAI.CharacterState.Finisher")));
     EXPECT_EQ(Player->OpponentBeingKilledByFinisher.Get(), nullptr);
     Player->EndFinisher();
-    EXPECT_EQ(Player->CollisionSuspensionCount, 0) << "never below 0";
+    EXPECT_EQ(Player->GetBodyEffects().CollisionSuspensionCount, 0) << "never below 0";
 
     // Among equally played finishers each is drawn, and a body finisher does not kill brutally.
     EnemyBoard->Tags = FGameplayTagContainer();
@@ -888,13 +888,13 @@ TEST_F(PlayerFinisherTest, TheLeastPlayedFinisherIsDrawnAndRunsUntilItsMontageEn
 TEST_F(PlayerFinisherTest, AnInterruptedFinisherEndsEvenWhenItsMontagePlaysOn)
 {
     ASSERT_TRUE(Player->PerformFinisher(Defender.Combat));
-    UAnimMontage* Montage = Player->LastPlayedActionMontage.Get();
+    UAnimMontage* Montage = Player->GetMontageWatch().LastPlayedActionMontage.Get();
     // A new play of the same montage interrupts the finisher's.
     HeroAnim->Montage_Play(Montage, 1.0f);
     ASSERT_TRUE(HeroAnim->Montage_IsPlaying(Montage));
     Player->UpdateFinisher(0.1f);
     EXPECT_FALSE(Player->IsDuringFinisher());
-    EXPECT_EQ(Player->CollisionSuspensionCount, 0);
+    EXPECT_EQ(Player->GetBodyEffects().CollisionSuspensionCount, 0);
     EXPECT_FALSE(Abilities()->HasMatchingGameplayTag(Tag("OstraAI.CharacterState.Finisher")));
 
     // The next finisher is not ended by an interruption that came before it, nor by one after its end.
@@ -903,7 +903,7 @@ TEST_F(PlayerFinisherTest, AnInterruptedFinisherEndsEvenWhenItsMontagePlaysOn)
     Player->UpdateFinisher(0.1f);
     EXPECT_TRUE(Player->IsDuringFinisher());
     Player->EndFinisher();
-    HeroAnim->Montage_Play(Player->LastPlayedActionMontage.Get(), 1.0f);
+    HeroAnim->Montage_Play(Player->GetMontageWatch().LastPlayedActionMontage.Get(), 1.0f);
     ASSERT_TRUE(Player->PerformFinisher(Defender.Combat));
     Player->UpdateFinisher(0.1f);
     EXPECT_TRUE(Player->IsDuringFinisher()) << "its own play interrupted only the montage played before it";
@@ -993,7 +993,7 @@ TEST_F(PlayerAttackTest, PerformingAnAttackCountsRepeatsAndReportsToTheAI)
     QueueAndPerform();
     EXPECT_EQ(Player->LastAttackDirection, EWeaponSwingDirection::Left);
     EXPECT_EQ(Player->SameDirectionRepeatCount, 0);
-    EXPECT_TRUE(Player->CurrentAttackTarget == Defender.Combat);
+    EXPECT_TRUE(Player->GetAttackExecution().CurrentAttackTarget == Defender.Combat);
     const auto Count = [&](const char* EventTag) {
         return std::count_if(AI()->Reported.begin(), AI()->Reported.end(), [&](const auto& Entry) { return Entry.Event.EventTag == Tag(EventTag); });
     };
@@ -1012,7 +1012,7 @@ TEST_F(PlayerAttackTest, PerformingAnAttackCountsRepeatsAndReportsToTheAI)
     EXPECT_EQ(Count("OstraAI.Event.AttackStarted"), 1);
 
     Player->CurrentState = ECombatState::Idle;
-    Player->bComboWindowOpen = true;
+    CombatTestHelpers::SetWindow(*Player, &FCombatWindows::bComboWindowOpen, true);
     QueueAndPerform();
     EXPECT_EQ(Player->SameDirectionRepeatCount, 1);
     Stick(-0.8, 0.0);
@@ -1024,7 +1024,7 @@ TEST_F(PlayerAttackTest, PerformingAnAttackCountsRepeatsAndReportsToTheAI)
 
 TEST_F(PlayerAttackTest, WarnedEnemiesAreToldWhenTheWarningEnds)
 {
-    Player->AttackWarningRange = 500.0f;
+    CombatTestHelpers::SetProperty(*Player, "AttackWarningRange", 500.0f);
     Player->WarnEnemiesInRange();
     ASSERT_THAT(Player->WarnedEnemies, ::testing::Contains(Defender.Combat));
     const size_t Warned = Player->WarnedEnemies.size();

@@ -20,6 +20,7 @@
 #include "Tags/GameplayTagQuery.h"
 #include "VantrelCombatConsoleVariables.h"
 #include "VantrelWorldTags.h"
+#include "CombatTestHelpers.h"
 
 #include <functional>
 
@@ -138,8 +139,8 @@ protected:
         PlayerStub->Pawn = Character;
         Component = Cast<UPlayerCombatComponent>(Character->AddComponentByClass(ComponentClass()));
         Listener = NewObject<UPlayerCoreModeListener>(World());
-        Component->OnCombatModeChanged.AddUnique(
-            decltype(Component->OnCombatModeChanged)::FDelegate::Create(Listener, FName("OnModeChanged"), &UPlayerCoreModeListener::OnModeChanged));
+        Component->PlayerEvents.OnCombatModeChanged.AddUnique(
+            decltype(Component->PlayerEvents.OnCombatModeChanged)::FDelegate::Create(Listener, FName("OnModeChanged"), &UPlayerCoreModeListener::OnModeChanged));
     }
 
     virtual UClass* ComponentClass() const { return UPlayerCombatComponent::StaticClass(); }
@@ -204,8 +205,8 @@ TEST_F(PlayerCombatCoreTest, CombatModeFollowsStanceFormAndForcedFistfight)
     {
         SCOPED_TRACE(Case.Name);
         Component->Activate(false);
-        Component->bForcedFistfight = Case.bForced;
-        Component->CurrentWeaponAnimationType = Case.Style;
+        CombatTestHelpers::SetModeState(*Component, &FCombatModeState::bForcedFistfight, Case.bForced);
+        CombatTestHelpers::SetModeState(*Component, &FCombatModeState::CurrentWeaponAnimationType, Case.Style);
         (Case.bVampire ? (void)AddTag("Player.IsVampire") : (void)0);
         (Case.bFists ? (void)AddTag("Player.UseFistsAsVampire") : (void)0);
         if (!Case.bActive)
@@ -223,7 +224,7 @@ TEST_F(PlayerCombatCoreTest, CombatModeFollowsStanceFormAndForcedFistfight)
         EXPECT_EQ(Listener->Changes, Changes);
         EXPECT_EQ(ReportedEvents("OstraAI.Event.CombatModeChanged"), Events);
 
-        Component->bForcedFistfight = false;
+        CombatTestHelpers::SetModeState(*Component, &FCombatModeState::bForcedFistfight, false);
         Character->AbilitySystem->RemoveLooseGameplayTag(Tag("Player.IsVampire"), 100);
         Character->AbilitySystem->RemoveLooseGameplayTag(Tag("Player.UseFistsAsVampire"), 100);
         Component->Deactivate();
@@ -233,7 +234,7 @@ TEST_F(PlayerCombatCoreTest, CombatModeFollowsStanceFormAndForcedFistfight)
 TEST_F(PlayerCombatCoreTest, ModeChangeTellsTheAgentTheMode)
 {
     Component->Activate(false);
-    Component->CurrentWeaponAnimationType = EWeaponAnimationType::Sword;
+    CombatTestHelpers::SetModeState(*Component, &FCombatModeState::CurrentWeaponAnimationType, EWeaponAnimationType::Sword);
     Component->UpdateCombatMode(nullptr);
     ASSERT_FALSE(AI()->Reported.empty());
     const FOstraAIEvent& Last = AI()->Reported.back().Event;
@@ -355,10 +356,10 @@ TEST_F(PlayerCombatCoreTest, SwordUnequipLockHoldsThroughEveryToggle)
         SCOPED_TRACE(Name);
         Component->Activate(false);
         Component->SetCombatStance(EWeaponAnimationType::Sword);
-        Component->CurrentWeaponAnimationType = EWeaponAnimationType::Sword;
+        CombatTestHelpers::SetModeState(*Component, &FCombatModeState::CurrentWeaponAnimationType, EWeaponAnimationType::Sword);
         Toggle(*Component);
         EXPECT_TRUE(Component->IsActive());
-        EXPECT_EQ(Component->CurrentWeaponAnimationType, EWeaponAnimationType::Sword);
+        EXPECT_EQ(Component->GetModeState().CurrentWeaponAnimationType, EWeaponAnimationType::Sword);
         EXPECT_TRUE(Component->IsInSwordMode());
     }
 }
@@ -475,8 +476,8 @@ TEST_F(PlayerCombatUpdateOrderTest, TheUpdateRunsItsStepsInOrder)
     ASSERT_TRUE(Component->IsActive());
     Component->SetLockTarget(Enemy.Combat);
     ASSERT_EQ(Component->CurrentLockTarget.Get(), Enemy.Combat);
-    Component->OnFocusOnHelperChanged.AddUnique(
-        decltype(Component->OnFocusOnHelperChanged)::FDelegate::Create(Recorder, FName("OnHelperChanged"), &UPlayerCoreOrderRecorder::OnHelperChanged));
+    Component->PlayerEvents.OnFocusOnHelperChanged.AddUnique(
+        decltype(Component->PlayerEvents.OnFocusOnHelperChanged)::FDelegate::Create(Recorder, FName("OnHelperChanged"), &UPlayerCoreOrderRecorder::OnHelperChanged));
 
     // What each step finds to do in this frame. 1: the helper flag is set while no montage plays.
     PlayerBoard->Combat.bFocusOnHelper = true;
@@ -518,19 +519,19 @@ TEST_F(PlayerCombatCoreTest, TagHandlersAndSmallQueries)
         EXPECT_FALSE(Component->bCameraDetachedFromTarget) << Count;
     }
     AddTag("Character.IsInCombat");
-    EXPECT_TRUE(Component->bIsInCombatTag);
+    EXPECT_TRUE(Component->HasInCombatTag());
     RemoveTag("Character.IsInCombat");
-    EXPECT_FALSE(Component->bIsInCombatTag);
+    EXPECT_FALSE(Component->HasInCombatTag());
 
     int32 Tutorials = 0;
-    Component->OnTutorialInput.AddLambda([&] { ++Tutorials; });
+    Component->PlayerEvents.OnTutorialInput.AddLambda([&] { ++Tutorials; });
     AddTag("Player.Input.Tutorial");
     RemoveTag("Player.Input.Tutorial");
     EXPECT_EQ(Tutorials, 1);
 
     Frame(0.5f);
     AddTag("Player.IsEffectivelyInCombat");
-    EXPECT_DOUBLE_EQ(Component->EffectiveCombatChangeTime, World()->GetTimeSeconds());
+    EXPECT_DOUBLE_EQ(Component->GetEffectiveCombatChangeTime(), World()->GetTimeSeconds());
 
     // The lock target's running attack gives its direction.
     const FCombatTestNpc Enemy = SpawnNpc(FVector(200, 0, 0));
@@ -629,12 +630,12 @@ TEST_F(PlayerCombatCoreTest, ContactPredictionAgainstAnNpcWithTheDistanceCapsule
     FVector Contact;
     float Fraction = 0.0f;
     const auto Touches = [&] { return Component->PredictContact(FVector(300, 0, 0), FVector(-250, 0, 0), Npc.Pawn, Contact, Fraction); };
-    Npc.Combat->CollisionSuspensionCount = 1;
+    CombatTestHelpers::SetBodyEffects(*Npc.Combat, &FCombatBodyEffects::CollisionSuspensionCount, 1);
     EXPECT_FALSE(Touches()) << "the opponent's collision is suspended";
-    Npc.Combat->CollisionSuspensionCount = 0;
-    Component->CollisionSuspensionCount = 1;
+    CombatTestHelpers::SetBodyEffects(*Npc.Combat, &FCombatBodyEffects::CollisionSuspensionCount, 0);
+    CombatTestHelpers::SetBodyEffects(*Component, &FCombatBodyEffects::CollisionSuspensionCount, 1);
     EXPECT_FALSE(Touches()) << "the player's collision is suspended";
-    Component->CollisionSuspensionCount = 0;
+    CombatTestHelpers::SetBodyEffects(*Component, &FCombatBodyEffects::CollisionSuspensionCount, 0);
     EnemyConfig->bEnableCombatDistanceCapsule = false;
     EXPECT_FALSE(Touches());
     EnemyConfig->bEnableCombatDistanceCapsule = true;
@@ -729,8 +730,8 @@ TEST_F(PlayerCombatCoreTest, HandToHandWeaponsFollowTheForm)
         EXPECT_TRUE(Component->SpawnHandToHandWeapons());
         EXPECT_EQ(Component->GetCurrentWeaponAnimationType(), Case.Style);
         EXPECT_EQ(Component->CurrentCombatMode, Case.Mode);
-        ASSERT_EQ(Component->SpawnedWeapons.size(), 2u);
-        for (const auto& [Slot, Weapon] : Component->SpawnedWeapons)
+        ASSERT_EQ(Component->GetWeaponState().SpawnedWeapons.size(), 2u);
+        for (const auto& [Slot, Weapon] : Component->GetWeaponState().SpawnedWeapons)
         {
             ASSERT_NE(Weapon, nullptr);
             EXPECT_EQ(Weapon->GetClass(), Case.Weapon);
@@ -745,8 +746,8 @@ TEST_F(PlayerCombatCoreTest, HandToHandWeaponsFollowTheForm)
     // A forced fistfight fights with fists whatever the form.
     AddTag("Player.IsVampire");
     Component->SetForcedFistfight(true);
-    ASSERT_EQ(Component->SpawnedWeapons.size(), 2u);
-    EXPECT_EQ(Component->SpawnedWeapons[EWeaponSlot::LeftHand]->GetClass(), APlayerCoreFist::StaticClass());
+    ASSERT_EQ(Component->GetWeaponState().SpawnedWeapons.size(), 2u);
+    EXPECT_EQ(Component->GetWeaponInSlot(EWeaponSlot::LeftHand)->GetClass(), APlayerCoreFist::StaticClass());
     EXPECT_EQ(Component->GetCurrentWeaponAnimationType(), EWeaponAnimationType::FistFightMode);
 }
 } // namespace

@@ -33,10 +33,10 @@ TEST_F(PlayerCombatDefenceTest, TheGuardFollowsTheStick)
     EXPECT_EQ(Combat_->BlockingDirection, EB::TopLeft) << "a tilt at 40 degrees is a diagonal";
     Combat_->OnForwardMovementAction(0.0f);
     EXPECT_EQ(Combat_->BlockingDirection, EB::Left);
-    Combat_->bAutoParryWindow = true;
+    CombatTestHelpers::SetWindow(*Combat_, &FCombatWindows::bAutoParryWindow, true);
     Combat_->OnRightMovementAction(0.1f);
     EXPECT_EQ(Combat_->BlockingDirection, EB::Left) << "an auto-parry window keeps the guard in the dead zone";
-    Combat_->bAutoParryWindow = false;
+    CombatTestHelpers::SetWindow(*Combat_, &FCombatWindows::bAutoParryWindow, false);
     Combat_->OnRightMovementAction(0.0f);
     EXPECT_EQ(Combat_->BlockingDirection, EB::None) << "the dead zone lowers the guard";
 
@@ -51,7 +51,7 @@ TEST_F(PlayerCombatDefenceTest, FlickingTheGuardBackWithinTheCooldownLocksThePar
     Combat_->SetDesiredBlockState(true);
     ASSERT_EQ(Combat_->GetCurrentState(), ECombatState::Blocking);
     int32 Announced = 0;
-    Combat_->OnBlockingDirectionChanged.AddLambda([&] { ++Announced; });
+    Combat_->Events.OnBlockingDirectionChanged.AddLambda([&] { ++Announced; });
 
     Combat_->OnRightMovementAction(-1.0f); // Left, never taken up before
     Frame(0.05f);
@@ -133,18 +133,18 @@ TEST_F(PlayerCombatDefenceTest, TheDefenceFollowsItsStepsInOrder)
          }},
         {"an auto-parry window parries with the right guard", ECombatState::Idle, EB::Right, 5, EB::None, 5, 1, EDefenseType::Parry,
          [&] {
-             Combat_->bAutoParryWindow = true;
-             Combat_->AutoParryWindowStartTime = Now() - 0.5;
+             CombatTestHelpers::SetWindow(*Combat_, &FCombatWindows::bAutoParryWindow, true);
+             CombatTestHelpers::SetWindow(*Combat_, &FCombatWindows::AutoParryWindowStartTime, Now() - 0.5);
          }},
         {"an auto-parry window omni-blocks with the wrong guard", ECombatState::Idle, EB::None, 5, EB::None, 5, 1, EDefenseType::OmniBlock,
          [&] {
-             Combat_->bAutoParryWindow = true;
-             Combat_->AutoParryWindowStartTime = Now() - 0.5;
+             CombatTestHelpers::SetWindow(*Combat_, &FCombatWindows::bAutoParryWindow, true);
+             CombatTestHelpers::SetWindow(*Combat_, &FCombatWindows::AutoParryWindowStartTime, Now() - 0.5);
          }},
         {"... and gives nothing while fatigued", ECombatState::Idle, EB::None, 5, EB::None, 5, 1, EDefenseType::None,
          [&] {
-             Combat_->bAutoParryWindow = true;
-             Combat_->AutoParryWindowStartTime = Now() - 0.5;
+             CombatTestHelpers::SetWindow(*Combat_, &FCombatWindows::bAutoParryWindow, true);
+             CombatTestHelpers::SetWindow(*Combat_, &FCombatWindows::AutoParryWindowStartTime, Now() - 0.5);
              Abilities->AddLooseGameplayTag(Tag("Character.State.Fatigued"));
          }},
         {"an attacker that cannot be attack-parried meets nothing while the player swings", ECombatState::Recovery, EB::Right, 5, EB::None, 5, 10,
@@ -177,7 +177,7 @@ TEST_F(PlayerCombatDefenceTest, TheDefenceFollowsItsStepsInOrder)
     {
         Difficulty() = FVantrelActionDifficulty();
         Combat_->HitWindow.HitActorsThisWindow.clear();
-        Combat_->bAutoParryWindow = false;
+        CombatTestHelpers::SetWindow(*Combat_, &FCombatWindows::bAutoParryWindow, false);
         Combat_->SetDesiredBlockState(false);
         Abilities->SetLooseGameplayTagCount(Tag("Character.State.Fatigued"), 0);
         Abilities->SetLooseGameplayTagCount(Tag("CharDev.DirectionalOmniblock"), 0);
@@ -190,8 +190,8 @@ TEST_F(PlayerCombatDefenceTest, TheDefenceFollowsItsStepsInOrder)
         Combat_->SetCurrentState(Case.State);
         Combat_->BlockingDirection = Case.Guard;
         Combat_->Guard.PreviousDirection = Case.Previous;
-        Combat_->BlockingDirectionChangeTimes[Case.Previous] = Now() - Case.PreviousAge;
-        Combat_->BlockingDirectionChangeTimes[Case.Guard] = Now() - Case.GuardAge;
+        CombatTestHelpers::EditDefenceMemory(*Combat_, [&](FCombatDefenceMemory& R) { R.BlockingDirectionChangeTimes[Case.Previous] = Now() - Case.PreviousAge; });
+        CombatTestHelpers::EditDefenceMemory(*Combat_, [&](FCombatDefenceMemory& R) { R.BlockingDirectionChangeTimes[Case.Guard] = Now() - Case.GuardAge; });
         Enemy->ParryWindowStart = Now() - Case.WindowAge;
 
         FCombatNotifyData Window;

@@ -84,7 +84,7 @@ protected:
         Combat_->OmniBlockAction = Action(ECombatActionType::Defensive);
         Weapon = World()->SpawnActor<AWeaponBase>();
         Weapon->OffenseType = EOffenseType::Weapon;
-        Combat_->SpawnedWeapons[EWeaponSlot::RightHand] = Weapon;
+        CombatTestHelpers::EditWeaponState(*Combat_, [&](FCombatWeaponState& R) { R.SpawnedWeapons[EWeaponSlot::RightHand] = Weapon; });
 
         EnemyStub = NewObject<UTestAIStub>(World());
         EnemyStub->Pawn = EnemyPawn;
@@ -216,7 +216,7 @@ TEST_F(PlayerCombatEventsTest, AFriendlyCharacterHitGivesNoActionSlotsButCountsA
     Combat_->ResolveIncomingAttack(Window, TWeakObjectPtr<UCombatComponentBase>(Enemy), FVector());
     EXPECT_TRUE(Gains().empty());
     EXPECT_THAT(Combat_->HitWindow.HitActorsThisWindow, testing::ElementsAre(EnemyPawn));
-    EXPECT_TRUE(Combat_->PotentialNewTargets.empty());
+    EXPECT_TRUE(Combat_->GetPotentialNewTargets().empty());
 }
 
 TEST_F(PlayerCombatEventsTest, AParriedBossIsNeverStunned)
@@ -237,7 +237,7 @@ TEST_F(PlayerCombatEventsTest, AParriedBossIsNeverStunned)
 
     Receive(EDefenseType::None);
     EXPECT_EQ(Combat_->ParryCount, 0) << "a hit taken resets the parries";
-    EXPECT_EQ(Combat_->LastReceivedAttackDirection, EWeaponSwingDirection::Left);
+    EXPECT_EQ(Combat_->GetLastReceivedAttackDirection(), EWeaponSwingDirection::Left);
     EXPECT_TRUE(Combat()->bPlayerEngaged);
     EXPECT_EQ(Combat_->CurrentLockTarget.Get(), Enemy) << "the attacker becomes the lock target";
 }
@@ -248,24 +248,24 @@ TEST_F(PlayerCombatEventsTest, APendingParryWindowThatNeverOpensIsDroppedAfterTh
     auto* Opening = Cast<UDefenceEnemy>(Other.Pawn->FindComponentByClass<UDefenceEnemy>());
     Opening->ParryWindowStart = Now() + 1.0f;
     auto* Listener = NewObject<UEventsTestListener>(World());
-    Combat_->OnParryWindowOpened.Add(Bind(Listener, "ParryWindowOpened", &UEventsTestListener::ParryWindowOpened));
+    Combat_->PlayerEvents.OnParryWindowOpened.Add(Bind(Listener, "ParryWindowOpened", &UEventsTestListener::ParryWindowOpened));
     const std::vector<UCombatComponentBase*>& Opened = Listener->Opened;
 
     Combat_->NotifyIncomingAttack(Enemy, AttackFrom(Enemy));
     Combat_->NotifyIncomingAttack(Opening, AttackFrom(Opening));
     EXPECT_EQ(Enemy->SlowdownsStarted, 1);
     Combat_->UpdatePendingParryWindows();
-    EXPECT_EQ(Combat_->PendingParryWindows.size(), 2u);
+    EXPECT_EQ(Combat_->GetPendingParryWindows().size(), 2u);
 
     Frame(1.5f);
     Combat_->UpdatePendingParryWindows();
     EXPECT_THAT(Opened, testing::ElementsAre(Opening));
     Frame(1.4f);
     Combat_->UpdatePendingParryWindows();
-    EXPECT_EQ(Combat_->PendingParryWindows.size(), 1u) << "2.9 s: still waiting";
+    EXPECT_EQ(Combat_->GetPendingParryWindows().size(), 1u) << "2.9 s: still waiting";
     Frame(0.2f);
     Combat_->UpdatePendingParryWindows();
-    EXPECT_TRUE(Combat_->PendingParryWindows.empty());
+    EXPECT_TRUE(Combat_->GetPendingParryWindows().empty());
     EXPECT_THAT(Opened, testing::ElementsAre(Opening)) << "a dropped window never opens";
     EXPECT_EQ(Combat_->CurrentAttacksOnMe.size(), 2u) << "the attacks themselves are still on";
 }
@@ -274,11 +274,11 @@ TEST_F(PlayerCombatEventsTest, AnEnemyAttackIsFollowedFromItsAnnouncementToItsEn
 {
     Combat_->SetLockTarget(Enemy);
     auto* Listener = NewObject<UEventsTestListener>(World());
-    Combat_->OnLockTargetStartedAttack.Add(Bind(Listener, "LockStarted", &UEventsTestListener::LockStarted));
-    Combat_->OnEnemyStartedAttack.Add(Bind(Listener, "EnemyStarted", &UEventsTestListener::EnemyStarted));
-    Combat_->OnLockTargetPerformedAttack.Add(Bind(Listener, "LockPerformed", &UEventsTestListener::LockPerformed));
-    Combat_->OnEnemyPerformedAttack.Add(Bind(Listener, "EnemyPerformed", &UEventsTestListener::EnemyPerformed));
-    Combat_->OnLockTargetAttackWarning.Add(Bind(Listener, "Warning", &UEventsTestListener::Warning));
+    Combat_->PlayerEvents.OnLockTargetStartedAttack.Add(Bind(Listener, "LockStarted", &UEventsTestListener::LockStarted));
+    Combat_->PlayerEvents.OnEnemyStartedAttack.Add(Bind(Listener, "EnemyStarted", &UEventsTestListener::EnemyStarted));
+    Combat_->PlayerEvents.OnLockTargetPerformedAttack.Add(Bind(Listener, "LockPerformed", &UEventsTestListener::LockPerformed));
+    Combat_->PlayerEvents.OnEnemyPerformedAttack.Add(Bind(Listener, "EnemyPerformed", &UEventsTestListener::EnemyPerformed));
+    Combat_->PlayerEvents.OnLockTargetAttackWarning.Add(Bind(Listener, "Warning", &UEventsTestListener::Warning));
     const std::vector<FString>& Heard = Listener->Heard;
 
     Combat_->OnNPCAttackEvent(NpcAttack("OstraAI.Event.NPCAttackStarted", false, false));
@@ -289,11 +289,11 @@ TEST_F(PlayerCombatEventsTest, AnEnemyAttackIsFollowedFromItsAnnouncementToItsEn
     EXPECT_EQ(Combat_->CurrentAttacksOnMe.count(Enemy), 1u);
 
     // The lock target's own end of attack ends it once; the AI's later report finds nothing bound.
-    Enemy->OnAttackFinishedNative.Broadcast(AttackFrom(Enemy));
+    Enemy->Events.OnAttackFinishedNative.Broadcast(AttackFrom(Enemy));
     EXPECT_EQ(Combat_->CurrentlyAttackingEnemy.Get(), nullptr);
     EXPECT_EQ(Combat_->CurrentAttacksOnMe.count(Enemy), 0u);
     EXPECT_EQ(Enemy->SlowdownsRemoved, 1);
-    Enemy->OnAttackFinishedNative.Broadcast(AttackFrom(Enemy));
+    Enemy->Events.OnAttackFinishedNative.Broadcast(AttackFrom(Enemy));
     Combat_->OnNPCAttackEvent(NpcAttack("OstraAI.Event.NPCAttackPerformed", false, true));
     EXPECT_THAT(Heard, testing::ElementsAre("lock started", "enemy started", "warning on", "lock performed", "enemy performed", "lock performed",
                                             "enemy performed", "warning off"));
@@ -314,7 +314,7 @@ TEST_F(PlayerCombatEventsTest, AKillRestoresStaminaAndSaysSoOnlyWithTheStatsSwit
     }
     EXPECT_EQ(Combat_->KillCount, 1);
     CVarPrintStaminaRegenerationStats->Set("1");
-    Enemy->LastDamageTags.AddTag(Tag("OstraAI.Weapon.Claws"));
+    CombatTestHelpers::EditDefenceMemory(*Enemy, [](FCombatDefenceMemory& R) { R.LastDamageTags.AddTag(Tag("OstraAI.Weapon.Claws")); });
     {
         FLogCapture Log;
         PlayerSpecs.clear();
@@ -346,7 +346,7 @@ TEST_F(PlayerCombatEventsTest, TheAIEventsWriteTheirTextsAsWritten)
     Event.Payload = FInstancedStruct::Make(Defended);
     Combat_->CurrentAttack = AttackFrom(Combat_);
     int32 Ended = 0;
-    Combat_->OnAttackEnded.AddLambda([&](const FAttackData&) { ++Ended; });
+    Combat_->Events.OnAttackEnded.AddLambda([&](const FAttackData&) { ++Ended; });
     Combat_->OnNPCAttackEvent(Event);
     EXPECT_FALSE(Log.Contains("# Attack parried")) << "only with the stats switch";
     EXPECT_EQ(Ended, 1);
@@ -359,7 +359,7 @@ TEST_F(PlayerCombatEventsTest, TheAIEventsWriteTheirTextsAsWritten)
     Defended.DefenseType = Tag("OstraAI.Action.Defense.AttackParry");
     Event.Payload = FInstancedStruct::Make(Defended);
     Combat_->OnNPCAttackEvent(Event);
-    EXPECT_TRUE(Combat_->bParryStunLatch);
+    EXPECT_TRUE(Combat_->GetCounterLatches().bParryStunLatch);
     EXPECT_EQ(Ended, 3) << "an attack parry ends the attack too";
 }
 
@@ -381,7 +381,7 @@ TEST_F(PlayerCombatEventsTest, ACriticalHitWithClawsResetsTheHitChain)
 
     Combat_->CurrentAttack.AttackTags = FGameplayTagContainer();
     Combat_->OnNPCAttackEvent(SuccessfulHit());
-    Frame(Combat_->HitChainResetDelay + 0.1f);
+    Frame(Combat_->GetHitChainResetDelay() + 0.1f);
     EXPECT_EQ(Pawn->AbilitySystem->GetTagCount(Tag("Character.PerformedChainedHits")), 0) << "the chain lapses";
 }
 

@@ -102,9 +102,9 @@ protected:
         // Activation detaches the camera; the searches below start attached unless a case detaches it.
         Lock->bCameraDetachedFromTarget = false;
         Listener = NewObject<ULockOnListener>(World());
-        Lock->OnLockTargetChanged.Add(decltype(Lock->OnLockTargetChanged)::FDelegate::Create(Listener, FName("OnLock"), &ULockOnListener::OnLock));
-        Lock->OnViewedHittableTargetChanged.Add(
-            decltype(Lock->OnViewedHittableTargetChanged)::FDelegate::Create(Listener, FName("OnViewed"), &ULockOnListener::OnViewed));
+        Lock->PlayerEvents.OnLockTargetChanged.Add(decltype(Lock->PlayerEvents.OnLockTargetChanged)::FDelegate::Create(Listener, FName("OnLock"), &ULockOnListener::OnLock));
+        Lock->PlayerEvents.OnViewedHittableTargetChanged.Add(
+            decltype(Lock->PlayerEvents.OnViewedHittableTargetChanged)::FDelegate::Create(Listener, FName("OnViewed"), &ULockOnListener::OnViewed));
     }
 
     FEnemy Enemy(const FVector& Location, EOstraAIAttitude Attitude = EOstraAIAttitude::Hostile, bool bAggressive = true)
@@ -280,10 +280,10 @@ TEST_F(PlayerLockOnTest, SettingTheTargetTellsBothSidesOnceAndRefusesTheDead)
     const FEnemy A = Enemy({300, 0, 0});
     const FEnemy B = Enemy({300, 100, 0});
     std::vector<bool> TargetedA, MarkedA;
-    A.Combat->OnTargetedStateChanged.AddLambda([&](bool b) { TargetedA.push_back(b); });
-    A.Combat->OnLockMarkNative.AddLambda([&](bool b) { MarkedA.push_back(b); });
+    A.Combat->Events.OnTargetedStateChanged.AddLambda([&](bool b) { TargetedA.push_back(b); });
+    A.Combat->Events.OnLockMarkNative.AddLambda([&](bool b) { MarkedA.push_back(b); });
     int32 NativeChanges = 0;
-    Lock->OnLockChangedNative.AddLambda([&] { ++NativeChanges; });
+    Lock->Events.OnLockChangedNative.AddLambda([&] { ++NativeChanges; });
 
     Lock->bAttackNoticed = true;
     Lock->SetLockTarget(A.Combat);
@@ -312,9 +312,9 @@ TEST_F(PlayerLockOnTest, SettingTheTargetTellsBothSidesOnceAndRefusesTheDead)
 
     // The ticket holder is never marked; the lock target is unmarked when the flag is clear.
     std::vector<bool> MarkedB;
-    B.Combat->OnLockMarkNative.AddLambda([&](bool b) { MarkedB.push_back(b); });
+    B.Combat->Events.OnLockMarkNative.AddLambda([&](bool b) { MarkedB.push_back(b); });
     Lock->SetLockTarget(B.Combat);
-    Lock->CurrentAttacker = B.Combat;
+    CombatTestHelpers::SetTicketState(*Lock, &FCombatTicketState::CurrentAttacker, B.Combat);
     Lock->MarkLockTarget();
     Lock->bAttackNoticed = false;
     Lock->MarkLockTarget();

@@ -185,19 +185,19 @@ TEST_F(SpecialAttackHUDTest, TheCombatComponentsWeaponAndStanceChangesRefreshThe
 
     // The vampire takes to its fists: the stance change shows the weapon's combo.
     Fighter->AbilitySystem->AddLooseGameplayTag(TAG_Player_UseFistsAsVampire);
-    Fighter->Combat->OnCombatStanceChanged.Broadcast(EWeaponAnimationType::Sword);
+    Fighter->Combat->Events.OnCombatStanceChanged.Broadcast(EWeaponAnimationType::Sword);
     EXPECT_EQ(Slot->GetDisplayedKind(), USpecialAttackHUDWidget::KindWeapon);
     EXPECT_EQ(Slot->DisplayedItem, Sword);
 
     // A main weapon spawned without a combo leaves nothing to show.
     Sword->Combo = nullptr;
-    Fighter->Combat->OnMainWeaponSpawned.Broadcast(nullptr);
+    Fighter->Combat->Events.OnMainWeaponSpawned.Broadcast(nullptr);
     EXPECT_EQ(Slot->DisplayedItem, nullptr);
     Sword->Combo = ComboData;
 
     Slot->RemoveFromParent();
-    Fighter->Combat->OnMainWeaponSpawned.Broadcast(nullptr);
-    Fighter->Combat->OnCombatStanceChanged.Broadcast(EWeaponAnimationType::HandToHand);
+    Fighter->Combat->Events.OnMainWeaponSpawned.Broadcast(nullptr);
+    Fighter->Combat->Events.OnCombatStanceChanged.Broadcast(EWeaponAnimationType::HandToHand);
     EXPECT_EQ(Slot->DisplayedItem, nullptr) << "a slot taken down hears neither";
 }
 

@@ -24,6 +24,7 @@
 #include "VantrelCombatTags.h"
 #include "VantrelEffectTags.h"
 #include "Weapons/WeaponBase.h"
+#include "CombatTestHelpers.h"
 
 #include <functional>
 
@@ -71,7 +72,7 @@ protected:
         Made.Stub->bHasDefinition = false;
         Made.Equipment->Slots[TAG_OstraAI_Weapon_Fists] = AStateNotifyTestWeapon::StaticClass();
         Made.Equipment->WeaponActors.push_back(World()->SpawnActor<AActor>());
-        Made.Combat->SpawnedWeapons[EWeaponSlot::RightHand] = World()->SpawnActor<AStateNotifyTestWeapon>();
+        CombatTestHelpers::EditWeaponState(*Made.Combat, [&](FCombatWeaponState& R) { R.SpawnedWeapons[EWeaponSlot::RightHand] = World()->SpawnActor<AStateNotifyTestWeapon>(); });
         Made.Character->GetCharacterMovement()->SetComponentTickEnabled(false);
         Made.Character->GetCharacterMovement()->SetDefaultMovementMode();
         return Made;
@@ -87,10 +88,10 @@ protected:
                           "slowdowns %d, scale %.3f, attraction %d, teleport %d %.0f %.0f",
                           F.Character->AbilitySystem->GetTagCount(TAG_Effect_Invincibility), F.Mesh->IsVisible() ? "shown" : "hidden",
                           F.Equipment->WeaponActors[0]->IsHidden() ? "hidden" : "shown",
-                          C.SpawnedWeapons.at(EWeaponSlot::RightHand)->IsHidden() ? "hidden" : "shown",
+                          C.GetWeaponState().SpawnedWeapons.at(EWeaponSlot::RightHand)->IsHidden() ? "hidden" : "shown",
                           int(F.Character->GetCapsuleComponent()->GetCollisionResponseToChannel(ECollisionChannel::ECC_GameTraceChannel6)),
                           int(F.Character->GetCapsuleComponent()->GetCollisionResponseToChannel(ECollisionChannel::ECC_WorldStatic)),
-                          int(F.Character->GetCharacterMovement()->MovementMode), C.CollisionSuspensionCount, C.LockTargetFollowingPauses,
+                          int(F.Character->GetCharacterMovement()->MovementMode), C.GetBodyEffects().CollisionSuspensionCount, C.GetBodyEffects().LockTargetFollowingPauses,
                           Held ? Held->GetName().c_str() : "none", AI()->GetSimulatedViolenceWithPlayer(PlayerStub) ? "on" : "off",
                           SlowMotion ? int(SlowMotion->GetActiveSlowdowns().size()) : -1, Scale.X, int(C.GetRootMotion().bRootMotionScalingEnabled),
                           int(C.GetRootMotion().bAddAdditionalRootMotionSpeed), C.GetRootMotion().AdditionalRootMotionSpeed, C.GetRootMotion().DesiredRootMotionDistance);
@@ -204,22 +205,22 @@ TEST_F(StateNotifyTest, InvisibilityCountsTheTagOnceAndLeavesHiddenMeshesHidden)
     F.Combat->SetCharacterInvisibility(true, false);
     F.Combat->SetCharacterInvisibility(true, false);
     EXPECT_EQ(F.Character->AbilitySystem->GetTagCount(TAG_Effect_Invincibility), 1);
-    EXPECT_FALSE(F.Combat->bPassingThroughPawns);
+    EXPECT_FALSE(F.Combat->GetBodyEffects().bPassingThroughPawns);
     F.Combat->SetCharacterInvisibility(false, false);
     EXPECT_EQ(F.Character->AbilitySystem->GetTagCount(TAG_Effect_Invincibility), 0);
     EXPECT_TRUE(F.Mesh->IsVisible());
     EXPECT_FALSE(Extra->IsVisible()) << "hidden before, hidden after";
 
     // A switch-off alone changes nothing; overlapping switch-ons count once.
-    const int32 Suspended = F.Combat->CollisionSuspensionCount;
+    const int32 Suspended = F.Combat->GetBodyEffects().CollisionSuspensionCount;
     F.Combat->SetPassThroughPawns(false);
-    EXPECT_EQ(F.Combat->CollisionSuspensionCount, Suspended);
+    EXPECT_EQ(F.Combat->GetBodyEffects().CollisionSuspensionCount, Suspended);
     F.Combat->SetPassThroughPawns(true);
     F.Combat->SetPassThroughPawns(true);
-    EXPECT_EQ(F.Combat->CollisionSuspensionCount, Suspended + 1);
+    EXPECT_EQ(F.Combat->GetBodyEffects().CollisionSuspensionCount, Suspended + 1);
     EXPECT_EQ(F.Character->GetCharacterMovement()->MovementMode, EMovementMode::MOVE_Flying);
     F.Combat->SetPassThroughPawns(false);
-    EXPECT_EQ(F.Combat->CollisionSuspensionCount, Suspended);
+    EXPECT_EQ(F.Combat->GetBodyEffects().CollisionSuspensionCount, Suspended);
     EXPECT_EQ(F.Character->GetCharacterMovement()->MovementMode, EMovementMode::MOVE_Walking);
 }
 
@@ -372,9 +373,9 @@ TEST_F(StateNotifyTest, ShowingACharacterMadeInvisibleElsewhereLeavesTheEffectsI
     FNotifyFighter F = Fighter();
     // An effect holds the tag, and another system marked the character invisible without this component's switch.
     F.Character->AbilitySystem->AddLooseGameplayTag(TAG_Effect_Invincibility);
-    F.Combat->bCharacterInvisible = true;
+    CombatTestHelpers::SetBodyEffects(*F.Combat, &FCombatBodyEffects::bCharacterInvisible, true);
     F.Combat->ResetActionState();
     EXPECT_EQ(F.Character->AbilitySystem->GetTagCount(TAG_Effect_Invincibility), 1);
-    EXPECT_FALSE(F.Combat->bCharacterInvisible);
+    EXPECT_FALSE(F.Combat->GetBodyEffects().bCharacterInvisible);
 }
 } // namespace

@@ -82,21 +82,21 @@ TEST_F(WeaponTest, TheCollidersFollowTheOwnersState)
     Weapon->SetNewHitColliderHalfHeight(70.0f);
     EXPECT_EQ(Weapon->CapsuleOffset, 20.0f);
     Weapon->HitCollider->SetWorldLocation(FVector(0, 0, 500));
-    Owner->OnCombatStateChangedNative.Broadcast(ECombatState::Active);
+    Owner->Events.OnCombatStateChangedNative.Broadcast(ECombatState::Active);
     EXPECT_TRUE(Weapon->bIsOwnerDuringAttack);
     EXPECT_TRUE(Weapon->HitCollider->GetComponentLocation().Equals(FVector(70, 0, 0), 1e-3));
     EXPECT_EQ(Weapon->BlockDetectionCollider->GetCollisionEnabled(), ECollisionEnabled::NoCollision);
     Weapon->HitCollider->SetCollisionEnabled(ECollisionEnabled::QueryOnly);
-    Owner->OnCombatStateChangedNative.Broadcast(ECombatState::Blocking);
+    Owner->Events.OnCombatStateChangedNative.Broadcast(ECombatState::Blocking);
     EXPECT_FALSE(Weapon->bIsOwnerDuringAttack);
     EXPECT_EQ(Weapon->HitCollider->GetCollisionEnabled(), ECollisionEnabled::NoCollision);
     EXPECT_EQ(Weapon->BlockDetectionCollider->GetCollisionEnabled(), ECollisionEnabled::QueryAndPhysics);
-    Owner->OnCombatStateChangedNative.Broadcast(ECombatState::Recovery);
+    Owner->Events.OnCombatStateChangedNative.Broadcast(ECombatState::Recovery);
     EXPECT_EQ(Weapon->BlockDetectionCollider->GetCollisionEnabled(), ECollisionEnabled::NoCollision);
     // None leaves the owner and its binding.
     Weapon->SetOwningCombatComponent(nullptr);
     EXPECT_EQ(Weapon->OwningCombatComponent, Owner);
-    Owner->OnCombatStateChangedNative.Broadcast(ECombatState::Active);
+    Owner->Events.OnCombatStateChangedNative.Broadcast(ECombatState::Active);
     EXPECT_TRUE(Weapon->bIsOwnerDuringAttack);
     Weapon->SetNewHitColliderHalfHeight(Weapon->GetColliderHeight());
     EXPECT_EQ(Weapon->CapsuleOffset, 0.0f);
@@ -108,7 +108,7 @@ TEST_F(WeaponTest, AStubAINpcsWeaponDoesNotFollowItsState)
     auto* Npc = Cast<UStubAINpcCombat>(Player->AddComponentByClass(UStubAINpcCombat::StaticClass()));
     Weapon->SetOwningCombatComponent(Npc);
     EXPECT_EQ(Weapon->OwningCombatComponent, nullptr);
-    Npc->OnCombatStateChangedNative.Broadcast(ECombatState::Active);
+    Npc->Events.OnCombatStateChangedNative.Broadcast(ECombatState::Active);
     EXPECT_FALSE(Weapon->bIsOwnerDuringAttack);
 }
 

@@ -27,7 +27,7 @@ void UDemoCombatInputAbility::OnHandToHandInput(UPlayerCombatComponent& Combat, 
     if (Combat.IsActive() && Combat.IsInFistfightMode())
     {
         Combat.SpawnHandToHandWeapons();
-        QS_LOG(LogDemoCombat, Display, "Player combat mode: %s, %d weapons", EnumName(Combat.CurrentCombatMode).c_str(), int32(Combat.SpawnedWeapons.size()));
+        QS_LOG(LogDemoCombat, Display, "Player combat mode: %s, %d weapons", EnumName(Combat.CurrentCombatMode).c_str(), int32(Combat.GetWeaponState().SpawnedWeapons.size()));
     }
 }
 
@@ -65,11 +65,11 @@ void UDemoCombatInputAbility::OnAvatarSet(const FGameplayAbilityActorInfo* Actor
     }
     // The log of the demo: the component's state changes, stances and performed attacks.
     auto LastState = std::make_shared<ECombatState>(Combat->GetCurrentState());
-    Combat->OnCombatStateChangedNative.AddWeakLambda(Combat, [LastState](ECombatState NewState) {
+    Combat->Events.OnCombatStateChangedNative.AddWeakLambda(Combat, [LastState](ECombatState NewState) {
         QS_LOG(LogDemoCombat, Display, "Player combat state: %s -> %s", EnumName(*LastState).c_str(), EnumName(NewState).c_str());
         *LastState = NewState;
     });
-    Combat->OnCombatStanceChanged.AddWeakLambda(Combat, [](EWeaponAnimationType Type) {
+    Combat->Events.OnCombatStanceChanged.AddWeakLambda(Combat, [](EWeaponAnimationType Type) {
         QS_LOG(LogDemoCombat, Display, "Player combat stance: %s", EnumName(Type).c_str());
     });
     Combat->OnComponentActivated.AddWeakLambda(Combat, [](UActorComponent*, bool) {
@@ -78,7 +78,7 @@ void UDemoCombatInputAbility::OnAvatarSet(const FGameplayAbilityActorInfo* Actor
     Combat->OnComponentDeactivated.AddWeakLambda(Combat, [](UActorComponent*) {
         QS_LOG(LogDemoCombat, Display, "Player combat component: inactive");
     });
-    Combat->OnAttackPerformedNative.AddWeakLambda(Combat, [](const FAttackData& Attack) {
+    Combat->Events.OnAttackPerformedNative.AddWeakLambda(Combat, [](const FAttackData& Attack) {
         QS_LOG(LogDemoCombat, Display, "Player attack: direction %s, type %s, montage %s", EnumName(Attack.Direction).c_str(), EnumName(Attack.AttackType).c_str(),
                Attack.PlayedAttackMontage ? Attack.PlayedAttackMontage->GetName().c_str() : "none");
     });

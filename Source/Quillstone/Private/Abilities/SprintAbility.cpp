@@ -125,7 +125,7 @@ void USprintAbility::ActivateAbility(FGameplayAbilitySpecHandle Handle, const FG
     }
     if (UCombatComponentBase* Combat = CombatComponent.Get())
     {
-        HitHandle = Combat->OnHitReceived.AddUObject(this, &USprintAbility::OnHitReceived);
+        HitHandle = Combat->Events.OnHitReceived.AddUObject(this, &USprintAbility::OnHitReceived);
     }
     if (UQuillstoneCharacterMovement* Movement = Character->GetOstraCharacterMovement())
     {
@@ -180,7 +180,7 @@ void USprintAbility::EndAbility(bool bWasCancelled)
         }
         if (UCombatComponentBase* Combat = CombatComponent.Get())
         {
-            Combat->OnHitReceived.Remove(HitHandle);
+            Combat->Events.OnHitReceived.Remove(HitHandle);
         }
         HitHandle.Reset();
         ShowPrompt(false);

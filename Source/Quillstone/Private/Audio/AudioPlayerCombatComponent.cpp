@@ -42,36 +42,36 @@ void UAudioPlayerCombatComponent::BeginPlay()
     UAudioCharacterCombatComponentBase::BeginPlay();
     if (UCombatComponentBase* Combat = CombatComponentBase.Get())
     {
-        BindPlayerCombatEvent(this, Combat->OnHitTakenNative,
+        BindPlayerCombatEvent(this, Combat->Events.OnHitTakenNative,
                               [this](uint8 Strength, FGameplayTag Weapon, uint8 Clothing, ACharacter* Attacker, ACharacter* Defender, bool bStunned) {
                                   OnHitImpact(Strength, Weapon, Clothing, Attacker, Defender, bStunned);
                               },
                               CombatUnbinds);
-        BindPlayerCombatEvent(this, Combat->OnBlockedNative,
+        BindPlayerCombatEvent(this, Combat->Events.OnBlockedNative,
                               [this](FGameplayTag A, FGameplayTag B, ACharacter* Attacker, ACharacter* Defender) { OnBlockImpact(A, B, Attacker, Defender); },
                               CombatUnbinds);
-        BindPlayerCombatEvent(this, Combat->OnOmniBlockedNative,
+        BindPlayerCombatEvent(this, Combat->Events.OnOmniBlockedNative,
                               [this](FGameplayTag A, FGameplayTag B, ACharacter* Attacker, ACharacter* Defender) { OnOmniBlockImpact(A, B, Attacker, Defender); },
                               CombatUnbinds);
-        BindPlayerCombatEvent(this, Combat->OnParriedNative,
+        BindPlayerCombatEvent(this, Combat->Events.OnParriedNative,
                               [this](FGameplayTag A, FGameplayTag B, ACharacter* Attacker, ACharacter* Defender) { OnParryImpact(A, B, Attacker, Defender); },
                               CombatUnbinds);
-        BindPlayerCombatEvent(this, Combat->OnAttackParriedNative,
+        BindPlayerCombatEvent(this, Combat->Events.OnAttackParriedNative,
                               [this](FGameplayTag A, FGameplayTag B, ACharacter* Attacker, ACharacter* Defender) { OnAttackParryImpact(A, B, Attacker, Defender); },
                               CombatUnbinds);
         // The attack's active frame is its hit window.
-        BindPlayerCombatEvent(this, Combat->OnAttackHitWindowOpened, [this] { OnAttackActiveFrameEntered(); }, CombatUnbinds);
-        BindPlayerCombatEvent(this, Combat->OnCombatNotifyStatesReset, [this] { OnResetCombatNotifyStates(); }, CombatUnbinds);
+        BindPlayerCombatEvent(this, Combat->Events.OnAttackHitWindowOpened, [this] { OnAttackActiveFrameEntered(); }, CombatUnbinds);
+        BindPlayerCombatEvent(this, Combat->Events.OnCombatNotifyStatesReset, [this] { OnResetCombatNotifyStates(); }, CombatUnbinds);
         if (auto* Player = Cast<UPlayerCombatComponent>(Combat))
         {
             PlayerCombat = Player;
             using FAttackDelegate = TScriptDelegate<void(const FAttackData&)>;
-            Player->OnHelperStartedAttack.Add(FAttackDelegate::Create(this, FName("OnHelperStartedAttack"), &UAudioPlayerCombatComponent::OnHelperStartedAttack));
-            Player->OnCurrentlyAttackingHelperRemoved.Add(
+            Player->PlayerEvents.OnHelperStartedAttack.Add(FAttackDelegate::Create(this, FName("OnHelperStartedAttack"), &UAudioPlayerCombatComponent::OnHelperStartedAttack));
+            Player->PlayerEvents.OnCurrentlyAttackingHelperRemoved.Add(
                 TScriptDelegate<void()>::Create(this, FName("OnCurrentlyAttackingHelperRemoved"), &UAudioPlayerCombatComponent::OnCurrentlyAttackingHelperRemoved));
-            Player->OnEnemyStartedAttack.Add(FAttackDelegate::Create(this, FName("OnEnemyStartedAttack"), &UAudioPlayerCombatComponent::OnEnemyStartedAttack));
+            Player->PlayerEvents.OnEnemyStartedAttack.Add(FAttackDelegate::Create(this, FName("OnEnemyStartedAttack"), &UAudioPlayerCombatComponent::OnEnemyStartedAttack));
             // The currently attacking enemy is cleared as its attack ends.
-            BindPlayerCombatEvent(this, Player->OnCurrentlyAttackingEnemyAttackEnded, [this] { OnMainAttackerCleared(); }, CombatUnbinds);
+            BindPlayerCombatEvent(this, Player->PlayerEvents.OnCurrentlyAttackingEnemyAttackEnded, [this] { OnMainAttackerCleared(); }, CombatUnbinds);
         }
     }
     if (auto* Player = Cast<AQuillstonePlayerCharacter>(GetOwner()))
@@ -103,9 +103,9 @@ void UAudioPlayerCombatComponent::EndPlay(EEndPlayReason Reason)
     CombatUnbinds.clear();
     if (UPlayerCombatComponent* Player = PlayerCombat.Get())
     {
-        Player->OnHelperStartedAttack.Remove(this, FName("OnHelperStartedAttack"));
-        Player->OnCurrentlyAttackingHelperRemoved.Remove(this, FName("OnCurrentlyAttackingHelperRemoved"));
-        Player->OnEnemyStartedAttack.Remove(this, FName("OnEnemyStartedAttack"));
+        Player->PlayerEvents.OnHelperStartedAttack.Remove(this, FName("OnHelperStartedAttack"));
+        Player->PlayerEvents.OnCurrentlyAttackingHelperRemoved.Remove(this, FName("OnCurrentlyAttackingHelperRemoved"));
+        Player->PlayerEvents.OnEnemyStartedAttack.Remove(this, FName("OnEnemyStartedAttack"));
     }
     PlayerCombat.Reset();
     if (AQuillstonePlayerCharacter* Player = PlayerOwner.Get())

@@ -271,7 +271,7 @@ void UAudioCharacterCombatComponentBase::BeginPlay()
     }
     if (UCombatComponentBase* Combat = CombatComponentBase.Get())
     {
-        TargetedHandle = Combat->OnTargetedStateChanged.AddUObject(this, &UAudioCharacterCombatComponentBase::SetTargeted);
+        TargetedHandle = Combat->Events.OnTargetedStateChanged.AddUObject(this, &UAudioCharacterCombatComponentBase::SetTargeted);
     }
     WhenCacheReady(UAudioCacheSubsystem::Get(this), CacheReadyHandle, [this] { OnAudioCacheReady(); });
     WhenInventoryReady(*Inventory, InventoryReadyHandle, [this] { OnInventoryReady(); });
@@ -282,7 +282,7 @@ void UAudioCharacterCombatComponentBase::EndPlay(EEndPlayReason Reason)
 {
     if (UCombatComponentBase* Combat = CombatComponentBase.Get())
     {
-        Combat->OnTargetedStateChanged.Remove(TargetedHandle);
+        Combat->Events.OnTargetedStateChanged.Remove(TargetedHandle);
     }
     TargetedHandle = FDelegateHandle();
     ReleaseSubscriptions(*this, InventoryComponent.Get(), InventoryReadyHandle, SlotChangedHandle, CacheReadyHandle);

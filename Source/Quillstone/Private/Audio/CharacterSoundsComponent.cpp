@@ -67,15 +67,15 @@ void UCharacterSoundsComponent::BindCombat(UCombatComponentBase& CombatComponent
 {
     Combat = &CombatComponent;
     // A guard is the block stance; the active frame is the attack's hit window.
-    AddCombatBinding(CombatComponent.OnDodgeStarted, [this] { OnDodgeStarted.Broadcast(); });
-    AddCombatBinding(CombatComponent.OnHitDodgedEvent, [this](AActor* Attacker, AActor* Defender) { OnHitDodged.Broadcast(Attacker, Defender); });
-    AddCombatBinding(CombatComponent.OnBlockStarted, [this] { OnGuardEntered.Broadcast(); });
-    AddCombatBinding(CombatComponent.OnBlockEnded, [this] { OnGuardExited.Broadcast(); });
-    AddCombatBinding(CombatComponent.OnAttackMontagePlayed, [this] { OnAttackAnimationTriggered.Broadcast(); });
-    AddCombatBinding(CombatComponent.OnAttackBlockedNative, [this](ACharacter* Defender) { OnBlockAnimationTriggered.Broadcast(Defender); });
-    AddCombatBinding(CombatComponent.OnAttackHitWindowOpened, [this] { OnAttackActiveFrameEntered.Broadcast(); });
-    AddCombatBinding(CombatComponent.OnAttackHitWindowClosed, [this] { OnAttackActiveFrameExited.Broadcast(); });
-    AddCombatBinding(CombatComponent.OnDiedEvent, [this] { OnDied.Broadcast(); });
+    AddCombatBinding(CombatComponent.Events.OnDodgeStarted, [this] { OnDodgeStarted.Broadcast(); });
+    AddCombatBinding(CombatComponent.Events.OnHitDodgedEvent, [this](AActor* Attacker, AActor* Defender) { OnHitDodged.Broadcast(Attacker, Defender); });
+    AddCombatBinding(CombatComponent.Events.OnBlockStarted, [this] { OnGuardEntered.Broadcast(); });
+    AddCombatBinding(CombatComponent.Events.OnBlockEnded, [this] { OnGuardExited.Broadcast(); });
+    AddCombatBinding(CombatComponent.Events.OnAttackMontagePlayed, [this] { OnAttackAnimationTriggered.Broadcast(); });
+    AddCombatBinding(CombatComponent.Events.OnAttackBlockedNative, [this](ACharacter* Defender) { OnBlockAnimationTriggered.Broadcast(Defender); });
+    AddCombatBinding(CombatComponent.Events.OnAttackHitWindowOpened, [this] { OnAttackActiveFrameEntered.Broadcast(); });
+    AddCombatBinding(CombatComponent.Events.OnAttackHitWindowClosed, [this] { OnAttackActiveFrameExited.Broadcast(); });
+    AddCombatBinding(CombatComponent.Events.OnDiedEvent, [this] { OnDied.Broadcast(); });
 }
 
 void UCharacterSoundsComponent::EndPlay(EEndPlayReason Reason)

@@ -637,7 +637,7 @@ void AQuillstoneCommonCharacterBase::SetIsFocusTargeted(bool bTargeted)
 {
     if (UCombatComponentBase* Combat = FindComponentByClass<UCombatComponentBase>())
     {
-        Combat->OnTargetedByFocusStateChanged.Broadcast(bTargeted);
+        Combat->Events.OnTargetedByFocusStateChanged.Broadcast(bTargeted);
     }
 }
 

@@ -292,8 +292,8 @@ void AQuillstonePlayerCharacter::ShowViewedHittableEnemyBar()
     {
         return;
     }
-    CombatComponent->OnViewedHittableTargetChanged.AddUnique(
-        decltype(CombatComponent->OnViewedHittableTargetChanged)::FDelegate::Create(this, FName("ActivateCombatIndicator"), &AQuillstonePlayerCharacter::ActivateCombatIndicator));
+    CombatComponent->PlayerEvents.OnViewedHittableTargetChanged.AddUnique(
+        decltype(CombatComponent->PlayerEvents.OnViewedHittableTargetChanged)::FDelegate::Create(this, FName("ActivateCombatIndicator"), &AQuillstonePlayerCharacter::ActivateCombatIndicator));
     CombatComponent->SetViewedHittableEnemyBarVisible(true);
 }
 
@@ -304,7 +304,7 @@ void AQuillstonePlayerCharacter::HideViewedHittableEnemyBar()
         return;
     }
     CombatComponent->SetViewedHittableEnemyBarVisible(false);
-    CombatComponent->OnViewedHittableTargetChanged.Remove(this, FName("ActivateCombatIndicator"));
+    CombatComponent->PlayerEvents.OnViewedHittableTargetChanged.Remove(this, FName("ActivateCombatIndicator"));
     // The marker goes back to the locked enemy, or away without one.
     ActivateCombatIndicator(CombatComponent->CurrentLockTarget.Get());
 }

@@ -376,13 +376,13 @@ const AQuillstonePlayerCharacter::FPlayStep AQuillstonePlayerCharacter::PlayStep
      [](ThisClass& Self) {
          if (Self.CombatComponent)
          {
-             BindOnce(Self.CombatComponent->OnCombatModeChanged, &Self, "OnCombatModeChanged", &ThisClass::OnCombatModeChanged);
+             BindOnce(Self.CombatComponent->PlayerEvents.OnCombatModeChanged, &Self, "OnCombatModeChanged", &ThisClass::OnCombatModeChanged);
          }
      },
      [](ThisClass& Self, EEndPlayReason) {
          if (Self.CombatComponent)
          {
-             Self.CombatComponent->OnCombatModeChanged.Remove(&Self, FName("OnCombatModeChanged"));
+             Self.CombatComponent->PlayerEvents.OnCombatModeChanged.Remove(&Self, FName("OnCombatModeChanged"));
          }
      }},
     // The player's voice never goes quiet for being far from the listener.
@@ -513,19 +513,19 @@ void AQuillstonePlayerCharacter::BindPlayerControlledServices()
     if (CombatComponent)
     {
         UPlayerCombatComponent& Combat = *CombatComponent;
-        BindOnce(Combat.OnLockTargetChanged, this, "ActivateCombatIndicator", &ThisClass::ActivateCombatIndicator);
-        BindOnce(Combat.OnLockTargetAttackWarning, this, "UpdateAttackWarning", &ThisClass::UpdateAttackWarning);
-        BindOnce(Combat.OnWeakspotExploited, this, "OnWeakspotExploited", &ThisClass::OnWeakspotExploited);
-        BindOnce(Combat.OnHelperStartedAttack, this, "ShowHelperAttackIndicator", &ThisClass::ShowHelperAttackIndicator);
-        BindOnce(Combat.OnHelperPerformedAttack, this, "OnHelperAttackFinished", &ThisClass::OnHelperAttackFinished);
-        BindOnce(Combat.OnFocusOnHelperChanged, this, "AddHelperLookAtTarget", &ThisClass::AddHelperLookAtTarget);
-        BindOnce(Combat.OnHardLockTarget, this, "EnableHardLockOnTarget", &ThisClass::EnableHardLockOnTarget);
-        BindOnce(Combat.OnPlayerParriedAttack, this, "OnPlayerParriedAttack", &ThisClass::OnPlayerParriedAttack);
-        BindOnce(Combat.OnCurrentlyAttackingHelperRemoved, this, "HideHelperAttackIndicator", &ThisClass::HideHelperAttackIndicator);
+        BindOnce(Combat.PlayerEvents.OnLockTargetChanged, this, "ActivateCombatIndicator", &ThisClass::ActivateCombatIndicator);
+        BindOnce(Combat.PlayerEvents.OnLockTargetAttackWarning, this, "UpdateAttackWarning", &ThisClass::UpdateAttackWarning);
+        BindOnce(Combat.PlayerEvents.OnWeakspotExploited, this, "OnWeakspotExploited", &ThisClass::OnWeakspotExploited);
+        BindOnce(Combat.PlayerEvents.OnHelperStartedAttack, this, "ShowHelperAttackIndicator", &ThisClass::ShowHelperAttackIndicator);
+        BindOnce(Combat.PlayerEvents.OnHelperPerformedAttack, this, "OnHelperAttackFinished", &ThisClass::OnHelperAttackFinished);
+        BindOnce(Combat.PlayerEvents.OnFocusOnHelperChanged, this, "AddHelperLookAtTarget", &ThisClass::AddHelperLookAtTarget);
+        BindOnce(Combat.PlayerEvents.OnHardLockTarget, this, "EnableHardLockOnTarget", &ThisClass::EnableHardLockOnTarget);
+        BindOnce(Combat.PlayerEvents.OnPlayerParriedAttack, this, "OnPlayerParriedAttack", &ThisClass::OnPlayerParriedAttack);
+        BindOnce(Combat.PlayerEvents.OnCurrentlyAttackingHelperRemoved, this, "HideHelperAttackIndicator", &ThisClass::HideHelperAttackIndicator);
         // The character base's instant-damage hook hears the combat's damage too; held weakly like the rest.
         if (!PlayBindings.DamageTakenHandle.IsValid())
         {
-            PlayBindings.DamageTakenHandle = Combat.OnDamageTakenNative.AddWeakLambda(this, [this] { OnInstantDamageReceived.Broadcast(); });
+            PlayBindings.DamageTakenHandle = Combat.Events.OnDamageTakenNative.AddWeakLambda(this, [this] { OnInstantDamageReceived.Broadcast(); });
         }
     }
     if (auto* CombatService = WorldServiceOfActor<UCombatSubsystem>(*this))

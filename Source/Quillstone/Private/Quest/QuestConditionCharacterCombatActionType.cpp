@@ -157,7 +157,7 @@ void UQuestConditionCharacterCombatActionType::BeginEvaluation(FQuestRunContext&
     switch (PauseUntil)
     {
     case CombatState:
-        Keep(Combat->OnCombatStateChangedNative, Combat->OnCombatStateChangedNative.AddWeakLambda(this, [this](ECombatState State) {
+        Keep(Combat->Events.OnCombatStateChangedNative, Combat->Events.OnCombatStateChangedNative.AddWeakLambda(this, [this](ECombatState State) {
             if (IsStateAllowed(State))
             {
                 Trigger();
@@ -169,50 +169,50 @@ void UQuestConditionCharacterCombatActionType::BeginEvaluation(FQuestRunContext&
     case QueueAttack:
         if (Player)
         {
-            Keep(Player->OnAttackQueued, Player->OnAttackQueued.AddUObject(this, &UQuestConditionCharacterCombatActionType::OnAttackQueued));
+            Keep(Player->PlayerEvents.OnAttackQueued, Player->PlayerEvents.OnAttackQueued.AddUObject(this, &UQuestConditionCharacterCombatActionType::OnAttackQueued));
         }
         break;
-    case GuardEntered: Keep(Combat->OnBlockStarted, Combat->OnBlockStarted.AddWeakLambda(this, TriggerNow)); break;
-    case GuardExited: Keep(Combat->OnBlockEnded, Combat->OnBlockEnded.AddWeakLambda(this, TriggerNow)); break;
+    case GuardEntered: Keep(Combat->Events.OnBlockStarted, Combat->Events.OnBlockStarted.AddWeakLambda(this, TriggerNow)); break;
+    case GuardExited: Keep(Combat->Events.OnBlockEnded, Combat->Events.OnBlockEnded.AddWeakLambda(this, TriggerNow)); break;
     case DirectionalGuardEntered:
-        Keep(Combat->OnBlockingDirectionChanged,
-             Combat->OnBlockingDirectionChanged.AddUObject(this, &UQuestConditionCharacterCombatActionType::DirectionalGuardEntered));
+        Keep(Combat->Events.OnBlockingDirectionChanged,
+             Combat->Events.OnBlockingDirectionChanged.AddUObject(this, &UQuestConditionCharacterCombatActionType::DirectionalGuardEntered));
         break;
-    case Defense: Keep(Combat->OnDefended, Combat->OnDefended.AddUObject(this, &UQuestConditionCharacterCombatActionType::OnDefended)); break;
-    case Damaged: Keep(Combat->OnDamageTakenNative, Combat->OnDamageTakenNative.AddWeakLambda(this, TriggerNow)); break;
-    case DashingDuringAttack: Keep(Combat->OnDashDuringEnemyAttack, Combat->OnDashDuringEnemyAttack.AddWeakLambda(this, TriggerNow)); break;
+    case Defense: Keep(Combat->Events.OnDefended, Combat->Events.OnDefended.AddUObject(this, &UQuestConditionCharacterCombatActionType::OnDefended)); break;
+    case Damaged: Keep(Combat->Events.OnDamageTakenNative, Combat->Events.OnDamageTakenNative.AddWeakLambda(this, TriggerNow)); break;
+    case DashingDuringAttack: Keep(Combat->Events.OnDashDuringEnemyAttack, Combat->Events.OnDashDuringEnemyAttack.AddWeakLambda(this, TriggerNow)); break;
     case ChangeTarget:
         if (Player)
         {
             SavedTarget = Player->GetTargetedEnemy();
             bSavedTargetValid = true;
-            Keep(Player->OnLockChangedNative, Player->OnLockChangedNative.AddWeakLambda(this, TriggerNow));
+            Keep(Player->Events.OnLockChangedNative, Player->Events.OnLockChangedNative.AddWeakLambda(this, TriggerNow));
         }
         break;
     case CombatTutorialInput:
         if (Player)
         {
-            Keep(Player->OnTutorialInput, Player->OnTutorialInput.AddWeakLambda(this, TriggerNow));
+            Keep(Player->PlayerEvents.OnTutorialInput, Player->PlayerEvents.OnTutorialInput.AddWeakLambda(this, TriggerNow));
         }
         break;
     case TargetHardLockChanged:
         if (Player)
         {
-            Player->OnHardLockTarget.AddUnique(TScriptDelegate<void(bool)>::Create(this, CombatActionHardLockHandler, &UQuestConditionCharacterCombatActionType::HardLockChanged));
-            KeepScript(Player->OnHardLockTarget, CombatActionHardLockHandler);
+            Player->PlayerEvents.OnHardLockTarget.AddUnique(TScriptDelegate<void(bool)>::Create(this, CombatActionHardLockHandler, &UQuestConditionCharacterCombatActionType::HardLockChanged));
+            KeepScript(Player->PlayerEvents.OnHardLockTarget, CombatActionHardLockHandler);
         }
         break;
     case EnemyStartedAttack: break;
     case ParryWindowOpened:
         if (Player)
         {
-            Player->OnParryWindowOpened.AddUnique(
+            Player->PlayerEvents.OnParryWindowOpened.AddUnique(
                 TScriptDelegate<void(UCombatComponentBase*)>::Create(this, CombatActionParryWindowHandler, &UQuestConditionCharacterCombatActionType::ParryWindowOpened));
-            KeepScript(Player->OnParryWindowOpened, CombatActionParryWindowHandler);
+            KeepScript(Player->PlayerEvents.OnParryWindowOpened, CombatActionParryWindowHandler);
         }
         break;
     case ForcedFistFight:
-        Keep(Combat->OnForcedFistFightChanged, Combat->OnForcedFistFightChanged.AddUObject(this, &UQuestConditionCharacterCombatActionType::ForcedFistFightChanged));
+        Keep(Combat->Events.OnForcedFistFightChanged, Combat->Events.OnForcedFistFightChanged.AddUObject(this, &UQuestConditionCharacterCombatActionType::ForcedFistFightChanged));
         break;
     }
     bBound = true;

@@ -254,7 +254,7 @@ void UQuestConditionHostileActionType_Controller::BindNpc(uint32 StubId, APawn* 
     Npc.StubId = StubId;
     if (auto* Combat = Pawn->FindComponentByClass<UCombatComponentBase>())
     {
-        Combat->OnCombatStateChangedNative.AddWeakLambda(this, [this](ECombatState State) {
+        Combat->Events.OnCombatStateChangedNative.AddWeakLambda(this, [this](ECombatState State) {
             if (State == ECombatState::Hitstun)
             {
                 Trigger();
@@ -310,7 +310,7 @@ void UQuestConditionHostileActionType_Controller::UnbindAll()
     {
         if (UCombatComponentBase* Combat = Npc.Combat.Get())
         {
-            Combat->OnCombatStateChangedNative.RemoveAll(this);
+            Combat->Events.OnCombatStateChangedNative.RemoveAll(this);
         }
         if (AI && Npc.Listener.IsValid())
         {

@@ -34,9 +34,9 @@ void UBTTask_CombatAttack::UnbindAll(FMemory& Memory) const
 {
     if (UNPCCombatComponent* Npc = Memory.Npc.Get())
     {
-        Npc->OnAttackPerformedNative.Remove(Memory.AttackPerformed);
-        Npc->OnAttackMontageEndedNative.Remove(Memory.AttackMontageEnded);
-        Npc->OnAttackInterruptedEvent.Remove(Memory.AttackInterrupted);
+        Npc->Events.OnAttackPerformedNative.Remove(Memory.AttackPerformed);
+        Npc->Events.OnAttackMontageEndedNative.Remove(Memory.AttackMontageEnded);
+        Npc->Events.OnAttackInterruptedEvent.Remove(Memory.AttackInterrupted);
         if (UAbilitySystemComponent* AbilitySystem = Npc->GetAbilitySystemComponent())
         {
             AbilitySystem->OnAbilityEnded.Remove(Memory.DashEnded);
@@ -50,7 +50,7 @@ void UBTTask_CombatAttack::Finish(UBehaviorTreeComponent& OwnerComp, FMemory& Me
     UnbindAll(Memory);
     if (UNPCCombatComponent* Npc = Memory.Npc.Get())
     {
-        Npc->bDashAttackInProgress = false;
+        Npc->SetDashAttackInProgress(false);
     }
     if (Memory.bExecuting)
     {
@@ -65,7 +65,7 @@ void UBTTask_CombatAttack::BindMontageEnded(UBehaviorTreeComponent& OwnerComp, F
 {
     // A montage that ends (or could not play) ends the attack as performed.
     TWeakObjectPtr<UBehaviorTreeComponent> Tree(&OwnerComp);
-    Memory.AttackMontageEnded = Memory.Npc->OnAttackMontageEndedNative.AddLambda([this, Tree, &Memory](const FAttackData&) {
+    Memory.AttackMontageEnded = Memory.Npc->Events.OnAttackMontageEndedNative.AddLambda([this, Tree, &Memory](const FAttackData&) {
         if (Tree.IsValid())
         {
             Finish(*Tree, Memory, EBTNodeResult::Succeeded);
@@ -89,13 +89,13 @@ EBTNodeResult UBTTask_CombatAttack::ExecuteTask(UBehaviorTreeComponent& OwnerCom
     Memory.bExecuting = true;
 
     TWeakObjectPtr<UBehaviorTreeComponent> Tree(&OwnerComp);
-    Memory.AttackPerformed = Npc->OnAttackPerformedNative.AddLambda([this, Tree, &Memory](const FAttackData&) {
+    Memory.AttackPerformed = Npc->Events.OnAttackPerformedNative.AddLambda([this, Tree, &Memory](const FAttackData&) {
         if (Tree.IsValid())
         {
             Finish(*Tree, Memory, EBTNodeResult::Succeeded);
         }
     });
-    Memory.AttackInterrupted = Npc->OnAttackInterruptedEvent.AddLambda([this, Tree, &Memory]() {
+    Memory.AttackInterrupted = Npc->Events.OnAttackInterruptedEvent.AddLambda([this, Tree, &Memory]() {
         if (Tree.IsValid())
         {
             Finish(*Tree, Memory, EBTNodeResult::Failed);
@@ -115,7 +115,7 @@ EBTNodeResult UBTTask_CombatAttack::ExecuteTask(UBehaviorTreeComponent& OwnerCom
         return Result;
     };
 
-    if (Npc->PendingCounterKind == ECounterAttackType::None)
+    if (Npc->GetCounterLatches().PendingCounterKind == ECounterAttackType::None)
     {
         if (!Npc->CanAttackTargetNow(Target))
         {
@@ -124,7 +124,7 @@ EBTNodeResult UBTTask_CombatAttack::ExecuteTask(UBehaviorTreeComponent& OwnerCom
         const UCombatAttackPattern* Pattern = Npc->OffenseController ? Npc->OffenseController->CurrentPattern.Get() : nullptr;
         if (Pattern && Pattern->bUseDash)
         {
-            Npc->bDashAttackInProgress = true;
+            Npc->SetDashAttackInProgress(true);
             UAbilitySystemComponent* AbilitySystem = Npc->GetAbilitySystemComponent();
             if (AbilitySystem)
             {
@@ -179,7 +179,7 @@ void UBTTask_CombatAttack::OnDashEnded(UBehaviorTreeComponent& OwnerComp, FMemor
         AbilitySystem->OnAbilityEnded.Remove(Memory.DashEnded);
     }
     Memory.DashEnded = FDelegateHandle();
-    Npc->bDashAttackInProgress = false;
+    Npc->SetDashAttackInProgress(false);
     // The attack after the dash: the task goes on waiting for it.
     if (!Data.bWasCancelled && Npc->TryAttackTarget(Memory.Target.Get()))
     {
@@ -197,7 +197,7 @@ EBTNodeResult UBTTask_CombatAttack::AbortTask(UBehaviorTreeComponent&, uint8* No
     UnbindAll(Memory);
     if (UNPCCombatComponent* Npc = Memory.Npc.Get())
     {
-        Npc->bDashAttackInProgress = false;
+        Npc->SetDashAttackInProgress(false);
     }
     return EBTNodeResult::Aborted;
 }

@@ -244,7 +244,7 @@ void UBTTask_WaitUntilCombatReactionFinished::CleanupMemory(UBehaviorTreeCompone
 
 bool UBTTask_WaitUntilCombatReactionFinished::IsReactionPlaying(const UNPCCombatComponent& Npc)
 {
-    const UAnimMontage* Reaction = Npc.LastPlayedReactionMontage.Get();
+    const UAnimMontage* Reaction = Npc.GetMontageWatch().LastPlayedReactionMontage.Get();
     return Npc.CachedAnimInstance && Reaction && Npc.CachedAnimInstance->Montage_IsPlaying(Reaction);
 }
 

@@ -341,7 +341,7 @@ void UCombatCameraMode::UpdateView(float DeltaTime, const FOstraCameraPitchLimit
     UCombatComponentBase* Attacker = PlayerCombat->CurrentlyAttackingHelper.Get();
     if (!Attacker && Board && Board->Combat.bTurnToLastBlockedEnemy)
     {
-        Attacker = PlayerCombat->LastBlockedEnemy.Get();
+        Attacker = PlayerCombat->GetDefenceMemory().LastBlockedEnemy.Get();
     }
     if (bDetached)
     {

@@ -108,7 +108,7 @@ void UCombatComponentBase::PerformAttack(const FAttackData& Attack, bool bForceC
         }
         CurrentAttack.Direction = FirstHit->NotifyData.ActionDirection;
     }
-    const bool bFromCombo = bComboWindowOpen || bForceCombo;
+    const bool bFromCombo = Windows.bComboWindowOpen || bForceCombo;
     SetComboWindow(false, true);
     if (FirstHit)
     {
@@ -121,31 +121,31 @@ void UCombatComponentBase::PerformAttack(const FAttackData& Attack, bool bForceC
     PlayAttackMontage(CurrentAttack, bFromCombo);
 
     HitWindow.Clear();
-    LastPlayedActionMontage = CurrentAttack.PlayedAttackMontage;
-    bAllowMovement = false;
+    MontageWatch.LastPlayedActionMontage = CurrentAttack.PlayedAttackMontage;
+    Windows.bAllowMovement = false;
 
     const AActor* Owner = GetOwner();
     const USceneComponent* Root = Owner ? Owner->GetRootComponent() : nullptr;
-    AttackStartRotation = Root ? Root->GetComponentRotation() : FRotator();
-    AttackTargetRotation = GetCombatForwardDirection().Rotation();
-    AttackTargetRotation.Pitch = 0.0;
-    bRotateToAttackTarget = true;
+    AttackExecution.AttackStartRotation = Root ? Root->GetComponentRotation() : FRotator();
+    AttackExecution.AttackTargetRotation = GetCombatForwardDirection().Rotation();
+    AttackExecution.AttackTargetRotation.Pitch = 0.0;
+    AttackExecution.bRotateToAttackTarget = true;
 
-    UCombatComponentBase* Target = CurrentAttackTarget;
+    UCombatComponentBase* Target = AttackExecution.CurrentAttackTarget;
     const UAbilitySystemComponent* TargetAbilities = Target ? Target->GetAbilitySystemComponent() : nullptr;
-    if (TargetAbilities && TargetAbilities->GetTagCount(CombatComponentTags::Stun) > 0 && Target->OnStunAttackReceived.IsBound())
+    if (TargetAbilities && TargetAbilities->GetTagCount(CombatComponentTags::Stun) > 0 && Target->Events.OnStunAttackReceived.IsBound())
     {
-        Target->OnStunAttackReceived.Broadcast(this);
+        Target->Events.OnStunAttackReceived.Broadcast(this);
     }
 
-    OnAttackPerformedNative.Broadcast(CurrentAttack);
-    OnAttackStarted.Broadcast(CurrentAttack);
+    Events.OnAttackPerformedNative.Broadcast(CurrentAttack);
+    Events.OnAttackStarted.Broadcast(CurrentAttack);
 
-    AttackPerformedTime = float(NowSeconds(this));
-    bAttackLandedHit = false;
+    AttackExecution.AttackPerformedTime = float(NowSeconds(this));
+    Windows.bAttackLandedHit = false;
     const float Begin = GetAttackImpactTime();
     const float End = GetAttackWindowEndTime();
-    ExpectedHitTime = Begin < 0.0f || End < 0.0f ? -1.0f : Begin + (End - Begin) * 0.5f;
+    AttackExecution.ExpectedHitTime = Begin < 0.0f || End < 0.0f ? -1.0f : Begin + (End - Begin) * 0.5f;
 }
 
 void UCombatComponentBase::PlayAttackMontage(FAttackData& Attack, bool bFromCombo)
@@ -167,15 +167,15 @@ void UCombatComponentBase::PlayAttackMontage(FAttackData& Attack, bool bFromComb
 
     if (Length == 0.0f)
     {
-        OnAttackMontageEndedNative.Broadcast(CurrentAttack);
+        Events.OnAttackMontageEndedNative.Broadcast(CurrentAttack);
     }
-    else if (Attack.bIsUnblockable && !bAttackWarningActive)
+    else if (Attack.bIsUnblockable && !Windows.bAttackWarningActive)
     {
-        bAttackWarningActive = true;
+        Windows.bAttackWarningActive = true;
         const FAnimNotifyEvent* Window = FindCurrentOrNextAttackHitWindow(AnimInstance, Attack.PlayedAttackMontage);
         const auto* Data = Window ? Cast<UAnimNotify_CombatNotifyState>(Window->NotifyStateClass) : nullptr;
         const FName Socket = Data ? GetSocketNameForSlot(Data->NotifyData.WeaponSlot) : FName();
-        OnAttackWarning.Broadcast(true, Socket);
+        Events.OnAttackWarning.Broadcast(true, Socket);
         if (UCombatComponentBase* Target = GetAttackTarget())
         {
             Target->EnemyAttackWarning(this, true, Socket);
@@ -185,7 +185,7 @@ void UCombatComponentBase::PlayAttackMontage(FAttackData& Attack, bool bFromComb
     {
         Attack.PlayedAttackMontageInstanceID = Active->GetInstanceID();
     }
-    OnAttackMontagePlayed.Broadcast();
+    Events.OnAttackMontagePlayed.Broadcast();
 }
 
 float UCombatComponentBase::GetAttackImpactTime() const
@@ -235,7 +235,7 @@ void UCombatComponentBase::UpdateWarpTargets()
     }
     if (!bFromAbility)
     {
-        Target = CurrentAttackTarget ? CurrentAttackTarget : GetTargetedEnemy();
+        Target = AttackExecution.CurrentAttackTarget ? AttackExecution.CurrentAttackTarget : GetTargetedEnemy();
     }
     const FSlidingConfig Sliding = GetSlidingConfig();
     const bool bShouldWarp = Target && Sliding.StandardAttackDistance != 0.0f;
@@ -361,7 +361,7 @@ void UCombatComponentBase::UpdateRootMotionAttraction()
             {
                 Movement->RootMotionParams.Accumulate(FTransform(FQuat::Identity(), FVector(Step.Right, Forward, 0.0)));
             }
-            if (Forward <= 0.0f && RootMotion.bAllowEarlyBlendOut && bAllowBlendOut && !Movement->Velocity.IsZero() && AnimInstance &&
+            if (Forward <= 0.0f && RootMotion.bAllowEarlyBlendOut && Windows.bAllowBlendOut && !Movement->Velocity.IsZero() && AnimInstance &&
                 AnimInstance->Montage_IsPlaying(CurrentAttack.PlayedAttackMontage))
             {
                 AnimInstance->Montage_Stop(RootMotion.EarlyBlendOutTime, CurrentAttack.PlayedAttackMontage);
@@ -374,7 +374,7 @@ void UCombatComponentBase::UpdateRootMotionAttraction()
 
 float UCombatComponentBase::ComputeRootMotionScale(const FSlidingConfig& Sliding)
 {
-    UCombatComponentBase* Target = CurrentAttackTarget ? CurrentAttackTarget : GetTargetedEnemy();
+    UCombatComponentBase* Target = AttackExecution.CurrentAttackTarget ? AttackExecution.CurrentAttackTarget : GetTargetedEnemy();
     const UAnimInstance* AnimInstance = GetOwnerAnimInstance();
     if (!Target || Sliding.StandardAttackDistance == 0.0f || !AnimInstance)
     {
@@ -390,7 +390,7 @@ float UCombatComponentBase::ComputeRootMotionScale(const FSlidingConfig& Sliding
     }
     if (Target->GetCurrentState() == ECombatState::Dead)
     {
-        CurrentAttackTarget = nullptr;
+        AttackExecution.CurrentAttackTarget = nullptr;
         return 1.0f;
     }
     bool bEnemyMovingBack = false;
@@ -470,7 +470,7 @@ FVector UCombatComponentBase::GetTargetingOrigin()
 {
     const AActor* Owner = GetOwner();
     const std::optional<FVector> OwnerLocation = IsAlive() && Owner ? std::optional(Owner->GetActorLocation()) : std::nullopt;
-    const UCombatComponentBase* Target = CurrentAttackTarget;
+    const UCombatComponentBase* Target = AttackExecution.CurrentAttackTarget;
     const std::optional<FVector> TargetLocation = Target && Target->GetOwner() ? std::optional(Target->GetOwner()->GetActorLocation()) : std::nullopt;
     return TargetingPause.OriginAt(OwnerLocation, NowSeconds(this), TargetLocation);
 }

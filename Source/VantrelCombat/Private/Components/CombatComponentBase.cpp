@@ -106,9 +106,9 @@ void UCombatComponentBase::InitializeComponent()
     ParentAbilitySystemComponent = AbilityOwner ? AbilityOwner->GetAbilitySystemComponent() : nullptr;
     const auto* CharacterOwner = Cast<ACharacter>(Owner);
     ParentCapsuleComponent = CharacterOwner ? CharacterOwner->GetCapsuleComponent() : nullptr;
-    SheathedWeaponHolder = Cast<ISheathedWeaponHolder>(Owner);
+    WeaponState.SheathedWeaponHolder = Cast<ISheathedWeaponHolder>(Owner);
     std::scoped_lock Lock(ThreadSafeLock);
-    ThreadSafeState.bHasSheathedWeaponHolder = SheathedWeaponHolder != nullptr;
+    ThreadSafeState.bHasSheathedWeaponHolder = WeaponState.SheathedWeaponHolder != nullptr;
 }
 
 FGameplayEffectSpecHandle UCombatComponentBase::MakeOutgoingSpec(TSubclassOf<UGameplayEffect> EffectClass) const
@@ -188,28 +188,28 @@ void UCombatComponentBase::BeginPlay()
 void UCombatComponentBase::BuildOutgoingSpecs()
 {
     auto ClassOf = [this](TSubclassOf<UGameplayEffect> UCombatConfig::*Member) { return Config ? Config->*Member : TSubclassOf<UGameplayEffect>(); };
-    HybridDamageSpec = MakeOutgoingSpec(ClassOf(&UCombatConfig::HybridDamageEffectClass));
-    HealthDamageSpec = MakeOutgoingSpec(GetHealthDamageEffectClass());
-    StaminaDamageSpec = MakeOutgoingSpec(ClassOf(&UCombatConfig::StaminaDamageEffectClass));
-    ReflectDamageSpec = MakeOutgoingSpec(ClassOf(&UCombatConfig::ReflectDamageEffectClass));
-    OmniblockStaminaDamageSpec = MakeOutgoingSpec(ClassOf(&UCombatConfig::OmniblockStaminaDamageEffectClass));
-    StaminaCombatRestoreSpec = MakeOutgoingSpec(ClassOf(&UCombatConfig::StaminaCombatRestoreEffectClass));
-    BlockStaminaRegenSpec = MakeOutgoingSpec(ClassOf(&UCombatConfig::BlockStaminaRegenEffectClass));
-    StunSpec = MakeOutgoingSpec(ClassOf(&UCombatConfig::StunEffectClass));
-    BleedingSpec = MakeOutgoingSpec(ClassOf(&UCombatConfig::BleedingEffectClass));
-    if (FGameplayEffectSpec* Bleeding = BleedingSpec.Data.get())
+    OutgoingSpecs.HybridDamage = MakeOutgoingSpec(ClassOf(&UCombatConfig::HybridDamageEffectClass));
+    OutgoingSpecs.HealthDamage = MakeOutgoingSpec(GetHealthDamageEffectClass());
+    OutgoingSpecs.StaminaDamage = MakeOutgoingSpec(ClassOf(&UCombatConfig::StaminaDamageEffectClass));
+    OutgoingSpecs.ReflectDamage = MakeOutgoingSpec(ClassOf(&UCombatConfig::ReflectDamageEffectClass));
+    OutgoingSpecs.OmniblockStaminaDamage = MakeOutgoingSpec(ClassOf(&UCombatConfig::OmniblockStaminaDamageEffectClass));
+    OutgoingSpecs.StaminaCombatRestore = MakeOutgoingSpec(ClassOf(&UCombatConfig::StaminaCombatRestoreEffectClass));
+    OutgoingSpecs.BlockStaminaRegen = MakeOutgoingSpec(ClassOf(&UCombatConfig::BlockStaminaRegenEffectClass));
+    OutgoingSpecs.Stun = MakeOutgoingSpec(ClassOf(&UCombatConfig::StunEffectClass));
+    OutgoingSpecs.Bleeding = MakeOutgoingSpec(ClassOf(&UCombatConfig::BleedingEffectClass));
+    if (FGameplayEffectSpec* Bleeding = OutgoingSpecs.Bleeding.Data.get())
     {
         Bleeding->CalculateDuration();
         const float Duration = Bleeding->GetDuration();
         Bleeding->SetSetByCallerMagnitude(DamageMultiplier, Duration != 0.0f ? Bleeding->GetPeriod() / Duration : 0.0f);
     }
-    WeaknessSpec = MakeOutgoingSpec(ClassOf(&UCombatConfig::WeaknessEffectClass));
-    FatiguedStateSpec = MakeOutgoingSpec(ClassOf(&UCombatConfig::FatiguedStateEffectClass));
-    HealthRestoreSpec = MakeOutgoingSpec(ClassOf(&UCombatConfig::HealthRestoreClass));
-    StaminaRestoreSpec = MakeOutgoingSpec(ClassOf(&UCombatConfig::StaminaRestoreClass));
-    HealthOverrideSpec = MakeOutgoingSpec(ClassOf(&UCombatConfig::HealthOverrideClass));
-    StaminaOverrideSpec = MakeOutgoingSpec(ClassOf(&UCombatConfig::StaminaOverrideClass));
-    FinisherSpec = MakeOutgoingSpec(ClassOf(&UCombatConfig::FinisherEffectClass));
+    OutgoingSpecs.Weakness = MakeOutgoingSpec(ClassOf(&UCombatConfig::WeaknessEffectClass));
+    OutgoingSpecs.FatiguedState = MakeOutgoingSpec(ClassOf(&UCombatConfig::FatiguedStateEffectClass));
+    OutgoingSpecs.HealthRestore = MakeOutgoingSpec(ClassOf(&UCombatConfig::HealthRestoreClass));
+    OutgoingSpecs.StaminaRestore = MakeOutgoingSpec(ClassOf(&UCombatConfig::StaminaRestoreClass));
+    OutgoingSpecs.HealthOverride = MakeOutgoingSpec(ClassOf(&UCombatConfig::HealthOverrideClass));
+    OutgoingSpecs.StaminaOverride = MakeOutgoingSpec(ClassOf(&UCombatConfig::StaminaOverrideClass));
+    OutgoingSpecs.Finisher = MakeOutgoingSpec(ClassOf(&UCombatConfig::FinisherEffectClass));
 }
 
 bool UCombatComponentBase::FindOwnerReferences()
@@ -219,10 +219,10 @@ bool UCombatComponentBase::FindOwnerReferences()
     if (!OwnerController.IsValid())
     {
         FMessageLog("VantrelCombat").Error("MissingController", "Character has a combat component, but no controller. Things WILL break!");
-        bMissingController = true;
+        ModeState.bMissingController = true;
         return false;
     }
-    bMissingController = false;
+    ModeState.bMissingController = false;
     OwnerCharacter = Cast<ACharacter>(OwnerController->GetPawn());
     OwnerInventory = OwnerCharacter.IsValid() ? OwnerCharacter->FindComponentByClass<UInventoryComponent>() : nullptr;
     MotionWarping = OwnerCharacter.IsValid() ? OwnerCharacter->FindComponentByClass<UMotionWarpingComponent>() : nullptr;
@@ -233,13 +233,13 @@ void UCombatComponentBase::TakeEquippedWeaponClasses()
 {
     EquippedWeapon = GetEquippedWeapon(EEquipmentSlotType::Weapon);
     EquippedWeaponOffHand = GetEquippedWeapon(EEquipmentSlotType::OffHand);
-    EquippedScabbardMesh = nullptr;
+    WeaponState.EquippedScabbardMesh = nullptr;
     if (UInventoryComponent* Inventory = OwnerInventory.Get())
     {
         const FItemHandle Item = Inventory->GetEquippedHandle(EEquipmentSlotType::Weapon, -1, false);
         if (const auto* Data = Cast<UItemWeaponDataAsset>(CombatItemAsset(this, Item)))
         {
-            EquippedScabbardMesh = Cast<UStaticMesh>(Data->GetScabbardMesh().Get());
+            WeaponState.EquippedScabbardMesh = Cast<UStaticMesh>(Data->GetScabbardMesh().Get());
         }
     }
 }
@@ -325,8 +325,8 @@ void UCombatComponentBase::EndPlay(EEndPlayReason Reason)
         ReleaseLegacyPlayBindings();
     }
     bLegacyPlayBegun = false;
-    WeaponLoadHandle = 0;
-    OnCombatEndPlayEvent.Broadcast();
+    WeaponState.WeaponLoadHandle = 0;
+    Events.OnCombatEndPlayEvent.Broadcast();
 }
 
 void UCombatComponentBase::ApplyComponentActiveGameplayEffects()
@@ -362,12 +362,12 @@ void UCombatComponentBase::Activate(bool bReset)
     if (ParentAbilitySystemComponent && Config && Config->CoreCombatAbilitiesEffectClass)
     {
         // Applied on every call; the previous application goes first, so Deactivate leaves none behind.
-        if (CoreCombatAbilitiesEffectHandle.IsValid())
+        if (AppliedEffects.CoreCombatAbilities.IsValid())
         {
-            ParentAbilitySystemComponent->RemoveActiveGameplayEffect(CoreCombatAbilitiesEffectHandle);
+            ParentAbilitySystemComponent->RemoveActiveGameplayEffect(AppliedEffects.CoreCombatAbilities);
         }
         const FGameplayEffectSpecHandle Spec = MakeOutgoingSpec(Config->CoreCombatAbilitiesEffectClass);
-        CoreCombatAbilitiesEffectHandle = ParentAbilitySystemComponent->ApplyGameplayEffectSpecToSelf(*Spec.Data);
+        AppliedEffects.CoreCombatAbilities = ParentAbilitySystemComponent->ApplyGameplayEffectSpecToSelf(*Spec.Data);
     }
     RefreshThreadSafeState();
     RelinkAnimLayers();
@@ -382,13 +382,13 @@ void UCombatComponentBase::Deactivate()
         OnComponentDeactivated.Broadcast(this);
         SetHitboxOverlapBinding(false);
         ExitCombatModes();
-        bWantsToBlock = false;
-        TicketParameters = FAttackTicketParameters();
-        if (ParentAbilitySystemComponent && CoreCombatAbilitiesEffectHandle.IsValid())
+        ModeState.bWantsToBlock = false;
+        TicketState.TicketParameters = FAttackTicketParameters();
+        if (ParentAbilitySystemComponent && AppliedEffects.CoreCombatAbilities.IsValid())
         {
-            ParentAbilitySystemComponent->RemoveActiveGameplayEffect(CoreCombatAbilitiesEffectHandle);
+            ParentAbilitySystemComponent->RemoveActiveGameplayEffect(AppliedEffects.CoreCombatAbilities);
         }
-        CoreCombatAbilitiesEffectHandle = FActiveGameplayEffectHandle();
+        AppliedEffects.CoreCombatAbilities = FActiveGameplayEffectHandle();
         SetComponentTickEnabled(false);
         if (ACharacter* Character = Cast<ACharacter>(GetOwner()))
         {
@@ -410,7 +410,7 @@ void UCombatComponentBase::Deactivate()
 
 void UCombatComponentBase::BlockCombat()
 {
-    bCombatBlocked = true;
+    ModeState.bCombatBlocked = true;
     if (IsActive())
     {
         Deactivate();
@@ -424,11 +424,11 @@ void UCombatComponentBase::ReleaseLegacyPlayBindings()
     {
         World->GetTimerManager().ClearAllTimersForObject(this);
     }
-    if (CachedAnimInstance && bMontageDelegatesBound)
+    if (CachedAnimInstance && MontageWatch.bMontageDelegatesBound)
     {
         CachedAnimInstance->OnMontageBlendingOut.Remove(MontageBlendingOutHandle);
         CachedAnimInstance->OnMontageStarted.Remove(MontageStartedHandle);
-        bMontageDelegatesBound = false;
+        MontageWatch.bMontageDelegatesBound = false;
     }
 }
 
@@ -497,7 +497,7 @@ void UCombatComponentBase::RefreshThreadSafeState()
     ThreadSafeState.bLeftPose = bLeftPose;
     ThreadSafeState.bWantsRightPose = bRightPose;
     ThreadSafeState.BlockingDirection = BlockingDirection;
-    ThreadSafeState.bHasSheathedWeaponHolder = SheathedWeaponHolder != nullptr;
+    ThreadSafeState.bHasSheathedWeaponHolder = WeaponState.SheathedWeaponHolder != nullptr;
 }
 
 bool UCombatComponentBase::ReadThreadSafeState(FCombatThreadSafeState& InOut) const
@@ -521,7 +521,7 @@ void UCombatComponentBase::TickComponent(float DeltaTime, ELevelTick TickType)
         Super::TickComponent(DeltaTime, TickType);
         return;
     }
-    if (bDisableTickRequested)
+    if (ModeState.bDisableTickRequested)
     {
         SetComponentTickEnabled(false);
         return;
@@ -552,7 +552,7 @@ void UCombatComponentBase::TickComponent(float DeltaTime, ELevelTick TickType)
     {
         SetState(ECombatState::Idle);
     }
-    TicketBlockTimeLeft -= DeltaTime;
+    TicketState.TicketBlockTimeLeft -= DeltaTime;
 }
 
 void UCombatComponentBase::TickFatiguedAttackPlayRate(UAnimInstance* AnimInstance)
@@ -572,14 +572,14 @@ void UCombatComponentBase::TickMontageEventBinding(UAnimInstance& AnimInstance)
     {
         return;
     }
-    if (CachedAnimInstance && bMontageDelegatesBound)
+    if (CachedAnimInstance && MontageWatch.bMontageDelegatesBound)
     {
         CachedAnimInstance->OnMontageBlendingOut.Remove(MontageBlendingOutHandle);
         CachedAnimInstance->OnMontageStarted.Remove(MontageStartedHandle);
     }
     MontageBlendingOutHandle = AnimInstance.OnMontageBlendingOut.AddUObject(this, &UCombatComponentBase::OnCombatMontageBlendingOut);
     MontageStartedHandle = AnimInstance.OnMontageStarted.AddUObject(this, &UCombatComponentBase::OnCombatMontageStarted);
-    bMontageDelegatesBound = true;
+    MontageWatch.bMontageDelegatesBound = true;
     CachedAnimInstance = &AnimInstance;
 }
 
@@ -665,25 +665,25 @@ void UCombatComponentBase::TickReturnToIdle(const UAnimInstance& AnimInstance)
     // Return to idle, and the counter attack a defence allowed.
     auto ReturnToIdle = [this] {
         SetState(ECombatState::Idle);
-        if (PendingCounterKind != ECounterAttackType::None)
+        if (CounterLatches.PendingCounterKind != ECounterAttackType::None)
         {
-            TryCounterAttack(PendingCounterKind, false);
+            TryCounterAttack(CounterLatches.PendingCounterKind, false);
         }
     };
-    const bool bAllowedToLeave = bAllowMovement && !bHitWindowFromActiveAbility;
+    const bool bAllowedToLeave = Windows.bAllowMovement && !Windows.bHitWindowFromActiveAbility;
     if (IsActionState(CurrentState))
     {
         RotateTowardsAttackTarget(AnimInstance);
-        const UAnimMontage* Action = LastPlayedActionMontage.Get();
+        const UAnimMontage* Action = MontageWatch.LastPlayedActionMontage.Get();
         const bool bActionPlays = Action && AnimInstance.Montage_IsPlaying(Action);
-        if ((!bActionPlays || bAllowMovement) && !bHitWindowFromActiveAbility)
+        if ((!bActionPlays || Windows.bAllowMovement) && !Windows.bHitWindowFromActiveAbility)
         {
             ReturnToIdle();
         }
     }
     else if (CurrentState == ECombatState::ParryRecovery || CurrentState == ECombatState::BlockRecovery || CurrentState == ECombatState::Hitstun)
     {
-        const UAnimMontage* Reaction = LastPlayedReactionMontage.Get();
+        const UAnimMontage* Reaction = MontageWatch.LastPlayedReactionMontage.Get();
         if (!(Reaction && AnimInstance.Montage_IsPlaying(Reaction)) || bAllowedToLeave)
         {
             ReturnToIdle();
@@ -707,7 +707,7 @@ void UCombatComponentBase::RotateTowardsAttackTarget(const UAnimInstance& AnimIn
     {
         return;
     }
-    const FAnimMontageInstance* Instance = LastPlayedActionMontage.IsValid() ? AnimInstance.GetActiveInstanceForMontage(LastPlayedActionMontage.Get()) : nullptr;
+    const FAnimMontageInstance* Instance = MontageWatch.LastPlayedActionMontage.IsValid() ? AnimInstance.GetActiveInstanceForMontage(MontageWatch.LastPlayedActionMontage.Get()) : nullptr;
     if (Instance && Instance->GetWeight() < Instance->GetDesiredWeight())
     {
         // Each component the short way round, in (-180, 180].
@@ -717,14 +717,14 @@ void UCombatComponentBase::RotateTowardsAttackTarget(const UAnimInstance& AnimIn
             return D > 180.0 ? D - 360.0 : D;
         };
         const double Weight = Instance->GetWeight();
-        Owner->SetActorRotation(FRotator(AttackStartRotation.Pitch + Weight * Delta(AttackStartRotation.Pitch, AttackTargetRotation.Pitch),
-                                         AttackStartRotation.Yaw + Weight * Delta(AttackStartRotation.Yaw, AttackTargetRotation.Yaw),
-                                         AttackStartRotation.Roll + Weight * Delta(AttackStartRotation.Roll, AttackTargetRotation.Roll)));
+        Owner->SetActorRotation(FRotator(AttackExecution.AttackStartRotation.Pitch + Weight * Delta(AttackExecution.AttackStartRotation.Pitch, AttackExecution.AttackTargetRotation.Pitch),
+                                         AttackExecution.AttackStartRotation.Yaw + Weight * Delta(AttackExecution.AttackStartRotation.Yaw, AttackExecution.AttackTargetRotation.Yaw),
+                                         AttackExecution.AttackStartRotation.Roll + Weight * Delta(AttackExecution.AttackStartRotation.Roll, AttackExecution.AttackTargetRotation.Roll)));
     }
-    else if (bRotateToAttackTarget)
+    else if (AttackExecution.bRotateToAttackTarget)
     {
-        Owner->SetActorRotation(AttackTargetRotation);
-        bRotateToAttackTarget = false;
+        Owner->SetActorRotation(AttackExecution.AttackTargetRotation);
+        AttackExecution.bRotateToAttackTarget = false;
     }
 }
 
@@ -737,9 +737,9 @@ bool UCombatComponentBase::SetState(ECombatState NewState)
     {
         return false;
     }
-    if (bRespondedWithAttackParry && NewState != ECombatState::ParryRecovery && NewState != ECombatState::Hitstun)
+    if (CounterLatches.bRespondedWithAttackParry && NewState != ECombatState::ParryRecovery && NewState != ECombatState::Hitstun)
     {
-        bRespondedWithAttackParry = false;
+        CounterLatches.bRespondedWithAttackParry = false;
     }
     SetCurrentState(NewState);
     return true;
@@ -762,10 +762,10 @@ void UCombatComponentBase::OnStateLeft(ECombatState PreviousState)
     }
     if (NewState == ECombatState::Blocking)
     {
-        OnBlockStarted.Broadcast();
+        Events.OnBlockStarted.Broadcast();
         if (BlockingDirection != EBlockingDirection::None)
         {
-            OnDirectionalBlockStarted.Broadcast();
+            Events.OnDirectionalBlockStarted.Broadcast();
         }
         const APawn* Pawn = Cast<APawn>(GetOwner());
         UAnimInstance* AnimInstance = GetOwnerAnimInstance();
@@ -782,28 +782,28 @@ void UCombatComponentBase::OnStateLeft(ECombatState PreviousState)
     }
     else if (PreviousState == ECombatState::Blocking)
     {
-        OnBlockEnded.Broadcast();
+        Events.OnBlockEnded.Broadcast();
     }
-    if (NewState != ECombatState::Startup && NewState != ECombatState::Active && bAttackWarningActive)
+    if (NewState != ECombatState::Startup && NewState != ECombatState::Active && Windows.bAttackWarningActive)
     {
-        bAttackWarningActive = false;
-        OnAttackWarning.Broadcast(false, FName());
+        Windows.bAttackWarningActive = false;
+        Events.OnAttackWarning.Broadcast(false, FName());
     }
     if (PreviousState == ECombatState::Dashing)
     {
         AdditiveCharacterRotation = FRotator();
     }
-    if (NewState == ECombatState::Dashing && CurrentAttacker &&
-        (CurrentAttacker->CurrentState == ECombatState::Startup || CurrentAttacker->CurrentState == ECombatState::Active))
+    if (NewState == ECombatState::Dashing && TicketState.CurrentAttacker &&
+        (TicketState.CurrentAttacker->CurrentState == ECombatState::Startup || TicketState.CurrentAttacker->CurrentState == ECombatState::Active))
     {
-        OnDashDuringEnemyAttack.Broadcast();
+        Events.OnDashDuringEnemyAttack.Broadcast();
     }
     if (PreviousState == ECombatState::Stunned)
     {
         RemoveStunEffects();
     }
-    OnCombatStateChangedNative.Broadcast(NewState);
-    OnStateChanged.Broadcast(NewState);
+    Events.OnCombatStateChangedNative.Broadcast(NewState);
+    Events.OnStateChanged.Broadcast(NewState);
     if (PreviousState != ECombatState::Active)
     {
         SetComboWindow(false, true);
@@ -824,28 +824,28 @@ void UCombatComponentBase::ResetCombatMode()
     ResetActionState();
     if (IsActive())
     {
-        SetCombatModeForAnimationType(CurrentWeaponAnimationType);
+        SetCombatModeForAnimationType(ModeState.CurrentWeaponAnimationType);
     }
 }
 
 void UCombatComponentBase::SetDesiredBlockState(bool bInWantsToBlock)
 {
-    bWantsToBlock = bInWantsToBlock;
-    OnBlockingDirectionChanged.Broadcast();
+    ModeState.bWantsToBlock = bInWantsToBlock;
+    Events.OnBlockingDirectionChanged.Broadcast();
     if (CurrentState == ECombatState::Blocking)
     {
-        OnDirectionalBlockStarted.Broadcast();
+        Events.OnDirectionalBlockStarted.Broadcast();
     }
     RefreshThreadSafeState();
 }
 
 void UCombatComponentBase::SetForcedFistfight(bool bEnabled)
 {
-    bForcedFistfight = bEnabled;
-    OnForcedFistFightChanged.Broadcast(bEnabled);
+    ModeState.bForcedFistfight = bEnabled;
+    Events.OnForcedFistFightChanged.Broadcast(bEnabled);
 }
 
-void UCombatComponentBase::SetFatigued(FGameplayTag Tag, int32 Count) { OnFatiguedStateChanged.Broadcast(Count > 0); }
+void UCombatComponentBase::SetFatigued(FGameplayTag Tag, int32 Count) { Events.OnFatiguedStateChanged.Broadcast(Count > 0); }
 
 void UCombatComponentBase::OnAbilityCastingTagChanged(FGameplayTag Tag, int32 Count)
 {
@@ -889,11 +889,11 @@ bool UCombatComponentBase::CanEnterState(ECombatState State) const
         {
             return false;
         }
-        if (bComboWindowOpen)
+        if (Windows.bComboWindowOpen)
         {
             return IsActionState(C) || C == ECombatState::Hitstun || C == ECombatState::Idle;
         }
-        if (C == ECombatState::Blocking && !bWantsToBlock)
+        if (C == ECombatState::Blocking && !ModeState.bWantsToBlock)
         {
             return true;
         }
@@ -902,7 +902,7 @@ bool UCombatComponentBase::CanEnterState(ECombatState State) const
         {
             return true;
         }
-        if ((C == ECombatState::Hitstun || C == ECombatState::ParryRecovery) && bRespondedWithAttackParry)
+        if ((C == ECombatState::Hitstun || C == ECombatState::ParryRecovery) && CounterLatches.bRespondedWithAttackParry)
         {
             const UCombatSubsystem* Subsystem = CombatSubsystem.Get();
             if (Subsystem && Subsystem->GetActionDifficultySettings().bAlwaysRiposteAfterAttackParry)
@@ -940,7 +940,7 @@ bool UCombatComponentBase::CanDefend() const
         return false;
     }
     const ECombatState C = CurrentState;
-    if (Has(DisableReactionsDuringAttacks) && (bAttackParryArmed || IsAttackingState(C)))
+    if (Has(DisableReactionsDuringAttacks) && (CounterLatches.bAttackParryArmed || IsAttackingState(C)))
     {
         return false;
     }
@@ -1036,7 +1036,7 @@ bool UCombatComponentBase::CanPerformAnyAction() const { return !HasLostAllStami
 
 bool UCombatComponentBase::IsAlive() const { return ParentAbilitySystemComponent && !ParentAbilitySystemComponent->HasMatchingGameplayTag(Dead); }
 
-bool UCombatComponentBase::IsUntargetable() const { return bUntargetable || !IsAlive(); }
+bool UCombatComponentBase::IsUntargetable() const { return Windows.bUntargetable || !IsAlive(); }
 
 bool UCombatComponentBase::IsValidCombatTargetForStub(const AActor* Candidate) const
 {
@@ -1084,9 +1084,9 @@ void UCombatComponentBase::StopCurrentAttack(bool bFlag)
     {
         AnimInstance->Montage_Stop(0.35f, CurrentAttack.PlayedAttackMontage);
     }
-    OnAttackFinishedNative.Broadcast(CurrentAttack);
-    OnAttackEnded.Broadcast(CurrentAttack);
-    OnAttackStoppedEvent.Broadcast(bFlag);
+    Events.OnAttackFinishedNative.Broadcast(CurrentAttack);
+    Events.OnAttackEnded.Broadcast(CurrentAttack);
+    Events.OnAttackStoppedEvent.Broadcast(bFlag);
 }
 
 void UCombatComponentBase::RemoveStunEffects()
@@ -1112,7 +1112,7 @@ UAnimInstance* UCombatComponentBase::GetOwnerAnimInstance() const
 bool UCombatComponentBase::IsPlayingLastReaction() const
 {
     const UAnimInstance* AnimInstance = GetOwnerAnimInstance();
-    return AnimInstance && LastPlayedReactionMontage.IsValid() && AnimInstance->Montage_IsPlaying(LastPlayedReactionMontage.Get());
+    return AnimInstance && MontageWatch.LastPlayedReactionMontage.IsValid() && AnimInstance->Montage_IsPlaying(MontageWatch.LastPlayedReactionMontage.Get());
 }
 
 FVector UCombatComponentBase::GetCombatForwardDirection() const
@@ -1182,54 +1182,54 @@ void UCombatComponentBase::SetComboWindow(bool bOpen, bool bCheckRequirements)
     bool bMet = true;
     if (bCheckRequirements)
     {
-        const FGameplayTagContainer& Required = PendingComboNotifyData.TagsRequired;
+        const FGameplayTagContainer& Required = Windows.PendingComboNotifyData.TagsRequired;
         bMet = (AbilitySystem && AbilitySystem->HasAllMatchingGameplayTags(Required)) || HasQueuedAttackTags(Required);
     }
     if (bOpen && !bMet)
     {
         // ActivationChance is the chance that the window opens anyway.
-        const float Chance = PendingComboNotifyData.ActivationChance;
+        const float Chance = Windows.PendingComboNotifyData.ActivationChance;
         const float R = float(FMath::Rand() & 0x7FFF) / 32767.0f;
         if (!(Chance >= 1.0f || R < Chance))
         {
             return;
         }
     }
-    bComboWindowOpen = bOpen;
+    Windows.bComboWindowOpen = bOpen;
     if (bOpen)
     {
-        if (AbilitySystem && !ActiveComboNotifyData.AddCombatTags.IsEmpty())
+        if (AbilitySystem && !Windows.ActiveComboNotifyData.AddCombatTags.IsEmpty())
         {
-            AbilitySystem->RemoveLooseGameplayTags(ActiveComboNotifyData.AddCombatTags);
+            AbilitySystem->RemoveLooseGameplayTags(Windows.ActiveComboNotifyData.AddCombatTags);
         }
-        ActiveComboNotifyData = PendingComboNotifyData;
+        Windows.ActiveComboNotifyData = Windows.PendingComboNotifyData;
         if (AbilitySystem)
         {
-            AbilitySystem->AddLooseGameplayTags(ActiveComboNotifyData.AddCombatTags);
+            AbilitySystem->AddLooseGameplayTags(Windows.ActiveComboNotifyData.AddCombatTags);
         }
         if (IsAttackingState(CurrentState))
         {
-            OnAttackFinishedNative.Broadcast(CurrentAttack);
-            OnAttackEnded.Broadcast(CurrentAttack);
+            Events.OnAttackFinishedNative.Broadcast(CurrentAttack);
+            Events.OnAttackEnded.Broadcast(CurrentAttack);
         }
     }
     else
     {
-        if (AbilitySystem && !ActiveComboNotifyData.AddCombatTags.IsEmpty())
+        if (AbilitySystem && !Windows.ActiveComboNotifyData.AddCombatTags.IsEmpty())
         {
-            AbilitySystem->RemoveLooseGameplayTags(ActiveComboNotifyData.AddCombatTags);
+            AbilitySystem->RemoveLooseGameplayTags(Windows.ActiveComboNotifyData.AddCombatTags);
         }
-        ActiveComboNotifyData.AddCombatTags = FGameplayTagContainer();
+        Windows.ActiveComboNotifyData.AddCombatTags = FGameplayTagContainer();
     }
 }
 
 void UCombatComponentBase::SetInvincible(bool bInvincible)
 {
-    if (bInvincible == bInvincibleFromNotify)
+    if (bInvincible == Windows.bInvincibleFromNotify)
     {
         return;
     }
-    bInvincibleFromNotify = bInvincible;
+    Windows.bInvincibleFromNotify = bInvincible;
     if (ParentAbilitySystemComponent)
     {
         bInvincible ? ParentAbilitySystemComponent->AddLooseGameplayTag(Invincibility) : ParentAbilitySystemComponent->RemoveLooseGameplayTag(Invincibility);
@@ -1243,8 +1243,8 @@ void UCombatComponentBase::OnCombatAnimNotifyBegin(const FCombatNotifyData& Data
     case ECombatNotifyType::AttackHit:
         if (!Data.bIsHarmless && SetState(ECombatState::Active))
         {
-            auto Found = SpawnedWeapons.find(Data.WeaponSlot);
-            AWeaponBase* Weapon = Found != SpawnedWeapons.end() ? Found->second : nullptr;
+            auto Found = WeaponState.SpawnedWeapons.find(Data.WeaponSlot);
+            AWeaponBase* Weapon = Found != WeaponState.SpawnedWeapons.end() ? Found->second : nullptr;
             if (Weapon)
             {
                 Weapon->ResetSwingHistory();
@@ -1258,13 +1258,13 @@ void UCombatComponentBase::OnCombatAnimNotifyBegin(const FCombatNotifyData& Data
                 const float Cost = Action ? Action->GetStaminaCost(this) * Multiplier : 0.0f;
                 ApplyActionStaminaCost(Cost, Config ? Config->StaminaRegenBlockTime_AfterAttack : 0.0f, Weapon);
             }
-            bHitWindowFromActiveAbility = Data.bIsFromActiveAbility;
-            if (bHitWindowFromActiveAbility)
+            Windows.bHitWindowFromActiveAbility = Data.bIsFromActiveAbility;
+            if (Windows.bHitWindowFromActiveAbility)
             {
                 HitWindow.HitActorsThisWindow.clear();
             }
-            bAttackHitWindowOpen = true;
-            AttackHitNotifyData = Data;
+            Windows.bAttackHitWindowOpen = true;
+            Windows.AttackHitNotifyData = Data;
             CurrentAttack.Direction = Data.ActionDirection;
             if (Data.CombatAction)
             {
@@ -1272,19 +1272,19 @@ void UCombatComponentBase::OnCombatAnimNotifyBegin(const FCombatNotifyData& Data
             }
             SetWeaponHitCollision(Data.WeaponSlot, false);
             SetWeaponHitCollision(Data.WeaponSlot, true);
-            OnAttackHitWindowOpened.Broadcast();
+            Events.OnAttackHitWindowOpened.Broadcast();
         }
         break;
-    case ECombatNotifyType::AllowBlendOut: bAllowBlendOut = true; break;
-    case ECombatNotifyType::Untargetability: bUntargetable = true; break;
+    case ECombatNotifyType::AllowBlendOut: Windows.bAllowBlendOut = true; break;
+    case ECombatNotifyType::Untargetability: Windows.bUntargetable = true; break;
     case ECombatNotifyType::ComboWindow:
-        PendingComboNotifyData = Data;
+        Windows.PendingComboNotifyData = Data;
         SetComboWindow(true, true);
         break;
-    case ECombatNotifyType::LeftPose: bLeftPoseWindow = true; break;
+    case ECombatNotifyType::LeftPose: Windows.bLeftPoseWindow = true; break;
     case ECombatNotifyType::AutoParry:
-        bAutoParryWindow = true;
-        AutoParryWindowStartTime = WorldSeconds(this);
+        Windows.bAutoParryWindow = true;
+        Windows.AutoParryWindowStartTime = WorldSeconds(this);
         break;
     case ECombatNotifyType::AllowMovement: OnAllowMovementBegin(); break;
     case ECombatNotifyType::AfterHitComboWindow:
@@ -1293,7 +1293,7 @@ void UCombatComponentBase::OnCombatAnimNotifyBegin(const FCombatNotifyData& Data
         const float AfterHit = Config ? Config->TEST_OtherAnimationAfterHitTime : 0.0f;
         if (Target && WorldSeconds(this) < ActivityTimes.LastHitTime + AfterHit && Target->CanAttackAfterHit())
         {
-            PendingComboNotifyData = Data;
+            Windows.PendingComboNotifyData = Data;
             SetComboWindow(true, false);
         }
         break;
@@ -1303,7 +1303,7 @@ void UCombatComponentBase::OnCombatAnimNotifyBegin(const FCombatNotifyData& Data
     default: break;
     }
     RefreshThreadSafeState();
-    OnCombatNotifyBegan.Broadcast(Data.NotifyType);
+    Events.OnCombatNotifyBegan.Broadcast(Data.NotifyType);
 }
 
 void UCombatComponentBase::OnCombatAnimNotifyEnd(const FCombatNotifyData& Data, UAnimSequenceBase* Animation)
@@ -1321,82 +1321,82 @@ void UCombatComponentBase::OnCombatAnimNotifyEnd(const FCombatNotifyData& Data, 
     {
     case ECombatNotifyType::AttackHit:
         HitWindow.Close();
-        bAttackHitWindowOpen = false;
-        bHitWindowFromActiveAbility = false;
+        Windows.bAttackHitWindowOpen = false;
+        Windows.bHitWindowFromActiveAbility = false;
         SetWeaponHitCollision(Data.WeaponSlot, false);
         SetState(ECombatState::Recovery);
-        OnAttackHitWindowClosed.Broadcast();
-        if (bAttackWarningActive)
+        Events.OnAttackHitWindowClosed.Broadcast();
+        if (Windows.bAttackWarningActive)
         {
-            bAttackWarningActive = false;
-            OnAttackWarning.Broadcast(false, GetSocketNameForSlot(Data.WeaponSlot));
+            Windows.bAttackWarningActive = false;
+            Events.OnAttackWarning.Broadcast(false, GetSocketNameForSlot(Data.WeaponSlot));
         }
         break;
-    case ECombatNotifyType::AllowBlendOut: bAllowBlendOut = false; break;
-    case ECombatNotifyType::Untargetability: bUntargetable = false; break;
+    case ECombatNotifyType::AllowBlendOut: Windows.bAllowBlendOut = false; break;
+    case ECombatNotifyType::Untargetability: Windows.bUntargetable = false; break;
     case ECombatNotifyType::ComboWindow: SetComboWindow(false, true); break;
-    case ECombatNotifyType::LeftPose: bLeftPoseWindow = false; break;
-    case ECombatNotifyType::AutoParry: bAutoParryWindow = false; break;
+    case ECombatNotifyType::LeftPose: Windows.bLeftPoseWindow = false; break;
+    case ECombatNotifyType::AutoParry: Windows.bAutoParryWindow = false; break;
     case ECombatNotifyType::AllowMovement:
-        bAllowMovement = false;
+        Windows.bAllowMovement = false;
         StopListeningForMontageBreak();
         break;
     case ECombatNotifyType::Invincibility: SetInvincible(false); break;
     default: break;
     }
     RefreshThreadSafeState();
-    OnCombatNotifyEnded.Broadcast(Data.NotifyType);
+    Events.OnCombatNotifyEnded.Broadcast(Data.NotifyType);
 }
 
 void UCombatComponentBase::ResetActionState()
 {
     HitWindow.HitActorsPreviousWindows.clear();
-    if (bAttackHitWindowOpen)
+    if (Windows.bAttackHitWindowOpen)
     {
-        bAttackHitWindowOpen = false;
+        Windows.bAttackHitWindowOpen = false;
         if (CurrentState == ECombatState::Active)
         {
             SetState(ECombatState::Recovery);
         }
     }
-    bAllowBlendOut = false;
-    bUntargetable = false;
-    if (bComboWindowOpen)
+    Windows.bAllowBlendOut = false;
+    Windows.bUntargetable = false;
+    if (Windows.bComboWindowOpen)
     {
         SetComboWindow(false, true);
     }
-    bLeftPoseWindow = false;
-    if (bAllowMovement)
+    Windows.bLeftPoseWindow = false;
+    if (Windows.bAllowMovement)
     {
-        bAllowMovement = false;
+        Windows.bAllowMovement = false;
         StopListeningForMontageBreak();
     }
     RootMotion.EndWindows();
     SetCharacterInvisibility(false, true);
-    bCharacterInvisible = false;
-    if (bInvincibleFromNotify)
+    BodyEffects.bCharacterInvisible = false;
+    if (Windows.bInvincibleFromNotify)
     {
         SetInvincible(false);
     }
-    bAutoParryWindow = false;
+    Windows.bAutoParryWindow = false;
     RefreshThreadSafeState();
-    OnCombatNotifyStatesReset.Broadcast();
+    Events.OnCombatNotifyStatesReset.Broadcast();
 }
 
 void UCombatComponentBase::OnAllowMovementBegin()
 {
-    bAllowMovement = true;
+    Windows.bAllowMovement = true;
     ListenForMontageBreak();
 }
 
 void UCombatComponentBase::ListenForMontageBreak()
 {
-    if (!BreakingTagHandles.empty() || !ParentAbilitySystemComponent)
+    if (!MontageWatch.BreakingTagHandles.empty() || !ParentAbilitySystemComponent)
     {
         return;
     }
-    bListeningForMontageBreak = true;
-    bCurrentMontageBroken = false;
+    MontageWatch.bListeningForMontageBreak = true;
+    MontageWatch.bCurrentMontageBroken = false;
     const FGameplayTagContainer BreakingTags = Config ? Config->TagsWhichBreakCombatAnimations : FGameplayTagContainer();
     for (const FGameplayTag& Tag : BreakingTags)
     {
@@ -1405,7 +1405,7 @@ void UCombatComponentBase::ListenForMontageBreak()
             return;
         }
         // A tag that is present but did not break is watched too.
-        BreakingTagHandles[Tag] =
+        MontageWatch.BreakingTagHandles[Tag] =
             ParentAbilitySystemComponent->RegisterGameplayTagEvent(Tag).AddUObject(this, &UCombatComponentBase::BreakCurrentMontageOut);
     }
 }
@@ -1414,7 +1414,7 @@ void UCombatComponentBase::StopListeningForMontageBreak()
 {
     if (ParentAbilitySystemComponent)
     {
-        for (const auto& [Tag, Handle] : BreakingTagHandles)
+        for (const auto& [Tag, Handle] : MontageWatch.BreakingTagHandles)
         {
             if (Handle.IsValid())
             {
@@ -1422,13 +1422,13 @@ void UCombatComponentBase::StopListeningForMontageBreak()
             }
         }
     }
-    BreakingTagHandles.clear();
-    bListeningForMontageBreak = false;
+    MontageWatch.BreakingTagHandles.clear();
+    MontageWatch.bListeningForMontageBreak = false;
 }
 
 bool UCombatComponentBase::BreakCurrentMontage(FGameplayTag CallbackTag, int32 NewCount)
 {
-    if (bCurrentMontageBroken || NewCount < 1)
+    if (MontageWatch.bCurrentMontageBroken || NewCount < 1)
     {
         return false;
     }
@@ -1436,10 +1436,10 @@ bool UCombatComponentBase::BreakCurrentMontage(FGameplayTag CallbackTag, int32 N
     UAnimMontage* Montage = nullptr;
     if (AnimInstance)
     {
-        if (LastPlayedReturnMontage.IsValid() && AnimInstance->Montage_IsPlaying(LastPlayedReturnMontage.Get()))
-            Montage = LastPlayedReturnMontage.Get();
-        else if (LastPlayedActionMontage.IsValid() && AnimInstance->Montage_IsPlaying(LastPlayedActionMontage.Get()))
-            Montage = LastPlayedActionMontage.Get();
+        if (MontageWatch.LastPlayedReturnMontage.IsValid() && AnimInstance->Montage_IsPlaying(MontageWatch.LastPlayedReturnMontage.Get()))
+            Montage = MontageWatch.LastPlayedReturnMontage.Get();
+        else if (MontageWatch.LastPlayedActionMontage.IsValid() && AnimInstance->Montage_IsPlaying(MontageWatch.LastPlayedActionMontage.Get()))
+            Montage = MontageWatch.LastPlayedActionMontage.Get();
         else
             Montage = AnimInstance->GetCurrentActiveMontage();
     }
@@ -1462,7 +1462,7 @@ bool UCombatComponentBase::BreakCurrentMontage(FGameplayTag CallbackTag, int32 N
         ResetActionState();
     }
     StopListeningForMontageBreak();
-    bCurrentMontageBroken = true;
+    MontageWatch.bCurrentMontageBroken = true;
     return true;
 }
 
@@ -1473,7 +1473,7 @@ bool UCombatComponentBase::CanReplaceDodgeAnimation(float MaxAnimStartTime) cons
         return false;
     }
     const UAnimInstance* AnimInstance = GetOwnerAnimInstance();
-    const FAnimMontageInstance* Instance = AnimInstance && LastPlayedActionMontage.IsValid() ? AnimInstance->GetActiveInstanceForMontage(LastPlayedActionMontage.Get()) : nullptr;
+    const FAnimMontageInstance* Instance = AnimInstance && MontageWatch.LastPlayedActionMontage.IsValid() ? AnimInstance->GetActiveInstanceForMontage(MontageWatch.LastPlayedActionMontage.Get()) : nullptr;
     return Instance && Instance->GetPosition() <= MaxAnimStartTime + 0.05f;
 }
 
@@ -1497,11 +1497,11 @@ void UCombatComponentBase::OnCombatMontageBlendingOut(UAnimMontage* Montage, boo
 {
     if (Montage == CurrentAttack.PlayedAttackMontage)
     {
-        OnAttackMontageEndedNative.Broadcast(CurrentAttack);
+        Events.OnAttackMontageEndedNative.Broadcast(CurrentAttack);
     }
-    if (PendingStunKind == EStunType::CustomStunRecovery && CurrentState == ECombatState::Stunned)
+    if (CounterLatches.PendingStunKind == EStunType::CustomStunRecovery && CurrentState == ECombatState::Stunned)
     {
-        PendingStunKind = EStunType::Stun;
+        CounterLatches.PendingStunKind = EStunType::Stun;
         SetState(ECombatState::Idle);
     }
 }
@@ -1516,7 +1516,7 @@ void UCombatComponentBase::SetAnimationConfig(const std::map<EWeaponAnimationTyp
     {
         CombatAnimationConfigs[Style] = Class ? Cast<UCombatAnimationConfig>(Class.Get()->GetDefaultObject()) : nullptr;
     }
-    OnAnimationsChanged.Broadcast();
+    Events.OnAnimationsChanged.Broadcast();
 }
 
 void UCombatComponentBase::ApplyLoadedAnimationConfigs(const std::map<EWeaponAnimationType, TSoftClassPtr<UCombatAnimationConfig>>& Map)
@@ -1528,12 +1528,12 @@ void UCombatComponentBase::ApplyLoadedAnimationConfigs(const std::map<EWeaponAni
         CombatAnimationConfigs[Style] =
             Class && Class->IsChildOf(UCombatAnimationConfig::StaticClass()) ? Cast<UCombatAnimationConfig>(Class->GetDefaultObject()) : nullptr;
     }
-    OnAnimationsChanged.Broadcast();
+    Events.OnAnimationsChanged.Broadcast();
 }
 
 UCombatAnimationConfig* UCombatComponentBase::GetCurrentCombatAnimations() const
 {
-    auto Found = CombatAnimationConfigs.find(CurrentWeaponAnimationType);
+    auto Found = CombatAnimationConfigs.find(ModeState.CurrentWeaponAnimationType);
     return Found != CombatAnimationConfigs.end() ? Found->second : nullptr;
 }
 
@@ -1549,13 +1549,13 @@ void UCombatComponentBase::RelinkAnimLayers()
     const UClass* Current = nullptr;
     for (const FOstraStackedLinkedAnimLayers& Layer : AnimInstance->GetLinkedAnimLayers())
     {
-        if (Layer.LinkedAnimLayersHandle == LinkedAnimLayerHandle)
+        if (Layer.LinkedAnimLayersHandle == MontageWatch.LinkedAnimLayerHandle)
         {
             Current = Layer.LinkedAnimLayersClass.Get();
         }
     }
     bool bAnyWeapon = false;
-    for (const auto& [Slot, Weapon] : SpawnedWeapons)
+    for (const auto& [Slot, Weapon] : WeaponState.SpawnedWeapons)
     {
         bAnyWeapon |= Weapon != nullptr;
     }
@@ -1564,14 +1564,14 @@ void UCombatComponentBase::RelinkAnimLayers()
     {
         return;
     }
-    if (LinkedAnimLayerHandle != -1)
+    if (MontageWatch.LinkedAnimLayerHandle != -1)
     {
-        AnimInstance->PopLinkedAnimLayersByHandle(LinkedAnimLayerHandle);
-        LinkedAnimLayerHandle = -1;
+        AnimInstance->PopLinkedAnimLayersByHandle(MontageWatch.LinkedAnimLayerHandle);
+        MontageWatch.LinkedAnimLayerHandle = -1;
     }
     if (bShouldLink)
     {
-        LinkedAnimLayerHandle = AnimInstance->PushLinkedAnimLayers(Wanted);
+        MontageWatch.LinkedAnimLayerHandle = AnimInstance->PushLinkedAnimLayers(Wanted);
     }
 }
 
@@ -1588,7 +1588,7 @@ void UCombatComponentBase::UpdateAnimationTypeTags()
     AbilitySystem->RemoveLooseGameplayTag(AnimTypeHandToHand);
     AbilitySystem->RemoveLooseGameplayTag(AnimTypeSword);
     AbilitySystem->RemoveLooseGameplayTag(AnimTypeFistfight);
-    switch (CurrentWeaponAnimationType)
+    switch (ModeState.CurrentWeaponAnimationType)
     {
     case EWeaponAnimationType::FistFightMode: AbilitySystem->AddLooseGameplayTag(AnimTypeFistfight); break;
     case EWeaponAnimationType::HandToHand: AbilitySystem->AddLooseGameplayTag(AnimTypeHandToHand); break;
@@ -1635,7 +1635,7 @@ void UCombatComponentBase::ExitCombatModes()
             }
         }
     }
-    OnCombatModesExited.Broadcast();
+    Events.OnCombatModesExited.Broadcast();
 }
 
 void UCombatComponentBase::SetCombatStance(EWeaponAnimationType Type)
@@ -1645,7 +1645,7 @@ void UCombatComponentBase::SetCombatStance(EWeaponAnimationType Type)
         AnimInstance->Montage_Stop(0.35f, CurrentAttack.PlayedAttackMontage);
     }
     SetCombatModeForAnimationType(Type);
-    OnCombatStanceChanged.Broadcast(Type);
+    Events.OnCombatStanceChanged.Broadcast(Type);
 }
 
 namespace
@@ -1682,7 +1682,7 @@ FGameplayTag UCombatComponentBase::PlayDodgeAnimation(const FGameplayTagContaine
     {
         return FGameplayTag();
     }
-    PendingCounterKind = bNoEscapeCounter ? ECounterAttackType::NoEscape : ECounterAttackType::AfterDodge;
+    CounterLatches.PendingCounterKind = CounterLatches.bNoEscapeCounter ? ECounterAttackType::NoEscape : ECounterAttackType::AfterDodge;
     LastDodge.TakeDirection();
     LastDodge.LastDodgeDirectionTag = GetDodgeDirectionTag();
     FGameplayTagContainer Tags = QueryTags;
@@ -1702,13 +1702,13 @@ FGameplayTag UCombatComponentBase::PlayDodgeAnimation(const FGameplayTagContaine
                                                               EMontagePlayReturnType::MontageLength, 0.0f, true);
     }
     PlayFaceAnimation(AnimationDodge);
-    LastPlayedActionMontage = Montage;
-    AttackStartRotation = GetOwner()->GetActorRotation();
+    MontageWatch.LastPlayedActionMontage = Montage;
+    AttackExecution.AttackStartRotation = GetOwner()->GetActorRotation();
     const FRotator Forward = GetCombatForwardDirection().Rotation();
-    AttackTargetRotation = FRotator(0.0, Forward.Yaw + AdditiveCharacterRotation.Yaw, Forward.Roll + AdditiveCharacterRotation.Roll);
-    bRotateToAttackTarget = true;
+    AttackExecution.AttackTargetRotation = FRotator(0.0, Forward.Yaw + AdditiveCharacterRotation.Yaw, Forward.Roll + AdditiveCharacterRotation.Roll);
+    AttackExecution.bRotateToAttackTarget = true;
     ActivityTimes.LastDodgeTime = float(WorldSeconds(this));
-    OnDodgeStarted.Broadcast();
+    Events.OnDodgeStarted.Broadcast();
     return LastDodge.LastDodgeDirectionTag;
 }
 
@@ -1716,7 +1716,7 @@ void UCombatComponentBase::ReplaceDodgeAnimation(const FGameplayTagContainer& Qu
 {
     UAnimInstance* AnimInstance = GetOwnerAnimInstance();
     UCombatAnimationConfig* Animations = GetCurrentCombatAnimations();
-    if (!AnimInstance || !Animations || !LastPlayedActionMontage.IsValid() || !AnimInstance->Montage_IsPlaying(LastPlayedActionMontage.Get()))
+    if (!AnimInstance || !Animations || !MontageWatch.LastPlayedActionMontage.IsValid() || !AnimInstance->Montage_IsPlaying(MontageWatch.LastPlayedActionMontage.Get()))
     {
         return;
     }
@@ -1727,7 +1727,7 @@ void UCombatComponentBase::ReplaceDodgeAnimation(const FGameplayTagContainer& Qu
         Tags.AppendTags(ParentAbilitySystemComponent->GetOwnedGameplayTags());
     }
     UAnimMontage* Montage = QueryMontageSet(Animations->Dodges, Tags);
-    LastPlayedActionMontage = Montage;
+    MontageWatch.LastPlayedActionMontage = Montage;
     if (Montage)
     {
         UCombatBlueprintFunctionLibrary::PlayMontageWithBlend(AnimInstance, CustomBlendTimesMatrix, Montage, GetMontagePlayRate(Montage),

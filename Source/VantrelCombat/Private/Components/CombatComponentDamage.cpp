@@ -144,17 +144,15 @@ void UCombatComponentBase::BP_ApplyAttackDamage(const FAttackData& InAttack, con
         const bool bHealth = std::abs(H) > NegligibleAmount;
         if (bHealth)
         {
-            ApplyDamageEffect(Attacker, Defender, Attacker->HealthDamageSpec, DamageHealth, H, AttackerTags);
+            ApplyDamageEffect(Attacker, Defender, Attacker->OutgoingSpecs.HealthDamage, DamageHealth, H, AttackerTags);
         }
         const UCombatAction* ResponseAction = InOpponentResponse.Action;
-        const FGameplayEffectSpecHandle& StaminaSpec = S < 0.0f                                     ? Attacker->StaminaCombatRestoreSpec
-                                                       : (ResponseAction && ResponseAction->bIsOmniblock) ? Attacker->OmniblockStaminaDamageSpec
-                                                                                                    : Attacker->StaminaDamageSpec;
+        const FGameplayEffectSpecHandle& StaminaSpec = Attacker->OutgoingSpecs.StaminaSpecFor(S, ResponseAction && ResponseAction->bIsOmniblock);
         ApplyDamageEffect(Attacker, Defender, StaminaSpec, DamageStamina, std::abs(S), FGameplayTagContainer());
         if (bHealth || std::abs(S) > NegligibleAmount)
         {
             Defender->OnDamageTaken();
-            Defender->OnDamageReceivedEvent.Broadcast();
+            Defender->Events.OnDamageReceivedEvent.Broadcast();
         }
         if (bHealth)
         {
@@ -166,7 +164,7 @@ void UCombatComponentBase::BP_ApplyAttackDamage(const FAttackData& InAttack, con
         CalculateAttackDamage(InAttack, InOpponentResponse, false, bReflectCharge, bReflect, AttackerWeapon, DefenderWeapon, H, S);
         if (std::abs(H) > NegligibleAmount)
         {
-            const float Previewed = Attacker->ComputeSpecDamage(Defender, Attacker->HealthDamageSpec, DamageHealth, H, AttackerTags);
+            const float Previewed = Attacker->ComputeSpecDamage(Defender, Attacker->OutgoingSpecs.HealthDamage, DamageHealth, H, AttackerTags);
             const UCombatAction* ResponseAction = InOpponentResponse.Action;
             const bool bDefensive = ResponseAction && ResponseAction->Type == ECombatActionType::Defensive;
             const bool bParry = bDefensive && ResponseAction->bIsParry;
@@ -206,23 +204,23 @@ void UCombatComponentBase::BP_ApplyAttackDamage(const FAttackData& InAttack, con
     const FGameplayTagContainer DefenderTags = GetWeaponEffectTags(DefenderWeapon);
     if (std::abs(H) > NegligibleAmount)
     {
-        ApplyDamageEffect(Defender, Attacker, Defender->HealthDamageSpec, DamageHealth, H, DefenderTags);
+        ApplyDamageEffect(Defender, Attacker, Defender->OutgoingSpecs.HealthDamage, DamageHealth, H, DefenderTags);
     }
-    ApplyDamageEffect(Defender, Attacker, Defender->StaminaDamageSpec, DamageStamina, S, FGameplayTagContainer());
+    ApplyDamageEffect(Defender, Attacker, Defender->OutgoingSpecs.StaminaDamage, DamageStamina, S, FGameplayTagContainer());
 
     if (HasTag(Defender, Stun))
     {
-        Attacker->OnOpponentStunned.Broadcast(Defender);
+        Attacker->Events.OnOpponentStunned.Broadcast(Defender);
     }
     if (HasTag(Attacker, Stun))
     {
-        Defender->OnOpponentStunned.Broadcast(Attacker);
+        Defender->Events.OnOpponentStunned.Broadcast(Attacker);
     }
     for (UCombatComponentBase* Side : {Attacker, Defender})
     {
         if (!Side->IsAlive())
         {
-            Side->OnKilledInExchangeEvent.Broadcast();
+            Side->Events.OnKilledInExchangeEvent.Broadcast();
         }
     }
 }
@@ -363,11 +361,11 @@ void UCombatComponentBase::ApplyReflectedDamage(AActor* Attacker, float Magnitud
 {
     const auto* AbilityOwner = Cast<IAbilitySystemInterface>(Attacker);
     UAbilitySystemComponent* AttackerAbilities = AbilityOwner ? AbilityOwner->GetAbilitySystemComponent() : nullptr;
-    if (!AttackerAbilities || !ParentAbilitySystemComponent || !ReflectDamageSpec.IsValid())
+    if (!AttackerAbilities || !ParentAbilitySystemComponent || !OutgoingSpecs.ReflectDamage.IsValid())
     {
         return;
     }
-    FGameplayEffectSpec& Spec = *ReflectDamageSpec.Data;
+    FGameplayEffectSpec& Spec = *OutgoingSpecs.ReflectDamage.Data;
     Spec.DynamicAssetTags = FGameplayTagContainer();
     if (bParry)
         Spec.DynamicAssetTags.AddTag(AnimationParry);
@@ -380,7 +378,7 @@ void UCombatComponentBase::ApplyReflectedDamage(AActor* Attacker, float Magnitud
     }
     if (ParentAbilitySystemComponent->HasMatchingGameplayTag(ReflectCharge))
     {
-        NotifyDamageReflected.Broadcast(Attacker, GetOwner());
+        Events.NotifyDamageReflected.Broadcast(Attacker, GetOwner());
     }
 }
 
@@ -399,30 +397,30 @@ void UCombatComponentBase::ApplyActionStaminaCost(float Cost, float Regeneration
     {
         Tags.AddTag(AttackNewManualDirection);
     }
-    if (RegenerationBlockTime > 0.0f && BlockStaminaRegenSpec.IsValid())
+    if (RegenerationBlockTime > 0.0f && OutgoingSpecs.BlockStaminaRegen.IsValid())
     {
-        BlockStaminaRegenSpec.Data->SetSetByCallerMagnitude(BlockStaminaRegenTime, RegenerationBlockTime);
-        ApplyToSelf(ParentAbilitySystemComponent, BlockStaminaRegenSpec);
+        OutgoingSpecs.BlockStaminaRegen.Data->SetSetByCallerMagnitude(BlockStaminaRegenTime, RegenerationBlockTime);
+        ApplyToSelf(ParentAbilitySystemComponent, OutgoingSpecs.BlockStaminaRegen);
     }
-    if (StaminaDamageSpec.IsValid())
+    if (OutgoingSpecs.StaminaDamage.IsValid())
     {
-        StaminaDamageSpec.Data->SetSetByCallerMagnitude(DamageStamina, Cost);
-        StaminaDamageSpec.Data->DynamicAssetTags = Tags;
-        ApplyToSelf(ParentAbilitySystemComponent, StaminaDamageSpec);
+        OutgoingSpecs.StaminaDamage.Data->SetSetByCallerMagnitude(DamageStamina, Cost);
+        OutgoingSpecs.StaminaDamage.Data->DynamicAssetTags = Tags;
+        ApplyToSelf(ParentAbilitySystemComponent, OutgoingSpecs.StaminaDamage);
     }
-    LastStaminaCost = Cost;
+    DefenceMemory.LastStaminaCost = Cost;
 }
 
-void UCombatComponentBase::ApplyWeakness() { WeaknessEffectHandle = ApplyToSelf(ParentAbilitySystemComponent, WeaknessSpec); }
+void UCombatComponentBase::ApplyWeakness() { AppliedEffects.Weakness = ApplyToSelf(ParentAbilitySystemComponent, OutgoingSpecs.Weakness); }
 
 void UCombatComponentBase::ReceiveBleeding(UAbilitySystemComponent* Source, const FGameplayEffectSpecHandle& Spec)
 {
     if (Source && Spec.IsValid() && Spec.Data->Def && ParentAbilitySystemComponent)
     {
-        BleedingEffectHandle = Source->ApplyGameplayEffectSpecToTarget(*Spec.Data, ParentAbilitySystemComponent);
+        AppliedEffects.Bleeding = Source->ApplyGameplayEffectSpecToTarget(*Spec.Data, ParentAbilitySystemComponent);
         return;
     }
-    BleedingEffectHandle = ApplyToSelf(ParentAbilitySystemComponent, BleedingSpec);
+    AppliedEffects.Bleeding = ApplyToSelf(ParentAbilitySystemComponent, OutgoingSpecs.Bleeding);
 }
 
 FActiveGameplayEffectHandle UCombatComponentBase::ApplyEffectClassWithMagnitudes(UCombatComponentBase* Target, TSubclassOf<UGameplayEffect> EffectClass,
@@ -477,54 +475,54 @@ bool UCombatComponentBase::HasLostAllStamina() const
 void UCombatComponentBase::LockHealth()
 {
     UnlockHealth();
-    if (!ParentAbilitySystemComponent || !HealthOverrideSpec.IsValid())
+    if (!ParentAbilitySystemComponent || !OutgoingSpecs.HealthOverride.IsValid())
     {
         return;
     }
-    HealthOverrideSpec.Data->SetSetByCallerMagnitude(OverrideHealth, ParentAbilitySystemComponent->GetNumericAttribute(HealthAttribute()));
-    HealthLockHandle = ApplyToSelf(ParentAbilitySystemComponent, HealthOverrideSpec);
+    OutgoingSpecs.HealthOverride.Data->SetSetByCallerMagnitude(OverrideHealth, ParentAbilitySystemComponent->GetNumericAttribute(HealthAttribute()));
+    AppliedEffects.HealthLock = ApplyToSelf(ParentAbilitySystemComponent, OutgoingSpecs.HealthOverride);
 }
 
 void UCombatComponentBase::UnlockHealth()
 {
-    if (HealthLockHandle.IsValid() && ParentAbilitySystemComponent)
+    if (AppliedEffects.HealthLock.IsValid() && ParentAbilitySystemComponent)
     {
-        ParentAbilitySystemComponent->RemoveActiveGameplayEffect(HealthLockHandle);
+        ParentAbilitySystemComponent->RemoveActiveGameplayEffect(AppliedEffects.HealthLock);
     }
-    HealthLockHandle = FActiveGameplayEffectHandle();
+    AppliedEffects.HealthLock = FActiveGameplayEffectHandle();
 }
 
 void UCombatComponentBase::LockStamina()
 {
     UnlockStamina();
-    if (!ParentAbilitySystemComponent || !StaminaOverrideSpec.IsValid())
+    if (!ParentAbilitySystemComponent || !OutgoingSpecs.StaminaOverride.IsValid())
     {
         return;
     }
-    StaminaOverrideSpec.Data->SetSetByCallerMagnitude(OverrideStamina, ParentAbilitySystemComponent->GetNumericAttribute(StaminaAttribute()));
-    StaminaLockHandle = ApplyToSelf(ParentAbilitySystemComponent, StaminaOverrideSpec);
+    OutgoingSpecs.StaminaOverride.Data->SetSetByCallerMagnitude(OverrideStamina, ParentAbilitySystemComponent->GetNumericAttribute(StaminaAttribute()));
+    AppliedEffects.StaminaLock = ApplyToSelf(ParentAbilitySystemComponent, OutgoingSpecs.StaminaOverride);
 }
 
 void UCombatComponentBase::UnlockStamina()
 {
-    if (StaminaLockHandle.IsValid() && ParentAbilitySystemComponent)
+    if (AppliedEffects.StaminaLock.IsValid() && ParentAbilitySystemComponent)
     {
-        ParentAbilitySystemComponent->RemoveActiveGameplayEffect(StaminaLockHandle);
+        ParentAbilitySystemComponent->RemoveActiveGameplayEffect(AppliedEffects.StaminaLock);
     }
-    StaminaLockHandle = FActiveGameplayEffectHandle();
+    AppliedEffects.StaminaLock = FActiveGameplayEffectHandle();
 }
 
 void UCombatComponentBase::SetHealthPercent(float InPercent)
 {
-    if (!ParentAbilitySystemComponent || !HealthRestoreSpec.IsValid())
+    if (!ParentAbilitySystemComponent || !OutgoingSpecs.HealthRestore.IsValid())
     {
         return;
     }
-    const bool bWasLocked = HealthLockHandle.IsValid();
+    const bool bWasLocked = AppliedEffects.HealthLock.IsValid();
     UnlockHealth();
     const float Max = ParentAbilitySystemComponent->GetNumericAttribute(MaxHealthAttribute());
-    HealthRestoreSpec.Data->SetSetByCallerMagnitude(DamageHealth, Max * InPercent - ParentAbilitySystemComponent->GetNumericAttribute(HealthAttribute()));
-    ApplyToSelf(ParentAbilitySystemComponent, HealthRestoreSpec);
+    OutgoingSpecs.HealthRestore.Data->SetSetByCallerMagnitude(DamageHealth, Max * InPercent - ParentAbilitySystemComponent->GetNumericAttribute(HealthAttribute()));
+    ApplyToSelf(ParentAbilitySystemComponent, OutgoingSpecs.HealthRestore);
     if (bWasLocked)
     {
         LockHealth();
@@ -533,15 +531,15 @@ void UCombatComponentBase::SetHealthPercent(float InPercent)
 
 void UCombatComponentBase::SetStaminaPercent(float InPercent)
 {
-    if (!ParentAbilitySystemComponent || !StaminaRestoreSpec.IsValid())
+    if (!ParentAbilitySystemComponent || !OutgoingSpecs.StaminaRestore.IsValid())
     {
         return;
     }
-    const bool bWasLocked = StaminaLockHandle.IsValid();
+    const bool bWasLocked = AppliedEffects.StaminaLock.IsValid();
     UnlockStamina();
     const float Max = ParentAbilitySystemComponent->GetNumericAttribute(MaxStaminaAttribute());
-    StaminaRestoreSpec.Data->SetSetByCallerMagnitude(DamageStamina, Max * InPercent - ParentAbilitySystemComponent->GetNumericAttribute(StaminaAttribute()));
-    ApplyToSelf(ParentAbilitySystemComponent, StaminaRestoreSpec);
+    OutgoingSpecs.StaminaRestore.Data->SetSetByCallerMagnitude(DamageStamina, Max * InPercent - ParentAbilitySystemComponent->GetNumericAttribute(StaminaAttribute()));
+    ApplyToSelf(ParentAbilitySystemComponent, OutgoingSpecs.StaminaRestore);
     if (bWasLocked)
     {
         LockStamina();
@@ -550,7 +548,7 @@ void UCombatComponentBase::SetStaminaPercent(float InPercent)
 
 void UCombatComponentBase::Kill()
 {
-    ApplyToSelf(ParentAbilitySystemComponent, FinisherSpec);
+    ApplyToSelf(ParentAbilitySystemComponent, OutgoingSpecs.Finisher);
     OnDamageTaken();
 }
 
@@ -564,7 +562,7 @@ void UCombatComponentBase::OnDamageTaken()
     {
         TryStunByHealth();
     }
-    OnDamageTakenNative.Broadcast();
+    Events.OnDamageTakenNative.Broadcast();
 }
 
 bool UCombatComponentBase::IsFatigued() const { return HasTag(this, Fatigued); }
@@ -576,13 +574,13 @@ void UCombatComponentBase::OnPreDeathTagChanged(FGameplayTag Tag, int32 Count)
     if (Count > 0)
     {
         Die();
-        bDeathHandled = true;
+        ModeState.bDeathHandled = true;
     }
 }
 
 void UCombatComponentBase::OnDeadTagChanged(FGameplayTag Tag, int32 Count)
 {
-    if (Count > 0 && !bDeathHandled)
+    if (Count > 0 && !ModeState.bDeathHandled)
     {
         Die();
     }
@@ -591,8 +589,8 @@ void UCombatComponentBase::OnDeadTagChanged(FGameplayTag Tag, int32 Count)
 void UCombatComponentBase::Die()
 {
     SetCurrentState(ECombatState::Dead);
-    OnDiedEvent.Broadcast();
-    if (bDieWithoutMontage)
+    Events.OnDiedEvent.Broadcast();
+    if (ModeState.bDieWithoutMontage)
     {
         return;
     }
@@ -608,7 +606,7 @@ void UCombatComponentBase::Die()
     AnimInstance->Montage_Play(Deaths[Index], 1.0f, EMontagePlayReturnType::MontageLength, 0.0f, true);
 }
 
-void UCombatComponentBase::ApplyStun() { StunEffectHandle = ApplyToSelf(ParentAbilitySystemComponent, StunSpec); }
+void UCombatComponentBase::ApplyStun() { AppliedEffects.Stun = ApplyToSelf(ParentAbilitySystemComponent, OutgoingSpecs.Stun); }
 
 void UCombatComponentBase::OnStunTagChanged(FGameplayTag Tag, int32 Count)
 {
@@ -617,20 +615,20 @@ void UCombatComponentBase::OnStunTagChanged(FGameplayTag Tag, int32 Count)
     {
         if (CurrentState == ECombatState::Hitstun)
         {
-            PendingStunKind = EStunType::Stun;
-            CustomRecoveryStunMontageToPlay = nullptr;
+            CounterLatches.PendingStunKind = EStunType::Stun;
+            MontageWatch.CustomRecoveryStunMontageToPlay = nullptr;
             return;
         }
-        if (PendingStunKind == EStunType::CustomStun && CustomRecoveryStunMontageToPlay.IsValid())
+        if (CounterLatches.PendingStunKind == EStunType::CustomStun && MontageWatch.CustomRecoveryStunMontageToPlay.IsValid())
         {
             if (AnimInstance)
             {
-                UAnimMontage* Recovery = CustomRecoveryStunMontageToPlay.Get();
+                UAnimMontage* Recovery = MontageWatch.CustomRecoveryStunMontageToPlay.Get();
                 UCombatBlueprintFunctionLibrary::PlayMontageWithBlend(AnimInstance, CustomBlendTimesMatrix, Recovery, GetMontagePlayRate(Recovery),
                                                                       EMontagePlayReturnType::MontageLength, 0.0f, true);
             }
-            PendingStunKind = EStunType::CustomStunRecovery;
-            CustomRecoveryStunMontageToPlay = nullptr;
+            CounterLatches.PendingStunKind = EStunType::CustomStunRecovery;
+            MontageWatch.CustomRecoveryStunMontageToPlay = nullptr;
             return;
         }
         SetState(ECombatState::Idle);
@@ -639,13 +637,13 @@ void UCombatComponentBase::OnStunTagChanged(FGameplayTag Tag, int32 Count)
     UAnimMontage* StunMontage = nullptr;
     if (const UCombatAnimationConfig* Animations = GetCurrentCombatAnimations(); Animations && AnimInstance)
     {
-        if (PendingStunKind == EStunType::Stun)
+        if (CounterLatches.PendingStunKind == EStunType::Stun)
         {
             StunMontage = Animations->StunMontage;
         }
-        else if (PendingStunKind == EStunType::Knockdown)
+        else if (CounterLatches.PendingStunKind == EStunType::Knockdown)
         {
-            auto Found = Animations->KnockdownHitReactions.find(HitDirection);
+            auto Found = Animations->KnockdownHitReactions.find(DefenceMemory.HitDirection);
             StunMontage = Found != Animations->KnockdownHitReactions.end() ? Found->second : nullptr;
         }
     }
@@ -694,8 +692,8 @@ AWeaponBase* UCombatComponentBase::GetMainWeapon() const { return GetMainWeapon_
 TWeakObjectPtr<AWeaponBase> UCombatComponentBase::GetMainWeapon_WeakPtr() const
 {
     // Only an entry that holds a weapon counts: no empty entry is added.
-    auto Found = SpawnedWeapons.find(EWeaponSlot::RightHand);
-    return Found != SpawnedWeapons.end() ? Found->second : nullptr;
+    auto Found = WeaponState.SpawnedWeapons.find(EWeaponSlot::RightHand);
+    return Found != WeaponState.SpawnedWeapons.end() ? Found->second : nullptr;
 }
 
 TSubclassOf<AWeaponBase> UCombatComponentBase::GetEquippedWeapon(EEquipmentSlotType SlotType) const
@@ -736,9 +734,9 @@ void UCombatComponentBase::OnItemEquipped(EEquipmentSlotType EquipmentSlot, FIte
     }
     if (Data->WeaponBlueprint.IsNull())
     {
-        if (SheathedWeaponHolder)
+        if (WeaponState.SheathedWeaponHolder)
         {
-            SheathedWeaponHolder->SetSheathedWeapon(nullptr, FVector(1, 1, 1));
+            WeaponState.SheathedWeaponHolder->SetSheathedWeapon(nullptr, FVector(1, 1, 1));
         }
         if (!UsesStubAI() && IsActive())
         {
@@ -747,23 +745,23 @@ void UCombatComponentBase::OnItemEquipped(EEquipmentSlotType EquipmentSlot, FIte
         return;
     }
     // At most one load in flight: a new equip replaces the previous request, whose completion then does nothing.
-    const int32 Request = ++WeaponLoadHandle;
+    const int32 Request = ++WeaponState.WeaponLoadHandle;
     TWeakObjectPtr<UCombatComponentBase> Self(this);
     const TWeakObjectPtr<const UItemWeaponDataAsset> WeakData(Data);
     auto Complete = [Self, Request, EquipmentSlot, WeakData]() {
         UCombatComponentBase* Component = Self.Get();
-        if (Component && Component->WeaponLoadHandle == Request && WeakData.IsValid())
+        if (Component && Component->WeaponState.WeaponLoadHandle == Request && WeakData.IsValid())
         {
-            Component->WeaponLoadHandle = 0;
-            Component->WeaponLoadRequest.reset();
+            Component->WeaponState.WeaponLoadHandle = 0;
+            Component->WeaponState.WeaponLoadRequest.reset();
             Component->OnWeaponAssetsLoaded(EquipmentSlot, WeakData.Get());
         }
     };
-    if (WeaponLoadRequest)
+    if (WeaponState.WeaponLoadRequest)
     {
-        WeaponLoadRequest->CancelHandle();
+        WeaponState.WeaponLoadRequest->CancelHandle();
     }
-    WeaponLoadRequest = UAssetManager::GetStreamableManager().RequestAsyncLoad(
+    WeaponState.WeaponLoadRequest = UAssetManager::GetStreamableManager().RequestAsyncLoad(
         {Data->WeaponBlueprint.ToSoftObjectPath(), Data->GetScabbardMesh().ToSoftObjectPath(), Data->GetWeaponMesh().ToSoftObjectPath()}, Complete,
         FStreamableManager::DefaultAsyncLoadPriority, false, "CombatWeaponAssets");
 }
@@ -773,23 +771,23 @@ void UCombatComponentBase::OnWeaponAssetsLoaded(EEquipmentSlotType Slot, const U
     EquippedWeapon = GetEquippedWeapon(EEquipmentSlotType::Weapon);
     EquippedWeaponOffHand = GetEquippedWeapon(EEquipmentSlotType::OffHand);
     UStaticMesh* WeaponMesh = Cast<UStaticMesh>(ItemData->GetWeaponMesh().Get());
-    (Slot == EEquipmentSlotType::Weapon ? EquippedWeaponMesh : EquippedWeaponOffhandMesh) = WeaponMesh;
-    EquippedScabbardMesh = Cast<UStaticMesh>(ItemData->GetScabbardMesh().Get());
-    if (SheathedWeaponHolder)
+    (Slot == EEquipmentSlotType::Weapon ? WeaponState.EquippedWeaponMesh : WeaponState.EquippedWeaponOffhandMesh) = WeaponMesh;
+    WeaponState.EquippedScabbardMesh = Cast<UStaticMesh>(ItemData->GetScabbardMesh().Get());
+    if (WeaponState.SheathedWeaponHolder)
     {
-        SheathedWeaponHolder->SetScabbard(EquippedScabbardMesh);
+        WeaponState.SheathedWeaponHolder->SetScabbard(WeaponState.EquippedScabbardMesh);
         const TSubclassOf<AWeaponBase> SlotClass = Slot == EEquipmentSlotType::Weapon ? EquippedWeapon : EquippedWeaponOffHand;
-        if (EquippedWeaponMesh && SlotClass)
+        if (WeaponState.EquippedWeaponMesh && SlotClass)
         {
-            SheathedWeaponHolder->SetSheathedWeapon(EquippedWeaponMesh, GetDefault<AWeaponBase>(SlotClass.Get())->GetSheathedWeaponScale(ItemData->WeaponType));
+            WeaponState.SheathedWeaponHolder->SetSheathedWeapon(WeaponState.EquippedWeaponMesh, GetDefault<AWeaponBase>(SlotClass.Get())->GetSheathedWeaponScale(ItemData->WeaponType));
         }
-        SheathedWeaponHolder->SetSheathedWeaponVisible(true);
+        WeaponState.SheathedWeaponHolder->SetSheathedWeaponVisible(true);
     }
     if (UsesStubAI())
     {
         return;
     }
-    const bool bStyleLocked = HasTag(this, DisableChangingCombatStyle) && CurrentWeaponAnimationType != EWeaponAnimationType::Sword;
+    const bool bStyleLocked = HasTag(this, DisableChangingCombatStyle) && ModeState.CurrentWeaponAnimationType != EWeaponAnimationType::Sword;
     if (!bStyleLocked && IsActive() && ParentAbilitySystemComponent)
     {
         ParentAbilitySystemComponent->AddLooseGameplayTag(SkipStowAnim);
@@ -805,10 +803,10 @@ void UCombatComponentBase::OnItemUnequipped(EEquipmentSlotType EquipmentSlot, FI
         return;
     }
     RemoveWeapon(EquipmentSlot == EEquipmentSlotType::Weapon ? EWeaponSlot::RightHand : EWeaponSlot::LeftHand, true);
-    if (SheathedWeaponHolder)
+    if (WeaponState.SheathedWeaponHolder)
     {
-        SheathedWeaponHolder->SetSheathedWeapon(nullptr, FVector(1, 1, 1));
-        SheathedWeaponHolder->SetScabbard(nullptr);
+        WeaponState.SheathedWeaponHolder->SetSheathedWeapon(nullptr, FVector(1, 1, 1));
+        WeaponState.SheathedWeaponHolder->SetScabbard(nullptr);
     }
 }
 
@@ -849,16 +847,16 @@ bool UCombatComponentBase::SpawnEquippedWeapon(bool bUpdateCombatModeGameplayTag
         return false;
     }
     RemoveAllWeapons(true);
-    CurrentWeaponAnimationType = EWeaponAnimationType::Sword;
+    ModeState.CurrentWeaponAnimationType = EWeaponAnimationType::Sword;
     SpawnWeapon(EWeaponSlot::RightHand, MainHand, MainData);
     SpawnWeapon(EWeaponSlot::LeftHand, OffHand, OffData);
-    if (SheathedWeaponHolder)
+    if (WeaponState.SheathedWeaponHolder)
     {
-        SheathedWeaponHolder->SetSheathedWeaponVisible(false);
+        WeaponState.SheathedWeaponHolder->SetSheathedWeaponVisible(false);
     }
     if (bUpdateCombatModeGameplayTag)
     {
-        SetCombatModeForAnimationType(CurrentWeaponAnimationType);
+        SetCombatModeForAnimationType(ModeState.CurrentWeaponAnimationType);
     }
     return true;
 }
@@ -886,7 +884,7 @@ void UCombatComponentBase::SpawnWeaponOfClass(EWeaponSlot Slot, UClass* Class, c
     {
         return;
     }
-    SpawnedWeapons[Slot] = Weapon;
+    WeaponState.SpawnedWeapons[Slot] = Weapon;
     if (ACharacter* Character = OwnerCharacter.Get())
     {
         if (USceneComponent* Mesh = Character->GetMesh<USkeletalMeshComponent>())
@@ -906,8 +904,8 @@ void UCombatComponentBase::SpawnWeaponOfClass(EWeaponSlot Slot, UClass* Class, c
     Weapon->WeaponDataAsset = const_cast<UItemWeaponDataAsset*>(ItemData);
     if (Weapon == GetMainWeapon())
     {
-        OnMainWeaponSpawned.Broadcast(Weapon);
-        OnAnimationsChanged.Broadcast();
+        Events.OnMainWeaponSpawned.Broadcast(Weapon);
+        Events.OnAnimationsChanged.Broadcast();
     }
     UpdateAnimationTypeTags();
     RefreshThreadSafeState();
@@ -916,13 +914,13 @@ void UCombatComponentBase::SpawnWeaponOfClass(EWeaponSlot Slot, UClass* Class, c
 
 void UCombatComponentBase::RemoveWeapon(EWeaponSlot Slot, bool bShouldUpdateAnimLayers)
 {
-    auto Found = SpawnedWeapons.find(Slot);
-    if (Found == SpawnedWeapons.end())
+    auto Found = WeaponState.SpawnedWeapons.find(Slot);
+    if (Found == WeaponState.SpawnedWeapons.end())
     {
         return;
     }
     AWeaponBase* Weapon = Found->second;
-    SpawnedWeapons.erase(Found);
+    WeaponState.SpawnedWeapons.erase(Found);
     if (Weapon)
     {
         if (Weapon->HitCollider)
@@ -934,9 +932,9 @@ void UCombatComponentBase::RemoveWeapon(EWeaponSlot Slot, bool bShouldUpdateAnim
         Weapon->OwningCombatComponent = nullptr;
         Weapon->Destroy();
     }
-    if (Slot == EWeaponSlot::RightHand && SheathedWeaponHolder)
+    if (Slot == EWeaponSlot::RightHand && WeaponState.SheathedWeaponHolder)
     {
-        SheathedWeaponHolder->SetSheathedWeaponVisible(true);
+        WeaponState.SheathedWeaponHolder->SetSheathedWeaponVisible(true);
     }
     if (bShouldUpdateAnimLayers)
     {
@@ -947,7 +945,7 @@ void UCombatComponentBase::RemoveWeapon(EWeaponSlot Slot, bool bShouldUpdateAnim
 void UCombatComponentBase::RemoveAllWeapons(bool bShouldUpdateAnimLayers)
 {
     // A copy: removing changes the map.
-    const std::map<EWeaponSlot, AWeaponBase*> Slots = SpawnedWeapons;
+    const std::map<EWeaponSlot, AWeaponBase*> Slots = WeaponState.SpawnedWeapons;
     for (const auto& [Slot, Weapon] : Slots)
     {
         RemoveWeapon(Slot, bShouldUpdateAnimLayers);
@@ -958,8 +956,8 @@ AWeaponBase* UCombatComponentBase::GetDefendingWeapon(EWeaponSwingDirection Dire
 
 void UCombatComponentBase::OnWeaponInHandTagChanged(FGameplayTag Tag, int32 Count)
 {
-    if (SheathedWeaponHolder)
+    if (WeaponState.SheathedWeaponHolder)
     {
-        SheathedWeaponHolder->SetSheathedWeaponVisible(Count == 0);
+        WeaponState.SheathedWeaponHolder->SetSheathedWeaponVisible(Count == 0);
     }
 }

@@ -233,10 +233,10 @@ void UCombatComponentBase::ReactToHit(const FCombatNotifyData& AnimData, const F
     Response = FAttackData();
     Response.Instigator = this;
     Response.Target = Attacker;
-    CurrentAttackTarget = Attacker;
+    AttackExecution.CurrentAttackTarget = Attacker;
     const AWeaponBase* AttackerWeapon = Attacker->GetWeaponInSlot(AnimData.WeaponSlot);
-    PendingStunKind = AttackerWeapon && AttackerWeapon->bCanKnockDown ? EStunType::Knockdown : EStunType::Stun;
-    HitDirection = AnimData.ActionDirection;
+    CounterLatches.PendingStunKind = AttackerWeapon && AttackerWeapon->bCanKnockDown ? EStunType::Knockdown : EStunType::Stun;
+    DefenceMemory.HitDirection = AnimData.ActionDirection;
 
     // 2. The tags both sides' reactions are chosen by.
     FGameplayTagContainer OwnTags = OwnedTags(this);
@@ -278,14 +278,14 @@ void UCombatComponentBase::ReactToHit(const FCombatNotifyData& AnimData, const F
     }
 
     // 4. The hit is announced, the reaction montage played unless held off, and the defending weapon reported.
-    OnHitReceived.Broadcast(Attacker->GetOwner());
+    Events.OnHitReceived.Broadcast(Attacker->GetOwner());
     if (Montage)
     {
         FReactionMontageFacts Facts;
         Facts.bReactionsDisabledDuringAttacks = Carries(this, DisableReactionsDuringAttacks);
         Facts.bAdditiveHitMontage = IsAdditiveHitMontage(Montage);
         Facts.bNoResponseAction = Response.Action == (Config ? Config->NoneAction : nullptr);
-        Facts.bOwnSwingOrDashAttack = bDashAttackInProgress || CurrentState == ECombatState::Startup || CurrentState == ECombatState::Active;
+        Facts.bOwnSwingOrDashAttack = AttackExecution.bDashAttackInProgress || CurrentState == ECombatState::Startup || CurrentState == ECombatState::Active;
         Facts.bUndefended = Defense == EDefenseType::None;
         Facts.bReflectCharge = Carries(this, ReflectCharge);
         Facts.bBlocking = CurrentState == ECombatState::Blocking;
@@ -341,11 +341,11 @@ bool UCombatComponentBase::PerformHitReaction(const FHitReaction& Reaction, EDef
 {
     if (Reaction.bGrantsCounter)
     {
-        PendingCounterKind = bNoEscapeCounter ? ECounterAttackType::NoEscape : ECounterAttackType::AfterParry;
+        CounterLatches.PendingCounterKind = CounterLatches.bNoEscapeCounter ? ECounterAttackType::NoEscape : ECounterAttackType::AfterParry;
     }
     if (Reaction.bMarksAttackParry)
     {
-        bRespondedWithAttackParry = true;
+        CounterLatches.bRespondedWithAttackParry = true;
     }
     if (Reaction.bOmniblockTags)
     {
@@ -371,9 +371,9 @@ bool UCombatComponentBase::PerformHitReaction(const FHitReaction& Reaction, EDef
     {
         if (IsAttackingOrDashing(CurrentState))
         {
-            OnAttackFinishedNative.Broadcast(CurrentAttack);
-            OnAttackEnded.Broadcast(CurrentAttack);
-            OnAttackInterruptedEvent.Broadcast();
+            Events.OnAttackFinishedNative.Broadcast(CurrentAttack);
+            Events.OnAttackEnded.Broadcast(CurrentAttack);
+            Events.OnAttackInterruptedEvent.Broadcast();
         }
         return false;
     }
@@ -385,12 +385,12 @@ bool UCombatComponentBase::PerformHitReaction(const FHitReaction& Reaction, EDef
             Attacker->PlayBlockParryReaction(PickReactionMontage(*MontageSetOf(*AttackerSet, Reaction.AttackerSet), AttackerTags, AnimData, AttackData, false),
                                              Reaction.bAttackerParryReaction);
         }
-        Attacker->OnAttackFinishedNative.Broadcast(AttackData);
-        Attacker->OnAttackEnded.Broadcast(AttackData);
+        Attacker->Events.OnAttackFinishedNative.Broadcast(AttackData);
+        Attacker->Events.OnAttackEnded.Broadcast(AttackData);
     }
     if (Reaction.bAnnouncesBlock)
     {
-        OnAttackBlockedNative.Broadcast(GetCharacter());
+        Events.OnAttackBlockedNative.Broadcast(GetCharacter());
     }
     return true;
 }
@@ -413,7 +413,7 @@ void UCombatComponentBase::NoteDefense(EDefenseType Defense, UCombatComponentBas
     if (Defense != EDefenseType::None)
     {
         ActivityTimes.LastDefenseTime = Now;
-        LastBlockedEnemy = Attacker;
+        DefenceMemory.LastBlockedEnemy = Attacker;
         if (const UOstraAIStub* Stub = AIStub.Get())
         {
             if (UOstraAIBoard* Board = Stub->GetAIBoard())
@@ -422,7 +422,7 @@ void UCombatComponentBase::NoteDefense(EDefenseType Defense, UCombatComponentBas
             }
         }
     }
-    OnDefended.Broadcast(Defense);
+    Events.OnDefended.Broadcast(Defense);
 }
 
 void UCombatComponentBase::PlayReactionMontage(UAnimMontage* ReactionMontage)
@@ -450,12 +450,12 @@ void UCombatComponentBase::PlayReactionMontage(UAnimMontage* ReactionMontage)
     {
         return;
     }
-    LastPlayedReactionMontage = ReactionMontage;
+    MontageWatch.LastPlayedReactionMontage = ReactionMontage;
     if (IsAttackingOrDashing(Previous))
     {
-        OnAttackFinishedNative.Broadcast(CurrentAttack);
-        OnAttackEnded.Broadcast(CurrentAttack);
-        OnAttackInterruptedEvent.Broadcast();
+        Events.OnAttackFinishedNative.Broadcast(CurrentAttack);
+        Events.OnAttackEnded.Broadcast(CurrentAttack);
+        Events.OnAttackInterruptedEvent.Broadcast();
     }
     CurrentAttack = FAttackData();
 }
@@ -472,7 +472,7 @@ void UCombatComponentBase::PlayBlockParryReaction(UAnimMontage* ActionMontage, b
                                                           GetMontagePlayRate(ActionMontage) * ScaleByDifficulty(EPlayRateType::ParryBlockReaction, 1.0f),
                                                           EMontagePlayReturnType::MontageLength, 0.0f, true);
     PlayFaceAnimation(bIsParry ? TAG_Animation_ParryReaction : TAG_Animation_BlockReaction);
-    LastPlayedReactionMontage = ActionMontage;
+    MontageWatch.LastPlayedReactionMontage = ActionMontage;
 }
 
 bool UCombatComponentBase::StartAttackFromMontage(UAnimMontage* Montage)
@@ -487,9 +487,9 @@ bool UCombatComponentBase::StartAttackFromMontage(UAnimMontage* Montage)
     Attack.PlayedAttackMontage = Montage;
     Attack.Action = Window->NotifyData.CombatAction;
     Attack.Instigator = this;
-    Attack.Target = CurrentAttackTarget;
+    Attack.Target = AttackExecution.CurrentAttackTarget;
     SetState(ECombatState::Hitstun);
-    LastPlayedReactionMontage = Montage;
+    MontageWatch.LastPlayedReactionMontage = Montage;
     PerformAttack(Attack, false);
     return true;
 }
@@ -532,8 +532,8 @@ EDefenseType UCombatComponentBase::ReactToCustomHit(FGameplayTagContainer Tags, 
         const UCombatSubsystem* Subsystem = CombatSubsystem.Get();
         const float Scale = Subsystem ? CombatStatQueries::GetParryWindowMultiplier(Subsystem->GetActionDifficultySettings()) : 1.0f;
         const float Window = Scale * (GetParryWindowMultiplier() * ParryWindow);
-        const auto Changed = BlockingDirectionChangeTimes.find(BlockingDirection);
-        const float ChangedAt = Changed != BlockingDirectionChangeTimes.end() ? Changed->second : 0.0f;
+        const auto Changed = DefenceMemory.BlockingDirectionChangeTimes.find(BlockingDirection);
+        const float ChangedAt = Changed != DefenceMemory.BlockingDirectionChangeTimes.end() ? Changed->second : 0.0f;
         if (NowSecondsAsFloat(this) - ChangedAt >= Window)
         {
             Montage = FindMontageInSet(Set->Blocks, Tags);
@@ -545,20 +545,20 @@ EDefenseType UCombatComponentBase::ReactToCustomHit(FGameplayTagContainer Tags, 
             if (ParryAction)
             {
                 const float Reward = (ParryAction->SuccessfulBlockStaminaReward + GetParryStaminaBonus(ParryAction)) * GetParryStaminaMultiplier(ParryAction);
-                ApplyDamageEffect(this, this, StaminaCombatRestoreSpec, DamageStamina, Reward, FGameplayTagContainer());
+                ApplyDamageEffect(this, this, OutgoingSpecs.StaminaCombatRestore, DamageStamina, Reward, FGameplayTagContainer());
             }
             Result = EDefenseType::Parry;
         }
     }
 
     const bool bAllowed = !Carries(this, DisableReactionsDuringAttacks) || IsAdditiveHitMontage(Montage) ||
-                          (!bDashAttackInProgress && (CurrentState == ECombatState::Idle || int32(CurrentState) > int32(ECombatState::Recovery)));
+                          (!AttackExecution.bDashAttackInProgress && (CurrentState == ECombatState::Idle || int32(CurrentState) > int32(ECombatState::Recovery)));
     if (!bAllowed)
     {
         return EDefenseType::None;
     }
-    PendingStunKind = EStunType::Stun;
-    OnHitReceived.Broadcast(Caster);
+    CounterLatches.PendingStunKind = EStunType::Stun;
+    Events.OnHitReceived.Broadcast(Caster);
     if (!Montage)
     {
         return EDefenseType::None;
@@ -583,8 +583,8 @@ void UCombatComponentBase::ReactToCustomStun(UAnimMontage* StunLoopMontage, UAni
     {
         return;
     }
-    PendingStunKind = EStunType::CustomStun;
+    CounterLatches.PendingStunKind = EStunType::CustomStun;
     UCombatBlueprintFunctionLibrary::PlayMontageWithBlend(AnimInstance, CustomBlendTimesMatrix, StunLoopMontage, GetMontagePlayRate(StunLoopMontage),
                                                           EMontagePlayReturnType::MontageLength, 0.0f, true);
-    CustomRecoveryStunMontageToPlay = StunEndMontage;
+    MontageWatch.CustomRecoveryStunMontageToPlay = StunEndMontage;
 }

@@ -74,11 +74,11 @@ const UAnimNotify_CombatNotifyState* FindNearestAttackHitWindow(const UAnimInsta
 }
 
 // A found window becomes the open one, as its begin would make it.
-void TakeOverAttackHitWindow(UCombatComponentBase& Combat, const UAnimNotify_CombatNotifyState& Window)
+void TakeOverAttackHitWindow(UCombatComponentBase& Combat, FCombatWindows& Windows, const UAnimNotify_CombatNotifyState& Window)
 {
-    Combat.AttackHitNotifyData = Window.NotifyData;
-    Combat.bAttackHitWindowOpen = true;
-    Combat.bHitWindowFromActiveAbility = Window.NotifyData.bIsFromActiveAbility;
+    Windows.AttackHitNotifyData = Window.NotifyData;
+    Windows.bAttackHitWindowOpen = true;
+    Windows.bHitWindowFromActiveAbility = Window.NotifyData.bIsFromActiveAbility;
     Combat.CurrentAttack.Direction = Window.NotifyData.ActionDirection;
     if (Window.NotifyData.CombatAction)
     {
@@ -87,19 +87,19 @@ void TakeOverAttackHitWindow(UCombatComponentBase& Combat, const UAnimNotify_Com
 }
 
 // One hit as the weapon's collider would land it, with the hit window open for its length only.
-void StrikeWithWindowOpen(UCombatComponentBase& Combat, AActor* Actor, UPrimitiveComponent* Component, const FHitResult& Hit)
+void StrikeWithWindowOpen(UCombatComponentBase& Combat, FCombatWindows& Windows, AActor* Actor, UPrimitiveComponent* Component, const FHitResult& Hit)
 {
-    const bool bWasOpen = Combat.bAttackHitWindowOpen;
-    Combat.bAttackHitWindowOpen = true;
+    const bool bWasOpen = Windows.bAttackHitWindowOpen;
+    Windows.bAttackHitWindowOpen = true;
     Combat.OnHitboxOverlap(nullptr, Actor, Component, 0, true, Hit);
-    Combat.bAttackHitWindowOpen = bWasOpen;
+    Windows.bAttackHitWindowOpen = bWasOpen;
 }
 } // namespace
 
 AWeaponBase* UCombatComponentBase::GetWeaponInSlot(EWeaponSlot Slot) const
 {
-    const auto Found = SpawnedWeapons.find(Slot);
-    return Found != SpawnedWeapons.end() ? Found->second : nullptr;
+    const auto Found = WeaponState.SpawnedWeapons.find(Slot);
+    return Found != WeaponState.SpawnedWeapons.end() ? Found->second : nullptr;
 }
 
 uint8 UCombatComponentBase::GetEquippedArmorMaterial() const
@@ -112,7 +112,7 @@ uint8 UCombatComponentBase::GetEquippedArmorMaterial() const
 
 void UCombatComponentBase::SetHitboxOverlapBinding(bool bBind)
 {
-    for (const auto& [Index, Hitbox] : Hitboxes)
+    for (const auto& [Index, Hitbox] : WeaponState.Hitboxes)
     {
         if (!Hitbox)
         {
@@ -166,7 +166,7 @@ void UCombatComponentBase::OnHitboxOverlap(UPrimitiveComponent* OverlappedCompon
     {
         return;
     }
-    if (bHitWindowFromActiveAbility)
+    if (Windows.bHitWindowFromActiveAbility)
     {
         HitWindow.Reach(DefenderOwner);
         OnActiveAbilityHit(OtherActor, ImpactPoint);
@@ -174,27 +174,27 @@ void UCombatComponentBase::OnHitboxOverlap(UPrimitiveComponent* OverlappedCompon
     }
     if (Carries(Defender, Invincibility))
     {
-        const bool bBreaksThrough = Carries(this, TAG_Character_State_BulletTime) && !Defender->bCharacterInvisible;
+        const bool bBreaksThrough = Carries(this, TAG_Character_State_BulletTime) && !Defender->BodyEffects.bCharacterInvisible;
         if (!bBreaksThrough)
         {
-            OnAttackPhasedThrough.Broadcast(GetCharacter(), OtherActor);
-            Defender->OnHitDodgedEvent.Broadcast(GetCharacter(), DefenderOwner);
+            Events.OnAttackPhasedThrough.Broadcast(GetCharacter(), OtherActor);
+            Defender->Events.OnHitDodgedEvent.Broadcast(GetCharacter(), DefenderOwner);
             return;
         }
     }
-    bAttackLandedHit = true;
+    Windows.bAttackLandedHit = true;
 
     UOstraAISubsystem* AI = UOstraAISubsystem::Get();
     UOstraAIStub* AttackerStub = AIStub.Get();
     const bool bAttackerIsNpcAgent = AttackerStub && AI && AI->FindPlayerStub() != AttackerStub;
     if (!(bAttackerIsNpcAgent && Defender->UsesStubAI()))
     {
-        ResolveIncomingAttack(AttackHitNotifyData, Defender, ImpactPoint);
+        ResolveIncomingAttack(Windows.AttackHitNotifyData, Defender, ImpactPoint);
         return;
     }
 
     UOstraAIStub* DefenderStub = Defender->GetAIStub();
-    if (!bAttackHitWindowOpen || !CurrentAttack.Weapon || !DefenderStub || !IsValid(DefenderStub) ||
+    if (!Windows.bAttackHitWindowOpen || !CurrentAttack.Weapon || !DefenderStub || !IsValid(DefenderStub) ||
         AttackerStub->GetAttitudeTowards(DefenderStub) == EOstraAIAttitude::Friendly)
     {
         return;
@@ -253,9 +253,9 @@ void UCombatComponentBase::OnSingleHitAnimNotifyBegin(const FSingleHitNotifyData
     }
     const FVector Start = Owner->GetActorLocation();
     FVector Direction = Owner->GetActorForwardVector();
-    if (CurrentAttackTarget)
+    if (AttackExecution.CurrentAttackTarget)
     {
-        const FVector ToTarget = CurrentAttackTarget->GetTargetingOrigin() - Start;
+        const FVector ToTarget = AttackExecution.CurrentAttackTarget->GetTargetingOrigin() - Start;
         Direction = ToTarget.SizeSquared() > 1e-8 ? ToTarget * (1.0 / ToTarget.Size()) : ToTarget;
     }
 
@@ -294,10 +294,10 @@ void UCombatComponentBase::OnSingleHitAnimNotifyBegin(const FSingleHitNotifyData
     {
         return;
     }
-    TakeOverAttackHitWindow(*this, *Window);
+    TakeOverAttackHitWindow(*this, Windows, *Window);
     for (const FHitResult& Each : Hits)
     {
-        StrikeWithWindowOpen(*this, Each.GetActor(), Each.GetComponent(), Each);
+        StrikeWithWindowOpen(*this, Windows, Each.GetActor(), Each.GetComponent(), Each);
     }
 }
 
@@ -331,7 +331,7 @@ void UCombatComponentBase::PerformSphereAbilityHit(float Radius, float MaxAngleD
     const UAnimInstance* AnimInstance = GetOwnerAnimInstance();
     if (const UAnimNotify_CombatNotifyState* Window = AnimInstance && AnimInstance->GetRootMotionMontageInstance() ? FindNearestAttackHitWindow(AnimInstance) : nullptr)
     {
-        TakeOverAttackHitWindow(*this, *Window);
+        TakeOverAttackHitWindow(*this, Windows, *Window);
     }
     for (const FOverlapResult& Overlap : Overlaps)
     {
@@ -353,7 +353,7 @@ void UCombatComponentBase::PerformSphereAbilityHit(float Radius, float MaxAngleD
         {
             FHitResult Hit;
             Hit.Location = Location;
-            StrikeWithWindowOpen(*this, Actor, Overlap.Component.Get(), Hit);
+            StrikeWithWindowOpen(*this, Windows, Actor, Overlap.Component.Get(), Hit);
         }
     }
 }
@@ -387,9 +387,9 @@ void UCombatComponentBase::ResolveIncomingAttack(const FCombatNotifyData& Notify
     {
         return;
     }
-    if (std::find(AttackedEnemiesForTicketsDistribution.begin(), AttackedEnemiesForTicketsDistribution.end(), Target) == AttackedEnemiesForTicketsDistribution.end())
+    if (std::find(TicketState.AttackedEnemiesForTicketsDistribution.begin(), TicketState.AttackedEnemiesForTicketsDistribution.end(), Target) == TicketState.AttackedEnemiesForTicketsDistribution.end())
     {
-        AttackedEnemiesForTicketsDistribution.push_back(Target);
+        TicketState.AttackedEnemiesForTicketsDistribution.push_back(Target);
     }
     // A defender that does not answer (one run by the stub AI) must not leave the previous hit's response here.
     OpponentResponse = FAttackData();
@@ -400,7 +400,7 @@ void UCombatComponentBase::ResolveIncomingAttack(const FCombatNotifyData& Notify
     {
         return;
     }
-    OnAttackImpact.Broadcast(Attack, OpponentResponse);
+    Events.OnAttackImpact.Broadcast(Attack, OpponentResponse);
     Weapon->NotifyAttackImpact(Attack, OpponentResponse, ImpactPoint, false);
     Attack.Target = Defender;
     AWeaponBase* DefenderWeapon = Defender->GetMainWeapon_WeakPtr().Get();
@@ -419,24 +419,24 @@ void UCombatComponentBase::ResolveIncomingAttack(const FCombatNotifyData& Notify
         const FGameplayTag DefenceSound = SoundTagOf(DefenderWeapon);
         if (Response == ParryAction)
         {
-            Defender->OnParriedNative.Broadcast(AttackSound, DefenceSound, AttackerCharacter, DefenderCharacter);
+            Defender->Events.OnParriedNative.Broadcast(AttackSound, DefenceSound, AttackerCharacter, DefenderCharacter);
         }
         else if (Config && Response == Config->AttackParryAction)
         {
-            Defender->OnAttackParriedNative.Broadcast(AttackSound, DefenceSound, AttackerCharacter, DefenderCharacter);
+            Defender->Events.OnAttackParriedNative.Broadcast(AttackSound, DefenceSound, AttackerCharacter, DefenderCharacter);
         }
         else if (Response == Defender->GetOmniBlockAction())
         {
-            Defender->OnOmniBlockedNative.Broadcast(AttackSound, DefenceSound, AttackerCharacter, DefenderCharacter);
+            Defender->Events.OnOmniBlockedNative.Broadcast(AttackSound, DefenceSound, AttackerCharacter, DefenderCharacter);
         }
         else
         {
-            Defender->OnBlockedNative.Broadcast(AttackSound, DefenceSound, AttackerCharacter, DefenderCharacter);
+            Defender->Events.OnBlockedNative.Broadcast(AttackSound, DefenceSound, AttackerCharacter, DefenderCharacter);
         }
         return;
     }
     const uint8 Strength = CurrentAttack.Action ? uint8(CurrentAttack.Action->AttackStrength) : uint8(Attack.Action->AttackStrength);
-    Defender->OnHitTakenNative.Broadcast(Strength, SoundTagOf(Weapon), Defender->GetEquippedArmorMaterial(), AttackerCharacter, DefenderCharacter,
+    Defender->Events.OnHitTakenNative.Broadcast(Strength, SoundTagOf(Weapon), Defender->GetEquippedArmorMaterial(), AttackerCharacter, DefenderCharacter,
                                          Carries(Defender, Stun));
     if (HitImpactTimeline)
     {
@@ -451,8 +451,8 @@ void UCombatComponentBase::HitCreature(AActor* OtherActor, const FVector& Impact
     {
         return;
     }
-    OnCreatureHit.Broadcast(AIStub.Get(), OtherActor);
-    AWeaponBase* Weapon = GetWeaponInSlot(AttackHitNotifyData.WeaponSlot);
+    Events.OnCreatureHit.Broadcast(AIStub.Get(), OtherActor);
+    AWeaponBase* Weapon = GetWeaponInSlot(Windows.AttackHitNotifyData.WeaponSlot);
     if (Weapon)
     {
         Weapon->NotifyAttackImpact(CurrentAttack, OpponentResponse, ImpactPoint, true);

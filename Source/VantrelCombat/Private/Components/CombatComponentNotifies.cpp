@@ -24,29 +24,29 @@ void UCombatComponentBase::SetCharacterInvisibility(bool bInvisible, bool bPassT
     {
         return;
     }
-    if (UAbilitySystemComponent* Abilities = GetAbilitySystemComponent(); Abilities && bInvisible != bCharacterInvisible)
+    if (UAbilitySystemComponent* Abilities = GetAbilitySystemComponent(); Abilities && bInvisible != BodyEffects.bCharacterInvisible)
     {
-        if (bInvisible && !bInvisibilityTagHeld)
+        if (bInvisible && !BodyEffects.bInvisibilityTagHeld)
         {
             Abilities->AddLooseGameplayTag(TAG_Effect_Invincibility);
-            bInvisibilityTagHeld = true;
+            BodyEffects.bInvisibilityTagHeld = true;
         }
-        else if (!bInvisible && bInvisibilityTagHeld)
+        else if (!bInvisible && BodyEffects.bInvisibilityTagHeld)
         {
             Abilities->RemoveLooseGameplayTag(TAG_Effect_Invincibility);
-            bInvisibilityTagHeld = false;
+            BodyEffects.bInvisibilityTagHeld = false;
         }
     }
     if (!bInvisible)
     {
-        for (const TWeakObjectPtr<UMeshComponent>& Mesh : MeshesHidden)
+        for (const TWeakObjectPtr<UMeshComponent>& Mesh : BodyEffects.MeshesHidden)
         {
             if (Mesh.IsValid())
             {
                 Mesh->SetVisibility(true);
             }
         }
-        MeshesHidden.clear();
+        BodyEffects.MeshesHidden.clear();
     }
     else
     {
@@ -54,7 +54,7 @@ void UCombatComponentBase::SetCharacterInvisibility(bool bInvisible, bool bPassT
         Character->ForEachComponent<UMeshComponent>([this](UMeshComponent* Mesh) {
             if (Mesh->IsVisible())
             {
-                MeshesHidden.emplace_back(Mesh);
+                BodyEffects.MeshesHidden.emplace_back(Mesh);
                 Mesh->SetVisibility(false);
             }
         });
@@ -69,7 +69,7 @@ void UCombatComponentBase::SetCharacterInvisibility(bool bInvisible, bool bPassT
             }
         }
     }
-    for (const auto& [Slot, Weapon] : SpawnedWeapons)
+    for (const auto& [Slot, Weapon] : WeaponState.SpawnedWeapons)
     {
         if (Weapon)
         {
@@ -80,13 +80,13 @@ void UCombatComponentBase::SetCharacterInvisibility(bool bInvisible, bool bPassT
     {
         SetPassThroughPawns(bInvisible);
     }
-    bCharacterInvisible = bInvisible;
+    BodyEffects.bCharacterInvisible = bInvisible;
 }
 
 void UCombatComponentBase::SetPassThroughPawns(bool bPass)
 {
     ACharacter* Character = OwnerCharacter.Get();
-    if (!Character || (!bPass && !bPassingThroughPawns))
+    if (!Character || (!bPass && !BodyEffects.bPassingThroughPawns))
     {
         return;
     }
@@ -103,25 +103,24 @@ void UCombatComponentBase::SetPassThroughPawns(bool bPass)
         {
             Movement->SetMovementMode(EMovementMode::MOVE_Flying);
         }
-        if (!bPassingThroughPawns)
+        if (!BodyEffects.bPassingThroughPawns)
         {
-            ++CollisionSuspensionCount;
+            ++BodyEffects.CollisionSuspensionCount;
         }
-        bPassingThroughPawns = true;
+        BodyEffects.bPassingThroughPawns = true;
         return;
     }
-    bPassingThroughPawns = false;
+    BodyEffects.bPassingThroughPawns = false;
     if (Movement)
     {
         Movement->SetDefaultMovementMode();
     }
-    --CollisionSuspensionCount;
+    --BodyEffects.CollisionSuspensionCount;
 }
 
 void UCombatComponentBase::SetLockTargetFollowingPaused(bool bPaused)
 {
-    // An end without its begin (a window reset in between) must not leave the count negative.
-    LockTargetFollowingPauses = bPaused ? LockTargetFollowingPauses + 1 : std::max(LockTargetFollowingPauses - 1, 0);
+    BodyEffects.PauseLockFollowing(bPaused);
 }
 
 void UCombatComponentBase::OnKillMeNotify(bool bKillOutsideOfCombat)
@@ -136,5 +135,5 @@ void UCombatComponentBase::OnKillMeNotify(bool bKillOutsideOfCombat)
     {
         Manager->SendReaction(Stub, TAG_OstraAI_Action_Reaction_DiedWithoutMontage);
     }
-    NotifyKilledDuringMontage.Broadcast();
+    Events.NotifyKilledDuringMontage.Broadcast();
 }

@@ -95,28 +95,28 @@ bool UCombatComponentBase::RequestTicket(UCombatComponentBase* Requester)
     {
         return false;
     }
-    if (CurrentAttacker.Get() == Requester)
+    if (TicketState.CurrentAttacker.Get() == Requester)
     {
         return true;
     }
-    if (std::find(IncomingAttackQueue.begin(), IncomingAttackQueue.end(), Requester) == IncomingAttackQueue.end())
+    if (std::find(TicketState.IncomingAttackQueue.begin(), TicketState.IncomingAttackQueue.end(), Requester) == TicketState.IncomingAttackQueue.end())
     {
-        IncomingAttackQueue.emplace_back(Requester);
+        TicketState.IncomingAttackQueue.emplace_back(Requester);
     }
     DebugTicketLine(*this, "Ticket requested by " + OwnerName(Requester));
-    return CurrentAttacker.Get() == Requester;
+    return TicketState.CurrentAttacker.Get() == Requester;
 }
 
 void UCombatComponentBase::OnAttackTicketTakenAway(UCombatComponentBase* Attacker)
 {
-    if (CurrentAttacker.Get() == Attacker)
+    if (TicketState.CurrentAttacker.Get() == Attacker)
     {
-        CurrentAttacker.Reset();
+        TicketState.CurrentAttacker.Reset();
         DebugTicketLine(*this, "Ticket taken away from " + OwnerName(this));
     }
     else
     {
-        const size_t Removed = std::erase_if(IncomingAttackQueue, [Attacker](const TWeakObjectPtr<UCombatComponentBase>& Entry) { return Entry.Get() == Attacker; });
+        const size_t Removed = std::erase_if(TicketState.IncomingAttackQueue, [Attacker](const TWeakObjectPtr<UCombatComponentBase>& Entry) { return Entry.Get() == Attacker; });
         if (Removed == 0)
         {
             return;
@@ -125,20 +125,20 @@ void UCombatComponentBase::OnAttackTicketTakenAway(UCombatComponentBase* Attacke
     }
     if (Attacker)
     {
-        Attacker->OnTicketTakenAwayEvent.Broadcast();
-        Attacker->OnTicketStateChanged.Broadcast(false);
+        Attacker->Events.OnTicketTakenAwayEvent.Broadcast();
+        Attacker->Events.OnTicketStateChanged.Broadcast(false);
         SetTicketBlackboardValue(*Attacker, false);
     }
 }
 
 void UCombatComponentBase::NotifyTicketGranted()
 {
-    UCombatComponentBase* Holder = CurrentAttacker.Get();
+    UCombatComponentBase* Holder = TicketState.CurrentAttacker.Get();
     if (!Holder)
     {
         return;
     }
-    std::erase_if(IncomingAttackQueue, [Holder](const TWeakObjectPtr<UCombatComponentBase>& Entry) { return Entry.Get() == Holder; });
+    std::erase_if(TicketState.IncomingAttackQueue, [Holder](const TWeakObjectPtr<UCombatComponentBase>& Entry) { return Entry.Get() == Holder; });
     Holder->OnAttackTicketGranted(GetOwner());
 }
 
@@ -146,16 +146,16 @@ UCombatComponentBase* UCombatComponentBase::ChooseNextAttacker(std::vector<TWeak
 {
     if (Candidates.empty())
     {
-        Candidates = IncomingAttackQueue;
+        Candidates = TicketState.IncomingAttackQueue;
     }
-    if (const std::optional<size_t> Slot = FAttackTicketRules::RandomPick(RandomTicketChance, Candidates.size(), DrawTicketChance);
+    if (const std::optional<size_t> Slot = FAttackTicketRules::RandomPick(TicketState.RandomTicketChance, Candidates.size(), DrawTicketChance);
         Slot && Candidates[*Slot].IsValid())
     {
-        RandomTicketChance = 0.0f;
+        TicketState.RandomTicketChance = 0.0f;
         return Candidates[*Slot].Get();
     }
     std::erase_if(Candidates, [](const TWeakObjectPtr<UCombatComponentBase>& Entry) { return !Entry.IsValid() || !Entry->IsActive(); });
-    const auto* Config = Cast<UEnemyConfig>(TicketParameters.EnemyConfig.Get());
+    const auto* Config = Cast<UEnemyConfig>(TicketState.TicketParameters.EnemyConfig.Get());
     UCombatComponentBase* Choice = nullptr;
     for (const TWeakObjectPtr<UCombatComponentBase>& Entry : Candidates)
     {
@@ -164,7 +164,7 @@ UCombatComponentBase* UCombatComponentBase::ChooseNextAttacker(std::vector<TWeak
             Choice = Entry.Get();
         }
     }
-    RandomTicketChance = 0.0f;
+    TicketState.RandomTicketChance = 0.0f;
     return Choice;
 }
 
@@ -183,23 +183,23 @@ void UCombatComponentBase::OnTicketsTick()
         return;
     }
     // 4. A new holder when there is none, and the grant.
-    if (!CurrentAttacker.IsValid() || bGivenThisTick || TicketBlockTimeLeft <= 0.0f)
+    if (!TicketState.CurrentAttacker.IsValid() || bGivenThisTick || TicketState.TicketBlockTimeLeft <= 0.0f)
     {
-        if (!CurrentAttacker.IsValid() && !IncomingAttackQueue.empty())
+        if (!TicketState.CurrentAttacker.IsValid() && !TicketState.IncomingAttackQueue.empty())
         {
             UCombatComponentBase* NewHolder = Closer ? Closer : ChooseNextAttacker(Candidates);
-            CurrentAttacker = NewHolder;
+            TicketState.CurrentAttacker = NewHolder;
             if (NewHolder)
             {
-                FillTicketParameters(NewHolder, TicketParameters);
+                FillTicketParameters(NewHolder, TicketState.TicketParameters);
             }
         }
         else if (!bGivenThisTick)
         {
             return;
         }
-        LastTicketChangeTime = Now;
-        if (CurrentAttacker.IsValid())
+        TicketState.LastTicketChangeTime = Now;
+        if (TicketState.CurrentAttacker.IsValid())
         {
             NotifyTicketGranted();
         }
@@ -208,14 +208,14 @@ void UCombatComponentBase::OnTicketsTick()
 
 bool UCombatComponentBase::GiveTicketToStruckEnemy()
 {
-    if (AttackedEnemiesForTicketsDistribution.empty())
+    if (TicketState.AttackedEnemiesForTicketsDistribution.empty())
     {
         return false;
     }
     bool bGiven = false;
     UCombatComponentBase* Targeted = GetTargetedEnemy();
     UCombatComponentBase* Preferred = nullptr;
-    for (const TWeakObjectPtr<UCombatComponentBase>& Entry : AttackedEnemiesForTicketsDistribution)
+    for (const TWeakObjectPtr<UCombatComponentBase>& Entry : TicketState.AttackedEnemiesForTicketsDistribution)
     {
         if (Targeted && Entry.Get() == Targeted)
         {
@@ -225,17 +225,17 @@ bool UCombatComponentBase::GiveTicketToStruckEnemy()
     }
     if (!Preferred)
     {
-        Preferred = AttackedEnemiesForTicketsDistribution.front().Get();
+        Preferred = TicketState.AttackedEnemiesForTicketsDistribution.front().Get();
     }
-    if (Preferred && Preferred != CurrentAttacker.Get())
+    if (Preferred && Preferred != TicketState.CurrentAttacker.Get())
     {
-        OnAttackTicketTakenAway(CurrentAttacker.Get());
-        CurrentAttacker = Preferred;
-        FillTicketParameters(Preferred, TicketParameters);
-        TicketBlockTimeLeft = TicketParameters.BlockTicketWhenAttackedWithoutTicketTime;
+        OnAttackTicketTakenAway(TicketState.CurrentAttacker.Get());
+        TicketState.CurrentAttacker = Preferred;
+        FillTicketParameters(Preferred, TicketState.TicketParameters);
+        TicketState.TicketBlockTimeLeft = TicketState.TicketParameters.BlockTicketWhenAttackedWithoutTicketTime;
         bGiven = true;
     }
-    AttackedEnemiesForTicketsDistribution.clear();
+    TicketState.AttackedEnemiesForTicketsDistribution.clear();
     return bGiven;
 }
 
@@ -245,7 +245,7 @@ UCombatComponentBase* UCombatComponentBase::GatherTicketCandidates(std::vector<T
     const FVector Origin = OwnerRootLocation(*this);
     const FVector View = HorizontalViewDirection(*this);
     double ClosestSquared = std::numeric_limits<double>::max();
-    for (const TWeakObjectPtr<UCombatComponentBase>& Entry : IncomingAttackQueue)
+    for (const TWeakObjectPtr<UCombatComponentBase>& Entry : TicketState.IncomingAttackQueue)
     {
         UCombatComponentBase* Waiting = Entry.Get();
         if (!Waiting)
@@ -272,17 +272,17 @@ UCombatComponentBase* UCombatComponentBase::GatherTicketCandidates(std::vector<T
 
 bool UCombatComponentBase::ReconsiderTicketHolder(bool bSomeoneCloser, float Now)
 {
-    UCombatComponentBase* Holder = CurrentAttacker.Get();
+    UCombatComponentBase* Holder = TicketState.CurrentAttacker.Get();
     if (Holder && Holder->IsActive())
     {
-        switch (FAttackTicketRules::HolderHolding(TicketParameters, bSomeoneCloser, Now, LastTicketChangeTime, DrawTicketChance))
+        switch (FAttackTicketRules::HolderHolding(TicketState.TicketParameters, bSomeoneCloser, Now, TicketState.LastTicketChangeTime, DrawTicketChance))
         {
         case EAttackTicketHolding::KeepsUntilRefresh: return false;
-        case EAttackTicketHolding::KeepsByChance: LastTicketChangeTime = Now; return false;
+        case EAttackTicketHolding::KeepsByChance: TicketState.LastTicketChangeTime = Now; return false;
         case EAttackTicketHolding::Releases: break;
         }
     }
-    RandomTicketChance = TicketParameters.ChanceForRandomTicket;
+    TicketState.RandomTicketChance = TicketState.TicketParameters.ChanceForRandomTicket;
     if (Holder)
     {
         OnAttackTicketTakenAway(Holder);
@@ -315,8 +315,8 @@ bool UCombatComponentBase::OnAttackTicketGranted(AActor* GrantedBy)
         return false;
     }
     DebugTicketLine(*this, "Ticket granted to " + OwnerName(this));
-    OnTicketGrantedNative.Broadcast(GrantedBy);
-    OnTicketStateChanged.Broadcast(true);
+    Events.OnTicketGrantedNative.Broadcast(GrantedBy);
+    Events.OnTicketStateChanged.Broadcast(true);
     SetTicketBlackboardValue(*this, true);
     return false;
 }

@@ -211,7 +211,7 @@ bool UPlayerCombatComponent::QueueAttack(const FGameplayTagContainer& Additional
         ResetQueuedAttack();
         return false;
     }
-    OnAttackQueued.Broadcast(QueuedAttack);
+    PlayerEvents.OnAttackQueued.Broadcast(QueuedAttack);
     return true;
 }
 
@@ -230,7 +230,7 @@ bool UPlayerCombatComponent::RepeatPreviousAttack(const FGameplayTagContainer& A
         ResetQueuedAttack();
         return false;
     }
-    OnAttackQueued.Broadcast(QueuedAttack);
+    PlayerEvents.OnAttackQueued.Broadcast(QueuedAttack);
     return true;
 }
 
@@ -319,7 +319,7 @@ bool UPlayerCombatComponent::CanPerformAttack(bool bEarlyTest) const
         return false;
     }
     const bool bInSwing = CurrentState == ECombatState::Startup || CurrentState == ECombatState::Active;
-    if (QueuedAttack.Direction == CurrentAttack.Direction && !bComboWindowOpen && bInSwing && !HasQueuedAttackTags(FGameplayTagContainer(ComboEnder)))
+    if (QueuedAttack.Direction == CurrentAttack.Direction && !Windows.bComboWindowOpen && bInSwing && !HasQueuedAttackTags(FGameplayTagContainer(ComboEnder)))
     {
         return false;
     }
@@ -332,7 +332,7 @@ void UPlayerCombatComponent::SetCurrentAttackTarget(UCombatComponentBase* Target
 {
     if (Target)
     {
-        CurrentAttackTarget = Target;
+        AttackExecution.CurrentAttackTarget = Target;
         return;
     }
     Super::SetCurrentAttackTarget(Target);
@@ -489,9 +489,9 @@ UNPCCombatComponent* UPlayerCombatComponent::ChooseDequeuedAttackTarget()
     {
         PlayerBoard->Combat.bFocusOnHelper = false;
     }
-    OnFocusOnHelperChanged.Broadcast(nullptr);
-    auto* Defended = Cast<UNPCCombatComponent>(LastBlockedEnemy.Get());
-    if (Defended && Defended->IsAlive() && Defended->UsesStubAI() && Defended->GetAIStub() && ActivityTimes.LastDefenseTime >= AttackPerformedTime)
+    PlayerEvents.OnFocusOnHelperChanged.Broadcast(nullptr);
+    auto* Defended = Cast<UNPCCombatComponent>(DefenceMemory.LastBlockedEnemy.Get());
+    if (Defended && Defended->IsAlive() && Defended->UsesStubAI() && Defended->GetAIStub() && ActivityTimes.LastDefenseTime >= AttackExecution.AttackPerformedTime)
     {
         const UOstraAIStub* Stub = Defended->GetAIStub();
         const UOstraAIConfig* AIConfig = AIConfigOf(Defended);
@@ -504,7 +504,7 @@ UNPCCombatComponent* UPlayerCombatComponent::ChooseDequeuedAttackTarget()
             {
                 PlayerBoard->Combat.bFocusOnHelper = true;
             }
-            OnFocusOnHelperChanged.Broadcast(Target);
+            PlayerEvents.OnFocusOnHelperChanged.Broadcast(Target);
         }
     }
     return Target;
@@ -521,7 +521,7 @@ FPlayerAttackChoice UPlayerCombatComponent::GatherAttackContext(UNPCCombatCompon
     Context.AppendTags(QueuedAttack.GameplayTags);
     Context.AddTag(GetActionDirectionTag(Direction));
     EAttackType& Type = Choice.Type;
-    auto Recent = [this](float T) { return T >= AttackPerformedTime; };
+    auto Recent = [this](float T) { return T >= AttackExecution.AttackPerformedTime; };
     const float AfterHitTime = Config ? Config->TEST_OtherAnimationAfterHitTime : 0.0f;
     const bool bHitRecently = Time < ActivityTimes.LastHitTime + AfterHitTime && Recent(ActivityTimes.LastHitTime);
     if (const UOstraAIConfig* AIConfig = AIConfigOf(Target); AIConfig && Target->GetAIStub())
@@ -563,7 +563,7 @@ FPlayerAttackChoice UPlayerCombatComponent::GatherAttackContext(UNPCCombatCompon
         {
             Context.AddTag(Unreactable);
             Context.AddTag(ConsumeWeakSpot);
-            OnWeakspotExploited.Broadcast(Target);
+            PlayerEvents.OnWeakspotExploited.Broadcast(Target);
         }
     }
     else if (Target && !Target->UsesStubAI())
@@ -596,11 +596,11 @@ FComboWindowFacts UPlayerCombatComponent::ComboWindowFactsFor(EWeaponSwingDirect
     const float AfterHitTime = Config ? Config->TEST_OtherAnimationAfterHitTime : 0.0f;
     const float MissCooldown = Config ? Config->SpecialAttackAfterMissCooldown : 0.0f;
     FComboWindowFacts Facts;
-    Facts.bComboWindowOpen = bComboWindowOpen;
+    Facts.bComboWindowOpen = Windows.bComboWindowOpen;
     Facts.CurrentType = CurrentAttack.AttackType;
     Facts.CurrentDirection = CurrentAttack.Direction;
     Facts.Direction = Direction;
-    Facts.bNoRecentHit = Time >= ActivityTimes.LastHitTime + AfterHitTime || !(ActivityTimes.LastHitTime >= AttackPerformedTime);
+    Facts.bNoRecentHit = Time >= ActivityTimes.LastHitTime + AfterHitTime || !(ActivityTimes.LastHitTime >= AttackExecution.AttackPerformedTime);
     Facts.bMissCooldownOver = Time >= LastMissAttackTime + MissCooldown;
     return Facts;
 }
@@ -612,7 +612,7 @@ FAttackPerkFacts UPlayerCombatComponent::AttackPerkFactsFor(EWeaponSwingDirectio
     const bool bSword = IsSwordMode(CurrentCombatMode);
     const bool bClaws = CurrentCombatMode == ECombatModeType::VampireHandToHand;
     FAttackPerkFacts Facts;
-    Facts.bRiposteAllowed = (Difficulty.bAlwaysRiposteAfterAttackParry && bParryStunLatch) || AbilitySystemHas(ParentAbilitySystemComponent, TAG_CharDev_Riposte);
+    Facts.bRiposteAllowed = (Difficulty.bAlwaysRiposteAfterAttackParry && CounterLatches.bParryStunLatch) || AbilitySystemHas(ParentAbilitySystemComponent, TAG_CharDev_Riposte);
     Facts.bNoAdditives = Difficulty.bAttackParryAlwaysWhenYouAreAttackingAndRemoveAdditiveHits;
     Facts.bFollowUpAllowed = !((bSword && !AbilitySystemHas(ParentAbilitySystemComponent, TAG_CharDev_SwordFollowUp)) ||
                                (bClaws && !AbilitySystemHas(ParentAbilitySystemComponent, TAG_CharDev_ClawsFollowUp)));
@@ -638,7 +638,7 @@ bool UPlayerCombatComponent::PrepareDequeuedAttack(FAttackData& Attack, FPlayerA
     {
         return false;
     }
-    if (Choice.Type == EAttackType::First && bComboWindowOpen)
+    if (Choice.Type == EAttackType::First && Windows.bComboWindowOpen)
     {
         Choice.Type = EAttackType::Base;
     }
@@ -949,7 +949,7 @@ bool UPlayerCombatComponent::PerformFinisher(UCombatComponentBase* Target)
     UAnimMontage* Montage = Animations->Finishers.at(Chosen);
     bFinisherInterrupted = false;
     Anim->Montage_Play(Montage, 1.0f);
-    LastPlayedActionMontage = Montage;
+    MontageWatch.LastPlayedActionMontage = Montage;
     // An interruption may leave the montage playing (a new play of it): the report ends the finisher all the same.
     UnbindFinisherInterruption();
     FinisherAnimInstance = Anim;
@@ -975,7 +975,7 @@ bool UPlayerCombatComponent::PerformFinisher(UCombatComponentBase* Target)
     {
         ParentAbilitySystemComponent->AddLooseGameplayTag(StateFinisher);
     }
-    ++CollisionSuspensionCount;
+    ++BodyEffects.CollisionSuspensionCount;
     return true;
 }
 
@@ -986,7 +986,7 @@ void UPlayerCombatComponent::UpdateFinisher(float DeltaTime)
         return;
     }
     const UAnimInstance* Anim = GetOwnerAnimInstance();
-    if (!Anim || !Anim->Montage_IsPlaying(LastPlayedActionMontage.Get()) || bFinisherInterrupted)
+    if (!Anim || !Anim->Montage_IsPlaying(MontageWatch.LastPlayedActionMontage.Get()) || bFinisherInterrupted)
     {
         EndFinisher();
     }
@@ -1015,7 +1015,7 @@ void UPlayerCombatComponent::EndFinisher()
     {
         ParentAbilitySystemComponent->RemoveLooseGameplayTag(StateFinisher);
     }
-    CollisionSuspensionCount = std::max(0, CollisionSuspensionCount - 1);
+    BodyEffects.LiftCollisionSuspension();
     OpponentBeingKilledByFinisher = nullptr;
 }
 
@@ -1065,7 +1065,7 @@ void UPlayerCombatComponent::ApplyComboCooldownEffect()
 
 void UPlayerCombatComponent::CloseComboWindow()
 {
-    if (bComboWindowOpen)
+    if (Windows.bComboWindowOpen)
     {
         SetComboWindow(false, true);
     }

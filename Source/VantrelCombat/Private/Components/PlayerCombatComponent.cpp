@@ -59,7 +59,7 @@ UPlayerCombatComponent::UPlayerCombatComponent()
                                          EBlockingDirection::Right, EBlockingDirection::TopLeft, EBlockingDirection::TopRight, EBlockingDirection::BottomLeft,
                                          EBlockingDirection::BottomRight})
     {
-        BlockingDirectionChangeTimes[Direction] = 0.0f;
+        DefenceMemory.BlockingDirectionChangeTimes[Direction] = 0.0f;
     }
 }
 
@@ -251,7 +251,7 @@ void UPlayerCombatComponent::BeginPlay()
     OnVampireTagChanged(IsVampire, ParentAbilitySystemComponent ? ParentAbilitySystemComponent->GetTagCount(IsVampire) : 0);
 
     DefenseAngleDot = Config ? float(std::cos(Config->BlockAngleDegrees * FMath::Pi / 360.0)) : DefenseAngleDot;
-    if (FGameplayEffectSpec* Spec = HealthDamageSpec.Data.get())
+    if (FGameplayEffectSpec* Spec = OutgoingSpecs.HealthDamage.Data.get())
     {
         Spec->CapturedSourceTags.AddTag(TAG_OstraAI_Def_IsPlayer);
     }
@@ -343,11 +343,11 @@ void UPlayerCombatComponent::OnVampireTagChanged(FGameplayTag GameplayTag, int32
 {
     if (IsActive())
     {
-        if (CurrentWeaponAnimationType == EWeaponAnimationType::HandToHand)
+        if (ModeState.CurrentWeaponAnimationType == EWeaponAnimationType::HandToHand)
         {
             SpawnHandToHandWeapons();
         }
-        else if (CurrentWeaponAnimationType == EWeaponAnimationType::Sword)
+        else if (ModeState.CurrentWeaponAnimationType == EWeaponAnimationType::Sword)
         {
             SpawnEquippedWeapon(true);
         }
@@ -364,7 +364,7 @@ void UPlayerCombatComponent::UpdateCombatMode(UCombatComponentBase* InTarget)
     {
         Mode = ECombatModeType::None;
     }
-    else if (bForcedFistfight)
+    else if (ModeState.bForcedFistfight)
     {
         Mode = ECombatModeType::Fistfight;
     }
@@ -372,7 +372,7 @@ void UPlayerCombatComponent::UpdateCombatMode(UCombatComponentBase* InTarget)
     {
         const bool bVampire = OwnerHas(*this, IsVampire);
         const bool bFists = OwnerHas(*this, TAG_Player_UseFistsAsVampire);
-        if (CurrentWeaponAnimationType == EWeaponAnimationType::Sword)
+        if (ModeState.CurrentWeaponAnimationType == EWeaponAnimationType::Sword)
         {
             Mode = bVampire ? ECombatModeType::VampireSword : ECombatModeType::Sword;
         }
@@ -391,7 +391,7 @@ void UPlayerCombatComponent::SetCombatMode(ECombatModeType Mode)
         return;
     }
     CurrentCombatMode = Mode;
-    OnCombatModeChanged.Broadcast();
+    PlayerEvents.OnCombatModeChanged.Broadcast();
     if (Config)
     {
         if (auto Found = Config->CombatModes.find(Mode); Found != Config->CombatModes.end() && Found->second)
@@ -456,10 +456,10 @@ void UPlayerCombatComponent::Activate(bool bReset)
     {
         Subsystem->bHasCombatComponentActive = true;
     }
-    OnLockTargetChanged.AddUnique(decltype(OnLockTargetChanged)::FDelegate::Create(this, FName("UpdateCombatMode"), &ThisClass::UpdateCombatMode));
+    PlayerEvents.OnLockTargetChanged.AddUnique(decltype(PlayerEvents.OnLockTargetChanged)::FDelegate::Create(this, FName("UpdateCombatMode"), &ThisClass::UpdateCombatMode));
     if (!MainWeaponSpawnedHandle.IsValid())
     {
-        MainWeaponSpawnedHandle = OnMainWeaponSpawned.AddWeakLambda(this, [this](AWeaponBase*) { UpdateCombatMode(nullptr); });
+        MainWeaponSpawnedHandle = Events.OnMainWeaponSpawned.AddWeakLambda(this, [this](AWeaponBase*) { UpdateCombatMode(nullptr); });
     }
     if (!IsInAnyCombatMode())
     {
@@ -506,13 +506,13 @@ void UPlayerCombatComponent::Deactivate()
     }
     ClearLockTarget(false);
     bCombatEnded = false;
-    OnStateChanged.Remove(DeactivateWhenAllowedHandle);
+    Events.OnStateChanged.Remove(DeactivateWhenAllowedHandle);
     DeactivateWhenAllowedHandle.Reset();
-    OnLockTargetChanged.Remove(this, FName("UpdateCombatMode"));
+    PlayerEvents.OnLockTargetChanged.Remove(this, FName("UpdateCombatMode"));
     UpdateCombatMode(nullptr);
     KillCount = 0;
     bFocusOnHelperReported = false;
-    OnFocusOnHelperChanged.Broadcast(nullptr);
+    PlayerEvents.OnFocusOnHelperChanged.Broadcast(nullptr);
     if (bIsDuringFinisher)
     {
         EndFinisher();
@@ -528,7 +528,7 @@ void UPlayerCombatComponent::DeactivateIfAllowed()
         return;
     }
     const bool bBusy = IsAttackState(CurrentState) || CurrentState == ECombatState::Dashing || CurrentState == ECombatState::Synchronised;
-    if (!bBusy && !bForcedFistfight)
+    if (!bBusy && !ModeState.bForcedFistfight)
     {
         if (ParentAbilitySystemComponent)
         {
@@ -539,7 +539,7 @@ void UPlayerCombatComponent::DeactivateIfAllowed()
     }
     if (!DeactivateWhenAllowedHandle.IsValid())
     {
-        DeactivateWhenAllowedHandle = OnStateChanged.AddUObject(this, &ThisClass::DeactivateWhenAllowed);
+        DeactivateWhenAllowedHandle = Events.OnStateChanged.AddUObject(this, &ThisClass::DeactivateWhenAllowed);
     }
 }
 
@@ -552,7 +552,7 @@ bool UPlayerCombatComponent::IsCombatActive() const
 // ---------------------------------------------------------------------------------------------------------------------
 // Combat start and end
 
-bool UPlayerCombatComponent::CanStartCombat() const { return CurrentState != ECombatState::Synchronised && !bCombatBlocked; }
+bool UPlayerCombatComponent::CanStartCombat() const { return CurrentState != ECombatState::Synchronised && !ModeState.bCombatBlocked; }
 
 void UPlayerCombatComponent::OnCombatStarted()
 {
@@ -716,7 +716,7 @@ void UPlayerCombatComponent::OnStateLeft(ECombatState PreviousState)
 
 void UPlayerCombatComponent::OnCinematicStarted(UCinematicDialogue* Dialogue, bool bWasStateKept)
 {
-    for (const auto& [Slot, Weapon] : SpawnedWeapons)
+    for (const auto& [Slot, Weapon] : WeaponState.SpawnedWeapons)
     {
         if (Weapon)
         {
@@ -730,7 +730,7 @@ void UPlayerCombatComponent::OnCinematicStarted(UCinematicDialogue* Dialogue, bo
 
 void UPlayerCombatComponent::OnCinematicFinished()
 {
-    for (const auto& [Slot, Weapon] : SpawnedWeapons)
+    for (const auto& [Slot, Weapon] : WeaponState.SpawnedWeapons)
     {
         if (Weapon)
         {
@@ -745,7 +745,7 @@ void UPlayerCombatComponent::OnCinematicFinished()
 // ---------------------------------------------------------------------------------------------------------------------
 // Stance
 
-bool UPlayerCombatComponent::IsStanceToggleBlocked() const { return bCombatBlocked || IsInForcedFistfight() || CurrentState == ECombatState::Synchronised; }
+bool UPlayerCombatComponent::IsStanceToggleBlocked() const { return ModeState.bCombatBlocked || IsInForcedFistfight() || CurrentState == ECombatState::Synchronised; }
 
 bool UPlayerCombatComponent::CanPutSwordAway() const { return !OwnerHas(*this, TAG_Combat_DisablePlayerSwordUnequip); }
 
@@ -757,11 +757,11 @@ bool UPlayerCombatComponent::HasSwordSlotWeapon() const
 
 void UPlayerCombatComponent::ToggleHandToHand()
 {
-    if (IsStanceToggleBlocked() || (CurrentWeaponAnimationType == EWeaponAnimationType::Sword && !CanPutSwordAway()))
+    if (IsStanceToggleBlocked() || (ModeState.CurrentWeaponAnimationType == EWeaponAnimationType::Sword && !CanPutSwordAway()))
     {
         return;
     }
-    if (IsActive() && CurrentWeaponAnimationType != EWeaponAnimationType::Sword)
+    if (IsActive() && ModeState.CurrentWeaponAnimationType != EWeaponAnimationType::Sword)
     {
         Deactivate();
         return;
@@ -784,7 +784,7 @@ void UPlayerCombatComponent::ToggleSwordfight()
     {
         return;
     }
-    if (IsActive() && CurrentWeaponAnimationType == EWeaponAnimationType::Sword)
+    if (IsActive() && ModeState.CurrentWeaponAnimationType == EWeaponAnimationType::Sword)
     {
         if (CanPutSwordAway())
         {
@@ -861,7 +861,7 @@ void UPlayerCombatComponent::SetForcedFistfight(bool bEnabled)
         Activate(false);
     }
     Super::SetForcedFistfight(true);
-    CurrentWeaponAnimationType = EWeaponAnimationType::FistFightMode;
+    ModeState.CurrentWeaponAnimationType = EWeaponAnimationType::FistFightMode;
     RemoveAllWeapons(false);
     SpawnUnarmedWeapons(false, false);
     UpdateAnimationTypeTags();
@@ -918,10 +918,10 @@ bool UPlayerCombatComponent::SpawnEquippedWeapon(bool bUpdateCombatModeGameplayT
 bool UPlayerCombatComponent::SpawnHandToHandWeapons()
 {
     const bool bClaws = OwnerHas(*this, IsVampire) && !OwnerHas(*this, TAG_Player_UseFistsAsVampire);
-    CurrentWeaponAnimationType = bClaws ? EWeaponAnimationType::HandToHand : EWeaponAnimationType::FistFightMode;
+    ModeState.CurrentWeaponAnimationType = bClaws ? EWeaponAnimationType::HandToHand : EWeaponAnimationType::FistFightMode;
     // The hand-to-hand preparation: the sword goes back to its sheath, the fist-fight mode tag is taken.
     RemoveAllWeapons(false);
-    SetCombatModeForAnimationType(CurrentWeaponAnimationType);
+    SetCombatModeForAnimationType(ModeState.CurrentWeaponAnimationType);
     SpawnUnarmedWeapons(bClaws, false);
     UpdateAnimationTypeTags();
     UpdateCombatMode(nullptr);
@@ -944,20 +944,20 @@ void UPlayerCombatComponent::TickComponent(float DeltaTime, ELevelTick TickType)
         const auto IsPlaying = [AnimInstance](const TWeakObjectPtr<UAnimMontage>& Montage) {
             return AnimInstance && Montage.IsValid() && AnimInstance->Montage_IsPlaying(Montage.Get());
         };
-        if (Board->Combat.bFocusOnHelper && !IsPlaying(LastPlayedReactionMontage) && !IsPlaying(LastPlayedActionMontage))
+        if (Board->Combat.bFocusOnHelper && !IsPlaying(MontageWatch.LastPlayedReactionMontage) && !IsPlaying(MontageWatch.LastPlayedActionMontage))
         {
             Board->Combat.bFocusOnHelper = false;
-            OnFocusOnHelperChanged.Broadcast(nullptr);
+            PlayerEvents.OnFocusOnHelperChanged.Broadcast(nullptr);
         }
         if (Board->Combat.bFocusOnHelper && !bFocusOnHelperReported)
         {
             bFocusOnHelperReported = true;
-            OnFocusOnHelperChanged.Broadcast(CurrentlyAttackingHelper.Get());
+            PlayerEvents.OnFocusOnHelperChanged.Broadcast(CurrentlyAttackingHelper.Get());
         }
         else if (bFocusOnHelperReported && !Board->Combat.bFocusOnHelper && !CurrentlyAttackingHelper.IsValid())
         {
             bFocusOnHelperReported = false;
-            OnFocusOnHelperChanged.Broadcast(nullptr);
+            PlayerEvents.OnFocusOnHelperChanged.Broadcast(nullptr);
         }
     }
 
@@ -1040,7 +1040,7 @@ void UPlayerCombatComponent::OnTutorialInputTagChanged(FGameplayTag GameplayTag,
 {
     if (Count > 0)
     {
-        OnTutorialInput.Broadcast();
+        PlayerEvents.OnTutorialInput.Broadcast();
     }
 }
 
@@ -1157,7 +1157,7 @@ bool UPlayerCombatComponent::PredictContact(const FVector& Start, const FVector&
     const UNPCCombatComponent* Opponent = MoverOwner ? MoverOwner->FindComponentByClass<UNPCCombatComponent>() : nullptr;
     const UEnemyConfig* EnemyConfig = Opponent ? Opponent->EnemyConfig : nullptr;
     const AActor* Owner = GetOwner();
-    if (!EnemyConfig || !Owner || !EnemyConfig->bEnableCombatDistanceCapsule || CollisionSuspensionCount > 0 || Opponent->CollisionSuspensionCount > 0)
+    if (!EnemyConfig || !Owner || !EnemyConfig->bEnableCombatDistanceCapsule || BodyEffects.CollisionSuspensionCount > 0 || Opponent->GetBodyEffects().CollisionSuspensionCount > 0)
     {
         return false;
     }

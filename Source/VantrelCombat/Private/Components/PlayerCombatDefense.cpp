@@ -58,7 +58,7 @@ void UPlayerCombatComponent::OnRightMovementAction(float InputValue)
 void UPlayerCombatComponent::UpdateGuardDirectionFromInput()
 {
     const FGuardStick Stick{ForwardMovementInput, RightMovementInput, UpMovementInput};
-    EBlockingDirection NewDirection = FCombatGuardModel::DirectionFromStick(Stick, BlockingDirection, bAutoParryWindow, FGuardSettings::From(Config));
+    EBlockingDirection NewDirection = FCombatGuardModel::DirectionFromStick(Stick, BlockingDirection, Windows.bAutoParryWindow, FGuardSettings::From(Config));
     if (!CanPerformBlockInDirection(NewDirection))
     {
         NewDirection = EBlockingDirection::None;
@@ -79,12 +79,12 @@ void UPlayerCombatComponent::SetBlockingDirection(EBlockingDirection InBlockingD
     {
         return;
     }
-    OnBlockingDirectionChanged.Broadcast();
+    Events.OnBlockingDirectionChanged.Broadcast();
     if (CurrentState == ECombatState::Blocking)
     {
-        OnDirectionalBlockStarted.Broadcast();
+        Events.OnDirectionalBlockStarted.Broadcast();
     }
-    Guard.OnDirectionChanged(BlockingDirectionChangeTimes, InBlockingDirection, BlockingDirection, IsBlocking(), NowSecondsAsFloat(this),
+    Guard.OnDirectionChanged(DefenceMemory.BlockingDirectionChangeTimes, InBlockingDirection, BlockingDirection, IsBlocking(), NowSecondsAsFloat(this),
                              FGuardSettings::From(Config));
     RefreshThreadSafeState();
 }
@@ -125,7 +125,7 @@ void UPlayerCombatComponent::SetDesiredBlockState(bool bInWantsToBlock)
     const float Now = NowSecondsAsFloat(this);
     if (bInWantsToBlock)
     {
-        Guard.OnBlockPressed(BlockingDirectionChangeTimes, BlockingDirection, Now, FGuardSettings::From(Config));
+        Guard.OnBlockPressed(DefenceMemory.BlockingDirectionChangeTimes, BlockingDirection, Now, FGuardSettings::From(Config));
     }
     else
     {
@@ -147,7 +147,7 @@ bool UPlayerCombatComponent::ShouldStopBlocking() const
     {
         return false;
     }
-    if (FCombatGuardModel::IsPastReleaseDelay(BlockingDirectionChangeTimes, BlockingDirection, NowSecondsAsFloat(this), FGuardSettings::From(Config)))
+    if (FCombatGuardModel::IsPastReleaseDelay(DefenceMemory.BlockingDirectionChangeTimes, BlockingDirection, NowSecondsAsFloat(this), FGuardSettings::From(Config)))
     {
         return true;
     }
@@ -184,8 +184,8 @@ EDefenseType UPlayerCombatComponent::GetDefenseTypeForAttack(const FCombatNotify
     Facts.bAttackParryWhileAttacking = Difficulty.bAttackParryAlwaysWhenYouAreAttackingAndRemoveAdditiveHits;
     Facts.bOwnAttackStarting = CurrentState == ECombatState::Startup || CurrentState == ECombatState::Active;
     Facts.bOwnSwingReachedNoOne = HitWindow.HitActorsThisWindow.empty();
-    Facts.bAutoParryWindow = bAutoParryWindow;
-    Facts.AutoParryWindowStartTime = AutoParryWindowStartTime;
+    Facts.bAutoParryWindow = Windows.bAutoParryWindow;
+    Facts.AutoParryWindowStartTime = Windows.AutoParryWindowStartTime;
     Facts.bCanParry = CanParry();
     Facts.bAttackingOrDashing = IsAttackingOrDashing(CurrentState);
     Facts.bBlockingState = CurrentState == ECombatState::Blocking;
@@ -202,7 +202,7 @@ EDefenseType UPlayerCombatComponent::GetDefenseTypeForAttack(const FCombatNotify
         return (UserSettings && UserSettings->GetSettingAsBool(EOstraSetting::Game_Difficulty_CombatAutoBlock, bAutoBlock) && bAutoBlock) ||
                Carries(TAG_CharDev_DirectionalOmniblock);
     };
-    return Guard.DecideDefense(Facts, BlockingDirectionChangeTimes, FGuardSettings::From(Config), Queries);
+    return Guard.DecideDefense(Facts, DefenceMemory.BlockingDirectionChangeTimes, FGuardSettings::From(Config), Queries);
 }
 
 EDefenseType UPlayerCombatComponent::AttackParryAnswer(const UCombatComponentBase* Attacker, const FAttackData& AttackData) const
@@ -274,7 +274,7 @@ FVector UPlayerCombatComponent::GetCombatForwardDirection() const
 
     const UOstraAIStub* Stub = AIStub.Get();
     const UOstraAIBoard* Board = Stub ? Stub->GetAIBoard() : nullptr;
-    const UCombatComponentBase* Helper = LastBlockedEnemy.Get();
+    const UCombatComponentBase* Helper = DefenceMemory.LastBlockedEnemy.Get();
     if (Board && Board->Combat.bFocusOnHelper && Helper && Helper->IsAlive() && Helper->GetOwner())
     {
         return (Helper->GetOwner()->GetActorLocation() - Location).GetSafeNormal();

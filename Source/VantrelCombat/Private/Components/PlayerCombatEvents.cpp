@@ -258,13 +258,13 @@ void UPlayerCombatComponent::EnemyAttackWarning(UCombatComponentBase* Enemy, boo
 {
     if (Enemy && Enemy == CurrentLockTarget.Get())
     {
-        OnLockTargetAttackWarning.Broadcast(bWarningStarted, WeaponAttachSocket);
+        PlayerEvents.OnLockTargetAttackWarning.Broadcast(bWarningStarted, WeaponAttachSocket);
     }
 }
 
 void UPlayerCombatComponent::OnActiveAbilityHit(AActor* OtherActor, const FVector& ImpactPoint)
 {
-    OnPlayerWeaponCollidedWithOpponentForAbility.Broadcast(OtherActor, ImpactPoint);
+    PlayerEvents.OnPlayerWeaponCollidedWithOpponentForAbility.Broadcast(OtherActor, ImpactPoint);
 }
 
 void UPlayerCombatComponent::OnOpenWorldAbilityHit(AActor* Target, bool bWillDie, const FGameplayTagContainer& HitTags)
@@ -360,7 +360,7 @@ void UPlayerCombatComponent::ReactToHit(const FCombatNotifyData& AnimData, const
     if (Answer && Answer == ParryAction)
     {
         ++ParryCount;
-        OnPlayerParriedAttack.Broadcast(AttackerActor);
+        PlayerEvents.OnPlayerParriedAttack.Broadcast(AttackerActor);
         if (FocusConfig)
         {
             ApplyActionSlotGain(GetActionSlotGainMultiplier() * ParryRestoration(ParentAbilitySystemComponent, *FocusConfig));
@@ -380,7 +380,7 @@ void UPlayerCombatComponent::ReactToHit(const FCombatNotifyData& AnimData, const
     }
     else if (Answer && Answer == BlockAction)
     {
-        OnPlayerBlockedAttack.Broadcast(AttackerActor);
+        PlayerEvents.OnPlayerBlockedAttack.Broadcast(AttackerActor);
         if (FocusConfig)
         {
             ApplyActionSlotGain(GetActionSlotGainMultiplier() * BlockRestoration(ParentAbilitySystemComponent, *FocusConfig));
@@ -390,8 +390,8 @@ void UPlayerCombatComponent::ReactToHit(const FCombatNotifyData& AnimData, const
     }
     else if (Answer && Answer == GetOmniBlockAction() && Config && Config->StaminaRegenBlockTime_AfterOmniblock > 0.0f)
     {
-        OnPlayerOmniBlockedAttack.Broadcast(AttackerActor);
-        ApplyDamageEffect(this, this, BlockStaminaRegenSpec, BlockStaminaRegenTime, Config->StaminaRegenBlockTime_AfterOmniblock, FGameplayTagContainer());
+        PlayerEvents.OnPlayerOmniBlockedAttack.Broadcast(AttackerActor);
+        ApplyDamageEffect(this, this, OutgoingSpecs.BlockStaminaRegen, BlockStaminaRegenTime, Config->StaminaRegenBlockTime_AfterOmniblock, FGameplayTagContainer());
         Vibrate(OmniBlockEffectName, OmniBlockEffect);
         ParryCount = 0;
     }
@@ -574,17 +574,17 @@ void UPlayerCombatComponent::NotifyIncomingAttack(UCombatComponentBase* Attacker
     Attacker->StartBlockAssistSlowdown(this, Attack);
     if (Attacker == CurrentLockTarget.Get())
     {
-        OnLockTargetStartedAttack.Broadcast(Attack);
-        Attacker->OnAttackFinishedNative.Remove(LockOn.AttackFinishedHandle);
-        LockOn.AttackFinishedHandle = Attacker->OnAttackFinishedNative.AddUObject(this, &UPlayerCombatComponent::OnEnemyAttackPerformed);
+        PlayerEvents.OnLockTargetStartedAttack.Broadcast(Attack);
+        Attacker->Events.OnAttackFinishedNative.Remove(LockOn.AttackFinishedHandle);
+        LockOn.AttackFinishedHandle = Attacker->Events.OnAttackFinishedNative.AddUObject(this, &UPlayerCombatComponent::OnEnemyAttackPerformed);
     }
     else if (const UOstraAIStub* Stub = Attacker->UsesStubAI() ? Attacker->GetAIStub() : nullptr; Stub && Stub->GetAIBoard())
     {
         CurrentlyAttackingHelper = Attacker;
-        OnHelperStartedAttack.Broadcast(Attack);
+        PlayerEvents.OnHelperStartedAttack.Broadcast(Attack);
     }
     CurrentlyAttackingEnemy = Attacker;
-    OnEnemyStartedAttack.Broadcast(Attack);
+    PlayerEvents.OnEnemyStartedAttack.Broadcast(Attack);
 }
 
 void UPlayerCombatComponent::OnEnemyAttackPerformed(const FAttackData& Attack)
@@ -602,28 +602,28 @@ void UPlayerCombatComponent::OnEnemyAttackPerformed(const FAttackData& Attack)
     {
         if (LockOn.AttackFinishedHandle.IsValid())
         {
-            Attacker->OnAttackFinishedNative.Remove(LockOn.AttackFinishedHandle);
+            Attacker->Events.OnAttackFinishedNative.Remove(LockOn.AttackFinishedHandle);
             LockOn.AttackFinishedHandle.Reset();
         }
-        OnLockTargetPerformedAttack.Broadcast(Attack);
+        PlayerEvents.OnLockTargetPerformedAttack.Broadcast(Attack);
     }
     if (Attacker && Attacker == CurrentlyAttackingHelper.Get())
     {
-        OnHelperPerformedAttack.Broadcast(Attack);
+        PlayerEvents.OnHelperPerformedAttack.Broadcast(Attack);
         if (!Carries(Attacker, TAG_OstraAI_WeakSpot))
         {
             CurrentlyAttackingHelper.Reset();
-            OnCurrentlyAttackingHelperRemoved.Broadcast();
+            PlayerEvents.OnCurrentlyAttackingHelperRemoved.Broadcast();
         }
         bFocusOnHelperReported = false;
-        OnFocusOnHelperChanged.Broadcast(nullptr);
+        PlayerEvents.OnFocusOnHelperChanged.Broadcast(nullptr);
     }
     if (Attacker && Attacker == CurrentlyAttackingEnemy.Get())
     {
-        OnCurrentlyAttackingEnemyAttackEnded.Broadcast();
+        PlayerEvents.OnCurrentlyAttackingEnemyAttackEnded.Broadcast();
         CurrentlyAttackingEnemy.Reset();
     }
-    OnEnemyPerformedAttack.Broadcast(Attack);
+    PlayerEvents.OnEnemyPerformedAttack.Broadcast(Attack);
 }
 
 void UPlayerCombatComponent::UpdatePendingParryWindows()
@@ -651,7 +651,7 @@ void UPlayerCombatComponent::UpdatePendingParryWindows()
     // Broadcast once the map is settled: a listener may announce another attack.
     for (UCombatComponentBase* Attacker : Opened)
     {
-        OnParryWindowOpened.Broadcast(Attacker);
+        PlayerEvents.OnParryWindowOpened.Broadcast(Attacker);
     }
 }
 
@@ -697,7 +697,7 @@ void UPlayerCombatComponent::OnNPCAttackEvent(const FOstraAIEvent& Event)
         const auto* Payload = Event.Payload.GetPtr<FOstraAI_WithStub_Payload>();
         const UOstraAIStub* Stub = Payload ? Payload->Stub.Get() : nullptr;
         UCombatComponentBase* Enemy = CombatOfStub(Stub);
-        OnEnemyWeakspotChanged.Broadcast(Enemy);
+        PlayerEvents.OnEnemyWeakspotChanged.Broadcast(Enemy);
         const UOstraAIBoard* Board = Stub ? Stub->GetAIBoard() : nullptr;
         if (Enemy && Enemy == CurrentlyAttackingHelper.Get() &&
             ((Board && !Board->HasActiveActionWithTag(TAG_OstraAI_Action_Attack)) || Carries(Enemy, TAG_OstraAI_WeakSpot)))
@@ -727,15 +727,15 @@ void UPlayerCombatComponent::OnAttackDefendedEvent(const FOstraAIEvent& Event)
         if (Defender && Defender->GetMainWeapon())
         {
             // The weapon in the defender's primary slot answers; its sound goes with the parry.
-            OnParriedNative.Broadcast(SoundTagOf(CurrentAttack.Weapon), SoundTagOf(Defender->GetMainWeapon()), GetCharacter(),
+            Events.OnParriedNative.Broadcast(SoundTagOf(CurrentAttack.Weapon), SoundTagOf(Defender->GetMainWeapon()), GetCharacter(),
                                       Cast<ACharacter>(Defender->GetOwner()));
         }
     }
-    OnAttackDefendedNative.Broadcast(CurrentAttack);
-    OnAttackEnded.Broadcast(CurrentAttack);
+    Events.OnAttackDefendedNative.Broadcast(CurrentAttack);
+    Events.OnAttackEnded.Broadcast(CurrentAttack);
     if (Payload->DefenseType == AIDefenseAttackParry)
     {
-        bParryStunLatch = true;
+        CounterLatches.bParryStunLatch = true;
         ActivityTimes.LastDefenseTime = Now;
     }
     if (const UCombatAnimationConfig* Animations = GetCurrentCombatAnimations())
@@ -747,14 +747,14 @@ void UPlayerCombatComponent::OnAttackDefendedEvent(const FOstraAIEvent& Event)
         }
         FCombatNotifyData Notify;
         Notify.ActionDirection = CurrentAttack.Direction;
-        const FAnimMontageSet& Set = bParryStunLatch ? Animations->AttackParryReacts : Animations->ParryReacts;
+        const FAnimMontageSet& Set = CounterLatches.bParryStunLatch ? Animations->AttackParryReacts : Animations->ParryReacts;
         PlayBlockParryReaction(PickReactionMontage(Set, OwnTags, Notify, CurrentAttack, false), true);
     }
     if (CurrentAttack.AttackTags.HasTag(WeaponClaws))
     {
-        const float Restored = AttributeOf(ParentAbilitySystemComponent, UCharDevAttributeSet::GetStaminaRegenPercentOnClawsAttackBlockedAttribute()) * LastStaminaCost;
-        ApplyDamageEffect(this, this, StaminaCombatRestoreSpec, DamageStamina, Restored, FGameplayTagContainer());
-        LastStaminaCost = 0.0f;
+        const float Restored = AttributeOf(ParentAbilitySystemComponent, UCharDevAttributeSet::GetStaminaRegenPercentOnClawsAttackBlockedAttribute()) * DefenceMemory.LastStaminaCost;
+        ApplyDamageEffect(this, this, OutgoingSpecs.StaminaCombatRestore, DamageStamina, Restored, FGameplayTagContainer());
+        DefenceMemory.LastStaminaCost = 0.0f;
     }
 }
 
@@ -780,7 +780,7 @@ void UPlayerCombatComponent::OnSuccessfulHitDealtEvent(const FOstraAIEvent& Even
     }
     // Without a weapon the hit reads as a light one on the default material.
     const AWeaponBase* HitWeapon = CurrentAttack.Weapon;
-    OnHitTakenNative.Broadcast(uint8(HitWeapon ? Action->AttackStrength : EAttackStrength::Light), SoundTagOf(HitWeapon),
+    Events.OnHitTakenNative.Broadcast(uint8(HitWeapon ? Action->AttackStrength : EAttackStrength::Light), SoundTagOf(HitWeapon),
                                HitWeapon && Enemy ? Enemy->GetEquippedArmorMaterial() : uint8(1), GetCharacter(), Cast<ACharacter>(HitActor), false);
 
     // The successful-hit step: the chain grows, bleeding may start.
@@ -794,7 +794,7 @@ void UPlayerCombatComponent::OnSuccessfulHitDealtEvent(const FOstraAIEvent& Even
     auto Bleed = [&](float Chance) {
         if (!bBled && Enemy && Chance > FMath::FRand())
         {
-            Enemy->ReceiveBleeding(ParentAbilitySystemComponent, BleedingSpec);
+            Enemy->ReceiveBleeding(ParentAbilitySystemComponent, OutgoingSpecs.Bleeding);
             bBled = true;
             return true;
         }
@@ -802,9 +802,9 @@ void UPlayerCombatComponent::OnSuccessfulHitDealtEvent(const FOstraAIEvent& Even
     };
     if (Bleed(AttributeOf(ParentAbilitySystemComponent, UCharacterBaseAttributeSet::GetOnAttackBleedingChanceAttribute())))
     {
-        OnPlayerAppliedBleeding.Broadcast(HitActor);
+        PlayerEvents.OnPlayerAppliedBleeding.Broadcast(HitActor);
     }
-    OnPlayerLandedSuccessfulAttack.Broadcast(HitActor);
+    PlayerEvents.OnPlayerLandedSuccessfulAttack.Broadcast(HitActor);
 
     const FGameplayTagContainer& Tags = CurrentAttack.AttackTags;
     const bool bCritical = Tags.HasTagExact(TAG_Combat_CriticalHit);
@@ -816,7 +816,7 @@ void UPlayerCombatComponent::OnSuccessfulHitDealtEvent(const FOstraAIEvent& Even
     }
     if (bCritical)
     {
-        OnPlayerDealtCriticalDamage.Broadcast(HitActor);
+        PlayerEvents.OnPlayerDealtCriticalDamage.Broadcast(HitActor);
         if (UCombatFocusComponent* Focus = CombatFocusComponent.Get())
         {
             Focus->ReduceCooldownsByTypeFraction(
@@ -831,8 +831,8 @@ void UPlayerCombatComponent::OnSuccessfulHitDealtEvent(const FOstraAIEvent& Even
         Vibrate(CriticalAttackEffectName, CriticalAttackEffect);
         if (Tags.HasTagExact(TAG_Combat_CriticalHit_RefundStamina))
         {
-            ApplyDamageEffect(this, this, StaminaCombatRestoreSpec, DamageStamina, LastStaminaCost, FGameplayTagContainer());
-            LastStaminaCost = 0.0f;
+            ApplyDamageEffect(this, this, OutgoingSpecs.StaminaCombatRestore, DamageStamina, DefenceMemory.LastStaminaCost, FGameplayTagContainer());
+            DefenceMemory.LastStaminaCost = 0.0f;
         }
     }
     if (bJump)
@@ -840,19 +840,19 @@ void UPlayerCombatComponent::OnSuccessfulHitDealtEvent(const FOstraAIEvent& Even
         const float StaminaDamage = AttributeOf(ParentAbilitySystemComponent, UCharacterBaseAttributeSet::GetChargeAttackStaminaDamageAttribute());
         if (Enemy && StaminaDamage > 0.0f)
         {
-            ApplyDamageEffect(this, Enemy, StaminaDamageSpec, DamageStamina, StaminaDamage, FGameplayTagContainer());
+            ApplyDamageEffect(this, Enemy, OutgoingSpecs.StaminaDamage, DamageStamina, StaminaDamage, FGameplayTagContainer());
         }
         Vibrate(JumpAttackEffectName, JumpAttackEffect);
     }
     if (bRiposte)
     {
-        OnPlayerRiposteHitDealt.Broadcast(HitActor);
+        PlayerEvents.OnPlayerRiposteHitDealt.Broadcast(HitActor);
         Bleed(AttributeOf(ParentAbilitySystemComponent, UCharDevAttributeSet::GetRiposteBleedingChanceAttribute()));
         Vibrate(RiposteAttackEffectName, RiposteAttackEffect);
     }
     if (Tags.HasTag(TAG_Combat_AttackInRiposteWindow))
     {
-        OnPlayerLandedAttackInRiposteWindow.Broadcast(HitActor);
+        PlayerEvents.OnPlayerLandedAttackInRiposteWindow.Broadcast(HitActor);
     }
 }
 
@@ -874,11 +874,11 @@ float UPlayerCombatComponent::GetStaminaRegenerationOnKill(const UCombatComponen
     const UAbilitySystemComponent* Own = ParentAbilitySystemComponent;
     float Amount = AttributeOf(Own, UCharDevAttributeSet::GetStaminaRegenPercentOnKillAttribute()) *
                    AttributeOf(Own, UCharacterBaseAttributeSet::GetMaxStaminaAttribute());
-    if (Victim->LastDamageTags.HasTag(WeaponSword))
+    if (Victim->GetDefenceMemory().LastDamageTags.HasTag(WeaponSword))
     {
         Amount += AttributeOf(Own, UCharDevAttributeSet::GetStaminaRegenerationOnSwordKillAttribute());
     }
-    else if (Victim->LastDamageTags.HasTag(WeaponClaws))
+    else if (Victim->GetDefenceMemory().LastDamageTags.HasTag(WeaponClaws))
     {
         Amount += AttributeOf(Own, UCharDevAttributeSet::GetStaminaRegenerationOnClawsKillAttribute());
     }
@@ -898,7 +898,7 @@ void UPlayerCombatComponent::OnCharacterDied(UCombatComponentBase* Victim, UComb
         {
             QS_LOG(LogCombatComponent, Log, "Player Stamina regen on kill: %f", Regeneration);
         }
-        ApplyDamageEffect(this, this, StaminaCombatRestoreSpec, DamageStamina, Regeneration, FGameplayTagContainer());
+        ApplyDamageEffect(this, this, OutgoingSpecs.StaminaCombatRestore, DamageStamina, Regeneration, FGameplayTagContainer());
     }
     ++KillCount;
 }
@@ -913,7 +913,7 @@ void UPlayerCombatComponent::OnPreCharacterDeath(UCombatComponentBase* Victim, U
     {
         const float Cost = AttributeOf(Victim->GetAbilitySystemComponent(), UCharacterBaseAttributeSet::GetLastFocusAbilityTargetingThisCharacterBloodCostAttribute());
         const float Share = AttributeOf(ParentAbilitySystemComponent, UCharDevAttributeSet::GetFocusAbilityCostRestorationPercentageOnKillAttribute());
-        ApplyDamageEffect(this, this, HealthRestoreSpec, DamageHealth, Cost * Share, FGameplayTagContainer());
+        ApplyDamageEffect(this, this, OutgoingSpecs.HealthRestore, DamageHealth, Cost * Share, FGameplayTagContainer());
         if (Config && Config->LifeStealEffectClass)
         {
             ApplyEffectClassWithMagnitudes(this, Config->LifeStealEffectClass, {}, 0.0f);
@@ -924,7 +924,7 @@ void UPlayerCombatComponent::OnPreCharacterDeath(UCombatComponentBase* Victim, U
     {
         Focus->ResetCooldowns();
     }
-    OnCharacterKilledByPlayer.Broadcast(Victim->GetOwner(), Killer->GetOwner());
+    PlayerEvents.OnCharacterKilledByPlayer.Broadcast(Victim->GetOwner(), Killer->GetOwner());
     if (Config && Config->CharacterKilledByPlayerEffectClass)
     {
         ApplyEffectClassWithMagnitudes(this, Config->CharacterKilledByPlayerEffectClass, {}, 0.0f);

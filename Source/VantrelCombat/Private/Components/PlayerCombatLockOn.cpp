@@ -102,8 +102,8 @@ void UPlayerCombatComponent::SetLockTarget(UCombatComponentBase* InTarget)
     LockOn.bTargetValid = InTarget != nullptr;
     if (OldTarget != InTarget)
     {
-        OnLockTargetChanged.Broadcast(InTarget);
-        OnLockChangedNative.Broadcast();
+        PlayerEvents.OnLockTargetChanged.Broadcast(InTarget);
+        Events.OnLockChangedNative.Broadcast();
     }
 }
 
@@ -118,8 +118,8 @@ void UPlayerCombatComponent::BindLockTarget(UCombatComponentBase* Target)
         LockOn.FakeDeathHandle =
             AbilitySystem->RegisterGameplayTagEvent(LockOnTags::FakeDeath).AddUObject(this, &UPlayerCombatComponent::OnLockTargetFakeDeath, Target);
     }
-    LockOn.EndPlayHandle = Target->OnCombatEndPlayEvent.AddWeakLambda(this, [this] { LockOn.bTargetValid = false; });
-    Target->OnTargetedStateChanged.Broadcast(true);
+    LockOn.EndPlayHandle = Target->Events.OnCombatEndPlayEvent.AddWeakLambda(this, [this] { LockOn.bTargetValid = false; });
+    Target->Events.OnTargetedStateChanged.Broadcast(true);
     MarkLockTarget();
 }
 
@@ -131,11 +131,11 @@ void UPlayerCombatComponent::UnbindLockTarget(UCombatComponentBase* Target)
         AbilitySystem->UnregisterGameplayTagEvent(LockOn.UntargetableHandle, TAG_OstraAI_CharacterState_Untargetable);
         AbilitySystem->UnregisterGameplayTagEvent(LockOn.FakeDeathHandle, LockOnTags::FakeDeath);
     }
-    Target->OnCombatEndPlayEvent.Remove(LockOn.EndPlayHandle);
-    Target->OnAttackFinishedNative.Remove(LockOn.AttackFinishedHandle);
+    Target->Events.OnCombatEndPlayEvent.Remove(LockOn.EndPlayHandle);
+    Target->Events.OnAttackFinishedNative.Remove(LockOn.AttackFinishedHandle);
     LockOn.ForgetTargetBindings();
-    Target->OnTargetedStateChanged.Broadcast(false);
-    Target->OnLockMarkNative.Broadcast(false);
+    Target->Events.OnTargetedStateChanged.Broadcast(false);
+    Target->Events.OnLockMarkNative.Broadcast(false);
 }
 
 void UPlayerCombatComponent::MarkLockTarget()
@@ -147,11 +147,11 @@ void UPlayerCombatComponent::MarkLockTarget()
     }
     if (!bAttackNoticed)
     {
-        Target->OnLockMarkNative.Broadcast(false);
+        Target->Events.OnLockMarkNative.Broadcast(false);
     }
-    else if (Target != CurrentAttacker.Get())
+    else if (Target != TicketState.CurrentAttacker.Get())
     {
-        Target->OnLockMarkNative.Broadcast(true);
+        Target->Events.OnLockMarkNative.Broadcast(true);
     }
 }
 
@@ -176,7 +176,7 @@ void UPlayerCombatComponent::ClearLockTarget(bool bUserInput)
 void UPlayerCombatComponent::SetHardLock(bool bLock)
 {
     bHardLockOnTarget = bLock;
-    OnHardLockTarget.Broadcast(bLock);
+    PlayerEvents.OnHardLockTarget.Broadcast(bLock);
     if (bLock)
     {
         bCameraDetachedFromTarget = false;
@@ -186,7 +186,7 @@ void UPlayerCombatComponent::SetHardLock(bool bLock)
 void UPlayerCombatComponent::NotifyTicketGranted()
 {
     Super::NotifyTicketGranted();
-    UCombatComponentBase* Holder = CurrentAttacker.Get();
+    UCombatComponentBase* Holder = TicketState.CurrentAttacker.Get();
     if (!Holder || bHardLockOnTarget || bIsDuringFinisher || IsOwnAttackStarting(CurrentState))
     {
         return;
@@ -196,12 +196,12 @@ void UPlayerCombatComponent::NotifyTicketGranted()
 
 void UPlayerCombatComponent::OnAttackTicketTakenAway(UCombatComponentBase* Attacker)
 {
-    if (Attacker && Attacker == CurrentAttacker.Get())
+    if (Attacker && Attacker == TicketState.CurrentAttacker.Get())
     {
         bAttackNoticed = false;
         if (UCombatComponentBase* Target = CurrentLockTarget.Get())
         {
-            Target->OnLockMarkNative.Broadcast(false);
+            Target->Events.OnLockMarkNative.Broadcast(false);
         }
     }
     Super::OnAttackTicketTakenAway(Attacker);
@@ -718,5 +718,5 @@ void UPlayerCombatComponent::SetViewedHittableEnemy(UCombatComponentBase* Enemy)
         return;
     }
     CurrentViewedHittableTarget = Enemy;
-    OnViewedHittableTargetChanged.Broadcast(Enemy);
+    PlayerEvents.OnViewedHittableTargetChanged.Broadcast(Enemy);
 }

@@ -429,9 +429,9 @@ void UCombatFocusAbilityBase::HandleAbilityHit(const FGameplayAbilityTargetDataH
                 Receiver = GetTargetActor(TargetDataCache);
             }
             UAbilitySystemComponent* ReceiverAbilities = AbilitySystemOf(Receiver);
-            if (ReceiverAbilities && PlayerCombat->HealthDamageSpec.IsValid() && PlayerCombat->HealthDamageSpec.Data->Def)
+            if (ReceiverAbilities && PlayerCombat->GetOutgoingSpecs().HealthDamage.IsValid() && PlayerCombat->GetOutgoingSpecs().HealthDamage.Data->Def)
             {
-                FGameplayEffectSpec Spec = *PlayerCombat->HealthDamageSpec.Data;
+                FGameplayEffectSpec Spec = *PlayerCombat->GetOutgoingSpecs().HealthDamage.Data;
                 Spec.SetSetByCallerMagnitude(TAG_Combat_Damage_Health_Activation, Reflected);
                 PlayerAbilities->ApplyGameplayEffectSpecToTarget(Spec, ReceiverAbilities);
             }

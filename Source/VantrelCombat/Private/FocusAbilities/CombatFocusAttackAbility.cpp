@@ -48,7 +48,7 @@ void UCombatFocusAttackAbilityBase::EndAbility(bool bWasCancelled)
     }
     if (UPlayerCombatComponent* PlayerCombat = PlayerCombatOf(GetAvatarActorFromActorInfo()))
     {
-        PlayerCombat->CollisionSuspensionCount = std::max(PlayerCombat->CollisionSuspensionCount - 1, 0);
+        PlayerCombat->LiftCollisionSuspension();
     }
     Super::EndAbility(bWasCancelled);
 }

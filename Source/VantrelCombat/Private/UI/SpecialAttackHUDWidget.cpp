@@ -69,8 +69,8 @@ void USpecialAttackHUDWidget::NativeConstruct()
     OwnerInventory = Inventory;
     OwnerCombatComponent = CombatComponent;
     EquipmentHandle = Inventory->OnEquipmentSlotChangedNative.AddUObject(this, &USpecialAttackHUDWidget::OnEquipmentChanged);
-    MainWeaponHandle = CombatComponent->OnMainWeaponSpawned.AddUObject(this, &USpecialAttackHUDWidget::OnMainWeaponSpawned);
-    StanceHandle = CombatComponent->OnCombatStanceChanged.AddUObject(this, &USpecialAttackHUDWidget::OnCombatStanceChanged);
+    MainWeaponHandle = CombatComponent->Events.OnMainWeaponSpawned.AddUObject(this, &USpecialAttackHUDWidget::OnMainWeaponSpawned);
+    StanceHandle = CombatComponent->Events.OnCombatStanceChanged.AddUObject(this, &USpecialAttackHUDWidget::OnCombatStanceChanged);
     EffectAddedHandle = Abilities->OnActiveGameplayEffectAddedDelegateToSelf.AddUObject(this, &USpecialAttackHUDWidget::OnEffectAdded);
     UWorld* World = Pawn->GetWorld();
     if (UCombatSubsystem* Combat = World ? World->GetSubsystem<UCombatSubsystem>() : nullptr)
@@ -95,8 +95,8 @@ void USpecialAttackHUDWidget::NativeDestruct()
     }
     if (UCombatComponentBase* CombatComponent = OwnerCombatComponent.Get())
     {
-        CombatComponent->OnMainWeaponSpawned.Remove(MainWeaponHandle);
-        CombatComponent->OnCombatStanceChanged.Remove(StanceHandle);
+        CombatComponent->Events.OnMainWeaponSpawned.Remove(MainWeaponHandle);
+        CombatComponent->Events.OnCombatStanceChanged.Remove(StanceHandle);
     }
     if (UAbilitySystemComponent* Abilities = OwnerASC.Get())
     {

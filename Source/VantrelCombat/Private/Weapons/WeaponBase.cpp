@@ -104,19 +104,19 @@ void AWeaponBase::SetOwningCombatComponent(UCombatComponentBase* Component)
     }
     if (UCombatComponentBase* Previous = BoundComponent.Get())
     {
-        Previous->OnCombatStateChangedNative.Remove(StateChangedHandle);
+        Previous->Events.OnCombatStateChangedNative.Remove(StateChangedHandle);
     }
     OwningCombatComponent = Component;
     BoundComponent = Component;
     // Weakly bound: the binding ends with either side.
-    StateChangedHandle = Component->OnCombatStateChangedNative.AddUObject(this, &AWeaponBase::OnOwnerStateChanged);
+    StateChangedHandle = Component->Events.OnCombatStateChangedNative.AddUObject(this, &AWeaponBase::OnOwnerStateChanged);
 }
 
 void AWeaponBase::EndPlay(EEndPlayReason Reason)
 {
     if (UCombatComponentBase* Bound = BoundComponent.Get())
     {
-        Bound->OnCombatStateChangedNative.Remove(StateChangedHandle);
+        Bound->Events.OnCombatStateChangedNative.Remove(StateChangedHandle);
     }
     BoundComponent.Reset();
     Super::EndPlay(Reason);

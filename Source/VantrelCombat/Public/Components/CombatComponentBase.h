@@ -18,8 +18,19 @@
 #include "InventoryTypes.h"
 #include "Animation/AnimNotify_CombatNotifyState.h"
 #include "Components/AttackTicketRules.h"
+#include "Components/CombatAttackExecution.h"
+#include "Components/CombatBodyEffects.h"
+#include "Components/CombatCounterLatches.h"
+#include "Components/CombatDefenceMemory.h"
+#include "Components/CombatModeState.h"
+#include "Components/CombatMontageWatch.h"
+#include "Components/CombatTicketState.h"
+#include "Components/CombatWeaponState.h"
 #include "Components/CombatActivityTimes.h"
 #include "Components/CombatDodge.h"
+#include "Components/CombatEffects.h"
+#include "Components/CombatEvents.h"
+#include "Components/CombatWindows.h"
 #include "Components/CombatPoseState.h"
 #include "Components/CombatRootMotion.h"
 #include "Components/CombatTargetingPause.h"
@@ -118,7 +129,7 @@ public:
     virtual void OnCombatAnimNotifyBegin(const FCombatNotifyData& Data, UAnimSequenceBase* Animation);
     virtual void SetDesiredBlockState(bool bInWantsToBlock);
     virtual void SetForcedFistfight(bool bEnabled);
-    virtual bool IsInForcedFistfight() const { return bForcedFistfight; }
+    virtual bool IsInForcedFistfight() const { return ModeState.bForcedFistfight; }
     virtual UCombatComponentBase* GetTargetedEnemy() const { return nullptr; }
     virtual float GetDodgeBloodCost() const { return 0.0f; }
     virtual float GetDodgeStaminaCost() const { return 0.0f; }
@@ -158,7 +169,7 @@ public:
     // Where other fighters aim at this character; the owner's location in the base.
     virtual FVector GetLockOnLocation() const;
     virtual FRotator GetAdditiveCharacterRotation() const { return AdditiveCharacterRotation; }
-    virtual void SetCurrentAttackTarget(UCombatComponentBase* Target) { CurrentAttackTarget = Target; }
+    virtual void SetCurrentAttackTarget(UCombatComponentBase* Target) { AttackExecution.CurrentAttackTarget = Target; }
     // The counter attack after a defence of the kind (PendingCounterKind); nothing in the base.
     virtual void TryCounterAttack(ECounterAttackType Kind, bool bForce) {}
     // The parry test a defender makes against this attacker's current attack: whether the parry window is open at
@@ -196,8 +207,8 @@ public:
     virtual float ScaleByDifficulty(EPlayRateType Kind, float Value) const { return Value; }
     // The state rules, then the state; false when refused.
     virtual bool SetState(ECombatState NewState);
-    virtual bool ShouldStartBlocking() const { return bWantsToBlock && CurrentState != ECombatState::Blocking; }
-    virtual bool ShouldStopBlocking() const { return !bWantsToBlock && CurrentState == ECombatState::Blocking; }
+    virtual bool ShouldStartBlocking() const { return ModeState.bWantsToBlock && CurrentState != ECombatState::Blocking; }
+    virtual bool ShouldStopBlocking() const { return !ModeState.bWantsToBlock && CurrentState == ECombatState::Blocking; }
     virtual bool HasQueuedAttackTags(const FGameplayTagContainer& Tags) const { return false; }
     virtual bool CanAttackAfterHit() const { return false; }
     virtual void SetFatigued(FGameplayTag Tag, int32 Count);
@@ -210,7 +221,7 @@ public:
     virtual float GetRootMotionScale(const UAnimMontage* Montage) const { return 1.0f; }
     virtual bool CanBlock() const;
     virtual bool CanDodge() const;
-    virtual UCombatComponentBase* GetAttackTarget() const { return CurrentAttackTarget; }
+    virtual UCombatComponentBase* GetAttackTarget() const { return AttackExecution.CurrentAttackTarget; }
     virtual TSubclassOf<UGameplayEffect> GetHealthDamageEffectClass() const { return nullptr; }
     virtual void OnItemEquipped(EEquipmentSlotType EquipmentSlot, FItemHandle ItemHandle);
     virtual void OnItemUnequipped(EEquipmentSlotType EquipmentSlot, FItemHandle ItemHandle);
@@ -360,8 +371,8 @@ public:
     virtual bool IsCriticalHitAgainst(UCombatComponentBase* Target, const FGameplayTagContainer& Tags) const { return false; }
     virtual bool IsInstantKillAgainst(UCombatComponentBase* Target, const FGameplayTagContainer& Tags) const { return false; }
     virtual void OnActiveAbilityHit(AActor* OtherActor, const FVector& ImpactPoint) {}
-    void OnDamageAnimNotify(UAnimSequenceBase* Animation, UCombatAction* DamageAction) { OnDamageNotify.Broadcast(this, Animation, DamageAction); }
-    void BroadcastAttackImpact(const FAttackData& Attack, const FAttackData& Response) { OnAttackImpact.Broadcast(Attack, Response); }
+    void OnDamageAnimNotify(UAnimSequenceBase* Animation, UCombatAction* DamageAction) { Events.OnDamageNotify.Broadcast(this, Animation, DamageAction); }
+    void BroadcastAttackImpact(const FAttackData& Attack, const FAttackData& Response) { Events.OnAttackImpact.Broadcast(Attack, Response); }
     // The armour material of the item in the armour slot; 0 without one.
     uint8 GetEquippedArmorMaterial() const;
     // Binds (or unbinds) OnHitboxOverlap to every collider of Hitboxes.
@@ -377,13 +388,13 @@ public:
     void SetActivityTimes(const FCombatActivityTimes& Times) { ActivityTimes = Times; }
     // The owner landed a hit at world time Now (also told by the AI's game events for the player).
     void NoteHitLanded(float Now) { ActivityTimes.LastHitTime = Now; }
-    bool WantsToBlock() const { return bWantsToBlock; }
+    bool WantsToBlock() const { return ModeState.bWantsToBlock; }
     bool IsRaisingGuard() const { return ShouldStartBlocking(); }
     bool IsLoweringGuard() const { return ShouldStopBlocking(); }
     // Sets the combat-blocked flag and deactivates an active component; unblocking does not reactivate.
     void BlockCombat();
-    void UnblockCombat() { bCombatBlocked = false; }
-    bool IsCombatBlocked() const { return bCombatBlocked; }
+    void UnblockCombat() { ModeState.bCombatBlocked = false; }
+    bool IsCombatBlocked() const { return ModeState.bCombatBlocked; }
     ACharacter* GetCharacter() const;
     UCombatConfig* GetConfig() const { return Config; }
     UAnimInstance* GetOwnerAnimInstance() const;
@@ -429,7 +440,49 @@ public:
     void UnlockHealth();
     void LockStamina();
     void UnlockStamina();
-    bool IsHealthLocked() const { return HealthLockHandle.IsValid(); }
+    bool IsHealthLocked() const { return AppliedEffects.HealthLock.IsValid(); }
+    const FCombatOutgoingSpecs& GetOutgoingSpecs() const { return OutgoingSpecs; }
+    // The specs copied back whole (a fight staged with effects of its own).
+    void SetOutgoingSpecs(const FCombatOutgoingSpecs& Specs) { OutgoingSpecs = Specs; }
+    const FCombatAppliedEffects& GetAppliedEffects() const { return AppliedEffects; }
+    // The defender's answer to the current attack, as the last exchange left it.
+    const FAttackData& GetOpponentResponse() const { return OpponentResponse; }
+    // The timeline that slows the attack montage at the moment of an impact (made at begin play; none without a curve).
+    UTimelineComponent* GetHitImpactTimeline() const { return HitImpactTimeline; }
+    const FCombatWindows& GetWindows() const { return Windows; }
+    // The windows copied back whole (a fight staged in the middle of a montage).
+    void SetWindows(const FCombatWindows& InWindows) { Windows = InWindows; }
+    // The state records, read whole and copied back whole (a fight staged or measured again).
+    const FCombatAttackExecution& GetAttackExecution() const { return AttackExecution; }
+    void SetAttackExecution(const FCombatAttackExecution& InAttackExecution) { AttackExecution = InAttackExecution; }
+    const FCombatBodyEffects& GetBodyEffects() const { return BodyEffects; }
+    void SetBodyEffects(const FCombatBodyEffects& InBodyEffects) { BodyEffects = InBodyEffects; }
+    const FCombatCounterLatches& GetCounterLatches() const { return CounterLatches; }
+    void SetCounterLatches(const FCombatCounterLatches& InCounterLatches) { CounterLatches = InCounterLatches; }
+    const FCombatDefenceMemory& GetDefenceMemory() const { return DefenceMemory; }
+    void SetDefenceMemory(const FCombatDefenceMemory& InDefenceMemory) { DefenceMemory = InDefenceMemory; }
+    const FCombatModeState& GetModeState() const { return ModeState; }
+    void SetModeState(const FCombatModeState& InModeState) { ModeState = InModeState; }
+    const FCombatMontageWatch& GetMontageWatch() const { return MontageWatch; }
+    void SetMontageWatch(const FCombatMontageWatch& InMontageWatch) { MontageWatch = InMontageWatch; }
+    const FCombatTicketState& GetTicketState() const { return TicketState; }
+    void SetTicketState(const FCombatTicketState& InTicketState) { TicketState = InTicketState; }
+    const FCombatWeaponState& GetWeaponState() const { return WeaponState; }
+    void SetWeaponState(const FCombatWeaponState& InWeaponState) { WeaponState = InWeaponState; }
+    // What other classes tell the records: the NPC's dash task runs or ended; the owner was hidden or shown on its
+    // own (the flag alone, nothing hidden here); a suspension of pawn collision ends; the attack the AI runs started
+    // at PerformedTime and hits at ExpectedHitTime (world seconds); the counter after the defence is of the kind
+    // NoEscape; the counter is taken or given up.
+    void SetDashAttackInProgress(bool bInProgress) { AttackExecution.bDashAttackInProgress = bInProgress; }
+    void MarkCharacterInvisible(bool bInvisible) { BodyEffects.bCharacterInvisible = bInvisible; }
+    void LiftCollisionSuspension() { BodyEffects.LiftCollisionSuspension(); }
+    void NoteAttackTimes(float PerformedTime, float ExpectedHitTime)
+    {
+        AttackExecution.AttackPerformedTime = PerformedTime;
+        AttackExecution.ExpectedHitTime = ExpectedHitTime;
+    }
+    void MarkNoEscapeCounter() { CounterLatches.bNoEscapeCounter = true; }
+    void ClearPendingCounter() { CounterLatches.ClearCounter(); }
     // Brings health to the fraction (0 to 1) of its maximum; a health lock holds on at the new value.
     virtual void SetHealthPercent(float InPercent);
     virtual void SetStaminaPercent(float InPercent);
@@ -468,7 +521,7 @@ public:
     TSubclassOf<AWeaponBase> GetEquippedWeapon(EEquipmentSlotType SlotType) const;
     void OnWeaponAssetsLoaded(EEquipmentSlotType Slot, const UItemWeaponDataAsset* ItemData);
     void OnInventoryContentsChanged() {}
-    EWeaponAnimationType GetCurrentWeaponAnimationType() const { return CurrentWeaponAnimationType; }
+    EWeaponAnimationType GetCurrentWeaponAnimationType() const { return ModeState.CurrentWeaponAnimationType; }
     void UpdateAnimationTypeTags();
     void SetCombatModeForAnimationType(EWeaponAnimationType Type);
 
@@ -506,25 +559,20 @@ public:
     // A kill notify on a montage of a stub-driven NPC: its agent (alive, and in combat unless bKillOutsideOfCombat)
     // dies without a death montage, and NotifyKilledDuringMontage is raised.
     void OnKillMeNotify(bool bKillOutsideOfCombat);
-    // --- following the player camera: the fighter keeps to the player's camera unless told otherwise (a dash stops
-    // it for its warp) ---
-    virtual void SetFollowPlayerCamera(bool bFollow) { bFollowPlayerCamera = bFollow; }
-    bool bFollowPlayerCamera = true;
-    // --- end of following the player camera ---
+    // The fighter keeps to the player's camera unless told otherwise (a dash stops it for its warp).
+    virtual void SetFollowPlayerCamera(bool bFollow) { BodyEffects.bFollowPlayerCamera = bFollow; }
     // Lock-on following holds while any pause is asked (counted, so overlapping windows balance).
     virtual void SetLockTargetFollowingPaused(bool bPaused);
-    bool IsLockTargetFollowingPaused() const { return LockTargetFollowingPauses > 0; }
-    bool bPassingThroughPawns = false;
-    int32 LockTargetFollowingPauses = 0;
-    // SetCharacterInvisibility holds its count of "Effect.Invincibility"; only that count is taken back (others may
-    // set bCharacterInvisible directly, and effects hold counts of the same tag).
-    bool bInvisibilityTagHeld = false;
+    bool IsLockTargetFollowingPaused() const { return BodyEffects.IsLockFollowingPaused(); }
     // --- end animation notifies ---
 
-    // --- reflected properties, in declaration order ---
+    // What the fighter announces; subscribers bind here.
+    FCombatEvents Events;
+
+protected:
+    // --- reflected properties that content and configuration set by name, and what the component keeps of its set-up ---
     std::vector<TSubclassOf<UGameplayEffect>> ComponentActiveGameplayEffects;
     TSubclassOf<AActor> AttackTargetFilterClass;
-    FName WarpTargetAttack;
     FName LeftFootBoneName{"foot_l"};
     FName RightFootBoneName{"foot_r"};
     FName TurnInPlaceWeightCurve{"RemainingTurnAngleWeight"};
@@ -532,223 +580,45 @@ public:
     EAxis PelvisForwardAxis = EAxis::Y;
     float LeftPosePelvisForwardDotRightMax = -0.5f;
     FAlphaBlendArgs TargetingPauseBlendOutSettings;
-    // Dynamic events.
-    TMulticastDelegate<void(UCombatComponentBase*)> OnOpponentStunned;
-    TMulticastDelegate<void(ECombatState)> OnStateChanged;
-    TMulticastDelegate<void(bool, FName)> OnAttackWarning;
-    TMulticastDelegate<void(const FAttackData&, const FAttackData&)> OnAttackImpact;
-    TMulticastDelegate<void(UCombatComponentBase*)> OnStunAttackReceived;
-    TMulticastDelegate<void(bool)> OnTicketStateChanged;
-    TMulticastDelegate<void()> OnAnimationsChanged;
-    TMulticastDelegate<void()> NotifyKilledDuringMontage;
-    TMulticastDelegate<void(AActor*, AActor*)> NotifyDamageReflected;
-    TMulticastDelegate<void(bool)> OnTargetedStateChanged;
-    // The owner became, or stopped being, the target of a focus ability.
-    TMulticastDelegate<void(bool bTargeted)> OnTargetedByFocusStateChanged;
-    TMulticastDelegate<void(float)> OnUpperBodyFreezeUpdated;
-    TMulticastDelegate<void()> OnBlockingDirectionChanged;
-    TMulticastDelegate<void(bool)> OnFatiguedStateChanged;
-    TMulticastDelegate<void(bool)> OnForcedFistFightChanged;
-    TMulticastDelegate<void(const FAttackData&)> OnAttackStarted;
-    TMulticastDelegate<void(const FAttackData&)> OnAttackEnded;
-    UAbilitySystemComponent* ParentAbilitySystemComponent = nullptr;
     UCapsuleComponent* ParentCapsuleComponent = nullptr;
-    UCombatAction* BlockAction = nullptr;
-    UCombatAction* ParryAction = nullptr;
     float AttackWarningRange = 0.0f;
     // Seconds between ticket distributions.
     float TicketsTickInterval = 0.25f;
     FRotator AdditiveCharacterRotation;
     FName OnAttackHitEffectName;
-    UObject* OnAttackHitEffect = nullptr;
-    TWeakObjectPtr<UCombatComponentBase> LastBlockedEnemy;
+    TWeakObjectPtr<UEventBusComponent> OwnerEventBus;
+    FAttackData OpponentResponse;
+    FAttackData PerformedAttack;
+    float DefenseAngleDot = 0.0f;
+    FSlidingConfig SlidingConfigDefault;
+    TSubclassOf<AWeaponBase> EquippedWeapon;
+    TSubclassOf<AWeaponBase> EquippedWeaponOffHand;
+    FDelegateHandle UnderSpellTagHandle;
+    FDelegateHandle EventBusSubscriptionHandle;
+    UTimelineComponent* HitImpactTimeline = nullptr;
+
+public:
+    // --- reflected properties, in declaration order ---
+    FName WarpTargetAttack;
+    UAbilitySystemComponent* ParentAbilitySystemComponent = nullptr;
+    UCombatAction* BlockAction = nullptr;
+    UCombatAction* ParryAction = nullptr;
     std::map<EWeaponAnimationType, UCombatAnimationConfig*> CombatAnimationConfigs;
     TSoftObjectPtr<UDataTable> CustomBlendTimesMatrix;
-    TWeakObjectPtr<UCombatComponentBase> CurrentAttacker;
-    UCombatComponentBase* CurrentAttackTarget = nullptr;
-    std::vector<TWeakObjectPtr<UCombatComponentBase>> IncomingAttackQueue;
-    std::vector<TWeakObjectPtr<UCombatComponentBase>> AttackedEnemiesForTicketsDistribution;
     EBlockingDirection BlockingDirection = EBlockingDirection::None;
     TWeakObjectPtr<AController> OwnerController;
     TWeakObjectPtr<ACharacter> OwnerCharacter;
     TWeakObjectPtr<UInventoryComponent> OwnerInventory;
-    TWeakObjectPtr<UEventBusComponent> OwnerEventBus;
     // The owner's motion-warping component, taken at begin play: the attack and camera warp targets go to it.
     TWeakObjectPtr<UMotionWarpingComponent> MotionWarping;
     UCombatConfig* Config = nullptr;
     FAttackData CurrentAttack;
-    FAttackData OpponentResponse;
-    FAttackData PerformedAttack;
     ECombatState CurrentState = ECombatState::Idle;
-    float DefenseAngleDot = 0.0f;
-    TWeakObjectPtr<UAnimMontage> LastPlayedReactionMontage;
-    TWeakObjectPtr<UAnimMontage> LastPlayedActionMontage;
-    TWeakObjectPtr<UAnimMontage> LastPlayedReturnMontage;
-    TWeakObjectPtr<UAnimMontage> CustomRecoveryStunMontageToPlay;
     TWeakObjectPtr<UCombatSubsystem> CombatSubsystem;
-    std::map<EBlockingDirection, float> BlockingDirectionChangeTimes;
     UAnimInstance* CachedAnimInstance = nullptr;
-    std::vector<TWeakObjectPtr<UMeshComponent>> MeshesHidden;
-    FSlidingConfig SlidingConfigDefault;
-    std::map<EWeaponSlot, AWeaponBase*> SpawnedWeapons;
-    ISheathedWeaponHolder* SheathedWeaponHolder = nullptr;
-    TSubclassOf<AWeaponBase> EquippedWeapon;
-    TSubclassOf<AWeaponBase> EquippedWeaponOffHand;
-    UStaticMesh* EquippedWeaponMesh = nullptr;
-    UStaticMesh* EquippedWeaponOffhandMesh = nullptr;
-    UStaticMesh* EquippedScabbardMesh = nullptr;
-    // The weapon tags of the last damage this character took ("OstraAI.Weapon.Sword" ...); a kill reads them.
-    FGameplayTagContainer LastDamageTags;
-    // The owner was hit (by the instigator, which may be null).
-    TMulticastDelegate<void(AActor* Instigator)> OnHitReceived;
-    std::map<int32, UShapeComponent*> Hitboxes;
     TWeakObjectPtr<UOstraAIStub> AIStub;
-
-    // --- native events ---
-    // The combat state changed (the new state); weapons follow it.
-    TMulticastDelegate<void(ECombatState)> OnCombatStateChangedNative;
-    TMulticastDelegate<void(ECombatNotifyType)> OnCombatNotifyBegan;
-    TMulticastDelegate<void(ECombatNotifyType)> OnCombatNotifyEnded;
-    TMulticastDelegate<void(const FAttackData&)> OnAttackPerformedNative;
-    TMulticastDelegate<void(const FAttackData&)> OnAttackFinishedNative;
-    TMulticastDelegate<void(const FAttackData&)> OnAttackMontageEndedNative;
-    TMulticastDelegate<void(AActor*)> OnTicketGrantedNative;
-    TMulticastDelegate<void()> OnCombatNotifyStatesReset;
-    TMulticastDelegate<void()> OnDashDuringEnemyAttack;
-    TMulticastDelegate<void()> OnBlockStarted;
-    TMulticastDelegate<void()> OnBlockEnded;
-    TMulticastDelegate<void()> OnDirectionalBlockStarted;
-    TMulticastDelegate<void()> OnAttackMontagePlayed;
-    TMulticastDelegate<void()> OnAttackHitWindowOpened;
-    TMulticastDelegate<void()> OnAttackHitWindowClosed;
-    TMulticastDelegate<void()> OnDamageTakenNative;
-    TMulticastDelegate<void()> OnTicketTakenAwayEvent;
-    // The player's lock target changed (raised on the player's component), and the player tells its lock target
-    // whether it is marked (raised on the target).
-    TMulticastDelegate<void()> OnLockChangedNative;
-    TMulticastDelegate<void(bool bMarked)> OnLockMarkNative;
-    TMulticastDelegate<void()> OnDamageReceivedEvent;
-    TMulticastDelegate<void()> OnCombatEndPlayEvent;
-    TMulticastDelegate<void()> OnKilledInExchangeEvent;
-    TMulticastDelegate<void(bool)> OnAttackStoppedEvent;
-    TMulticastDelegate<void()> OnAttackInterruptedEvent;
-    TMulticastDelegate<void(AWeaponBase*)> OnMainWeaponSpawned;
-    TMulticastDelegate<void()> OnDodgeStarted;
-    TMulticastDelegate<void()> OnCombatModesExited;
-    TMulticastDelegate<void(EWeaponAnimationType)> OnCombatStanceChanged;
-    // An invincible target let the attack pass (attacker character, target actor).
-    TMulticastDelegate<void(ACharacter*, AActor*)> OnAttackPhasedThrough;
-    // On the defender the attack phased through (attacker character, defender actor).
-    TMulticastDelegate<void(AActor*, AActor*)> OnHitDodgedEvent;
-    // The owner died (once per death, as it enters the dead state).
-    TMulticastDelegate<void()> OnDiedEvent;
-    TMulticastDelegate<void(UOstraAIStub*, AActor*)> OnCreatureHit;
-    // On the defender: hit strength byte, attacker weapon sound, armour material, attacker, defender, stunned.
-    TMulticastDelegate<void(uint8, FGameplayTag, uint8, ACharacter*, ACharacter*, bool)> OnHitTakenNative;
-    // On the defender after each kind of defence: attacker weapon sound, defender weapon sound, attacker, defender.
-    TMulticastDelegate<void(FGameplayTag, FGameplayTag, ACharacter*, ACharacter*)> OnOmniBlockedNative;
-    TMulticastDelegate<void(FGameplayTag, FGameplayTag, ACharacter*, ACharacter*)> OnBlockedNative;
-    TMulticastDelegate<void(FGameplayTag, FGameplayTag, ACharacter*, ACharacter*)> OnParriedNative;
-    TMulticastDelegate<void(FGameplayTag, FGameplayTag, ACharacter*, ACharacter*)> OnAttackParriedNative;
-    TMulticastDelegate<void(UCombatComponentBase*, UAnimSequenceBase*, UCombatAction*)> OnDamageNotify;
-    // The owner's attack was parried or attack-parried (the attack).
-    TMulticastDelegate<void(const FAttackData&)> OnAttackDefendedNative;
-    // The defence decided against an attack, None included.
-    TMulticastDelegate<void(EDefenseType)> OnDefended;
-    // The owner blocked an attack (the owner character).
-    TMulticastDelegate<void(ACharacter*)> OnAttackBlockedNative;
-
-    // --- cached outgoing specs, built once in BeginPlay and reused ---
-    FGameplayEffectSpecHandle HybridDamageSpec;
-    FGameplayEffectSpecHandle HealthDamageSpec;
-    FGameplayEffectSpecHandle StaminaDamageSpec;
-    FGameplayEffectSpecHandle ReflectDamageSpec;
-    FGameplayEffectSpecHandle OmniblockStaminaDamageSpec;
-    FGameplayEffectSpecHandle StaminaCombatRestoreSpec;
-    FGameplayEffectSpecHandle BlockStaminaRegenSpec;
-    FGameplayEffectSpecHandle StunSpec;
-    FGameplayEffectSpecHandle BleedingSpec;
-    FGameplayEffectSpecHandle WeaknessSpec;
-    FGameplayEffectSpecHandle FatiguedStateSpec;
-    FGameplayEffectSpecHandle HealthRestoreSpec;
-    FGameplayEffectSpecHandle StaminaRestoreSpec;
-    FGameplayEffectSpecHandle HealthOverrideSpec;
-    FGameplayEffectSpecHandle StaminaOverrideSpec;
-    FGameplayEffectSpecHandle FinisherSpec;
-
-    // --- private state the combat code shares ---
-    FActiveGameplayEffectHandle CoreCombatAbilitiesEffectHandle;
-    FActiveGameplayEffectHandle BleedingEffectHandle;
-    FActiveGameplayEffectHandle WeaknessEffectHandle;
-    FActiveGameplayEffectHandle HealthLockHandle;
-    FActiveGameplayEffectHandle StaminaLockHandle;
-    FActiveGameplayEffectHandle StunEffectHandle;
-    EWeaponAnimationType CurrentWeaponAnimationType = EWeaponAnimationType::FistFightMode;
-    bool bWantsToBlock = false;
-    bool bForcedFistfight = false;
-    bool bCombatBlocked = false;
-    bool bMissingController = false;
-    float LastStaminaCost = 0.0f;
-    bool bCurrentMontageBroken = false;
-    bool bListeningForMontageBreak = false;
-    int32 LinkedAnimLayerHandle = -1;
-    bool bMontageDelegatesBound = false;
-    // The weapon load in flight (its request number), 0 when none.
-    int32 WeaponLoadHandle = 0;
-    std::shared_ptr<FStreamableHandle> WeaponLoadRequest;
-    FDelegateHandle UnderSpellTagHandle;
-    FDelegateHandle EventBusSubscriptionHandle;
-    FAttackTicketParameters TicketParameters;
-    float TicketBlockTimeLeft = 0.0f;
-    float LastTicketChangeTime = 0.0f;
-    float RandomTicketChance = 0.0f;
-    bool bComboWindowOpen = false;
-    bool bRespondedWithAttackParry = false;
-    // Set when the owner's attack was attack-parried: its riposte may follow the stun.
-    bool bParryStunLatch = false;
-    bool bAttackParryArmed = false;
-    bool bDisableTickRequested = false;
-    bool bDeathHandled = false;
-    bool bDieWithoutMontage = false;
-    EStunType PendingStunKind = EStunType::Stun;
-    EWeaponSwingDirection HitDirection = EWeaponSwingDirection::None;
-
-    // The windows' state.
-    FCombatNotifyData AttackHitNotifyData;
-    FCombatNotifyData PendingComboNotifyData;
-    FCombatNotifyData ActiveComboNotifyData;
-    bool bAttackHitWindowOpen = false;
-    bool bHitWindowFromActiveAbility = false;
-    bool bAttackLandedHit = false;
-    bool bAllowBlendOut = false;
-    bool bUntargetable = false;
-    bool bAutoParryWindow = false;
-    bool bAllowMovement = false;
-    bool bLeftPoseWindow = false;
-    double AutoParryWindowStartTime = 0.0;
-    bool bAttackWarningActive = false;
-    bool bInvincibleFromNotify = false;
-    FRotator AttackStartRotation;
-    FRotator AttackTargetRotation;
-    bool bRotateToAttackTarget = false;
-    // The kind of defence after which a counter attack may follow (a byte, as the enum is).
-    ECounterAttackType PendingCounterKind = ECounterAttackType::None;
-    // The defender foresaw the attack (a mashed direction): the counter after its parry or dodge is of the kind
-    // NoEscape (2). Cleared by the counter attack.
-    bool bNoEscapeCounter = false;
-    bool bCharacterInvisible = false;
-    std::map<FGameplayTag, FDelegateHandle> BreakingTagHandles;
-
-    // Attack execution: when it started and when its hit window is expected (world seconds, -1 unknown).
-    float AttackPerformedTime = 0.0f;
-    float ExpectedHitTime = -1.0f;
-    // The NPC's dash task is running (set by that task).
-    bool bDashAttackInProgress = false;
-    // Raised while pawn collision between characters is suspended (a finisher, a pass-through window), lowered at
-    // their end; distance capsules are off while it is positive.
-    int32 CollisionSuspensionCount = 0;
-
-    UTimelineComponent* HitImpactTimeline = nullptr;
+    // The feedback a landed hit plays when OnAttackHitEffectName names no vibration row.
+    UObject* OnAttackHitEffect = nullptr;
 
 protected:
     // The tag events registered in BeginPlay, removed in EndPlay.
@@ -821,6 +691,27 @@ protected:
     FCombatHitWindow HitWindow;
     // The last dodge's direction.
     FCombatDodge LastDodge;
+    // The specs combat applies, built once at begin play, and the effects the fighter holds on itself.
+    FCombatOutgoingSpecs OutgoingSpecs;
+    FCombatAppliedEffects AppliedEffects;
+    // Which combat windows are open, and what they carry.
+    FCombatWindows Windows;
+    // The attack being carried out: its times, its target and the turn towards it.
+    FCombatAttackExecution AttackExecution;
+    // What the windows do to the body: hidden, passing through pawns, collision suspended, lock-on paused.
+    FCombatBodyEffects BodyEffects;
+    // What a defence or a stun leaves for the next move.
+    FCombatCounterLatches CounterLatches;
+    // What the fighter remembers of the blows it met.
+    FCombatDefenceMemory DefenceMemory;
+    // The combat mode and the fighter's life in combat.
+    FCombatModeState ModeState;
+    // The montages last played and the bindings that watch them.
+    FCombatMontageWatch MontageWatch;
+    // The ticket this fighter hands out as the one attacked.
+    FCombatTicketState TicketState;
+    // The spawned weapons, their colliders and the equipped meshes.
+    FCombatWeaponState WeaponState;
     std::vector<FTagBinding> TagBindings;
     FTimerHandle TicketsTimerHandle;
     FDelegateHandle InventoryEquippedHandle;

@@ -9,6 +9,7 @@
 // (lock-on and the viewed enemy) and PlayerCombatDefense.cpp (guard, defence choice, hit results, action slots).
 #include "OstraAITagListenerHandle.h"
 #include "Components/CombatComponentBase.h"
+#include "Components/PlayerCombatEvents.h"
 #include "Components/CombatGuardModel.h"
 #include "Components/LockOnRules.h"
 #include "Components/PlayerAttackChoice.h"
@@ -70,45 +71,26 @@ public:
     ECombatModeType CurrentCombatMode = ECombatModeType::None;
     // Set by the combat end, cleared when the component is activated or deactivated.
     bool bCombatEnded = false;
-    // The owner carries "Character.IsInCombat" (the auto-unequip flag).
-    bool bIsInCombatTag = false;
     bool bCameraDetachedFromTarget = false;
     // A finisher of the player is in progress.
     bool bIsDuringFinisher = false;
     bool IsDuringFinisher() const { return bIsDuringFinisher; }
 
-    // The lock target changed (the new one, null when cleared).
-    TScriptMulticastDelegate<void(UCombatComponentBase* InTarget)> OnLockTargetChanged;
-    // The helper the player should look at while it attacks (null: none).
-    TScriptMulticastDelegate<void(UCombatComponentBase* TargetCC)> OnFocusOnHelperChanged;
-    // The enemy whose health bar the HUD shows changed (null: none).
-    TScriptMulticastDelegate<void(UCombatComponentBase* InTarget)> OnViewedHittableTargetChanged;
-    TScriptMulticastDelegate<void(const FAttackData& AttackData)> OnLockTargetStartedAttack;
-    TScriptMulticastDelegate<void(const FAttackData& AttackData)> OnLockTargetPerformedAttack;
-    TScriptMulticastDelegate<void(const FAttackData& AttackData)> OnHelperStartedAttack;
-    TScriptMulticastDelegate<void(const FAttackData& AttackData)> OnHelperPerformedAttack;
-    TScriptMulticastDelegate<void(const FAttackData& AttackData)> OnEnemyStartedAttack;
-    TScriptMulticastDelegate<void(const FAttackData& AttackData)> OnEnemyPerformedAttack;
-    TScriptMulticastDelegate<void(bool bWarningStarted, FName WeaponAttachSocket)> OnLockTargetAttackWarning;
-    TScriptMulticastDelegate<void(UCombatComponentBase* InTarget)> OnEnemyWeakspotChanged;
-    TScriptMulticastDelegate<void(UCombatComponentBase* Target)> OnWeakspotExploited;
-    TScriptMulticastDelegate<void(UCombatComponentBase* InTarget)> OnParryWindowOpened;
-    TScriptMulticastDelegate<void()> OnFinisherSyncStarted;
-    TScriptMulticastDelegate<void()> OnFinisherSyncEnded;
-    TScriptMulticastDelegate<void()> OnCombatModeChanged;
-    TScriptMulticastDelegate<void(AActor* Target)> OnPlayerDealtCriticalDamage;
-    TScriptMulticastDelegate<void(AActor* Target)> OnPlayerRiposteHitDealt;
-    TScriptMulticastDelegate<void(AActor* Target)> OnPlayerLandedSuccessfulAttack;
-    TScriptMulticastDelegate<void(AActor* Target)> OnPlayerLandedAttackInRiposteWindow;
-    TScriptMulticastDelegate<void(AActor* Target)> OnPlayerAppliedBleeding;
-    // The player parried, blocked or omni-blocked an attack of the attacker.
-    TScriptMulticastDelegate<void(AActor* Target)> OnPlayerParriedAttack;
-    TScriptMulticastDelegate<void(AActor* Target)> OnPlayerBlockedAttack;
-    TScriptMulticastDelegate<void(AActor* Target)> OnPlayerOmniBlockedAttack;
-    TScriptMulticastDelegate<void(AActor* Target, const FVector& ImpactPoint)> OnPlayerWeaponCollidedWithOpponentForAbility;
-    TScriptMulticastDelegate<void(AActor* Victim, AActor* Killer)> OnCharacterKilledByPlayer;
-    TScriptMulticastDelegate<void(bool bEnable)> OnHardLockTarget;
-    TScriptMulticastDelegate<void()> OnCurrentlyAttackingHelperRemoved;
+    // What the player's fighting announces beyond every fighter's events; subscribers bind here.
+    FPlayerCombatEvents PlayerEvents;
+    // World seconds of the last change of "Player.IsEffectivelyInCombat".
+    double GetEffectiveCombatChangeTime() const { return EffectiveCombatChangeTime; }
+    // The direction of the last attack the player received.
+    EWeaponSwingDirection GetLastReceivedAttackDirection() const { return LastReceivedAttackDirection; }
+    // The enemies that may become the lock target next.
+    const std::vector<TWeakObjectPtr<UNPCCombatComponent>>& GetPotentialNewTargets() const { return PotentialNewTargets; }
+    // The player carries its in-combat tag.
+    bool HasInCombatTag() const { return bIsInCombatTag; }
+    // Seconds after the last successful hit at which the hit chain is reset.
+    float GetHitChainResetDelay() const { return HitChainResetDelay; }
+    // Enemy attacks announced on the player whose parry window has not opened yet, with their start (world s).
+    const std::unordered_map<TWeakObjectPtr<UCombatComponentBase>, double>& GetPendingParryWindows() const { return PendingParryWindows; }
+
 
     // The helper and the enemy attacking the player right now (their combat components), or none.
     TWeakObjectPtr<UCombatComponentBase> CurrentlyAttackingHelper;
@@ -127,33 +109,17 @@ public:
     bool bHardLockOnTarget = false;
     bool IsHardLocked() const { return bHardLockOnTarget; }
 
-    // The gamepad-vibration rows of the player's combat events, and the assets played without a row.
-    FName AttackEffectName, CriticalAttackEffectName, JumpAttackEffectName, RiposteAttackEffectName, TakeHitEffectName, BlockEffectName,
-        ParryEffectName, OmniBlockEffectName, TakeCustomStunEffectName;
-    UFeedbackBehavior* AttackEffect = nullptr;
-    UFeedbackBehavior* CriticalAttackEffect = nullptr;
-    UFeedbackBehavior* JumpAttackEffect = nullptr;
-    UFeedbackBehavior* RiposteAttackEffect = nullptr;
-    UFeedbackBehavior* TakeHitEffect = nullptr;
-    UFeedbackBehavior* BlockEffect = nullptr;
-    UFeedbackBehavior* ParryEffect = nullptr;
-    UFeedbackBehavior* OmniBlockEffect = nullptr;
-    UFeedbackBehavior* TakeCustomStunEffect = nullptr;
 
     // Enemies whose attack warning is shown.
     std::vector<UCombatComponentBase*> WarnedEnemies;
     // NPCs aggressive towards the player.
     std::vector<TWeakObjectPtr<UNPCCombatComponent>> AggressiveTowardsPlayer;
-    // Enemies hit by the current attack: lock-on candidates once it is over.
-    std::vector<TWeakObjectPtr<UNPCCombatComponent>> PotentialNewTargets;
     // How often each finisher was played.
     std::map<FGameplayTag, int32> PlayedFinishers;
     // Enemy attacks aimed at the player that started and were not yet performed, with their start time (world s).
     std::unordered_map<TWeakObjectPtr<UCombatComponentBase>, double> CurrentAttacksOnMe;
     // The focus-abilities configuration (set in BeginPlay).
     UVantrelFocusConfig* FocusConfig = nullptr;
-    // The last action that hit the player.
-    UCombatAction* LastReceivedAttack = nullptr;
     // The owner's combat focus component.
     TWeakObjectPtr<UCombatFocusComponent> CombatFocusComponent;
     // Kills by the player since the component was activated, and consecutive parries since the last hit taken.
@@ -235,10 +201,6 @@ public:
     bool PredictContact(const FVector& Start, const FVector& Velocity, const AActor* MoverOwner, FVector& OutContactPoint, float& OutFraction) const;
     // The movement component's combat request; the player's movement reads it.
     bool IsCombatMovementRequested() const { return bCombatMovementRequested; }
-    // World seconds of the last change of "Player.IsEffectivelyInCombat".
-    double EffectiveCombatChangeTime = 0.0;
-    // Raised when "Player.Input.Tutorial" is added.
-    TMulticastDelegate<void()> OnTutorialInput;
 
 protected:
     // The deferred half of the combat start.
@@ -363,18 +325,10 @@ public:
     int32 SameDirectionRepeatCount = 0;
     // The combo of the item equipped in each slot (filled as items are equipped).
     std::map<EEquipmentSlotType, FComboDefinition> EquippedComboAttacks;
-    // An attack was queued (the queued attack).
-    TMulticastDelegate<void(const FQueuedAttack&)> OnAttackQueued;
-    // Fires the attack-started AI event of the attack in progress shortly before its impact.
-    FTimerHandle AttackReportTimer;
     // World seconds of the last attack after a miss.
     float LastMissAttackTime = -1000.0f;
     // Factor on the attack play rate that abilities set; back to 1 at every attack.
     float AttackPlayRateFactor = 1.0f;
-    // A montage the next attack must play (set by abilities); used once when valid.
-    TWeakObjectPtr<UAnimMontage> ForcedNextAttackMontage;
-    // The anim instance reported the running finisher's montage interrupted; the update ends the finisher.
-    bool bFinisherInterrupted = false;
 
 protected:
     void ReportAttackStarted();
@@ -495,7 +449,6 @@ public:
     bool bLockTargetCleared = true;
     // The lock's memory besides its target (may it be lost, the detached camera's search, the target's bindings).
     FLockOnState LockOn;
-    FTimerHandle ViewedHittableTimerHandle;
 
 private:
     void BindLockTarget(UCombatComponentBase* Target);
@@ -520,7 +473,6 @@ public:
     // The movement stick, -1 to 1 on each axis (the third axis only counts towards the dead zone).
     double ForwardMovementInput = 0.0;
     double RightMovementInput = 0.0;
-    double UpMovementInput = 0.0;
 
     // --- guard ---
     // The guard follows the stick: a key or d-pad value of exactly ±1 gives a pure direction (the right axis first),
@@ -616,19 +568,48 @@ public:
     // The guard's memory (the previous guard, the parry lock, the block release time) and its rules.
     FCombatGuardModel Guard;
 
-    // The last attack that reached the player and its direction.
-    EWeaponSwingDirection LastReceivedAttackDirection = EWeaponSwingDirection::None;
-    // Enemy attacks announced on the player whose parry window has not opened yet, with their start (world s).
-    std::unordered_map<TWeakObjectPtr<UCombatComponentBase>, double> PendingParryWindows;
+    // ==== end defence ====
+
+protected:
+    // --- what the player's fighting keeps to itself: its feedback effects, timers and latches ---
+    // The gamepad-vibration rows of the player's combat events, and the assets played without a row.
+    FName AttackEffectName, CriticalAttackEffectName, JumpAttackEffectName, RiposteAttackEffectName, TakeHitEffectName, BlockEffectName,
+        ParryEffectName, OmniBlockEffectName, TakeCustomStunEffectName;
+    UFeedbackBehavior* AttackEffect = nullptr;
+    // Fires the attack-started AI event of the attack in progress shortly before its impact.
+    FTimerHandle AttackReportTimer;
+    UFeedbackBehavior* BlockEffect = nullptr;
+    UFeedbackBehavior* CriticalAttackEffect = nullptr;
+    // A montage the next attack must play (set by abilities); used once when valid.
+    TWeakObjectPtr<UAnimMontage> ForcedNextAttackMontage;
     // The helper's attack end, bound while its attack on the player runs (the lock target's is the lock's handle).
     FDelegateHandle HelperAttackFinishedHandle;
-    // The attack of CurrentlyAttackingEnemy ended.
-    TMulticastDelegate<void()> OnCurrentlyAttackingEnemyAttackEnded;
+    FTimerHandle HitChainTimer;
+    UFeedbackBehavior* JumpAttackEffect = nullptr;
+    // The last action that hit the player.
+    UCombatAction* LastReceivedAttack = nullptr;
+    UFeedbackBehavior* OmniBlockEffect = nullptr;
+    UFeedbackBehavior* ParryEffect = nullptr;
+    FTimerHandle PerfectDodgeRiposteTimer;
+    UFeedbackBehavior* RiposteAttackEffect = nullptr;
+    UFeedbackBehavior* TakeCustomStunEffect = nullptr;
+    UFeedbackBehavior* TakeHitEffect = nullptr;
+    double UpMovementInput = 0.0;
+    FTimerHandle ViewedHittableTimerHandle;
+    // The anim instance reported the running finisher's montage interrupted; the update ends the finisher.
+    bool bFinisherInterrupted = false;
+    // World seconds of the last change of "Player.IsEffectivelyInCombat".
+    double EffectiveCombatChangeTime = 0.0;
+    // The last attack that reached the player and its direction.
+    EWeaponSwingDirection LastReceivedAttackDirection = EWeaponSwingDirection::None;
+    // Enemies hit by the current attack: lock-on candidates once it is over.
+    std::vector<TWeakObjectPtr<UNPCCombatComponent>> PotentialNewTargets;
+    // The owner carries "Character.IsInCombat" (the auto-unequip flag).
+    bool bIsInCombatTag = false;
     // Seconds after the last successful hit at which the hit chain is reset.
     float HitChainResetDelay = 2.0f;
-    FTimerHandle HitChainTimer;
-    FTimerHandle PerfectDodgeRiposteTimer;
-    // ==== end defence ====
+    // Enemy attacks announced on the player whose parry window has not opened yet, with their start (world s).
+    std::unordered_map<TWeakObjectPtr<UCombatComponentBase>, double> PendingParryWindows;
 
 private:
     int32 AnimationConfigRequest = 0;

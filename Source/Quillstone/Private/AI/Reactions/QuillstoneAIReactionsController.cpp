@@ -93,7 +93,7 @@ void UQuillstoneAIReactionsController::Deinitialize()
     AlarmEndTimer.Invalidate();
     if (UCombatComponentBase* Combat = PlayerCombatComponent.Get(); Combat && PlayerHitDetectedHandle.IsValid())
     {
-        Combat->OnCreatureHit.Remove(PlayerHitDetectedHandle);
+        Combat->Events.OnCreatureHit.Remove(PlayerHitDetectedHandle);
     }
     PlayerHitDetectedHandle.Reset();
     PlayerCombatComponent.Reset();
@@ -115,7 +115,7 @@ void UQuillstoneAIReactionsController::OnPlayerStubInitialized(UOstraAIStub* Stu
     const APawn* Pawn = Stub ? Stub->GetPawn() : nullptr;
     if (UCombatComponentBase* Combat = Pawn ? Pawn->FindComponentByClass<UCombatComponentBase>() : nullptr; Combat && !PlayerHitDetectedHandle.IsValid())
     {
-        PlayerHitDetectedHandle = Combat->OnCreatureHit.AddUObject(this, &UQuillstoneAIReactionsController::OnHitDetected);
+        PlayerHitDetectedHandle = Combat->Events.OnCreatureHit.AddUObject(this, &UQuillstoneAIReactionsController::OnHitDetected);
         PlayerCombatComponent = Combat;
     }
     for (const char* Type : {"Pig", "Cat", "Hen", "Hatchling", "Dog", "Horse", "Cow", "Rooster", "Sheep", "Goat", "GoatFemale"})

@@ -62,9 +62,9 @@ void UGrabAbility::ActivateAbility(FGameplayAbilitySpecHandle Handle, const FGam
     }
     SetTargetAbilitiesBlocked(true);
     // Bound before the pair starts, so that a pair that ends at once (nothing to play) releases the target's binding.
-    InstigatorStateHandle = InstigatorCombat->OnCombatStateChangedNative.AddUObject(this, &UGrabAbility::OnCombatStateChanged);
-    TargetStateHandle = TargetCombat->OnCombatStateChangedNative.AddUObject(this, &UGrabAbility::OnCombatStateChanged);
-    DamageHandle = InstigatorCombat->OnDamageNotify.AddWeakLambda(this, [this](UCombatComponentBase* Combat, UAnimSequenceBase*, UCombatAction* Action) {
+    InstigatorStateHandle = InstigatorCombat->Events.OnCombatStateChangedNative.AddUObject(this, &UGrabAbility::OnCombatStateChanged);
+    TargetStateHandle = TargetCombat->Events.OnCombatStateChangedNative.AddUObject(this, &UGrabAbility::OnCombatStateChanged);
+    DamageHandle = InstigatorCombat->Events.OnDamageNotify.AddWeakLambda(this, [this](UCombatComponentBase* Combat, UAnimSequenceBase*, UCombatAction* Action) {
         ApplyDamage(Combat, Action);
     });
     PlayAttack();
@@ -152,7 +152,7 @@ void UGrabAbility::UnbindCombat(UCombatComponentBase* Combat, FDelegateHandle& H
 {
     if (Combat)
     {
-        Combat->OnCombatStateChangedNative.Remove(Handle);
+        Combat->Events.OnCombatStateChangedNative.Remove(Handle);
     }
     Handle = FDelegateHandle();
 }
@@ -165,7 +165,7 @@ void UGrabAbility::EndAbility(bool bWasCancelled)
     UnbindCombat(TargetCombat.Get(), TargetStateHandle);
     if (UCombatComponentBase* Combat = InstigatorCombat.Get())
     {
-        Combat->OnDamageNotify.Remove(DamageHandle);
+        Combat->Events.OnDamageNotify.Remove(DamageHandle);
     }
     DamageHandle = FDelegateHandle();
     // An early end (a state change, a cancel) lets the target go as well.

@@ -281,7 +281,7 @@ void UDrinkBloodFocusAbility::EndAbility(bool bWasCancelled)
     StopTask(TickTask);
     if (UCombatComponentBase* Combat = CombatComponent.Get())
     {
-        Combat->OnCombatStateChangedNative.Remove(CombatStateHandle);
+        Combat->Events.OnCombatStateChangedNative.Remove(CombatStateHandle);
     }
     UnbindButtonDelegates();
     LastTickTime = 0.0;
@@ -366,7 +366,7 @@ void UDrinkBloodFocusAbility::StartBloodDrinking(AActor* InTargetActor, const FC
         Victim->KillVictim(false);
     }
     OnNonInteractiveBloodDrinking(InCreatureEntry.CreatureSize);
-    CombatStateHandle = Combat->OnCombatStateChangedNative.AddUObject(this, &UDrinkBloodFocusAbility::OnCombatStateChanged);
+    CombatStateHandle = Combat->Events.OnCombatStateChangedNative.AddUObject(this, &UDrinkBloodFocusAbility::OnCombatStateChanged);
 }
 
 bool UDrinkBloodFocusAbility::PrepareForBloodDrinking(const FCreatureEntry& InCreatureEntry)

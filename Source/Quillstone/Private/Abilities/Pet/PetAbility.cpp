@@ -69,7 +69,7 @@ void UPetAbility::ActivateAbility(FGameplayAbilitySpecHandle Handle, const FGame
     }
     if (UPlayerCombatComponent* Combat = Player->CombatComponent)
     {
-        CombatStateHandle = Combat->OnStateChanged.AddUObject(this, &UPetAbility::OnCombatStateChanged);
+        CombatStateHandle = Combat->Events.OnStateChanged.AddUObject(this, &UPetAbility::OnCombatStateChanged);
     }
     UpdateExclusionCircle();
 }
@@ -205,7 +205,7 @@ void UPetAbility::EndAbility(bool bWasCancelled)
     {
         if (UPlayerCombatComponent* Combat = Player->CombatComponent)
         {
-            Combat->OnStateChanged.Remove(CombatStateHandle);
+            Combat->Events.OnStateChanged.Remove(CombatStateHandle);
         }
         if (UAbilitySystemComponent* Abilities = Player->GetAbilitySystemComponent())
         {

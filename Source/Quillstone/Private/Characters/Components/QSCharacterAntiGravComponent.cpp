@@ -210,7 +210,7 @@ void UQSCharacterAntiGravComponent::BeginPlay()
     const AActor* Owner = GetOwner();
     if (auto* Combat = Owner ? Owner->FindComponentByClass<UCombatComponentBase>() : nullptr)
     {
-        HitHandle = Combat->OnHitReceived.AddUObject(this, &UQSCharacterAntiGravComponent::OnHitReceived);
+        HitHandle = Combat->Events.OnHitReceived.AddUObject(this, &UQSCharacterAntiGravComponent::OnHitReceived);
         HitSource = Combat;
     }
 }
@@ -233,7 +233,7 @@ void UQSCharacterAntiGravComponent::EndPlay(EEndPlayReason Reason)
     DayPhaseHandle.Reset();
     if (auto* Combat = Cast<UCombatComponentBase>(HitSource.Get()))
     {
-        Combat->OnHitReceived.Remove(HitHandle);
+        Combat->Events.OnHitReceived.Remove(HitHandle);
     }
     HitHandle.Reset();
     UnbindShadowstepEnd();

@@ -227,7 +227,7 @@ void UQSCharacterClawRideComponent::BeginPlay()
     }
     if (auto* Combat = GetOwner() ? GetOwner()->FindComponentByClass<UCombatComponentBase>() : nullptr)
     {
-        HitHandle = Combat->OnHitReceived.AddUObject(this, &UQSCharacterClawRideComponent::OnHitReceived);
+        HitHandle = Combat->Events.OnHitReceived.AddUObject(this, &UQSCharacterClawRideComponent::OnHitReceived);
         HitSource = Combat;
     }
 }
@@ -244,7 +244,7 @@ void UQSCharacterClawRideComponent::EndPlay(EEndPlayReason Reason)
     DayPhaseHandle = FDelegateHandle();
     if (auto* Combat = Cast<UCombatComponentBase>(HitSource.Get()))
     {
-        Combat->OnHitReceived.Remove(HitHandle);
+        Combat->Events.OnHitReceived.Remove(HitHandle);
     }
     HitHandle.Reset();
     HitSource.Reset();

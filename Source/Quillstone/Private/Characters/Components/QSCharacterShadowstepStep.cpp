@@ -1310,7 +1310,7 @@ void UQSCharacterShadowstepComponent::SetOwnerInvisibility(bool bInvisible)
     Owner->SetActorHiddenInGame(bInvisible);
     if (auto* Combat = Owner->FindComponentByClass<UCombatComponentBase>())
     {
-        Combat->bCharacterInvisible = bInvisible;
+        Combat->MarkCharacterInvisible(bInvisible);
     }
 }
 

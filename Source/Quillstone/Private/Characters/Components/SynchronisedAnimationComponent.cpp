@@ -161,8 +161,8 @@ void USynchronisedAnimationComponent::StartPair()
     if (UCombatComponentBase* OwnerCombat = CombatOf(Owner))
     {
         OwnerCombat->EnterSynchronised();
-        OwnerCombat->OnStateChanged.Remove(OwnerStateHandle);
-        OwnerStateHandle = OwnerCombat->OnStateChanged.AddUObject(this, &USynchronisedAnimationComponent::OnStateChanged);
+        OwnerCombat->Events.OnStateChanged.Remove(OwnerStateHandle);
+        OwnerStateHandle = OwnerCombat->Events.OnStateChanged.AddUObject(this, &USynchronisedAnimationComponent::OnStateChanged);
     }
     bSynchronising = true;
 }
@@ -238,7 +238,7 @@ void USynchronisedAnimationComponent::OnStateChanged(ECombatState)
     if (UCombatComponentBase* OwnerCombat = CombatOf(Owner))
     {
         OwnerCombat->LeaveSynchronised();
-        OwnerCombat->OnStateChanged.Remove(OwnerStateHandle);
+        OwnerCombat->Events.OnStateChanged.Remove(OwnerStateHandle);
     }
     OwnerStateHandle.Reset();
     bSynchronising = false;

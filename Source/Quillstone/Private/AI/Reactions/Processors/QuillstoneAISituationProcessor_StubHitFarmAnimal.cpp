@@ -23,7 +23,7 @@ void UQuillstoneAISituationProcessor_StubHitFarmAnimal::OnPlayerStubInitialized(
     const AActor* Actor = InstigatorPtr.IsValid() ? InstigatorPtr->GetActor() : nullptr;
     if (UCombatComponentBase* Combat = Actor ? Actor->FindComponentByClass<UCombatComponentBase>() : nullptr)
     {
-        HitHandle = Combat->OnCreatureHit.AddUObject(this, &UQuillstoneAISituationProcessor_StubHitFarmAnimal::OnInstigatorHitActor);
+        HitHandle = Combat->Events.OnCreatureHit.AddUObject(this, &UQuillstoneAISituationProcessor_StubHitFarmAnimal::OnInstigatorHitActor);
         BoundCombat = Combat;
     }
 }
@@ -32,7 +32,7 @@ void UQuillstoneAISituationProcessor_StubHitFarmAnimal::Deinitialize()
 {
     if (UCombatComponentBase* Combat = BoundCombat.Get())
     {
-        Combat->OnCreatureHit.Remove(HitHandle);
+        Combat->Events.OnCreatureHit.Remove(HitHandle);
     }
     HitHandle.Reset();
     BoundCombat.Reset();
