@@ -749,9 +749,7 @@ public:
 
     // --- the traversal's movement test, handed over by the traversal component before each movement update ---
     // The steep floor ahead that the simple floor test found (its normal), or the feet floor test's whole finding;
-    // each flag is raised with its value, for the locomotion to take and lower.
-    FVector TraversalSlideNormal;
-    bool bNewTraversalSlideNormal = false;
+    // each hand-over raises its flag with its value, for the locomotion to take and lower.
     struct FTraversalMovementInput
     {
         bool bOnLedge = false;
@@ -764,8 +762,24 @@ public:
         float ActorLedgeAngle = 0.0f;
         float InputLedgeAngle = 0.0f;
     };
-    FTraversalMovementInput TraversalMovementInput;
-    bool bNewTraversalMovementInput = false;
+    struct FTraversalMovementTest
+    {
+        FVector TraversalSlideNormal;
+        bool bNewTraversalSlideNormal = false;
+        FTraversalMovementInput TraversalMovementInput;
+        bool bNewTraversalMovementInput = false;
+    };
+    void HandOverTraversalSlideNormal(const FVector& SlideNormal)
+    {
+        TraversalMovementTest.TraversalSlideNormal = SlideNormal;
+        TraversalMovementTest.bNewTraversalSlideNormal = true;
+    }
+    void HandOverTraversalMovementInput(const FTraversalMovementInput& Input)
+    {
+        TraversalMovementTest.TraversalMovementInput = Input;
+        TraversalMovementTest.bNewTraversalMovementInput = true;
+    }
+    const FTraversalMovementTest& GetTraversalMovementTest() const { return TraversalMovementTest; }
     // --- end of the traversal's movement test ---
 
     // --- combat ---
@@ -788,6 +802,7 @@ protected:
     FOstraAimState AimState;
     FOstraRootSpeeds RootSpeeds;
     FOstraWallBlock WallBlock;
+    FTraversalMovementTest TraversalMovementTest;
     // Ground distance reported while not walking when no ground probe is present (cm).
     float GroundTraceDistance = 100000.0f;
     // Distance kept from the navigation-mesh edge (cm).
