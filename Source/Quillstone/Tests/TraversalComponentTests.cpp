@@ -190,11 +190,11 @@ TEST_F(TraversalComponentTest, TheMovementTestFindsASteepFloorAheadAndTheSwitchT
 
     // The movement update takes the slide normal.
     auto* Movement = Cast<UOstraCharacterMovement>(Character->GetCharacterMovement());
-    EXPECT_FALSE(Movement->bNewTraversalSlideNormal);
+    EXPECT_FALSE(Movement->GetTraversalMovementTest().bNewTraversalSlideNormal);
     Traversal->ApplyMovementTest(0.016f);
-    EXPECT_TRUE(Movement->bNewTraversalSlideNormal);
-    EXPECT_THAT(Movement->TraversalSlideNormal, VectorNear(Result.SlideNormal, 1e-9));
-    EXPECT_FALSE(Movement->bNewTraversalMovementInput) << "the feet floor test is off";
+    EXPECT_TRUE(Movement->GetTraversalMovementTest().bNewTraversalSlideNormal);
+    EXPECT_THAT(Movement->GetTraversalMovementTest().TraversalSlideNormal, VectorNear(Result.SlideNormal, 1e-9));
+    EXPECT_FALSE(Movement->GetTraversalMovementTest().bNewTraversalMovementInput) << "the feet floor test is off";
 }
 
 TEST_F(TraversalComponentTest, TheFeetFloorTestFindsALedgeUnderAFootWhoseToesAloneMissAndBreaksFeetAsTheTraceSettingsSay)
@@ -262,9 +262,9 @@ TEST_F(TraversalComponentTest, TheFeetFloorTestFindsALedgeUnderAFootWhoseToesAlo
         }
         // The movement update hands the whole finding over.
         Traversal->ApplyMovementTest(0.016f);
-        EXPECT_TRUE(Movement->bNewTraversalMovementInput);
-        EXPECT_EQ(Movement->TraversalMovementInput.bOnLedge, Case.bLedge);
-        EXPECT_EQ(Movement->TraversalMovementInput.LedgeDistance, Result.LedgeDistance);
+        EXPECT_TRUE(Movement->GetTraversalMovementTest().bNewTraversalMovementInput);
+        EXPECT_EQ(Movement->GetTraversalMovementTest().TraversalMovementInput.bOnLedge, Case.bLedge);
+        EXPECT_EQ(Movement->GetTraversalMovementTest().TraversalMovementInput.LedgeDistance, Result.LedgeDistance);
         Character->Destroy();
     }
 }

@@ -673,7 +673,6 @@ public:
     const FOstraWallBlock& GetWallBlock() const { return WallBlock; }
     FOstraGroundProbeInput ProbeInput;
     FOstraGroundState GroundState;
-    FOstraExternalTarget ExternalTarget;
     FOstraVelocityInput VelocityInput;
     FOstraInputShaping InputShaping;
     FOstraStepSpeeds StepSpeeds;
@@ -705,11 +704,6 @@ public:
     FOstraLocomotionAnimData AnimData;
     mutable FSpinLock AsyncResultLock{4000};
     FOstraLocomotionRootMotionData AnimRootMotionData;
-    // Above 0, SetRotationDuringRootMotion does nothing.
-    int32 RotationDuringRootMotionBlockers = 0;
-    FOstraLocomotionGroundInfo GroundInfo;
-    // The jump velocity as configured when the component registered.
-    float BaseJumpZVelocity = 0.0f;
     float LookAtYaw = 0.0f;
     float LookAtPitch = 0.0f;
     bool bIsFacingTarget = false;
@@ -717,9 +711,7 @@ public:
     // A jump waits for the animation's upward root speed.
     bool bJumpPending = false;
     bool bIsMoving = false;
-    float RootSpeedScaleDeltaWeight = 0.0f;
     float RemainingTurnAngleWeight = 0.0f;
-    FVector LastInputVector;
     // The lock to the navigation mesh is wanted (the game's per-source requests set it), and is held.
     bool bLockToNavMesh = false;
     bool bLockedToNavMesh = false;
@@ -731,9 +723,8 @@ public:
     bool bAsyncStepSuppressed = false;
     bool bAsyncResultReady = false;
 
-    // Predicted stopping distance for the animation (-1: none); reset after each copy while the flag is set.
+    // Predicted stopping distance for the animation (-1: none); reset after each copy while bResetStopDistance is set.
     float StopDistance = -1.0f;
-    bool bResetStopDistance = false;
     // Input along the actor's forward and right axes.
     double ForwardInputValue = 0.0;
     double RightInputValue = 0.0;
@@ -749,9 +740,7 @@ public:
 
     // --- the traversal's movement test, handed over by the traversal component before each movement update ---
     // The steep floor ahead that the simple floor test found (its normal), or the feet floor test's whole finding;
-    // each flag is raised with its value, for the locomotion to take and lower.
-    FVector TraversalSlideNormal;
-    bool bNewTraversalSlideNormal = false;
+    // each hand-over raises its flag with its value, for the locomotion to take and lower.
     struct FTraversalMovementInput
     {
         bool bOnLedge = false;
@@ -764,8 +753,24 @@ public:
         float ActorLedgeAngle = 0.0f;
         float InputLedgeAngle = 0.0f;
     };
-    FTraversalMovementInput TraversalMovementInput;
-    bool bNewTraversalMovementInput = false;
+    struct FTraversalMovementTest
+    {
+        FVector TraversalSlideNormal;
+        bool bNewTraversalSlideNormal = false;
+        FTraversalMovementInput TraversalMovementInput;
+        bool bNewTraversalMovementInput = false;
+    };
+    void HandOverTraversalSlideNormal(const FVector& SlideNormal)
+    {
+        TraversalMovementTest.TraversalSlideNormal = SlideNormal;
+        TraversalMovementTest.bNewTraversalSlideNormal = true;
+    }
+    void HandOverTraversalMovementInput(const FTraversalMovementInput& Input)
+    {
+        TraversalMovementTest.TraversalMovementInput = Input;
+        TraversalMovementTest.bNewTraversalMovementInput = true;
+    }
+    const FTraversalMovementTest& GetTraversalMovementTest() const { return TraversalMovementTest; }
     // --- end of the traversal's movement test ---
 
     // --- combat ---
@@ -782,12 +787,29 @@ public:
     float GetAppliedCombatMovementSpeedScale() const { return AppliedCombatMovementSpeedScale; }
     float GetAppliedCombatRotationSpeedScale() const { return AppliedCombatRotationSpeedScale; }
 
+    // The movement's own results, for the animation and the tests.
+    const FOstraLocomotionGroundInfo& GetGroundInfo() const { return GroundInfo; }
+    const FVector& GetLastInputVector() const { return LastInputVector; }
+    float GetRootSpeedScaleDeltaWeight() const { return RootSpeedScaleDeltaWeight; }
+    const FOstraExternalTarget& GetExternalTarget() const { return ExternalTarget; }
+
 protected:
     // --- settings and state that only the movement and the game's movements built on it touch ---
     FOstraLocomotionModes LocomotionModes;
     FOstraAimState AimState;
     FOstraRootSpeeds RootSpeeds;
     FOstraWallBlock WallBlock;
+    FTraversalMovementTest TraversalMovementTest;
+    // The place the character is being brought to (tests stage it; the step moves towards it).
+    FOstraExternalTarget ExternalTarget;
+    FOstraLocomotionGroundInfo GroundInfo;
+    FVector LastInputVector;
+    float RootSpeedScaleDeltaWeight = 0.0f;
+    // The jump velocity as configured when the component registered.
+    float BaseJumpZVelocity = 0.0f;
+    // Above 0, SetRotationDuringRootMotion does nothing.
+    int32 RotationDuringRootMotionBlockers = 0;
+    bool bResetStopDistance = false;
     // Ground distance reported while not walking when no ground probe is present (cm).
     float GroundTraceDistance = 100000.0f;
     // Distance kept from the navigation-mesh edge (cm).

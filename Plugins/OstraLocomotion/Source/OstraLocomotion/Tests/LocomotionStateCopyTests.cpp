@@ -15,6 +15,7 @@ public:
     using UOstraCharacterMovement::LocomotionModes;
     using UOstraCharacterMovement::RootSpeeds;
     using UOstraCharacterMovement::WallContacts;
+    using UOstraCharacterMovement::ExternalTarget;
 };
 QS_IMPLEMENT_CLASS(URecordCopyMovement, "OstraLocomotionTests")
 

@@ -180,8 +180,8 @@ TEST_F(GroundProbeTest, WithoutAProbeAFallingCharacterReportsTheTraceDistanceAnd
     Movement->SetMovementMode(EMovementMode::MOVE_Falling);
     World()->Tick(ELevelTick::LEVELTICK_All, Tick);
     Movement->CacheFrameMovementState();
-    EXPECT_FLOAT_EQ(Movement->GroundInfo.GroundDistance, 100000.0f);
-    EXPECT_FALSE(Movement->GroundInfo.bWalkable);
+    EXPECT_FLOAT_EQ(Movement->GetGroundInfo().GroundDistance, 100000.0f);
+    EXPECT_FALSE(Movement->GetGroundInfo().bWalkable);
 }
 
 TEST_F(GroundProbeTest, AProbeDecidesJumpsAndTheGroundInfo)
@@ -192,9 +192,9 @@ TEST_F(GroundProbeTest, AProbeDecidesJumpsAndTheGroundInfo)
     Step();
     EXPECT_TRUE(Movement->ProbeInput.bHasGroundProbe);
     EXPECT_FALSE(Movement->CanJump());
-    EXPECT_FLOAT_EQ(Movement->GroundInfo.GroundDistance, 3.0f);
-    EXPECT_TRUE(Movement->GroundInfo.bLedge);
-    EXPECT_FALSE(Movement->GroundInfo.bWalkable);
+    EXPECT_FLOAT_EQ(Movement->GetGroundInfo().GroundDistance, 3.0f);
+    EXPECT_TRUE(Movement->GetGroundInfo().bLedge);
+    EXPECT_FALSE(Movement->GetGroundInfo().bWalkable);
 
     Traversal->Probe = Flat(3.0f);
     Traversal->bBlocksJump = true;

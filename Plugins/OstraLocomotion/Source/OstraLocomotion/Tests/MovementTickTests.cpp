@@ -74,9 +74,9 @@ TEST_F(MovementTickTest, TheLastInputVectorKeepsTheLastNonZeroInput)
     Character->AddMovementInput(FVector(0, 1, 0), 1.0f);
     Step();
     Step();
-    EXPECT_THAT(Movement->LastInputVector, IsNearVector(FVector(0, 1, 0), 1e-9));
+    EXPECT_THAT(Movement->GetLastInputVector(), IsNearVector(FVector(0, 1, 0), 1e-9));
     Step();
-    EXPECT_THAT(Movement->LastInputVector, IsNearVector(FVector(0, 1, 0), 1e-9));
+    EXPECT_THAT(Movement->GetLastInputVector(), IsNearVector(FVector(0, 1, 0), 1e-9));
 }
 
 TEST_F(MovementTickTest, SignificanceSetsBothTickIntervalsAndANegativeMaximumGivesZero)
@@ -217,10 +217,10 @@ TEST_F(MovementTickTest, TheScaleDeltaWeightRisesOnlyOnSteepFloorsDuringAStop)
         Movement->UpdateRootMotionCurves(0.1f);
     };
     FloorOfAngle(30.0);
-    EXPECT_NEAR(Movement->RootSpeedScaleDeltaWeight, 0.8f, 1e-5);
+    EXPECT_NEAR(Movement->GetRootSpeedScaleDeltaWeight(), 0.8f, 1e-5);
     EXPECT_NEAR(Movement->GetRootSpeeds().RootSpeedScaleFactor, 0.8f * 0.5f + 1.0f, 1e-5);
     FloorOfAngle(20.0);
-    EXPECT_NEAR(Movement->RootSpeedScaleDeltaWeight, 0.0f, 1e-5);
+    EXPECT_NEAR(Movement->GetRootSpeedScaleDeltaWeight(), 0.0f, 1e-5);
 }
 
 TEST_F(MovementTickTest, AMoveOfNoFiniteSizeIsRefusedAndTheCharacterStaysWhereItWas)

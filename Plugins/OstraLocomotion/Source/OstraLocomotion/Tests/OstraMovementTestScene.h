@@ -24,6 +24,12 @@ class ULocoTestMovement : public UOstraCharacterMovement
 public:
     // The rotation blend a notify window starts, which the notify tests read.
     using UOstraCharacterMovement::RootMotionRotationBlend;
+    // The state tests stage before a step.
+    using UOstraCharacterMovement::BaseJumpZVelocity;
+    using UOstraCharacterMovement::ExternalTarget;
+    using UOstraCharacterMovement::GroundInfo;
+    using UOstraCharacterMovement::RotationDuringRootMotionBlockers;
+    using UOstraCharacterMovement::bResetStopDistance;
     std::vector<std::string>* Log = nullptr;
     void Record(const char* Step) const
     {

@@ -712,7 +712,7 @@ float UQuillstoneTraversalComponent::ApplyMovementTest(float DeltaTime)
         const FQuillstoneMovementTestResult& Result = MovementResult;
         if (bEnableFeetFloorTest && !GetFootTraceData().empty())
         {
-            UOstraCharacterMovement::FTraversalMovementInput& Input = Ostra->TraversalMovementInput;
+            UOstraCharacterMovement::FTraversalMovementInput Input;
             Input.bOnLedge = Result.bOnLedge;
             Input.LedgeDistance = Result.LedgeDistance;
             Input.bLedgeDirectionFound = Result.bLedgeDirectionFound;
@@ -722,12 +722,11 @@ float UQuillstoneTraversalComponent::ApplyMovementTest(float DeltaTime)
             Input.FloorPoint = Result.FloorPoint;
             Input.ActorLedgeAngle = Result.ActorLedgeAngle;
             Input.InputLedgeAngle = Result.InputLedgeAngle;
-            Ostra->bNewTraversalMovementInput = true;
+            Ostra->HandOverTraversalMovementInput(Input);
         }
         else if (Result.bValid && Result.bFloorFound && Result.bFloorSlideable)
         {
-            Ostra->TraversalSlideNormal = Result.SlideNormal;
-            Ostra->bNewTraversalSlideNormal = true;
+            Ostra->HandOverTraversalSlideNormal(Result.SlideNormal);
         }
     }
     SlideMomentumTimeLeft = std::max(SlideMomentumTimeLeft - DeltaTime, 0.0f);
