@@ -399,16 +399,10 @@ TEST(Tasks, ALaunchMeetingWorkersOnTheirWayToSleepIsNeverLeftUnseen)
     EXPECT_TRUE(TasksTestWaitWithoutHelping(FTasks::Launch([] {}), std::chrono::steady_clock::now() + std::chrono::seconds(5)));
 }
 
-TEST(Tasks, TheWorkerCountStandsOnceThePoolHasStarted)
-{
-    ASSERT_GE(FTasks::NumWorkers(), 1) << "asking the count starts the pool";
-    EXPECT_FALSE(FTasks::SetNumWorkers(3));
-}
-
 TEST(Tasks, TheWorkerCountIsSetBeforeThePoolStartsAndNeverAfter)
 {
-    // A fresh process of its own (the threadsafe style runs this test anew there), where the pool has not started:
-    // nothing before the statement may start it.
+    // A process of its own: in this one the pool has started.
+    EXPECT_FALSE(FTasks::SetNumWorkers(3));
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
