@@ -1,4 +1,4 @@
-// The combat effect records alone: which spec an exchange's stamina share goes through, and a fighter that holds
+// The combat effect records alone: which outgoing effect an exchange's stamina share goes through, and a fighter that holds
 // nothing yet.
 #include "Components/CombatEffects.h"
 

@@ -28,8 +28,8 @@ struct FCombatOutgoingSpecs
     FGameplayEffectSpecHandle StaminaOverride;
     FGameplayEffectSpecHandle Finisher;
 
-    // The spec an attack's stamina share goes through: a negative share restores, an omni-block answer takes by
-    // its own spec, anything else is stamina damage.
+    // The outgoing effect an attack's stamina share goes through: a negative share restores, an omni-block answer
+    // takes by its own effect, anything else is stamina damage.
     const FGameplayEffectSpecHandle& StaminaSpecFor(float StaminaShare, bool bAnsweredByOmniblock) const;
 };
 

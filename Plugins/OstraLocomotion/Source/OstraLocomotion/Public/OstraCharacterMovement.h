@@ -791,7 +791,6 @@ public:
     const FOstraLocomotionGroundInfo& GetGroundInfo() const { return GroundInfo; }
     const FVector& GetLastInputVector() const { return LastInputVector; }
     float GetRootSpeedScaleDeltaWeight() const { return RootSpeedScaleDeltaWeight; }
-    const FOstraExternalTarget& GetExternalTarget() const { return ExternalTarget; }
 
 protected:
     // --- settings and state that only the movement and the game's movements built on it touch ---

@@ -251,7 +251,7 @@ struct FShadowstepPassThrough
 {
     // Queued responses of the characters on the path, nearest first.
     std::vector<FAttackData> CharacterResponses;
-    // Refunds still allowed this step, and the refund effect's spec.
+    // Refunds still allowed this step, and the refund effect to apply.
     int32 RefundsLeft = 0;
     FGameplayEffectSpecHandle RefundSpec;
 };
@@ -308,7 +308,8 @@ public:
     virtual bool StartPowerTransition(bool bCancelRunningAbility, UNiagaraComponent* FX, UAnimMontage* Montage, const FVector& Destination,
                               const FRotator& Facing, const FOstraGeomRecordView& Surface, const FVector& SurfaceNormal, float PlayRate,
                               bool bHandOverToAntiGravity, FGameplayTag InStepTag);
-    // A step of the transition service runs (the powers' own transitions and the shadowstep alike).
+    // A step of the transition service runs (the powers' own transitions and the shadowstep alike). The step's state
+    // is every component's answer; it is virtual only so a test can hold a transition open without playing one.
     virtual bool IsInPowerTransition() const { return ShadowstepState != EQuillstoneShadowstepState::Idle; }
     // The timeline's update with the movement curve's value.
     void ProgressShadowstep(float Time);
