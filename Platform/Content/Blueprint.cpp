@@ -59,6 +59,78 @@ bool ImportSubobjectDefaults(UClass& Class, UObject& Defaults, const FJson& Subo
     }
     return true;
 }
+// Each added component is made on the default object in the document's order (so one may hang from one listed
+// before it) with its values; the class's instances then make theirs from it.
+bool ImportAddedComponents(UClass& Class, UObject& Defaults, const FJson& Components, FPropertyImportContext& Context)
+{
+    for (const FJson& Entry : Components)
+    {
+        const auto NameIt = Entry.is_object() ? Entry.find("Name") : Entry.end();
+        if (NameIt == Entry.end() || !NameIt->is_string() || NameIt->get_ref<const std::string&>().empty())
+        {
+            return Fail(Context, "Components: each entry names its component (\"Name\")");
+        }
+        const FString& Name = NameIt->get_ref<const std::string&>();
+        const FString Where = "Components: " + Name + ": ";
+        for (const auto& [Member, Value] : Entry.items())
+        {
+            if (Member != "Name" && Member != "Class" && Member != "Parent" && Member != "Properties")
+            {
+                return Fail(Context, Where + "no member " + Member + " (its property values go in \"Properties\")");
+            }
+        }
+        const auto ClassIt = Entry.find("Class");
+        if (ClassIt == Entry.end() || !ClassIt->is_string())
+        {
+            return Fail(Context, Where + "names its \"Class\"");
+        }
+        FString ChainError;
+        if (!FContentLoader::LoadClassChain(ClassIt->get<std::string>(), ChainError))
+        {
+            return Fail(Context, Where + ChainError);
+        }
+        UClass* ComponentClass = FContentLoader::ResolveClass(ClassIt->get<std::string>());
+        if (!ComponentClass)
+        {
+            return Fail(Context, Where + "unknown class " + ClassIt->get<std::string>());
+        }
+        if (const FString Refusal = QSPrivate::CheckAddedSubobject(&Class, ComponentClass); !Refusal.empty())
+        {
+            return Fail(Context, Where + Refusal);
+        }
+        if (StaticFindObject(nullptr, &Defaults, FName(Name)))
+        {
+            return Fail(Context, Where + Class.GetName() + " has a sub-object of that name already");
+        }
+        const auto ParentIt = Entry.find("Parent");
+        if (ParentIt != Entry.end() && !ParentIt->is_string())
+        {
+            return Fail(Context, Where + "\"Parent\" names the component it hangs from");
+        }
+        const auto PropertiesIt = Entry.find("Properties");
+        if (PropertiesIt != Entry.end() && !PropertiesIt->is_object())
+        {
+            return Fail(Context, Where + "\"Properties\" is an object of property values");
+        }
+        QSPrivate::FAddedSubobject Added{FName(Name), ComponentClass, ParentIt != Entry.end() ? FName(ParentIt->get<std::string>()) : FName()};
+        UObject* Component = QSPrivate::ConstructAddedSubobject(&Defaults, Added, nullptr);
+        if (!Component)
+        {
+            return Fail(Context, Where + (ParentIt != Entry.end() ? "no scene component " + ParentIt->get<std::string>() + " to hang from" : "cannot make a " + ComponentClass->GetName()));
+        }
+        if (PropertiesIt != Entry.end())
+        {
+            FPropertyImportContext ComponentContext;
+            ComponentContext.Outer = Component;
+            if (!ImportPropertiesFromJson(ComponentClass, Component, *PropertiesIt, ComponentContext))
+            {
+                return Fail(Context, Where + ComponentContext.Error);
+            }
+        }
+        QSPrivate::AddAddedSubobject(&Class, std::move(Added));
+    }
+    return true;
+}
 } // namespace
 
 bool ImportContentClass(UBlueprint& Blueprint, const FJson& Document, FPropertyImportContext& Context, const FContentClassKind& Kind)
@@ -66,7 +138,7 @@ bool ImportContentClass(UBlueprint& Blueprint, const FJson& Document, FPropertyI
     UObject* Asset = &Blueprint;
     for (const auto& [Member, Value] : Document.items())
     {
-        if (Member != "Class" && Member != "ParentClass" && Member != "Defaults" && Member != "Subobjects" &&
+        if (Member != "Class" && Member != "ParentClass" && Member != "Defaults" && Member != "Subobjects" && Member != "Components" &&
             std::find(Kind.ExtraMembers.begin(), Kind.ExtraMembers.end(), Member) == Kind.ExtraMembers.end())
         {
             return Fail(Context, "a content class has no member " + Member + " (its properties go in \"Defaults\")");
@@ -112,6 +184,12 @@ bool ImportContentClass(UBlueprint& Blueprint, const FJson& Document, FPropertyI
         return Fail(Context, "\"Subobjects\" is an object of sub-object names and their property values");
     }
 
+    const auto ComponentsIt = Document.find("Components");
+    if (ComponentsIt != Document.end() && !ComponentsIt->is_array())
+    {
+        return Fail(Context, "\"Components\" is a list of the components the class adds");
+    }
+
     const FString Name = Asset->GetName() + "_C";
     const FString Path = Asset->GetOuter()->GetName() + "." + Name;
     // The parent's defaults (configuration included) exist before the new class copies them.
@@ -129,6 +207,12 @@ bool ImportContentClass(UBlueprint& Blueprint, const FJson& Document, FPropertyI
     {
         QSPrivate::UnregisterContentClass(Class);
         return Fail(Context, "cannot make the defaults of " + Name);
+    }
+    // The added components exist before any value is set: the class's values and its sub-object values may name them.
+    if (ComponentsIt != Document.end() && !ImportAddedComponents(*Class, *Defaults, *ComponentsIt, Context))
+    {
+        QSPrivate::UnregisterContentClass(Class);
+        return false;
     }
     if (DefaultsIt != Document.end())
     {

@@ -8,7 +8,15 @@
 //
 //   {"Class": "Blueprint", "ParentClass": "/Script/Game.NPC", "Subobjects": {"CharMoveComp": {"MaxSpeed": 300}}}
 //
-// and each new instance's sub-object of that name takes them. The document's asset is this object; its class resolves through TSoftClassPtr, UClass::FindClass and
+// and each new instance's sub-object of that name takes them. "Components" lists the components the class adds, in
+// order, each with its class, the component it hangs from (none: the root) and its property values:
+//
+//   "Components": [{"Name": "Combat", "Class": "/Script/Game.NPCCombat", "Properties": {"Aggression": 2}},
+//                  {"Name": "Lamp", "Class": "/Script/Engine.SceneComponent", "Parent": "Mesh"}]
+//
+// Every instance makes them right after its native constructor, before its content values are set and before it
+// begins play, and owns them as it owns the components its constructor made: registered, ticking and saved by name.
+// The document's asset is this object; its class resolves through TSoftClassPtr, UClass::FindClass and
 // class properties, and new instances start from its defaults. The class is findable while this asset is
 // loaded.
 #include "Object/Property.h"
@@ -39,6 +47,6 @@ struct FContentClassKind
     std::function<std::unique_ptr<UClass>(FName Name, UClass* Parent)> MakeClass;
 };
 
-// Reads "ParentClass", "Defaults" and "Subobjects", makes and registers the class and sets the asset's GeneratedClass and
+// Reads "ParentClass", "Defaults", "Subobjects" and "Components", makes and registers the class and sets the asset's GeneratedClass and
 // ParentClass. False with Context.Error set for a document that is wrong; no class stays registered then.
 bool ImportContentClass(UBlueprint& Blueprint, const FJson& Document, FPropertyImportContext& Context, const FContentClassKind& Kind);

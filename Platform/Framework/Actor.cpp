@@ -9,6 +9,7 @@
 #include "Framework/World.h"
 #include "Framework/WorldSettings.h"
 #include "Object/ClassRegistration.h"
+#include "Object/ContentClass.h"
 
 #include <algorithm>
 #include <map>
@@ -594,3 +595,50 @@ float AActor::GetLifeSpan() const
     const float Remaining = World && World->GetTimerManager().IsTimerActive(LifeSpanTimer) ? World->GetTimerManager().GetTimerRemaining(LifeSpanTimer) : 0.0f;
     return std::max(0.0f, Remaining);
 }
+
+namespace
+{
+// An actor's content class adds components: each joins its actor as one its constructor made, a scene component
+// hanging from the named one (the root without a name; the root itself when the actor has none yet).
+FString CheckActorAddedComponent(const UClass* OwnerClass, const UClass* Class)
+{
+    if (!OwnerClass->IsChildOf(AActor::StaticClass()))
+    {
+        return "only an actor's class adds components";
+    }
+    if (!Class->IsChildOf(UActorComponent::StaticClass()))
+    {
+        return Class->GetName() + " is not a component class";
+    }
+    return {};
+}
+
+bool AttachActorAddedComponent(UObject* Owner, UObject* Subobject, const QSPrivate::FAddedSubobject& Added)
+{
+    auto* Actor = Cast<AActor>(Owner);
+    auto* Component = Cast<UActorComponent>(Subobject);
+    if (!Actor || !Component)
+    {
+        return false;
+    }
+    auto* Scene = Cast<USceneComponent>(Component);
+    USceneComponent* Parent = Actor->GetRootComponent();
+    if (!Added.Parent.IsNone())
+    {
+        Parent = Cast<USceneComponent>(Actor->FindComponentByName(Added.Parent));
+        if (!Scene || !Parent)
+        {
+            return false;
+        }
+    }
+    Actor->AddOwnedComponent(Component);
+    if (Scene && Parent && Parent != Scene)
+    {
+        Scene->AttachToComponent(Parent, false);
+    }
+    return true;
+}
+
+[[maybe_unused]] const bool GActorAddedComponentsHosted =
+    (QSPrivate::SetAddedSubobjectHost({&CheckActorAddedComponent, &AttachActorAddedComponent}), true);
+} // namespace

@@ -124,6 +124,10 @@ struct FSubobjectDefaultsRegistry
     std::unordered_map<const UClass*, std::shared_ptr<const std::vector<QSPrivate::FSubobjectDefaults>>> ByClass;
     // Nothing to look up until a content class sets sub-object values: construction stays lock-free then.
     std::atomic<bool> bAny = false;
+    // The sub-objects content classes add, published the same way.
+    std::unordered_map<const UClass*, std::shared_ptr<const std::vector<QSPrivate::FAddedSubobject>>> AddedByClass;
+    std::atomic<bool> bAnyAdded = false;
+    QSPrivate::FAddedSubobjectHost Host;
 };
 FSubobjectDefaultsRegistry& SubobjectDefaults()
 {
@@ -152,6 +156,100 @@ void QSPrivate::UnregisterContentClass(UClass* Class)
     FSubobjectDefaultsRegistry& Defaults = SubobjectDefaults();
     std::lock_guard DefaultsLock(Defaults.Mutex);
     Defaults.ByClass.erase(Class);
+    Defaults.AddedByClass.erase(Class);
+}
+
+void QSPrivate::SetAddedSubobjectHost(FAddedSubobjectHost Host)
+{
+    FSubobjectDefaultsRegistry& R = SubobjectDefaults();
+    std::lock_guard Lock(R.Mutex);
+    R.Host = Host;
+}
+
+FString QSPrivate::CheckAddedSubobject(const UClass* OwnerClass, const UClass* Class)
+{
+    FSubobjectDefaultsRegistry& R = SubobjectDefaults();
+    FAddedSubobjectHost Host;
+    {
+        std::lock_guard Lock(R.Mutex);
+        Host = R.Host;
+    }
+    if (!Host.Check || !Host.Attach)
+    {
+        return "nothing takes added sub-objects";
+    }
+    return Host.Check(OwnerClass, Class);
+}
+
+UObject* QSPrivate::ConstructAddedSubobject(UObject* Object, const FAddedSubobject& Added, const UObject* Template)
+{
+    FSubobjectDefaultsRegistry& R = SubobjectDefaults();
+    FAddedSubobjectHost Host;
+    {
+        std::lock_guard Lock(R.Mutex);
+        Host = R.Host;
+    }
+    if (!Host.Attach || !Object || !Added.Class)
+    {
+        return nullptr;
+    }
+    FObjectCreateParams Params;
+    Params.Outer = Object;
+    Params.Class = Added.Class;
+    Params.Name = Added.Name;
+    if (const UObject* Source = Template ? StaticFindObject(nullptr, const_cast<UObject*>(Template), Added.Name) : nullptr; Source && Source->GetClass() == Added.Class)
+    {
+        Params.Template = Source;
+    }
+    UObject* Subobject = StaticConstructObject(Params);
+    if (Subobject && !Host.Attach(Object, Subobject, Added))
+    {
+        Subobject->MarkAsGarbage();
+        return nullptr;
+    }
+    return Subobject;
+}
+
+void QSPrivate::AddAddedSubobject(const UClass* Class, FAddedSubobject Added)
+{
+    FSubobjectDefaultsRegistry& R = SubobjectDefaults();
+    std::lock_guard Lock(R.Mutex);
+    std::shared_ptr<const std::vector<FAddedSubobject>>& List = R.AddedByClass[Class];
+    auto Next = List ? std::make_shared<std::vector<FAddedSubobject>>(*List) : std::make_shared<std::vector<FAddedSubobject>>();
+    Next->push_back(std::move(Added));
+    List = std::move(Next);
+    R.bAnyAdded = true;
+}
+
+void QSPrivate::ConstructAddedSubobjects(const UClass* Class, UObject* Object, const UObject* Template)
+{
+    FSubobjectDefaultsRegistry& R = SubobjectDefaults();
+    if (!R.bAnyAdded || !Object)
+    {
+        return;
+    }
+    std::vector<std::shared_ptr<const std::vector<FAddedSubobject>>> Lists;
+    {
+        std::lock_guard Lock(R.Mutex);
+        for (const UClass* Current = Class; Current && !Current->HasAnyClassFlags(EClassFlags::Native); Current = Current->GetSuperClass())
+        {
+            if (const auto It = R.AddedByClass.find(Current); It != R.AddedByClass.end())
+            {
+                Lists.push_back(It->second);
+            }
+        }
+    }
+    // A parent's come first: a child's may hang from them.
+    for (auto It = Lists.rbegin(); It != Lists.rend(); ++It)
+    {
+        for (const FAddedSubobject& Added : **It)
+        {
+            if (!StaticFindObject(nullptr, Object, Added.Name))
+            {
+                ConstructAddedSubobject(Object, Added, Template);
+            }
+        }
+    }
 }
 
 void QSPrivate::AddSubobjectDefaults(const UClass* Class, FSubobjectDefaults Defaults)

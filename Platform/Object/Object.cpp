@@ -575,6 +575,10 @@ UObject* StaticConstructObject(const FObjectCreateParams& Params)
     GPendingCreate = &Params;
     UObject* Object = Factory();
     GPendingCreate = Previous;
+    if (!Params.bConstructorValuesOnly)
+    {
+        QSPrivate::ConstructAddedSubobjects(Class, Object, Template ? Template : ParentDefault);
+    }
     if (Template && Template != Object)
     {
         const UClass* Copied = Template->GetClass()->IsChildOf(Class) ? Class : Template->GetClass();

@@ -25,6 +25,8 @@
 #include "Framework/WorldSettings.h"
 #include "Object/ClassRegistration.h"
 #include "Object/WeakObjectPtr.h"
+#include "Object/SoftObjectPtr.h"
+#include "Core/Log.h"
 
 #include <chrono>
 #include <gmock/gmock.h>
@@ -131,6 +133,113 @@ TEST_F(FrameworkTest, AMapCanAddAComponentToOnePlacedActorThatRunsLikeItsOwn)
     EXPECT_NE(Extra, Recorder->Ticker);
     EXPECT_GT(Extra->TotalTime, 0.0f);
     EXPECT_EQ(std::count(TestEvents().begin(), TestEvents().end(), "Component.PostLoad"), 2);
+}
+
+namespace
+{
+UClass* LoadFrameworkTestContentClass(const char* Path)
+{
+    return TSoftClassPtr<AActor>(FSoftObjectPath(Path)).LoadSynchronous();
+}
+} // namespace
+
+TEST_F(FrameworkTest, AContentClassAddsComponentsThatEachInstanceOwnsRegisteredAndTickingAsItsOwn)
+{
+    LoadTestMap();
+    UClass* Class = LoadFrameworkTestContentClass("/Game/Blueprints/BP_AddsComponents.BP_AddsComponents_C");
+    UClass* Child = LoadFrameworkTestContentClass("/Game/Blueprints/BP_AddsComponentsChild.BP_AddsComponentsChild_C");
+    ASSERT_NE(Class, nullptr);
+    ASSERT_NE(Child, nullptr);
+    TestEvents().clear();
+    auto* First = Cast<ATestRecorderActor>(World()->SpawnActor(Class, FTransform()));
+    auto* Second = Cast<ATestRecorderActor>(World()->SpawnActor(Class, FTransform()));
+    auto* Derived = Cast<ATestRecorderActor>(World()->SpawnActor(Child, FTransform()));
+    ASSERT_TRUE(First && Second && Derived);
+    Loop.Tick();
+
+    auto Names = [](const AActor* Actor) {
+        std::vector<FString> Out;
+        for (const UActorComponent* Component : Actor->GetComponents())
+        {
+            Out.push_back(Component->GetName());
+        }
+        return Out;
+    };
+    // After the native ones, in the document's order; a child class's after its parent's.
+    EXPECT_THAT(Names(First), testing::ElementsAre("Root", "Ticker", "Extra", "Lamp"));
+    EXPECT_THAT(Names(Derived), testing::ElementsAre("Root", "Ticker", "Extra", "Lamp", "Shade"));
+    auto* Extra = Cast<UTestTickComponent>(First->FindComponentByName(FName("Extra")));
+    auto* OtherExtra = Cast<UTestTickComponent>(Second->FindComponentByName(FName("Extra")));
+    auto* DerivedExtra = Cast<UTestTickComponent>(Derived->FindComponentByName(FName("Extra")));
+    ASSERT_TRUE(Extra && OtherExtra && DerivedExtra);
+    EXPECT_NE(Extra, OtherExtra) << "every instance owns its own";
+    EXPECT_EQ(Extra->GetOwner(), First);
+    EXPECT_TRUE(Extra->IsRegistered());
+    EXPECT_TRUE(Extra->HasBegunPlay());
+    // The content's value, then the frame's ticks on top; a child class's sub-object value holds over its parent's.
+    EXPECT_GT(Extra->TotalTime, 100.0f);
+    EXPECT_GT(DerivedExtra->TotalTime, 7.0f);
+    EXPECT_LT(DerivedExtra->TotalTime, 100.0f);
+    EXPECT_EQ(First->Label, "added");
+    EXPECT_EQ(std::count(TestEvents().begin(), TestEvents().end(), "Component.BeginPlay"), 6) << "the native and the added ticker of three actors";
+
+    auto* Lamp = Cast<USceneComponent>(First->FindComponentByName(FName("Lamp")));
+    auto* Shade = Cast<USceneComponent>(Derived->FindComponentByName(FName("Shade")));
+    ASSERT_TRUE(Lamp && Shade);
+    EXPECT_EQ(Lamp->GetAttachParent(), First->GetRootComponent());
+    EXPECT_TRUE(Lamp->bHiddenInGame);
+    EXPECT_EQ(Shade->GetAttachParent(), Derived->FindComponentByName(FName("Lamp")));
+
+    // A map sets a placed instance's values on an added component by its name, as on a native one.
+    FString Error;
+    ASSERT_TRUE(Loop.LoadMap("/Game/Maps/PlacedContentClass", Error)) << Error;
+    AActor* Placed = nullptr;
+    for (AActor* Actor : World()->GetActors())
+    {
+        Placed = Actor->IsA(Class) ? Actor : Placed;
+    }
+    ASSERT_NE(Placed, nullptr);
+    auto* PlacedExtra = Cast<UTestTickComponent>(Placed->FindComponentByName(FName("Extra")));
+    ASSERT_NE(PlacedExtra, nullptr);
+    EXPECT_GE(PlacedExtra->TotalTime, 50.0f);
+    EXPECT_LT(PlacedExtra->TotalTime, 100.0f);
+}
+
+TEST_F(FrameworkTest, AContentClassThatAddsAComponentBadlyIsRefusedWithAClearError)
+{
+    struct FCase
+    {
+        const char* Path;
+        const char* Problem;
+    };
+    const FCase Cases[] = {
+        {"/Game/Broken/BP_ComponentsNotAList", "\"Components\" is a list"},
+        {"/Game/Broken/BP_ComponentUnnamed", "each entry names its component"},
+        {"/Game/Broken/BP_ComponentUnknownClass", "Components: Extra: unknown class NoSuchComponent"},
+        {"/Game/Broken/BP_ComponentNotAComponent", "Components: Extra: TestPawn is not a component class"},
+        {"/Game/Broken/BP_ComponentOnNoActor", "Components: Extra: only an actor's class adds components"},
+        {"/Game/Broken/BP_ComponentTwice", "Components: Extra: BP_ComponentTwice_C has a sub-object of that name already"},
+        {"/Game/Broken/BP_ComponentNativeName", "Components: Ticker: BP_ComponentNativeName_C has a sub-object of that name already"},
+        {"/Game/Broken/BP_ComponentUnknownParent", "Components: Lamp: no scene component Nowhere to hang from"},
+        {"/Game/Broken/BP_ComponentParentNotAScene", "Components: Lamp: no scene component Ticker to hang from"},
+        {"/Game/Broken/BP_ComponentBadValue", "Components: Extra: TestTickComponent.TotalTime"},
+        {"/Game/Broken/BP_ComponentUnknownMember", "Components: Extra: no member TotalTime"},
+    };
+    LoadTestMap();
+    for (const FCase& Case : Cases)
+    {
+        FLogCapture Capture;
+        const FString Name = FSoftObjectPath(Case.Path).GetAssetName();
+        EXPECT_EQ(LoadFrameworkTestContentClass((FString(Case.Path) + "." + Name + "_C").c_str()), nullptr) << Case.Path;
+        EXPECT_TRUE(Capture.Contains(Case.Problem)) << Case.Path;
+        EXPECT_EQ(UClass::FindClass(Name + "_C"), nullptr) << Case.Path;
+    }
+    // A good one still loads and spawns afterwards.
+    UClass* Good = LoadFrameworkTestContentClass("/Game/Blueprints/BP_AddsComponents.BP_AddsComponents_C");
+    ASSERT_NE(Good, nullptr);
+    AActor* Spawned = World()->SpawnActor(Good, FTransform());
+    ASSERT_NE(Spawned, nullptr);
+    EXPECT_NE(Spawned->FindComponentByName(FName("Extra")), nullptr);
 }
 
 TEST_F(FrameworkTest, MapsPlaceNoEditorOnlyActorsAndOnlyCreatedActorsHearOfTheirCreation)
