@@ -52,6 +52,11 @@
 #include "ServiceDoubles.h"
 #include "AllocationCounter.h"
 #include "OstraRoadsModule.h"
+#include "Content/AssetRegistry.h"
+#include "Core/Paths.h"
+#include "NPCCombatComponent.h"
+#include "Data/EnemyConfig.h"
+#include "Object/SoftObjectPtr.h"
 
 #include <set>
 #include <gmock/gmock.h>
@@ -274,6 +279,31 @@ TEST_F(HumanoidNPC, IsBuiltAsAQuestInteractableThatTurnsWithItsControllerAndHasT
     EXPECT_EQ(NPC->GetCurrentVisAnimTickOption(), EVisibilityBasedAnimTickOption::OnlyTickMontagesWhenNotRendered);
     AnimTick->ResetVisAnimTick("Spline");
     EXPECT_EQ(NPC->GetCurrentVisAnimTickOption(), EVisibilityBasedAnimTickOption::OnlyTickPoseWhenRendered);
+}
+
+// The bundled road enemy's class adds the combat component the combat demo's map gives its enemy: each spawned
+// enemy has its own, configured, and the NPC fights through it.
+TEST_F(HumanoidNPC, TheBundledRoadEnemysContentClassGivesEachEnemyItsOwnConfiguredCombatComponent)
+{
+    FAssetRegistry::Get().SetContentRoot(FPaths::SourceRoot() + "/Content");
+    UClass* Enemy = TSoftClassPtr<AHumanoidNPCBase>(FSoftObjectPath("/Game/Characters/BP_DemoRoadEnemy.BP_DemoRoadEnemy_C")).LoadSynchronous();
+    ASSERT_NE(Enemy, nullptr);
+    std::vector<UCombatComponentBase*> Combats;
+    for (const double X : {0.0, 500.0})
+    {
+        auto* NPC = World()->SpawnActor<AHumanoidNPCBase>(Enemy, FTransform(FVector(X, 800.0, 100.0)));
+        ASSERT_NE(NPC, nullptr);
+        auto* Combat = Cast<UNPCCombatComponent>(NPC->GetCombatComponent());
+        ASSERT_NE(Combat, nullptr) << "the character takes the added component as its combat component";
+        EXPECT_EQ(Combat->GetOwner(), NPC);
+        EXPECT_TRUE(Combat->IsRegistered());
+        EXPECT_TRUE(Combat->HasBegunPlay());
+        ASSERT_NE(Combat->EnemyConfig, nullptr);
+        EXPECT_EQ(Combat->EnemyConfig->GetPathName(), "/Game/Combat/DA_DemoEnemyConfig.DA_DemoEnemyConfig");
+        Combats.push_back(Combat);
+    }
+    EXPECT_NE(Combats[0], Combats[1]);
+    FAssetRegistry::Get().ClearContentRoot();
 }
 
 TEST_F(HumanoidNPC, ALiveNPCGoesBackToThePawnPoolAndADeadOneDoesNot)
