@@ -42,7 +42,7 @@ namespace
 {
 namespace fs = std::filesystem;
 
-constexpr int32 PlaythroughFrames = 2100;
+constexpr int32 PlaythroughFrames = 2720;
 constexpr int32 SlowestShown = 5;
 
 struct FFrameCost
