@@ -40,7 +40,7 @@ WHY_BEGUN="Demo.Quest.Begun counts the demo quest's starts, and every load start
 # The road's ambush comes only once the chest's coat is taken; without the fight its achievement is never earned.
 WHY_NO_FIGHT="no highwayman waylays the player, so the fight's achievement (its fact System.Achievement.Unlocked.Untouchable) is never earned and the facts are one fewer (which hides the quest's start count, Demo.Quest.Begun, among them)"
 WHY_NO_TRAVEL="the player never reaches the chest by the road nor the smith's forge: the errand waits at its last step, without its pay, the level and what the level raises, the chest's coat and potion are not taken and $WHY_NO_FIGHT"
-WHY_FIGHT="saving is locked while the fight lasts (a savable answers the lock, from the highwayman's engaging to his death), so the save asked for at the frame is refused with the game's message and nothing is written"
+WHY_FIGHT="saving is locked while the fight lasts: the combat service blocks saving while an aggressive NPC lives, from the highwayman's engaging to his death (the save system names a blocker LockedSavable), so the save asked for at the frame is refused with the game's message and nothing is written"
 WHY_WALK="a save keeps the player's place and facing, not his speed: the rest of the walk starts from standing and ends away from the straight run's place, so the map's cursor, which the stick moves from the player's pin, stops on no pin, no fast travel is asked and the player ends where the walk ended; so $WHY_NO_TRAVEL; and $WHY_BEGUN"
 WHY_SCREEN="a save keeps no open screen: the loaded game starts without it, and the keys meant for that screen do nothing"
 WHY_MAIN_MENU="a save on the main menu keeps the main menu's world"
