@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <mutex>
+#include <random>
 #include <thread>
 #include <utility>
 
@@ -307,6 +308,118 @@ TEST(Tasks, SeparateLaunchesInABurstReachEveryWorkerWhateverStateTheyMeet)
         EXPECT_EQ(Ran.load(), Workers + Case.Extra) << Case.Name;
         EXPECT_EQ(RanHere.load(), 0) << Case.Name;
     }
+}
+
+// The launchers below only wait, never help: a launch that no worker sees stays queued, and its wait ends at the
+// deadline, so a lost wake-up fails the test rather than hanging it.
+bool TasksTestWaitWithoutHelping(const FTaskHandle& Handle, std::chrono::steady_clock::time_point Deadline)
+{
+    while (!Handle.IsCompleted())
+    {
+        if (std::chrono::steady_clock::now() > Deadline)
+        {
+            Handle.WaitRunningIfNotStarted();
+            return false;
+        }
+        std::this_thread::yield();
+    }
+    return true;
+}
+
+void TasksTestPauseMicroseconds(int32 Microseconds)
+{
+    const auto Until = std::chrono::steady_clock::now() + std::chrono::microseconds(Microseconds);
+    while (std::chrono::steady_clock::now() < Until)
+    {
+    }
+}
+
+TEST(Tasks, ALaunchMeetingWorkersOnTheirWayToSleepIsNeverLeftUnseen)
+{
+    // One launcher, so that no other launch wakes a worker for a lost one, and none of the work that may start late
+    // whose watch would find it: each launch comes a random moment after the last task ended, within the time the
+    // workers take to give up looking and fall asleep, so that it meets them looking, giving up, counting themselves
+    // asleep or asleep.
+    const int32 Workers = FTasks::NumWorkers();
+    // A watch left by an earlier test has ended.
+    std::this_thread::sleep_for(std::chrono::milliseconds(80));
+    const auto UntilAllAsleep = [Workers] {
+        const auto Start = std::chrono::steady_clock::now();
+        while (FTasks::NumSleepingWorkers() < Workers && std::chrono::steady_clock::now() - Start < std::chrono::milliseconds(2))
+            std::this_thread::yield();
+        return int32(std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - Start).count());
+    };
+    std::vector<int32> Falls;
+    for (int32 Round = 0; Round < 31; ++Round)
+    {
+        FTasks::Launch([] {}).Wait();
+        Falls.push_back(UntilAllAsleep());
+    }
+    std::sort(Falls.begin(), Falls.end());
+    const int32 Typical = std::max(2, Falls[Falls.size() / 2]);
+    std::mt19937 Random(155);
+    std::uniform_int_distribution<int32> Pause(Typical / 2, Typical + Typical / 2);
+    int32 Lost = 0;
+    for (int32 Round = 0; Round < 6000 && Lost == 0; ++Round)
+    {
+        TasksTestPauseMicroseconds(Pause(Random));
+        Lost += !TasksTestWaitWithoutHelping(FTasks::Launch([] {}), std::chrono::steady_clock::now() + std::chrono::seconds(5));
+    }
+    EXPECT_EQ(Lost, 0);
+
+    // Many launchers at once, in bursts and single launches: the counts of who looks and who sleeps stay whole, so
+    // afterwards every worker goes to sleep and a launch from rest still wakes one.
+    std::atomic<int32> Ran{0};
+    std::atomic<int32> LostInBursts{0};
+    std::vector<std::thread> Launchers;
+    for (int32 Launcher = 0; Launcher < 6; ++Launcher)
+        Launchers.emplace_back([&, Launcher] {
+            std::mt19937 Own{uint32(Launcher)};
+            std::vector<FTaskHandle> Handles;
+            for (int32 Round = 0; Round < 300 && LostInBursts.load() == 0; ++Round)
+            {
+                TasksTestPauseMicroseconds(int32(Own() % 200));
+                Handles.clear();
+                const int32 Count = 1 + int32(Own() % 24);
+                for (int32 Task = 0; Task < Count; ++Task)
+                    Handles.push_back(Task % 5 == 4 ? FTasks::LaunchParallelFor(3, [&Ran](int32) { ++Ran; }, 1) : FTasks::Launch([&Ran] { Ran += 3; }));
+                const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+                for (const FTaskHandle& Handle : Handles)
+                    LostInBursts += !TasksTestWaitWithoutHelping(Handle, Deadline);
+            }
+        });
+    for (std::thread& Launcher : Launchers)
+        Launcher.join();
+    EXPECT_EQ(LostInBursts.load(), 0);
+    EXPECT_EQ(Ran.load() % 3, 0);
+    const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (FTasks::NumSleepingWorkers() < Workers && std::chrono::steady_clock::now() < Deadline)
+        std::this_thread::yield();
+    EXPECT_EQ(FTasks::NumSleepingWorkers(), Workers) << "a worker is counted looking, or a wake-up's ticket is left";
+    EXPECT_TRUE(TasksTestWaitWithoutHelping(FTasks::Launch([] {}), std::chrono::steady_clock::now() + std::chrono::seconds(5)));
+}
+
+TEST(Tasks, TheWorkerCountStandsOnceThePoolHasStarted)
+{
+    ASSERT_GE(FTasks::NumWorkers(), 1) << "asking the count starts the pool";
+    EXPECT_FALSE(FTasks::SetNumWorkers(3));
+}
+
+TEST(Tasks, TheWorkerCountIsSetBeforeThePoolStartsAndNeverAfter)
+{
+    // A fresh process of its own (the threadsafe style runs this test anew there), where the pool has not started:
+    // nothing before the statement may start it.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const bool bRefusedZero = !FTasks::SetNumWorkers(0);
+            const bool bSet = FTasks::SetNumWorkers(3);
+            std::atomic<int32> Ran{0};
+            FTasks::ParallelFor(64, [&Ran](int32) { ++Ran; });
+            const bool bRefusedLate = !FTasks::SetNumWorkers(5);
+            std::exit(bRefusedZero && bSet && bRefusedLate && FTasks::NumWorkers() == 3 && Ran.load() == 64 ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 TEST(Tasks, ABatchWaitedOnFromInsideEveryWorkersTaskFinishes)
