@@ -7,10 +7,19 @@
 #include <thread>
 #include <vector>
 
+#if defined(__linux__)
+#include <ctime>
+#include <linux/futex.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
+
 namespace
 {
 // How deep the calling thread is in running task items (a task body may wait for another and help with it).
 thread_local int32 GRunningTaskDepth = 0;
+// Above 0 while the thread runs queued work for a wait that is no task's own (the frame's wait for idle).
+thread_local int32 GRunningAsWorker = 0;
 
 // One task: its callable, its range of items and who takes part in it.
 //
@@ -175,7 +184,7 @@ public:
     {
         bStopping.store(true);
         WakeWord.fetch_add(1, std::memory_order_seq_cst);
-        WakeWord.notify_all();
+        WakeSleepers(INT32_MAX);
         for (std::thread& Thread : Threads)
             Thread.join();
     }
@@ -264,12 +273,19 @@ public:
             TakePart(Index);
     }
 
-    // Rare (between frames, in tests): a look every few microseconds, so that no finished task pays for a waker.
-    void WaitUntilIdle() const
+    // The waiter runs what is queued itself, so that a frame never waits for a worker still to wake; with nothing
+    // queued it looks again every few microseconds (rare: between frames, in tests), so that no finished task pays for
+    // a waker. What it runs, it runs as a worker would: off the game thread as far as the task can tell.
+    void WaitUntilIdle()
     {
-        for (int32 Looks = 0; NumInUse() > 0; ++Looks)
+        for (int32 Looks = 0; NumInUse() > 0;)
         {
-            if (Looks < 64)
+            ++GRunningAsWorker;
+            const bool bRan = RunOneQueued();
+            --GRunningAsWorker;
+            if (bRan)
+                Looks = 0;
+            else if (++Looks < 64)
                 std::this_thread::yield();
             else
                 std::this_thread::sleep_for(std::chrono::microseconds(20));
@@ -429,16 +445,42 @@ private:
         }
         while (true)
         {
-            WakeWord.wait(Seen, std::memory_order_seq_cst);
+            SleepWhile(Seen);
             Seen = WakeWord.load(std::memory_order_seq_cst);
             if (TakeTicket())
                 return true;
-            if (bStopping.load())
+            if (bStopping.load() || !Queue.IsEmpty())
             {
+                // Work queued that no wake-up came for (the sleep is bounded for this): this worker takes it.
                 StopSleeping();
-                return false;
+                return !bStopping.load();
             }
         }
+    }
+
+    // Until WakeWord changes or SleepLimit passes. Bounded, so that a launch whose wake-up went astray waits a few
+    // milliseconds for a worker, never for ever.
+    void SleepWhile(uint32 Seen)
+    {
+#if defined(__linux__)
+        timespec Limit{0, long(std::chrono::nanoseconds(SleepLimit).count())};
+        syscall(SYS_futex, reinterpret_cast<uint32*>(&WakeWord), FUTEX_WAIT_PRIVATE, Seen, &Limit, nullptr, 0);
+#else
+        WakeWord.wait(Seen, std::memory_order_seq_cst);
+#endif
+    }
+
+    // Wakes up to Count workers waiting on WakeWord (after it has changed).
+    void WakeSleepers(int32 Count)
+    {
+#if defined(__linux__)
+        syscall(SYS_futex, reinterpret_cast<uint32*>(&WakeWord), FUTEX_WAKE_PRIVATE, Count, nullptr, nullptr, 0);
+#else
+        if (Count == 1)
+            WakeWord.notify_one();
+        else
+            WakeWord.notify_all();
+#endif
     }
 
     // Back to looking without a wake-up: as one still counted asleep, or, when a wake-up has already counted this
@@ -502,7 +544,7 @@ private:
     void Ring()
     {
         WakeWord.fetch_add(1, std::memory_order_seq_cst);
-        WakeWord.notify_one();
+        WakeSleepers(1);
     }
 
     // A free slot, looked for from where this thread last took one: slots are taken and freed in about the order of
@@ -544,10 +586,10 @@ private:
     FHandQueue Queue;
     // FWorkerCounts' fields.
     alignas(64) std::atomic<uint64> Counts{0};
-    // Sleeping workers wait for it to change; a wake-up bumps it. At the start of a cache line, as no slot's
-    // generation is: the library files waiters by the address's place within its line, and a finished task's wake of
-    // its waiters must not find the sleeping workers there and call the system.
+    // Sleeping workers wait for it to change (a futex of its own: a slot's waiters never share it); a wake-up bumps it.
     alignas(64) std::atomic<uint32> WakeWord{0};
+    static_assert(sizeof(std::atomic<uint32>) == sizeof(uint32) && std::atomic<uint32>::is_always_lock_free, "a futex word");
+    static constexpr std::chrono::milliseconds SleepLimit{20};
     std::atomic<bool> bStopping{false};
     static constexpr int32 WorkerSpins = 64;
     static constexpr int32 LaunchesPerExtraWake = 16;
@@ -711,6 +753,8 @@ int32 FGameThreadQueue::NumPending()
 
 bool FGameThreadQueue::IsInGameThread()
 {
+    if (GRunningAsWorker > 0)
+        return false;
     const std::thread::id GameThread = GameQueue().GameThread.load(std::memory_order_acquire);
     return GameThread == std::thread::id() || GameThread == std::this_thread::get_id();
 }

@@ -399,6 +399,125 @@ TEST(Tasks, ALaunchMeetingWorkersOnTheirWayToSleepIsNeverLeftUnseen)
     EXPECT_TRUE(TasksTestWaitWithoutHelping(FTasks::Launch([] {}), std::chrono::steady_clock::now() + std::chrono::seconds(5)));
 }
 
+// Waits for the pool to be idle without running anything itself: a task that no worker will ever run keeps the pool
+// busy past the deadline, and the answer says so instead of hanging.
+bool TasksTestIdleWithoutHelping(std::chrono::steady_clock::time_point Deadline)
+{
+    while (FTasks::NumSlotsInUse() > 0)
+    {
+        if (std::chrono::steady_clock::now() > Deadline)
+            return false;
+        std::this_thread::yield();
+    }
+    return true;
+}
+
+TEST(Tasks, FramesOfEveryKindOfLaunchLoseNoTask)
+{
+    // A frame as the game makes one: the game thread launches single tasks (some launching more from their worker),
+    // a batch, a range it helps with and one that may start late; another thread launches beside it; then the frame
+    // waits for the pool to be idle without helping. The pause between frames is drawn across the time workers take to
+    // fall asleep, so that launches meet workers busy, looking, giving up, asleep or on watch.
+    const int32 Workers = FTasks::NumWorkers();
+    FTasks::WaitUntilIdle();
+    std::atomic<int64> Ran{0};
+    int64 Expected = 0;
+    std::atomic<bool> bStop{false};
+    std::atomic<int64> SideRan{0};
+    std::atomic<int64> SideLaunched{0};
+    std::atomic<bool> bSideLost{false};
+    // A second launcher, as the navigation's or a loader's thread: its own launches, waited on without helping.
+    std::thread Side([&] {
+        std::mt19937 Own(1551);
+        while (!bStop.load() && !bSideLost.load())
+        {
+            const FTaskHandle Handle = Own() % 3 == 0 ? FTasks::LaunchParallelFor(5, [&SideRan](int32) { ++SideRan; }, 1)
+                                                      : FTasks::Launch([&SideRan] { SideRan += 5; });
+            SideLaunched += 5;
+            if (!TasksTestWaitWithoutHelping(Handle, std::chrono::steady_clock::now() + std::chrono::seconds(10)))
+                bSideLost = true;
+            TasksTestPauseMicroseconds(int32(Own() % 300));
+        }
+    });
+    std::mt19937 Random(155);
+    int32 LostFrame = -1;
+    int32 InUseAtLoss = 0;
+    int32 SleepingAtLoss = 0;
+    for (int32 Frame = 0; Frame < 3000 && LostFrame < 0 && !bSideLost.load(); ++Frame)
+    {
+        TasksTestPauseMicroseconds(int32(Random() % 400));
+        const int32 Singles = int32(Random() % 24);
+        for (int32 Task = 0; Task < Singles; ++Task)
+        {
+            if (Task % 4 == 0)
+                FTasks::Launch([&Ran] {
+                    ++Ran;
+                    FTasks::Launch([&Ran] { ++Ran; });
+                });
+            else
+                FTasks::Launch([&Ran] { ++Ran; });
+            Expected += Task % 4 == 0 ? 2 : 1;
+        }
+        std::vector<std::function<void()>> Batch(size_t(Random() % 6), [&Ran] { ++Ran; });
+        Expected += int64(Batch.size());
+        std::vector<FTaskHandle> BatchHandles;
+        FTasks::LaunchAll(Batch, BatchHandles);
+        const int32 Late = 1 + int32(Random() % 12);
+        FTasks::LaunchParallelFor(Late, [&Ran](int32) { ++Ran; }, 1 + int32(Random() % 3), ETaskStart::MayBeLate);
+        const int32 Items = int32(Random() % 64);
+        FTasks::ParallelFor(Items, [&Ran](int32) { ++Ran; }, 1 + int32(Random() % 4));
+        Expected += Late + Items;
+        if (!TasksTestIdleWithoutHelping(std::chrono::steady_clock::now() + std::chrono::seconds(10)))
+        {
+            LostFrame = Frame;
+            InUseAtLoss = FTasks::NumSlotsInUse();
+            SleepingAtLoss = FTasks::NumSleepingWorkers();
+        }
+    }
+    bStop = true;
+    Side.join();
+    // What was lost is run now, so that the tests after this one find a pool at rest.
+    FTasks::WaitUntilIdle();
+    EXPECT_EQ(LostFrame, -1) << "a frame's tasks were never run: " << InUseAtLoss << " tasks unfinished, " << SleepingAtLoss << " of "
+                             << Workers << " workers asleep";
+    EXPECT_FALSE(bSideLost.load()) << "a launch from the second thread was never run";
+    EXPECT_EQ(Ran.load(), Expected);
+    EXPECT_EQ(SideRan.load(), SideLaunched.load());
+}
+
+TEST(Tasks, WaitingUntilIdleRunsQueuedWorkItselfAsAWorkerWould)
+{
+    // Every worker held until the queued task has run: only the waiter can run it. A waiter that only looked would
+    // wait out the holders' deadline.
+    FTasks::WaitUntilIdle();
+    FGameThreadQueue::SetGameThread();
+    const int32 Workers = FTasks::NumWorkers();
+    const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    std::atomic<int32> Holding{0};
+    std::atomic<bool> bRan{false};
+    for (int32 Worker = 0; Worker < Workers; ++Worker)
+        FTasks::Launch([&] {
+            ++Holding;
+            while (!bRan.load() && std::chrono::steady_clock::now() < Deadline)
+                std::this_thread::yield();
+        });
+    while (Holding.load() < Workers)
+        std::this_thread::yield();
+    std::thread::id RanOn;
+    bool bSawGameThread = true;
+    FTasks::Launch([&] {
+        RanOn = std::this_thread::get_id();
+        bSawGameThread = FGameThreadQueue::IsInGameThread();
+        bRan = true;
+    });
+    FTasks::WaitUntilIdle();
+    EXPECT_TRUE(bRan.load());
+    EXPECT_LT(std::chrono::steady_clock::now(), Deadline);
+    EXPECT_EQ(RanOn, std::this_thread::get_id());
+    EXPECT_FALSE(bSawGameThread) << "work run for the wait ran as if on the game thread";
+    EXPECT_TRUE(FGameThreadQueue::IsInGameThread());
+}
+
 TEST(Tasks, TheWorkerCountStandsOnceThePoolHasStarted)
 {
     ASSERT_GE(FTasks::NumWorkers(), 1) << "asking the count starts the pool";
