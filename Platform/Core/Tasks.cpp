@@ -8,6 +8,7 @@
 #include <vector>
 
 #if defined(__linux__)
+#include <cerrno>
 #include <ctime>
 #include <linux/futex.h>
 #include <sys/syscall.h>
@@ -445,28 +446,29 @@ private:
         }
         while (true)
         {
-            SleepWhile(Seen);
+            const bool bLimitPassed = !SleepWhile(Seen);
             Seen = WakeWord.load(std::memory_order_seq_cst);
             if (TakeTicket())
                 return true;
-            if (bStopping.load() || !Queue.IsEmpty())
+            // Past the limit, work queued that no wake-up came for is this worker's (the sleep is bounded for it).
+            if (bStopping.load() || (bLimitPassed && !Queue.IsEmpty()))
             {
-                // Work queued that no wake-up came for (the sleep is bounded for this): this worker takes it.
                 StopSleeping();
                 return !bStopping.load();
             }
         }
     }
 
-    // Until WakeWord changes or SleepLimit passes. Bounded, so that a launch whose wake-up went astray waits a few
-    // milliseconds for a worker, never for ever.
-    void SleepWhile(uint32 Seen)
+    // Until WakeWord changes or SleepLimit passes (false). Bounded, so that a launch whose wake-up went astray waits a
+    // few milliseconds for a worker, never for ever.
+    bool SleepWhile(uint32 Seen)
     {
 #if defined(__linux__)
         timespec Limit{0, long(std::chrono::nanoseconds(SleepLimit).count())};
-        syscall(SYS_futex, reinterpret_cast<uint32*>(&WakeWord), FUTEX_WAIT_PRIVATE, Seen, &Limit, nullptr, 0);
+        return syscall(SYS_futex, reinterpret_cast<uint32*>(&WakeWord), FUTEX_WAIT_PRIVATE, Seen, &Limit, nullptr, 0) == 0 || errno != ETIMEDOUT;
 #else
         WakeWord.wait(Seen, std::memory_order_seq_cst);
+        return true;
 #endif
     }
 
