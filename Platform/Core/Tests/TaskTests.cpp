@@ -414,10 +414,11 @@ bool TasksTestIdleWithoutHelping(std::chrono::steady_clock::time_point Deadline)
 
 TEST(Tasks, FramesOfEveryKindOfLaunchLoseNoTask)
 {
-    // A frame as the game makes one: the game thread launches single tasks (some launching more from their worker),
-    // a batch, a range it helps with and one that may start late; another thread launches beside it; then the frame
-    // waits for the pool to be idle without helping. The pause between frames is drawn across the time workers take to
-    // fall asleep, so that launches meet workers busy, looking, giving up, asleep or on watch.
+    // A frame as the game makes one: the game thread launches single tasks (some launching more from their worker,
+    // some a range they take part in), a batch, a range it helps with and one that may start late; another thread
+    // launches beside it; then the frame waits for the pool to be idle without helping. The pause between frames is
+    // drawn across the time workers take to fall asleep, so that launches meet workers busy, looking, giving up,
+    // asleep or on watch. A task never run keeps the pool busy past the frame's deadline; one run twice shows in the sum.
     const int32 Workers = FTasks::NumWorkers();
     FTasks::WaitUntilIdle();
     std::atomic<int64> Ran{0};
@@ -454,9 +455,11 @@ TEST(Tasks, FramesOfEveryKindOfLaunchLoseNoTask)
                     ++Ran;
                     FTasks::Launch([&Ran] { ++Ran; });
                 });
+            else if (Task % 4 == 1)
+                FTasks::Launch([&Ran] { FTasks::ParallelFor(4, [&Ran](int32) { ++Ran; }, 1); });
             else
                 FTasks::Launch([&Ran] { ++Ran; });
-            Expected += Task % 4 == 0 ? 2 : 1;
+            Expected += Task % 4 == 0 ? 2 : Task % 4 == 1 ? 4 : 1;
         }
         std::vector<std::function<void()>> Batch(size_t(Random() % 6), [&Ran] { ++Ran; });
         Expected += int64(Batch.size());
@@ -512,7 +515,7 @@ TEST(Tasks, WaitingUntilIdleRunsQueuedWorkItselfAsAWorkerWould)
     });
     FTasks::WaitUntilIdle();
     EXPECT_TRUE(bRan.load());
-    EXPECT_LT(std::chrono::steady_clock::now(), Deadline);
+    EXPECT_TRUE(std::chrono::steady_clock::now() < Deadline) << "the waiter waited for the holders instead of running the queued task";
     EXPECT_EQ(RanOn, std::this_thread::get_id());
     EXPECT_FALSE(bSawGameThread) << "work run for the wait ran as if on the game thread";
     EXPECT_TRUE(FGameThreadQueue::IsInGameThread());
