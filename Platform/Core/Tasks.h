@@ -19,7 +19,8 @@
 // queue every fraction of a millisecond for a while).
 // Launchers and workers share no lock: a launch claims a cell of the queue by an atomic position, and decides
 // whether to wake a worker by one atomic word of who looks and who sleeps, so a worker preempted anywhere holds up
-// no launch.
+// no launch. A sleeping worker also looks at the queue when its sleep has lasted a few milliseconds, so that a launch
+// never waits for ever on a pool whose workers all sleep.
 #include "Core/CoreTypes.h"
 #include "Core/InlineFunction.h"
 
