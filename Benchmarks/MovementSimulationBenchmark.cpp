@@ -2,8 +2,8 @@
 // after frame at 1/60 s (every 120 frames they start again). Baseline: "ov.movement.async" 0, every character's
 // game-thread step in turn. Measured: the default schedule ("ov.movement.async" 3, mode 0: worker tasks launched
 // after physics and handed back next frame) and mode 3 (worker tasks waited for within the frame). Wall-clock frame
-// times, since the point is the work moved off the game thread. It prints the worker count and the heap
-// allocations per character step after warm-up.
+// times, since the point is the work moved off the game thread, with a fixed number of workers (8; --workers=N).
+// It prints the worker count and the heap allocations per character step after warm-up.
 // Release build (the README's build/bench): build/bench/Benchmarks/MovementSimulationBenchmark prints the ratios last.
 #include "AllocationCounter.h"
 #include "BenchmarkRatio.h"
@@ -21,12 +21,15 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <numbers>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -157,9 +160,24 @@ QS_IMPLEMENT_CLASS(ABenchWalker, "MovementSimulationBenchmark")
 
 int main(int Argc, char** Argv)
 {
-    std::printf("workers: %d\n", int(FTasks::NumWorkers()));
+    // The schedule's gain depends on how many workers share the steps: measured at a fixed count (--workers=N to
+    // change it; the target holds at the fixed count only), whatever the machine's default pool would be.
+    constexpr int32 FixedWorkers = 8;
+    int32 Workers = FixedWorkers;
+    int Kept = 1;
+    for (int Index = 1; Index < Argc; ++Index)
+    {
+        if (std::strncmp(Argv[Index], "--workers=", 10) == 0)
+            Workers = std::max(1, std::atoi(Argv[Index] + 10));
+        else
+            Argv[Kept++] = Argv[Index];
+    }
+    Argc = Kept;
+    if (!FTasks::SetNumWorkers(Workers))
+        std::fprintf(stderr, "the task pool started before its worker count was set\n");
+    std::printf("workers: %d, hardware threads: %u\n", int(FTasks::NumWorkers()), std::thread::hardware_concurrency());
     return QSBenchmark::RunWithRatios(Argc, Argv,
                                       {{"frame time, default schedule (mode 0) vs game-thread steps", "BM_AsyncMode0/real_time", "BM_GameThreadSteps/real_time",
-                                        FTasks::NumWorkers() >= 4 ? 0.5 : 0.0},
+                                        FTasks::NumWorkers() == FixedWorkers ? 0.45 : 0.0},
                                        {"frame time, mode 3 vs game-thread steps", "BM_AsyncMode3/real_time", "BM_GameThreadSteps/real_time"}});
 }

@@ -13,9 +13,14 @@
 // queued work until one is free.
 //
 // Waking a sleeping worker is a system call on the launching thread (on a virtual machine, several microseconds): a
-// launch wakes one only when no worker is awake or being woken, and the woken wake others, so a batch of launches
-// costs its launcher one wake-up. Work that may start late (ETaskStart::MayBeLate) skips even that while a worker is
-// on watch (after such work, one idle worker looks at the queue every fraction of a millisecond for a while).
+// launch wakes one only when no worker is awake or being woken (and, in a long burst, one more every few launches),
+// and the woken wake others, so a batch of launches costs its launcher a wake-up or a few. Work that may start late
+// (ETaskStart::MayBeLate) skips even that while a worker is on watch (after such work, one idle worker looks at the
+// queue every fraction of a millisecond for a while).
+// Launchers and workers share no lock: a launch claims a cell of the queue by an atomic position, and decides
+// whether to wake a worker by one atomic word of who looks and who sleeps, so a worker preempted anywhere holds up
+// no launch. A sleeping worker also looks at the queue when its sleep has lasted a few milliseconds, so that a launch
+// never waits for ever on a pool whose workers all sleep.
 #include "Core/CoreTypes.h"
 #include "Core/InlineFunction.h"
 
@@ -163,9 +168,13 @@ struct FTasks
         LaunchParallelFor(Num, [Shared](int32 Index) { (*Shared)(Index); }, ItemsPerChunk).WaitRunningIfNotStarted();
     }
 
-    // Number of worker threads (at least one).
+    // Number of worker threads (at least one): by default one fewer than the hardware's threads, at most eight.
     static int32 NumWorkers();
-    // Blocks until every launched task has run, including the tasks those launch. Never from a task.
+    // Sets how many workers the pool starts with, for a program that measures at a fixed count: answers false, and
+    // changes nothing, once the pool has started (any use of the task system starts it) or for a count below one.
+    static bool SetNumWorkers(int32 Count);
+    // Blocks until every launched task has run, including the tasks those launch, running queued ones itself
+    // meanwhile (as a worker would: IsInGameThread answers false inside them). Never from a task.
     static void WaitUntilIdle();
     // Whether the calling thread is running a task's items now: a worker, or a waiter that helps with them.
     static bool IsRunningTask();

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <mutex>
+#include <random>
 #include <thread>
 #include <utility>
 
@@ -307,6 +308,240 @@ TEST(Tasks, SeparateLaunchesInABurstReachEveryWorkerWhateverStateTheyMeet)
         EXPECT_EQ(Ran.load(), Workers + Case.Extra) << Case.Name;
         EXPECT_EQ(RanHere.load(), 0) << Case.Name;
     }
+}
+
+// The launchers below only wait, never help: a launch that no worker sees stays queued, and its wait ends at the
+// deadline, so a lost wake-up fails the test rather than hanging it.
+bool TasksTestWaitWithoutHelping(const FTaskHandle& Handle, std::chrono::steady_clock::time_point Deadline)
+{
+    while (!Handle.IsCompleted())
+    {
+        if (std::chrono::steady_clock::now() > Deadline)
+        {
+            Handle.WaitRunningIfNotStarted();
+            return false;
+        }
+        std::this_thread::yield();
+    }
+    return true;
+}
+
+void TasksTestPauseMicroseconds(int32 Microseconds)
+{
+    const auto Until = std::chrono::steady_clock::now() + std::chrono::microseconds(Microseconds);
+    while (std::chrono::steady_clock::now() < Until)
+    {
+    }
+}
+
+TEST(Tasks, ALaunchMeetingWorkersOnTheirWayToSleepIsNeverLeftUnseen)
+{
+    // One launcher, so that no other launch wakes a worker for a lost one, and none of the work that may start late
+    // whose watch would find it: each launch comes a random moment after the last task ended, within the time the
+    // workers take to give up looking and fall asleep, so that it meets them looking, giving up, counting themselves
+    // asleep or asleep.
+    const int32 Workers = FTasks::NumWorkers();
+    // A watch left by an earlier test has ended.
+    std::this_thread::sleep_for(std::chrono::milliseconds(80));
+    const auto UntilAllAsleep = [Workers] {
+        const auto Start = std::chrono::steady_clock::now();
+        while (FTasks::NumSleepingWorkers() < Workers && std::chrono::steady_clock::now() - Start < std::chrono::milliseconds(2))
+            std::this_thread::yield();
+        return int32(std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - Start).count());
+    };
+    std::vector<int32> Falls;
+    for (int32 Round = 0; Round < 31; ++Round)
+    {
+        FTasks::Launch([] {}).Wait();
+        Falls.push_back(UntilAllAsleep());
+    }
+    std::sort(Falls.begin(), Falls.end());
+    const int32 Typical = std::max(2, Falls[Falls.size() / 2]);
+    std::mt19937 Random(155);
+    std::uniform_int_distribution<int32> Pause(Typical / 2, Typical + Typical / 2);
+    int32 Lost = 0;
+    for (int32 Round = 0; Round < 6000 && Lost == 0; ++Round)
+    {
+        TasksTestPauseMicroseconds(Pause(Random));
+        Lost += !TasksTestWaitWithoutHelping(FTasks::Launch([] {}), std::chrono::steady_clock::now() + std::chrono::seconds(5));
+    }
+    EXPECT_EQ(Lost, 0);
+
+    // Many launchers at once, in bursts and single launches: the counts of who looks and who sleeps stay whole, so
+    // afterwards every worker goes to sleep and a launch from rest still wakes one.
+    std::atomic<int32> Ran{0};
+    std::atomic<int32> LostInBursts{0};
+    std::vector<std::thread> Launchers;
+    for (int32 Launcher = 0; Launcher < 6; ++Launcher)
+        Launchers.emplace_back([&, Launcher] {
+            std::mt19937 Own{uint32(Launcher)};
+            std::vector<FTaskHandle> Handles;
+            for (int32 Round = 0; Round < 300 && LostInBursts.load() == 0; ++Round)
+            {
+                TasksTestPauseMicroseconds(int32(Own() % 200));
+                Handles.clear();
+                const int32 Count = 1 + int32(Own() % 24);
+                for (int32 Task = 0; Task < Count; ++Task)
+                    Handles.push_back(Task % 5 == 4 ? FTasks::LaunchParallelFor(3, [&Ran](int32) { ++Ran; }, 1) : FTasks::Launch([&Ran] { Ran += 3; }));
+                const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+                for (const FTaskHandle& Handle : Handles)
+                    LostInBursts += !TasksTestWaitWithoutHelping(Handle, Deadline);
+            }
+        });
+    for (std::thread& Launcher : Launchers)
+        Launcher.join();
+    EXPECT_EQ(LostInBursts.load(), 0);
+    EXPECT_EQ(Ran.load() % 3, 0);
+    const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (FTasks::NumSleepingWorkers() < Workers && std::chrono::steady_clock::now() < Deadline)
+        std::this_thread::yield();
+    EXPECT_EQ(FTasks::NumSleepingWorkers(), Workers) << "a worker is counted looking, or a wake-up's ticket is left";
+    EXPECT_TRUE(TasksTestWaitWithoutHelping(FTasks::Launch([] {}), std::chrono::steady_clock::now() + std::chrono::seconds(5)));
+}
+
+// Waits for the pool to be idle without running anything itself: a task that no worker will ever run keeps the pool
+// busy past the deadline, and the answer says so instead of hanging.
+bool TasksTestIdleWithoutHelping(std::chrono::steady_clock::time_point Deadline)
+{
+    while (FTasks::NumSlotsInUse() > 0)
+    {
+        if (std::chrono::steady_clock::now() > Deadline)
+            return false;
+        std::this_thread::yield();
+    }
+    return true;
+}
+
+TEST(Tasks, FramesOfEveryKindOfLaunchLoseNoTask)
+{
+    // A frame as the game makes one: the game thread launches single tasks (some launching more from their worker,
+    // some a range they take part in), a batch, a range it helps with and one that may start late; another thread
+    // launches beside it; then the frame waits for the pool to be idle without helping. The pause between frames is
+    // drawn across the time workers take to fall asleep, so that launches meet workers busy, looking, giving up,
+    // asleep or on watch. A task never run keeps the pool busy past the frame's deadline; one run twice shows in the sum.
+    const int32 Workers = FTasks::NumWorkers();
+    FTasks::WaitUntilIdle();
+    std::atomic<int64> Ran{0};
+    int64 Expected = 0;
+    std::atomic<bool> bStop{false};
+    std::atomic<int64> SideRan{0};
+    std::atomic<int64> SideLaunched{0};
+    std::atomic<bool> bSideLost{false};
+    // A second launcher, as the navigation's or a loader's thread: its own launches, waited on without helping.
+    std::thread Side([&] {
+        std::mt19937 Own(1551);
+        while (!bStop.load() && !bSideLost.load())
+        {
+            const FTaskHandle Handle = Own() % 3 == 0 ? FTasks::LaunchParallelFor(5, [&SideRan](int32) { ++SideRan; }, 1)
+                                                      : FTasks::Launch([&SideRan] { SideRan += 5; });
+            SideLaunched += 5;
+            if (!TasksTestWaitWithoutHelping(Handle, std::chrono::steady_clock::now() + std::chrono::seconds(10)))
+                bSideLost = true;
+            TasksTestPauseMicroseconds(int32(Own() % 300));
+        }
+    });
+    std::mt19937 Random(155);
+    int32 LostFrame = -1;
+    int32 InUseAtLoss = 0;
+    int32 SleepingAtLoss = 0;
+    for (int32 Frame = 0; Frame < 3000 && LostFrame < 0 && !bSideLost.load(); ++Frame)
+    {
+        TasksTestPauseMicroseconds(int32(Random() % 400));
+        const int32 Singles = int32(Random() % 24);
+        for (int32 Task = 0; Task < Singles; ++Task)
+        {
+            if (Task % 4 == 0)
+                FTasks::Launch([&Ran] {
+                    ++Ran;
+                    FTasks::Launch([&Ran] { ++Ran; });
+                });
+            else if (Task % 4 == 1)
+                FTasks::Launch([&Ran] { FTasks::ParallelFor(4, [&Ran](int32) { ++Ran; }, 1); });
+            else
+                FTasks::Launch([&Ran] { ++Ran; });
+            Expected += Task % 4 == 0 ? 2 : Task % 4 == 1 ? 4 : 1;
+        }
+        std::vector<std::function<void()>> Batch(size_t(Random() % 6), [&Ran] { ++Ran; });
+        Expected += int64(Batch.size());
+        std::vector<FTaskHandle> BatchHandles;
+        FTasks::LaunchAll(Batch, BatchHandles);
+        const int32 Late = 1 + int32(Random() % 12);
+        FTasks::LaunchParallelFor(Late, [&Ran](int32) { ++Ran; }, 1 + int32(Random() % 3), ETaskStart::MayBeLate);
+        const int32 Items = int32(Random() % 64);
+        FTasks::ParallelFor(Items, [&Ran](int32) { ++Ran; }, 1 + int32(Random() % 4));
+        Expected += Late + Items;
+        if (!TasksTestIdleWithoutHelping(std::chrono::steady_clock::now() + std::chrono::seconds(10)))
+        {
+            LostFrame = Frame;
+            InUseAtLoss = FTasks::NumSlotsInUse();
+            SleepingAtLoss = FTasks::NumSleepingWorkers();
+        }
+    }
+    bStop = true;
+    Side.join();
+    // What was lost is run now, so that the tests after this one find a pool at rest.
+    FTasks::WaitUntilIdle();
+    EXPECT_EQ(LostFrame, -1) << "a frame's tasks were never run: " << InUseAtLoss << " tasks unfinished, " << SleepingAtLoss << " of "
+                             << Workers << " workers asleep";
+    EXPECT_FALSE(bSideLost.load()) << "a launch from the second thread was never run";
+    EXPECT_EQ(Ran.load(), Expected);
+    EXPECT_EQ(SideRan.load(), SideLaunched.load());
+}
+
+TEST(Tasks, WaitingUntilIdleRunsQueuedWorkItselfAsAWorkerWould)
+{
+    // Every worker held until the queued task has run: only the waiter can run it. A waiter that only looked would
+    // wait out the holders' deadline.
+    FTasks::WaitUntilIdle();
+    FGameThreadQueue::SetGameThread();
+    const int32 Workers = FTasks::NumWorkers();
+    const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    std::atomic<int32> Holding{0};
+    std::atomic<bool> bRan{false};
+    for (int32 Worker = 0; Worker < Workers; ++Worker)
+        FTasks::Launch([&] {
+            ++Holding;
+            while (!bRan.load() && std::chrono::steady_clock::now() < Deadline)
+                std::this_thread::yield();
+        });
+    while (Holding.load() < Workers)
+        std::this_thread::yield();
+    std::thread::id RanOn;
+    bool bSawGameThread = true;
+    FTasks::Launch([&] {
+        RanOn = std::this_thread::get_id();
+        bSawGameThread = FGameThreadQueue::IsInGameThread();
+        bRan = true;
+    });
+    FTasks::WaitUntilIdle();
+    EXPECT_TRUE(bRan.load());
+    EXPECT_TRUE(std::chrono::steady_clock::now() < Deadline) << "the waiter waited for the holders instead of running the queued task";
+    EXPECT_EQ(RanOn, std::this_thread::get_id());
+    EXPECT_FALSE(bSawGameThread) << "work run for the wait ran as if on the game thread";
+    EXPECT_TRUE(FGameThreadQueue::IsInGameThread());
+}
+
+TEST(Tasks, TheWorkerCountStandsOnceThePoolHasStarted)
+{
+    ASSERT_GE(FTasks::NumWorkers(), 1) << "asking the count starts the pool";
+    EXPECT_FALSE(FTasks::SetNumWorkers(3));
+}
+
+TEST(Tasks, TheWorkerCountIsSetBeforeThePoolStartsAndNeverAfter)
+{
+    // A fresh process of its own (the threadsafe style runs this test anew there), where the pool has not started:
+    // nothing before the statement may start it.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const bool bRefusedZero = !FTasks::SetNumWorkers(0);
+            const bool bSet = FTasks::SetNumWorkers(3);
+            std::atomic<int32> Ran{0};
+            FTasks::ParallelFor(64, [&Ran](int32) { ++Ran; });
+            const bool bRefusedLate = !FTasks::SetNumWorkers(5);
+            std::exit(bRefusedZero && bSet && bRefusedLate && FTasks::NumWorkers() == 3 && Ran.load() == 64 ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 TEST(Tasks, ABatchWaitedOnFromInsideEveryWorkersTaskFinishes)
