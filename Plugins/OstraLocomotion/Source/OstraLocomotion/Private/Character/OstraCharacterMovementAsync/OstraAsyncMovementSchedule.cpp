@@ -844,8 +844,7 @@ void UOstraCharacterMovement::CopyLocomotionStateTo(UOstraCharacterMovement& S) 
     S.AppliedCombatMovementSpeedScale = AppliedCombatMovementSpeedScale;
     S.AppliedCombatRotationSpeedScale = AppliedCombatRotationSpeedScale;
     S.ExternalTarget = ExternalTarget;
-    S.bAntiGravityMode = bAntiGravityMode;
-    S.bIsRidingHorse = bIsRidingHorse;
+    S.Conditions = Conditions;
     S.WallContacts = WallContacts;
     S.FrameDeltaTime = FrameDeltaTime;
     S.MovementModifiers = MovementModifiers;
