@@ -947,8 +947,6 @@ protected:
     // The preparation's steps besides the settings, in its order.
     // The capsule the step moves and the character it moves for.
     void HandSimulationCapsuleTo(UOstraCharacterMovement& S) const;
-    // The character movement's state: modes, floor check, root motion, base and requested velocity.
-    void CopyMovementStateTo(UOstraCharacterMovement& S) const;
     // The locomotion's records, its wall response, transition rules, traversal, walls and the frame's modifiers.
     void CopyLocomotionStateTo(UOstraCharacterMovement& S) const;
     // The record step, on the record only (any thread).

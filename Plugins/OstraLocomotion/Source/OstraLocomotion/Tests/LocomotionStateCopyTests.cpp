@@ -22,6 +22,11 @@ public:
     using UOstraCharacterMovement::GroundState;
     using UOstraCharacterMovement::LookAt;
     using UOstraCharacterMovement::CombatSpeedScales;
+    // The character movement's own state records.
+    using UOstraCharacterMovement::bNotifyApex;
+    using UOstraCharacterMovement::OldBaseLocation;
+    using UOstraCharacterMovement::RequestedVelocity;
+    using UOstraCharacterMovement::RootMotionVelocity;
 };
 QS_IMPLEMENT_CLASS(URecordCopyMovement, "OstraLocomotionTests")
 
@@ -46,6 +51,12 @@ void MarkRecords(URecordCopyMovement& Movement, float Side)
     Movement.SetAntiGravityMode(Side == 1.0f);
     Movement.LookAt.LookAtYaw = 90.0f * Side;
     Movement.CombatSpeedScales.CombatMovementSpeedScale = 0.1f * Side;
+    Movement.CustomMovementMode = uint8(Side);
+    Movement.bNotifyApex = Side == 1.0f;
+    Movement.OldBaseLocation = FVector(Side, 0, 0);
+    Movement.RequestedVelocity = FVector(0, Side, 0);
+    Movement.RootMotionVelocity = FVector(0, 0, Side);
+    Movement.RootMotionParams.BlendWeight = 0.2f * Side;
 }
 
 struct FRecordSides
@@ -57,6 +68,10 @@ struct FRecordSides
     double WallNormalY;
     bool bAntiGravity;
     float LookAtYaw, CombatMovementScale;
+    uint8 CustomMode;
+    bool bNotifyApex;
+    double BaseX, RequestedY, RootMotionZ;
+    float RootMotionBlend;
 };
 
 FRecordSides SidesOf(const URecordCopyMovement& Movement)
@@ -75,7 +90,13 @@ FRecordSides SidesOf(const URecordCopyMovement& Movement)
             Movement.WallContacts.WallHitsAverageNormal.Y,
             Movement.IsInAntiGravityMode(),
             Movement.GetLookAtState().LookAtYaw,
-            Movement.GetCombatSpeedScales().CombatMovementSpeedScale};
+            Movement.GetCombatSpeedScales().CombatMovementSpeedScale,
+            Movement.CustomMovementMode,
+            Movement.bNotifyApex,
+            Movement.OldBaseLocation.X,
+            Movement.RequestedVelocity.Y,
+            Movement.RootMotionVelocity.Z,
+            Movement.RootMotionParams.BlendWeight};
 }
 
 void ExpectSides(const URecordCopyMovement& Movement, const FRecordSides& Want)
@@ -96,6 +117,12 @@ void ExpectSides(const URecordCopyMovement& Movement, const FRecordSides& Want)
     EXPECT_EQ(Got.bAntiGravity, Want.bAntiGravity) << "character conditions";
     EXPECT_EQ(Got.LookAtYaw, Want.LookAtYaw) << "look-at";
     EXPECT_EQ(Got.CombatMovementScale, Want.CombatMovementScale) << "combat speed scales as written";
+    EXPECT_EQ(Got.CustomMode, Want.CustomMode) << "mode and input";
+    EXPECT_EQ(Got.bNotifyApex, Want.bNotifyApex) << "walk and fall state";
+    EXPECT_EQ(Got.BaseX, Want.BaseX) << "movement base";
+    EXPECT_EQ(Got.RequestedY, Want.RequestedY) << "requested move";
+    EXPECT_EQ(Got.RootMotionZ, Want.RootMotionZ) << "root-motion velocity";
+    EXPECT_EQ(Got.RootMotionBlend, Want.RootMotionBlend) << "animation root motion";
 }
 
 class LocomotionStateCopy : public ::testing::Test
@@ -130,8 +157,10 @@ TEST_F(LocomotionStateCopy, TheHandBackBringsBackWhatTheStepWritesAndKeepsWhatTh
 {
     const FRecordSides Own = SidesOf(*Component);
     const FRecordSides Stepped = SidesOf(*Step);
-    // Written by the step: the ground state, the external target's flag, the step speeds and the wall contacts.
+    // Written by the step: the ground state, the external target's flag, the step speeds, the wall contacts and
+    // the character movement's walk and fall state.
     FRecordSides Want = Own;
+    Want.bNotifyApex = Stepped.bNotifyApex;
     Want.SlideYaw = Stepped.SlideYaw;
     Want.bHasTarget = Stepped.bHasTarget;
     Want.MaxSpeed = Stepped.MaxSpeed;

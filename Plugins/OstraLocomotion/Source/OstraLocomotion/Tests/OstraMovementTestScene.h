@@ -38,6 +38,7 @@ public:
     using UOstraCharacterMovement::bLockToNavMesh;
     using UOstraCharacterMovement::bLockedToNavMesh;
     using UOstraCharacterMovement::CombatSpeedScales;
+    using UOstraCharacterMovement::bForceNextFloorCheck;
     std::vector<std::string>* Log = nullptr;
     void Record(const char* Step) const
     {
