@@ -171,7 +171,7 @@ struct FGame : QSBenchmark::FGameFrame
             Walker->AddMovementInput(Direction, 1.0f);
         if (GNoRest)
             for (UOstraCharacterMovement* Movement : CrowdMovements)
-                Movement->bRecomputeFloorOnNextUpdate = true;
+                Movement->RecomputeFloorOnNextUpdate();
         Loop.Tick();
     }
 };

@@ -243,6 +243,21 @@ void UCharacterMovementComponent::SetMovementMode(EMovementMode NewMovementMode,
 
 void UCharacterMovementComponent::SetDefaultMovementMode() { SetMovementMode(DefaultLandMovementMode); }
 
+void UCharacterMovementComponent::CopyStepStateTo(UCharacterMovementComponent& Step) const
+{
+    static_cast<FCharacterModeAndInput&>(Step) = *this;
+    static_cast<FCharacterWalkFallState&>(Step) = *this;
+    static_cast<FCharacterMovementBaseState&>(Step) = *this;
+    static_cast<FCharacterRequestedMove&>(Step) = *this;
+    static_cast<FCharacterRootMotionVelocity&>(Step) = *this;
+    Step.RootMotionParams = RootMotionParams;
+}
+
+void UCharacterMovementComponent::TakeStepResultFrom(const UCharacterMovementComponent& Step)
+{
+    static_cast<FCharacterWalkFallState&>(*this) = Step;
+}
+
 void UCharacterMovementComponent::SetGroundMovementMode(EMovementMode NewGroundMovementMode)
 {
     if (NewGroundMovementMode != EMovementMode::MOVE_Walking && NewGroundMovementMode != EMovementMode::MOVE_NavWalking)

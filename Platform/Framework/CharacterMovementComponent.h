@@ -163,7 +163,62 @@ struct FCharacterMovementSettings
     float FluidFriction = 0.3f;
 };
 
-class UCharacterMovementComponent : public UPawnMovementComponent, public FCharacterMovementSettings
+// --- the movement's own state, by concern ---
+// Each is a base of the component, so the movement names its fields as before, and is copied whole: a private
+// movement that runs the step for this one takes them all (CopyStepStateTo), and hands back only the walk and fall
+// state the step writes (TakeStepResultFrom).
+
+// The custom mode beside MovementMode, how far this step's input is pushed, and whether the character asks to crouch.
+struct FCharacterModeAndInput
+{
+    uint8 CustomMovementMode = 0;
+    // 0 to 1: how far the input is pushed.
+    float AnalogInputModifier = 0.0f;
+    bool bWantsToCrouch = false;
+};
+
+// What the walking and falling steps carry from one step to the next. Written by the step.
+struct FCharacterWalkFallState
+{
+    // The walking mode landings return to: Walking or NavWalking.
+    EMovementMode GroundMovementMode = EMovementMode::MOVE_Walking;
+    // The next walking step looks for its floor before it moves. True at start: no floor is known yet.
+    bool bForceNextFloorCheck = true;
+    // Set when a jump starts; the falling step clears it at the apex (falling velocity) and tells the character.
+    bool bNotifyApex = false;
+};
+
+// The floor's component that carries the character, and where it stood at the last step.
+struct FCharacterMovementBaseState
+{
+    TWeakObjectPtr<UPrimitiveComponent> MovementBase;
+    FVector OldBaseLocation;
+    FQuat OldBaseQuat;
+};
+
+// The velocity path following asked for (RequestDirectMove), until the step takes it.
+struct FCharacterRequestedMove
+{
+    FVector RequestedVelocity;
+    bool bHasRequestedVelocity = false;
+    bool bRequestedMoveWithMaxSpeed = false;
+    bool bRequestedMoveUseAcceleration = true;
+};
+
+// The root-motion velocity of this step, when any, and whether root-motion sources gave it.
+struct FCharacterRootMotionVelocity
+{
+    FVector RootMotionVelocity;
+    bool bHasRootMotionSourceVelocity = false;
+};
+
+class UCharacterMovementComponent : public UPawnMovementComponent,
+                                    public FCharacterMovementSettings,
+                                    public FCharacterModeAndInput,
+                                    protected FCharacterWalkFallState,
+                                    protected FCharacterMovementBaseState,
+                                    protected FCharacterRequestedMove,
+                                    protected FCharacterRootMotionVelocity
 {
     QS_CLASS(UCharacterMovementComponent, UPawnMovementComponent)
 public:
@@ -193,19 +248,11 @@ public:
 
     // --- state ---
     EMovementMode MovementMode = EMovementMode::MOVE_Walking;
-    uint8 CustomMovementMode = 0;
     // The input acceleration of this step, cm/s².
     FVector Acceleration;
-    // 0 to 1: how far the input is pushed.
-    float AnalogInputModifier = 0.0f;
     FFindFloorResult CurrentFloor;
-    // The next walking step looks for its floor before it moves. True at start: no floor is known yet.
-    bool bForceNextFloorCheck = true;
     // Inside a physics step (StartNewPhysics and below).
     bool bMovementInProgress = false;
-    bool bWantsToCrouch = false;
-    // Set when a jump starts; the falling step clears it at the apex (falling velocity) and tells the character.
-    bool bNotifyApex = false;
     FRootMotionMovementParams RootMotionParams;
 
     // --- constants of the floor and step rules ---
@@ -412,21 +459,15 @@ protected:
     FCollisionQueryParams MakeQueryParams(const char* TraceTag) const;
     FCollisionResponseParams MakeResponseParams() const;
 
+    // A private movement that runs the step for this one: CopyStepStateTo gives it the state records and the
+    // animation's root motion whole; TakeStepResultFrom takes back the walk and fall state its step wrote.
+    void CopyStepStateTo(UCharacterMovementComponent& Step) const;
+    void TakeStepResultFrom(const UCharacterMovementComponent& Step);
+
     ACharacter* CharacterOwner = nullptr;
-    EMovementMode GroundMovementMode = EMovementMode::MOVE_Walking;
-    TWeakObjectPtr<UPrimitiveComponent> MovementBase;
-    FVector OldBaseLocation;
-    FQuat OldBaseQuat;
     FVector PendingImpulseToApply;
     FVector PendingForceToApply;
     FVector PendingLaunchVelocity;
-    FVector RequestedVelocity;
-    bool bHasRequestedVelocity = false;
-    bool bRequestedMoveWithMaxSpeed = false;
-    bool bRequestedMoveUseAcceleration = true;
-    // The root-motion velocity of this step, when any.
-    FVector RootMotionVelocity;
-    bool bHasRootMotionSourceVelocity = false;
     std::vector<std::shared_ptr<FRootMotionSource>> RootMotionSources;
 public:
     const std::vector<std::shared_ptr<FRootMotionSource>>& GetRootMotionSources() const { return RootMotionSources; }

@@ -610,3 +610,71 @@ TEST(CharacterMovementSettings, AreSetByNameThroughTheClassAndCopyWhole)
     EXPECT_TRUE(Other->bAllowPhysicsRotationDuringAnimRootMotion);
     EXPECT_EQ(Other->FluidFriction, 0.75f);
 }
+
+namespace
+{
+class UStepStateMovement : public UCharacterMovementComponent
+{
+    QS_CLASS(UStepStateMovement, UCharacterMovementComponent)
+public:
+    using UCharacterMovementComponent::CopyStepStateTo;
+    using UCharacterMovementComponent::TakeStepResultFrom;
+    using UCharacterMovementComponent::bForceNextFloorCheck;
+    using UCharacterMovementComponent::GroundMovementMode;
+    using UCharacterMovementComponent::MovementBase;
+    using UCharacterMovementComponent::bHasRequestedVelocity;
+    using UCharacterMovementComponent::bHasRootMotionSourceVelocity;
+};
+
+// One field of every state record, and the animation's root motion, with a value naming the side (1 or 2).
+struct FStepStateSides
+{
+    uint8 CustomMode;
+    bool bForceFloorCheck;
+    EMovementMode GroundMode;
+    bool bBased, bRequested, bSourceVelocity;
+    float RootMotionBlend;
+    bool operator==(const FStepStateSides&) const = default;
+};
+
+void MarkStepState(UStepStateMovement& Movement, int32 Side, UPrimitiveComponent* Base)
+{
+    Movement.CustomMovementMode = uint8(Side);
+    Movement.bForceNextFloorCheck = Side == 1;
+    Movement.GroundMovementMode = Side == 1 ? EMovementMode::MOVE_NavWalking : EMovementMode::MOVE_Walking;
+    Movement.MovementBase = Side == 1 ? Base : nullptr;
+    Movement.bHasRequestedVelocity = Side == 1;
+    Movement.bHasRootMotionSourceVelocity = Side == 1;
+    Movement.RootMotionParams.BlendWeight = 0.25f * float(Side);
+}
+
+FStepStateSides StepStateOf(const UStepStateMovement& Movement)
+{
+    return {Movement.CustomMovementMode, Movement.bForceNextFloorCheck, Movement.GroundMovementMode, Movement.MovementBase.Get() != nullptr,
+            Movement.bHasRequestedVelocity, Movement.bHasRootMotionSourceVelocity, Movement.RootMotionParams.BlendWeight};
+}
+} // namespace
+QS_IMPLEMENT_CLASS(UStepStateMovement, "PhysicsTests")
+
+// A private movement that steps for another takes every state record whole; what it hands back is its walk and
+// fall state only, so a request or a base the owner changed since the step began is never undone by the hand-back.
+TEST(CharacterMovementStepState, TheStepTakesEveryRecordAndHandsBackItsWalkAndFallStateOnly)
+{
+    auto* Base = NewObject<UBoxComponent>();
+    auto* Owner = NewObject<UStepStateMovement>();
+    auto* Step = NewObject<UStepStateMovement>();
+    MarkStepState(*Owner, 1, Base);
+    MarkStepState(*Step, 2, Base);
+    const FStepStateSides Own = StepStateOf(*Owner);
+    const FStepStateSides Stepped = StepStateOf(*Step);
+
+    Owner->TakeStepResultFrom(*Step);
+    FStepStateSides Want = Own;
+    Want.bForceFloorCheck = Stepped.bForceFloorCheck;
+    Want.GroundMode = Stepped.GroundMode;
+    EXPECT_EQ(StepStateOf(*Owner), Want);
+
+    MarkStepState(*Owner, 1, Base);
+    Owner->CopyStepStateTo(*Step);
+    EXPECT_EQ(StepStateOf(*Step), Own);
+}

@@ -87,7 +87,7 @@ TEST_F(AntiGravEntryTest, AVampireEntersWithItsSurfaceEffectsAndMovementFlags)
     EXPECT_EQ(AntiGrav->AntiGravNormal, FVector(-1, 0, 0));
     EXPECT_EQ(AntiGrav->TargetNormal, FVector(-1, 0, 0));
     EXPECT_EQ(AntiGrav->RawTargetNormal, FVector(-1, 0, 0));
-    EXPECT_TRUE(Movement->bAntiGravityMode);
+    EXPECT_TRUE(Movement->IsInAntiGravityMode());
     EXPECT_THAT(Movement->GetMovementModifiers(), SizeIs(1));
     EXPECT_EQ(AntiGravEffects(), 1);
     EXPECT_EQ(AntiGrav->VisualBlend.GetDesiredValue(), 1.0f);
@@ -125,7 +125,7 @@ TEST_F(AntiGravEntryTest, TheEffectsCarryTheComponentAsSourceAndOnlyTheyAreRemov
     AntiGrav->StopAntiGravMode();
     EXPECT_FALSE(AntiGrav->GetAntiGravModeEnabled());
     EXPECT_EQ(AntiGravEffects(), 1);
-    EXPECT_FALSE(Movement->bAntiGravityMode);
+    EXPECT_FALSE(Movement->IsInAntiGravityMode());
     EXPECT_THAT(Movement->GetMovementModifiers(), IsEmpty());
 }
 

@@ -392,7 +392,7 @@ TEST_F(AntiGravModeTest, StatusAnyToOffOnStop)
     AntiGrav->StopAntiGravMode();
     EXPECT_EQ(AntiGrav->GetAntiGravModeStatus(), EQSAntiGravModeStatus::Undefined);
     EXPECT_THAT(Movement->GetMovementModifiers(), IsEmpty());
-    EXPECT_FALSE(Movement->bAntiGravityMode);
+    EXPECT_FALSE(Movement->IsInAntiGravityMode());
     EXPECT_THAT(AntiGrav->EdgePlanes, IsEmpty());
 }
 

@@ -791,7 +791,7 @@ TEST_F(CharacterBaseTest, TransientTrackingFollowsOnlyATargetItsMovementSeesInVi
         Loop.TickSeconds(1.5);
         EXPECT_EQ(Movement->GetTargetInFOV(), bInView);
         EXPECT_EQ(Character->IsLookAtTargetInView(), bInView);
-        EXPECT_NEAR(Movement->LookAtYaw, bInView ? ControlYaw : 0.0, 1e-3) << "a target out of view is never tracked";
+        EXPECT_NEAR(Movement->GetLookAtState().LookAtYaw, bInView ? ControlYaw : 0.0, 1e-3) << "a target out of view is never tracked";
     }
 }
 

@@ -151,11 +151,11 @@ TEST_F(FallDamageTest, BlockedLandingsEmptySetsAndMissingEffectsPlayNothingOrDam
     EXPECT_EQ(Anim->GetCurrentActiveMontage(), nullptr) << "the first matching set is empty; later ones are not looked at";
 
     Config->LandingAnimations.erase(Config->LandingAnimations.begin());
-    Cast<UOstraCharacterMovement>(Character->GetCharacterMovement())->bLandingStateBlocked = true;
+    Cast<UOstraCharacterMovement>(Character->GetCharacterMovement())->SetLandingStateBlocked(true);
     Fall(1100, 1000);
     EXPECT_EQ(Anim->GetCurrentActiveMontage(), nullptr) << "a blocked landing";
 
-    Cast<UOstraCharacterMovement>(Character->GetCharacterMovement())->bLandingStateBlocked = false;
+    Cast<UOstraCharacterMovement>(Character->GetCharacterMovement())->SetLandingStateBlocked(false);
     Config->DamageEffect = nullptr;
     Character->GetAbilitySystemComponent()->RemoveActiveEffects(FGameplayEffectQuery());
     Fall(1100, 1000);

@@ -226,7 +226,7 @@ TEST_F(HumanoidTest, AHumanoidMountsOnlyWhenNotRidingAndGetsOffOnlyWhileRiding)
     // The movement's own rider state counts as riding too.
     auto* Movement = Cast<UOstraCharacterMovement>(Humanoid->GetCharacterMovement());
     ASSERT_NE(Movement, nullptr);
-    Movement->bIsRidingHorse = true;
+    Movement->SetRidingHorse(true);
     EXPECT_FALSE(Humanoid->CanMountHorse());
     EXPECT_TRUE(Humanoid->CanDismountHorse(Info));
 }

@@ -940,9 +940,9 @@ TEST_F(HumanoidNPC, EndPlayDropsItsInteractableBindingsListenerAndNavigationBind
     UInteractableComponent* Interactable = NPC->InteractableComponent;
     EXPECT_TRUE(Interactable->StateOverride.IsBound());
     EXPECT_EQ(AI()->Listeners.size(), Others + 1);
-    NPC->GetOstraCharacterMovement()->bNeedsNavigationRefresh = true;
+    NPC->GetOstraCharacterMovement()->RequestNavigationRefresh();
     Navigation->OnNavigationGenerationFinishedDelegate.Broadcast(nullptr);
-    EXPECT_FALSE(NPC->GetOstraCharacterMovement()->bNeedsNavigationRefresh);
+    EXPECT_FALSE(NPC->GetOstraCharacterMovement()->NeedsNavigationRefresh());
 
     NPC->Destroy();
     EXPECT_FALSE(Interactable->StateOverride.IsBound());

@@ -173,6 +173,16 @@ QS_IMPLEMENT_CLASS(ACombatTestCharacter, "VantrelCombatTests", [](auto& C) {
     C.template Interface<ICombatFaceHolder>();
 })
 QS_IMPLEMENT_CLASS(ACombatTestBody, "VantrelCombatTests")
+
+// The fighter's movement, whose look-at and combat scales a test stages.
+class UCombatTestMovement : public UOstraCharacterMovement
+{
+    QS_CLASS(UCombatTestMovement, UOstraCharacterMovement)
+public:
+    using UOstraCharacterMovement::LookAt;
+    using UOstraCharacterMovement::CombatSpeedScales;
+};
+QS_IMPLEMENT_CLASS(UCombatTestMovement, "VantrelCombatTests")
 QS_IMPLEMENT_CLASS(ACombatTestOtherBody, "VantrelCombatTests")
 QS_IMPLEMENT_CLASS(UTestStyleLayers, "VantrelCombatTests")
 QS_IMPLEMENT_CLASS(UHumanSwordAnimations, "VantrelCombatTests")
@@ -519,7 +529,7 @@ protected:
         Config->TagsWhichBreakCombatAnimations.AddTag(Tag("Player.Input.Block"));
         Config->TagsWhichBreakCombatAnimations.AddTag(Tag("Character.NotFacingTarget"));
 
-        ACharacter::SetDefaultSubobjectClass<ACombatTestCharacter, UOstraCharacterMovement>(ACharacter::CharacterMovementComponentName);
+        ACharacter::SetDefaultSubobjectClass<ACombatTestCharacter, UCombatTestMovement>(ACharacter::CharacterMovementComponentName);
         Character = World()->SpawnActor<ACombatTestCharacter>();
         Anim = NewObject<UAnimInstance>(Character->GetMesh());
         Character->GetMesh()->SetAnimInstance(Anim);
@@ -842,31 +852,31 @@ TEST_F(CombatCharacterTest, TheStyleLayersAreLinkedWhileActiveWithASpawnedWeapon
 
 TEST_F(CombatCharacterTest, FacingFlagsCountTheirNotTagsAndTheMovementTakesTheProfilesTurnRate)
 {
-    auto* Movement = Cast<UOstraCharacterMovement>(Character->GetCharacterMovement());
+    auto* Movement = Cast<UCombatTestMovement>(Character->GetCharacterMovement());
     ASSERT_NE(Movement, nullptr);
     auto Count = [&](const char* Name) { return Character->AbilitySystem->GetTagCount(Tag(Name)); };
-    Movement->bTargetInFOV = false;
-    Movement->bIsFacingTarget = true;
+    Movement->LookAt.bTargetInFOV = false;
+    Movement->LookAt.bIsFacingTarget = true;
     Fighter->TickComponent(0.0f, ELevelTick::LEVELTICK_All);
     Fighter->TickComponent(0.0f, ELevelTick::LEVELTICK_All);
     EXPECT_EQ(Count("Character.NotInAimYawRange"), 1) << "counted once while it stays out of range";
     EXPECT_EQ(Count("Character.NotFacingTarget"), 0);
-    EXPECT_EQ(Movement->CombatMovementSpeedScale, 1.0f) << "no profile";
-    EXPECT_TRUE(Movement->bCombatSpeedScalesChanged);
+    EXPECT_EQ(Movement->GetCombatSpeedScales().CombatMovementSpeedScale, 1.0f) << "no profile";
+    EXPECT_TRUE(Movement->GetCombatSpeedScales().bCombatSpeedScalesChanged);
 
     auto* Profile = NewObject<UOstraCharacterMovementProfile>(World());
     Profile->CombatTurnInPlacePlayRate = 0.5f;
     Movement->PushMovementProfile(Profile);
     Frame();
-    Movement->bTargetInFOV = true;
-    Movement->bIsFacingTarget = false;
-    Movement->bCombatSpeedScalesChanged = false;
+    Movement->LookAt.bTargetInFOV = true;
+    Movement->LookAt.bIsFacingTarget = false;
+    Movement->CombatSpeedScales.bCombatSpeedScalesChanged = false;
     Fighter->TickComponent(0.0f, ELevelTick::LEVELTICK_All);
     EXPECT_EQ(Count("Character.NotInAimYawRange"), 0);
     EXPECT_EQ(Count("Character.NotFacingTarget"), 1);
-    EXPECT_EQ(Movement->CombatMovementSpeedScale, 0.5f);
-    EXPECT_EQ(Movement->CombatRotationSpeedScale, 0.5f);
-    EXPECT_TRUE(Movement->bCombatSpeedScalesChanged);
+    EXPECT_EQ(Movement->GetCombatSpeedScales().CombatMovementSpeedScale, 0.5f);
+    EXPECT_EQ(Movement->GetCombatSpeedScales().CombatRotationSpeedScale, 0.5f);
+    EXPECT_TRUE(Movement->GetCombatSpeedScales().bCombatSpeedScalesChanged);
 }
 
 TEST_F(CombatCharacterTest, AFighterMovesAtItsProfilesTurnRateOnlyWhileItsCombatRuns)

@@ -21,6 +21,15 @@
 
 #include <gmock/gmock.h>
 
+// An NPC's movement whose hold on the navigation mesh a test stages.
+class UNavMeshHeldMovement : public UOstraCharacterMovement
+{
+    QS_CLASS(UNavMeshHeldMovement, UOstraCharacterMovement)
+public:
+    using UOstraCharacterMovement::bLockedToNavMesh;
+};
+QS_IMPLEMENT_CLASS(UNavMeshHeldMovement, "VantrelCombatTests")
+
 namespace
 {
 class CombatStateTest : public CombatWorldTest
@@ -32,9 +41,9 @@ protected:
         AI()->PathAnswers[Npc.Stub] = bPath;
         Npc.Board->Combat.bHasCombatPathForBram = bPath;
     }
-    UOstraCharacterMovement* AddMovement(const FCombatTestNpc& Npc)
+    UNavMeshHeldMovement* AddMovement(const FCombatTestNpc& Npc)
     {
-        return Cast<UOstraCharacterMovement>(Npc.Pawn->AddComponentByClass(UOstraCharacterMovement::StaticClass()));
+        return Cast<UNavMeshHeldMovement>(Npc.Pawn->AddComponentByClass(UNavMeshHeldMovement::StaticClass()));
     }
 };
 

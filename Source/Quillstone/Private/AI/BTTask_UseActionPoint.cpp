@@ -225,8 +225,7 @@ void UBTTask_UseActionPoint::OnActionPointMontageStarted(ACharacter& Character, 
         Alignment.Alpha = 1.0;
         if (Locomotion)
         {
-            Locomotion->bRecomputeLocationOnNextUpdate = true;
-            Locomotion->bRecomputeFloorOnNextUpdate = true;
+            Locomotion->RecomputeLocationOnNextUpdate();
         }
     }
     if (UAbilitySystemComponent* Abilities = AbilitiesOf(Character))
@@ -286,7 +285,7 @@ void UBTTask_UseActionPoint::OnLeaveActionPoint(ACharacter& Character, FBTUseAct
     if (UOstraCharacterMovement* Locomotion = Game ? Game->GetOstraCharacterMovement() : nullptr)
     {
         // The next update checks the pawn against the navigation mesh again.
-        Locomotion->bLockedToNavMesh = false;
+        Locomotion->ReleaseNavMeshLock();
     }
     // The turn's focus goes with it: left set, the NPC would go on facing the point after it left.
     if (Memory.RotationRequest != -1)

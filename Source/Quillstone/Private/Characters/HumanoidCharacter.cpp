@@ -124,7 +124,7 @@ AHumanoidCharacter::AHumanoidCharacter()
 
 bool AHumanoidCharacter::IsRidingHorse() const
 {
-    if (const auto* Movement = Cast<UOstraCharacterMovement>(GetCharacterMovement()); Movement && Movement->bIsRidingHorse)
+    if (const auto* Movement = Cast<UOstraCharacterMovement>(GetCharacterMovement()); Movement && Movement->IsRidingHorse())
     {
         return true;
     }

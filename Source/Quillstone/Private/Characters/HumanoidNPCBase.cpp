@@ -290,7 +290,7 @@ void AHumanoidNPCBase::OnNavRebuilt(UObject* NavData)
 {
     if (auto* Movement = Cast<UOstraCharacterMovement>(GetCharacterMovement()))
     {
-        Movement->bNeedsNavigationRefresh = false;
+        Movement->MarkNavigationRefreshed();
     }
 }
 

@@ -655,9 +655,7 @@ void UCombatComponentBase::TickFacingTags()
     FollowFacing(Pose.bInAimYawRange, Movement->GetTargetInFOV(), NotInAimYawRange);
     FollowFacing(Pose.bFacingTarget, Movement->GetIsFacingTarget(), NotFacingTarget);
     const float PlayRate = GetTurnInPlacePlayRate(Movement);
-    Movement->CombatMovementSpeedScale = PlayRate;
-    Movement->CombatRotationSpeedScale = PlayRate;
-    Movement->bCombatSpeedScalesChanged = true;
+    Movement->SetCombatSpeedScales(PlayRate, PlayRate);
 }
 
 void UCombatComponentBase::TickReturnToIdle(const UAnimInstance& AnimInstance)

@@ -656,7 +656,7 @@ int32 UCombatSubsystem::CountAggressiveNPCs(bool bCheckPath, bool bForcePathRech
         // Close enough to hit the player without a path, unless the NPC may not leave the navigation mesh.
         const APawn* Pawn = Stub->GetPawn();
         const UOstraCharacterMovement* Movement = Pawn ? Pawn->FindComponentByClass<UOstraCharacterMovement>() : nullptr;
-        if (Player && Movement && !Movement->bLockedToNavMesh &&
+        if (Player && Movement && !Movement->IsLockedToNavMesh() &&
             FVector::DistSquared(Player->GetStubLocation(), Stub->GetStubLocation()) < 90000.0)
         {
             ++Count;

@@ -353,12 +353,10 @@ void UOstraFormationGroup_PawnData::SetAnimSpeed(float Value)
     }
     if (!bAnimSpeedOverridden)
     {
-        SavedAnimSpeed = Locomotion->CombatMovementSpeedScale;
+        SavedAnimSpeed = Locomotion->GetCombatSpeedScales().CombatMovementSpeedScale;
         bAnimSpeedOverridden = true;
     }
-    Locomotion->CombatMovementSpeedScale = Value;
-    Locomotion->CombatRotationSpeedScale = Value;
-    Locomotion->bCombatSpeedScalesChanged = true;
+    Locomotion->SetCombatSpeedScales(Value, Value);
     if (MovementProfile)
     {
         const bool bOnTop = !Locomotion->MovementProfileStack.empty() && Locomotion->MovementProfileStack.front().MovementProfile == MovementProfile &&
@@ -385,9 +383,7 @@ void UOstraFormationGroup_PawnData::EndAnimSpeed()
     AnimSpeed = SavedAnimSpeed;
     if (UOstraCharacterMovement* Locomotion = GetLocomotion(PawnPtr))
     {
-        Locomotion->CombatMovementSpeedScale = SavedAnimSpeed;
-        Locomotion->CombatRotationSpeedScale = SavedAnimSpeed;
-        Locomotion->bCombatSpeedScalesChanged = true;
+        Locomotion->SetCombatSpeedScales(SavedAnimSpeed, SavedAnimSpeed);
         if (MovementProfile)
         {
             MovementProfile->MovementConfig.RootSpeedScale = SavedAnimSpeed;

@@ -438,6 +438,40 @@ struct FOstraWallBlock
     float WallBlockReleaseTimer = 0.0f;
 };
 
+// Where the character looks as the look-at left it this frame: the yaw and pitch (degrees, relative to the actor)
+// the animation turns the head to, and whether the aim lies within the profile's field of view and its facing
+// offset. Written by the look-at on the game thread, never by the step.
+struct FOstraLookAtState
+{
+    float LookAtYaw = 0.0f;
+    float LookAtPitch = 0.0f;
+    bool bIsFacingTarget = false;
+    bool bTargetInFOV = false;
+};
+
+// What the character's other components tell the movement about it, each through its operation. The step gets it
+// whole.
+struct FOstraCharacterConditions
+{
+    // While set, a landing plays no landing animation (the locomotion's own landing runs).
+    bool bLandingStateBlocked = false;
+    // The character sits on a horse.
+    bool bIsRidingHorse = false;
+    // Set while the character walks on walls and ceilings.
+    bool bAntiGravityMode = false;
+    // The movement takes up the navigation data again on its next step; cleared once that data is rebuilt.
+    bool bNeedsNavigationRefresh = false;
+};
+
+// The speed scales a fighting character's combat (or its formation) last wrote, and whether one wrote since the
+// last tick took them (SetCombatSpeedScales says how the tick applies them).
+struct FOstraCombatSpeedScales
+{
+    float CombatMovementSpeedScale = 1.0f;
+    float CombatRotationSpeedScale = 1.0f;
+    bool bCombatSpeedScalesChanged = false;
+};
+
 class UOstraCharacterMovement : public UCharacterMovementComponent
 {
     QS_CLASS(UOstraCharacterMovement, UCharacterMovementComponent)
@@ -496,8 +530,8 @@ public:
     EOstraVelocitySyncMode GetCurrentVelocitySyncMode() const { return LocomotionModes.CurrentVelocitySyncMode; }
     EOstraRotationSyncMode GetCurrentRotationSyncMode() const { return LocomotionModes.CurrentRotationSyncMode; }
     float GetInputAngle() const { return VelocityInput.InputAngle; }
-    bool GetIsFacingTarget() const { return bIsFacingTarget; }
-    bool GetTargetInFOV() const { return bTargetInFOV; }
+    bool GetIsFacingTarget() const { return LookAt.bIsFacingTarget; }
+    bool GetTargetInFOV() const { return LookAt.bTargetInFOV; }
     bool GetLockToNavMesh() const { return bLockToNavMesh; }
     bool HasMovementInput() const { return std::abs(InputShaping.InputSize) > 1e-8f; }
 
@@ -671,8 +705,17 @@ public:
     const FOstraAimState& GetAimState() const { return AimState; }
     const FOstraRootSpeeds& GetRootSpeeds() const { return RootSpeeds; }
     const FOstraWallBlock& GetWallBlock() const { return WallBlock; }
-    FOstraGroundProbeInput ProbeInput;
-    FOstraGroundState GroundState;
+    // The traversal component hands over this frame's ground probe before the movement update; each tick lowers
+    // the flag again.
+    void SetGroundProbe(const FOstraGroundProbe& Probe)
+    {
+        ProbeInput.GroundProbe = Probe;
+        ProbeInput.bHasGroundProbe = true;
+    }
+    const FOstraGroundProbeInput& GetProbeInput() const { return ProbeInput; }
+    const FOstraGroundState& GetGroundState() const { return GroundState; }
+    // Ends both slides at once: their momentum and velocity go to zero (the slide flags follow at the next step).
+    void StopSlides();
     FOstraVelocityInput VelocityInput;
     FOstraInputShaping InputShaping;
     FOstraStepSpeeds StepSpeeds;
@@ -704,39 +747,38 @@ public:
     FOstraLocomotionAnimData AnimData;
     mutable FSpinLock AsyncResultLock{4000};
     FOstraLocomotionRootMotionData AnimRootMotionData;
-    float LookAtYaw = 0.0f;
-    float LookAtPitch = 0.0f;
-    bool bIsFacingTarget = false;
-    bool bTargetInFOV = false;
+    // --- what the animation, the combat and the AI read of the frame's movement ---
+    const FOstraLookAtState& GetLookAtState() const { return LookAt; }
     // A jump waits for the animation's upward root speed.
-    bool bJumpPending = false;
-    bool bIsMoving = false;
-    float RemainingTurnAngleWeight = 0.0f;
-    // The lock to the navigation mesh is wanted (the game's per-source requests set it), and is held.
-    bool bLockToNavMesh = false;
-    bool bLockedToNavMesh = false;
-    // Set by a caller that moved the character itself (a teleport onto an exact spot), so that the next update
-    // recomputes its location state and its floor: a character at rest takes its next step rather than skipping it.
-    bool bRecomputeLocationOnNextUpdate = false;
-    bool bRecomputeFloorOnNextUpdate = false;
+    bool IsJumpPending() const { return bJumpPending; }
+    // The velocity has a horizontal part.
+    bool IsMoving() const { return bIsMoving; }
+    // Predicted stopping distance for the animation (-1: none).
+    float GetStopDistance() const { return StopDistance; }
+    // The lock to the navigation mesh is held.
+    bool IsLockedToNavMesh() const { return bLockedToNavMesh; }
+    // Lets the lock go: the next update checks the character against the navigation mesh again.
+    void ReleaseNavMeshLock() { bLockedToNavMesh = false; }
+    // For a caller that moved the character itself (a teleport onto an exact spot): the next update recomputes its
+    // location state and its floor, so a character at rest takes its next step rather than skipping it.
+    void RecomputeLocationOnNextUpdate() { bRecomputeLocationOnNextUpdate = bRecomputeFloorOnNextUpdate = true; }
+    // The next update searches the floor again.
+    void RecomputeFloorOnNextUpdate() { bRecomputeFloorOnNextUpdate = true; }
     bool bAsyncSkipNextStep = false;
     bool bAsyncStepSuppressed = false;
     bool bAsyncResultReady = false;
 
-    // Predicted stopping distance for the animation (-1: none); reset after each copy while bResetStopDistance is set.
-    float StopDistance = -1.0f;
-    // Input along the actor's forward and right axes.
-    double ForwardInputValue = 0.0;
-    double RightInputValue = 0.0;
-
-    // While set, a landing plays no landing animation (the locomotion's own landing runs).
-    bool bLandingStateBlocked = false;
-    // The character sits on a horse.
-    bool bIsRidingHorse = false;
-    // Set while the character walks on walls and ceilings.
-    bool bAntiGravityMode = false;
-    // The movement takes up the navigation data again on its next step; cleared once that data is rebuilt.
-    bool bNeedsNavigationRefresh = false;
+    // --- what the character's other components tell the movement ---
+    void SetLandingStateBlocked(bool bBlocked) { Conditions.bLandingStateBlocked = bBlocked; }
+    bool IsLandingStateBlocked() const { return Conditions.bLandingStateBlocked; }
+    void SetRidingHorse(bool bRiding) { Conditions.bIsRidingHorse = bRiding; }
+    bool IsRidingHorse() const { return Conditions.bIsRidingHorse; }
+    void SetAntiGravityMode(bool bOn) { Conditions.bAntiGravityMode = bOn; }
+    bool IsInAntiGravityMode() const { return Conditions.bAntiGravityMode; }
+    void RequestNavigationRefresh() { Conditions.bNeedsNavigationRefresh = true; }
+    // The navigation data was rebuilt.
+    void MarkNavigationRefreshed() { Conditions.bNeedsNavigationRefresh = false; }
+    bool NeedsNavigationRefresh() const { return Conditions.bNeedsNavigationRefresh; }
 
     // --- the traversal's movement test, handed over by the traversal component before each movement update ---
     // The steep floor ahead that the simple floor test found (its normal), or the feet floor test's whole finding;
@@ -780,9 +822,11 @@ public:
     // animation's root speed, the rotation scale every turn rate; a speed override and a warp yaw keep their own
     // pace. A scale that is not a positive number counts as 1 (the player's combat answers 0 while it has no
     // locomotion animation to rate, which must not stop the character), and one above 10 as 10.
-    float CombatMovementSpeedScale = 1.0f;
-    float CombatRotationSpeedScale = 1.0f;
-    bool bCombatSpeedScalesChanged = false;
+    void SetCombatSpeedScales(float MovementScale, float RotationScale)
+    {
+        CombatSpeedScales = {MovementScale, RotationScale, true};
+    }
+    const FOstraCombatSpeedScales& GetCombatSpeedScales() const { return CombatSpeedScales; }
     // The scales this tick moves and turns with.
     float GetAppliedCombatMovementSpeedScale() const { return AppliedCombatMovementSpeedScale; }
     float GetAppliedCombatRotationSpeedScale() const { return AppliedCombatRotationSpeedScale; }
@@ -795,6 +839,24 @@ public:
 protected:
     // --- settings and state that only the movement and the game's movements built on it touch ---
     FOstraLocomotionModes LocomotionModes;
+    FOstraGroundProbeInput ProbeInput;
+    FOstraGroundState GroundState;
+    FOstraLookAtState LookAt;
+    FOstraCharacterConditions Conditions;
+    FOstraCombatSpeedScales CombatSpeedScales;
+    bool bJumpPending = false;
+    bool bIsMoving = false;
+    float RemainingTurnAngleWeight = 0.0f;
+    // Predicted stopping distance for the animation (-1: none); reset after each copy while bResetStopDistance is set.
+    float StopDistance = -1.0f;
+    // Input along the actor's forward and right axes.
+    double ForwardInputValue = 0.0;
+    double RightInputValue = 0.0;
+    // The lock to the navigation mesh is wanted (the game's per-source requests set it), and is held.
+    bool bLockToNavMesh = false;
+    bool bLockedToNavMesh = false;
+    bool bRecomputeLocationOnNextUpdate = false;
+    bool bRecomputeFloorOnNextUpdate = false;
     FOstraAimState AimState;
     FOstraRootSpeeds RootSpeeds;
     FOstraWallBlock WallBlock;
@@ -885,8 +947,6 @@ protected:
     // The preparation's steps besides the settings, in its order.
     // The capsule the step moves and the character it moves for.
     void HandSimulationCapsuleTo(UOstraCharacterMovement& S) const;
-    // The character movement's state: modes, floor check, root motion, base and requested velocity.
-    void CopyMovementStateTo(UOstraCharacterMovement& S) const;
     // The locomotion's records, its wall response, transition rules, traversal, walls and the frame's modifiers.
     void CopyLocomotionStateTo(UOstraCharacterMovement& S) const;
     // The record step, on the record only (any thread).

@@ -697,7 +697,7 @@ TEST_F(AsyncMovementScheduleTest, AStandingCharacterStepsNoMoreUntilSomethingTha
          }},
         {"animation root motion", [](ULocoTestMovement& M, ACharacter& C, UBoxComponent& F) { M.RootMotionParams.Accumulate(FTransform(FQuat(), FVector(3, 0, 0))); }},
         {"teleport into the air", [](ULocoTestMovement& M, ACharacter& C, UBoxComponent& F) { C.SetActorLocation(C.GetActorLocation() + FVector(0, 0, 30)); }},
-        {"recompute request", [](ULocoTestMovement& M, ACharacter& C, UBoxComponent& F) { M.bRecomputeFloorOnNextUpdate = true; }, false, false},
+        {"recompute request", [](ULocoTestMovement& M, ACharacter& C, UBoxComponent& F) { M.RecomputeFloorOnNextUpdate(); }, false, false},
         // Last: the floor goes back afterwards. Without a step the character would hang in the air.
         {"base moved", [](ULocoTestMovement& M, ACharacter& C, UBoxComponent& F) { F.SetWorldLocation(F.GetComponentLocation() + FVector(0, 0, -20)); }},
     };

@@ -65,8 +65,8 @@ TEST_F(LookAtTest, WithoutAProfileTheTargetIsAlwaysInViewAndFaced)
     EXPECT_TRUE(Movement->GetTargetInFOV());
     EXPECT_TRUE(Movement->GetIsFacingTarget());
     EXPECT_FLOAT_EQ(Movement->GetAimState().AimYaw, 170.0f);
-    EXPECT_FLOAT_EQ(Movement->LookAtYaw, 170.0f);
-    EXPECT_FLOAT_EQ(Movement->LookAtPitch, -20.0f);
+    EXPECT_FLOAT_EQ(Movement->GetLookAtState().LookAtYaw, 170.0f);
+    EXPECT_FLOAT_EQ(Movement->GetLookAtState().LookAtPitch, -20.0f);
 }
 
 // The modes' rules are tested on their own; here the stack, the profile's rotation mode, the input and the last
@@ -101,7 +101,7 @@ TEST_F(LookAtTest, TheModeStackTheProfileAndTheLastLookReachTheModesRules)
         Movement->InputShaping.InputSize = Case.InputSize;
         Look(30.0f);
         Look(Case.Yaw);
-        EXPECT_FLOAT_EQ(Movement->LookAtYaw, Case.ExpectedLookYaw);
+        EXPECT_FLOAT_EQ(Movement->GetLookAtState().LookAtYaw, Case.ExpectedLookYaw);
         EXPECT_FLOAT_EQ(Movement->InputShaping.TurnInPlaceAngle, Case.ExpectedTurn);
         EXPECT_EQ(Movement->GetTargetInFOV(), Case.bInFOV);
     }
@@ -113,7 +113,7 @@ TEST_F(LookAtTest, TheCharacterClampsWhenItHasTargetsAndAdjustsTheLookLast)
     Character->bHasTargets = true;
     Look(30.0f, 10.0f);
     Look(120.0f, 10.0f);
-    EXPECT_FLOAT_EQ(Movement->LookAtYaw, 30.0f);
+    EXPECT_FLOAT_EQ(Movement->GetLookAtState().LookAtYaw, 30.0f);
     EXPECT_DOUBLE_EQ(Character->LastTarget.Yaw, 120.0);
     EXPECT_DOUBLE_EQ(Character->LastDesired.Yaw, 30.0);
     EXPECT_DOUBLE_EQ(Character->LastDesired.Pitch, 10.0);
@@ -121,8 +121,8 @@ TEST_F(LookAtTest, TheCharacterClampsWhenItHasTargetsAndAdjustsTheLookLast)
     Character->bOverrideLook = true;
     Character->OverrideLook = FRotator(-5.0, 44.0, 0.0);
     Look(120.0f);
-    EXPECT_FLOAT_EQ(Movement->LookAtYaw, 44.0f);
-    EXPECT_FLOAT_EQ(Movement->LookAtPitch, -5.0f);
+    EXPECT_FLOAT_EQ(Movement->GetLookAtState().LookAtYaw, 44.0f);
+    EXPECT_FLOAT_EQ(Movement->GetLookAtState().LookAtPitch, -5.0f);
 }
 
 class GroundProbeTest : public FLocomotionTest

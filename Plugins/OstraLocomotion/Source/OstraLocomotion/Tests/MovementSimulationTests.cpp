@@ -242,13 +242,11 @@ TEST_F(MovementSimulationTest, EachTickTakesTheCombatScalesWrittenSinceTheLastAn
                               FCase{"infinite", std::numeric_limits<float>::infinity(), true, 1.0f}, FCase{"beyond reason", 1e30f, true, 10.0f}})
     {
         SCOPED_TRACE(Case.Name);
-        Movement->CombatMovementSpeedScale = Case.Scale;
-        Movement->CombatRotationSpeedScale = Case.Scale;
-        Movement->bCombatSpeedScalesChanged = Case.bRaised;
+        Movement->CombatSpeedScales = {Case.Scale, Case.Scale, Case.bRaised};
         Step();
         EXPECT_EQ(Movement->GetAppliedCombatMovementSpeedScale(), Case.Applied);
         EXPECT_EQ(Movement->GetAppliedCombatRotationSpeedScale(), Case.Applied);
-        EXPECT_FALSE(Movement->bCombatSpeedScalesChanged) << "taken";
+        EXPECT_FALSE(Movement->GetCombatSpeedScales().bCombatSpeedScalesChanged) << "taken";
     }
 }
 
@@ -265,9 +263,7 @@ TEST_F(MovementSimulationTest, AtHalfTheCombatScalesAWalkerTurnsAtHalfItsRateAnd
         const auto Walk = [this](int32 Frames) {
             for (int32 Frame = 0; Frame < Frames; ++Frame)
             {
-                Movement->CombatMovementSpeedScale = 0.5f;
-                Movement->CombatRotationSpeedScale = 0.5f;
-                Movement->bCombatSpeedScalesChanged = true;
+                Movement->SetCombatSpeedScales(0.5f, 0.5f);
                 Character->AddMovementInput(FVector(0, 1, 0), 1.0f, true);
                 World()->Tick(ELevelTick::LEVELTICK_All, 0.025f);
             }

@@ -184,7 +184,7 @@ TEST_F(MovementTickTest, AJumpWaitsForTheAnimationToLiftTheRoot)
     Step();
     Character->Jump();
     Step();
-    EXPECT_TRUE(Movement->bJumpPending);
+    EXPECT_TRUE(Movement->IsJumpPending());
     EXPECT_FALSE(Movement->IsFalling());
     EXPECT_EQ(Jumps, 0);
 
@@ -196,7 +196,7 @@ TEST_F(MovementTickTest, AJumpWaitsForTheAnimationToLiftTheRoot)
     // The held jump key lets the engine's own jump check run after the retry in the same frame.
     EXPECT_GE(Jumps, 1);
     Step();
-    EXPECT_FALSE(Movement->bJumpPending);
+    EXPECT_FALSE(Movement->IsJumpPending());
 }
 
 TEST_F(MovementTickTest, AJumpWhileCrouchIsWantedOnlyCancelsTheCrouch)

@@ -30,6 +30,15 @@ public:
     using UOstraCharacterMovement::GroundInfo;
     using UOstraCharacterMovement::RotationDuringRootMotionBlockers;
     using UOstraCharacterMovement::bResetStopDistance;
+    using UOstraCharacterMovement::ProbeInput;
+    using UOstraCharacterMovement::GroundState;
+    using UOstraCharacterMovement::LookAt;
+    using UOstraCharacterMovement::bIsMoving;
+    using UOstraCharacterMovement::StopDistance;
+    using UOstraCharacterMovement::bLockToNavMesh;
+    using UOstraCharacterMovement::bLockedToNavMesh;
+    using UOstraCharacterMovement::CombatSpeedScales;
+    using UOstraCharacterMovement::bForceNextFloorCheck;
     std::vector<std::string>* Log = nullptr;
     void Record(const char* Step) const
     {
@@ -176,11 +185,10 @@ public:
     void PreMovementUpdate(float) override
     {
         Record("PreMovementUpdate");
-        bSawProbeFlagSet |= Movement->ProbeInput.bHasGroundProbe;
+        bSawProbeFlagSet |= Movement->GetProbeInput().bHasGroundProbe;
         if (Probe)
         {
-            Movement->ProbeInput.GroundProbe = *Probe;
-            Movement->ProbeInput.bHasGroundProbe = true;
+            Movement->SetGroundProbe(*Probe);
         }
     }
     void PostMovementUpdate(float) override { Record("PostMovementUpdate"); }

@@ -124,7 +124,7 @@ void UFallDamageComponent::Land(AQuillstoneCharacterBase& Character, float FallH
 void UFallDamageComponent::PlayLandingAnimation(AQuillstoneCharacterBase& Character, float FallHeight) const
 {
     const auto* Movement = Cast<UOstraCharacterMovement>(Character.GetCharacterMovement());
-    if (Movement && Movement->bLandingStateBlocked)
+    if (Movement && Movement->IsLandingStateBlocked())
     {
         return;
     }

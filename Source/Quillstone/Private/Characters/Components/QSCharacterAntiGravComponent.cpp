@@ -298,7 +298,7 @@ void UQSCharacterAntiGravComponent::EnterAntiGravMode(const FOstraGeomRecordView
     if (Movement)
     {
         Movement->AddMovementModifier(this, this);
-        Movement->bAntiGravityMode = true;
+        Movement->SetAntiGravityMode(true);
     }
     if (Owner)
     {
@@ -323,7 +323,7 @@ void UQSCharacterAntiGravComponent::StopAntiGravMode()
     if (UOstraCharacterMovement* Movement = GetOwnerMovement())
     {
         Movement->RemoveMovementModifier(this);
-        Movement->bAntiGravityMode = false;
+        Movement->SetAntiGravityMode(false);
     }
     EdgePlanes.clear();
     UpdateTransitionPrompt();

@@ -665,8 +665,7 @@ void UQSPlayerTraversalComponent::UpdateMovementTest(float DeltaTime)
         }
         if (bWalking)
         {
-            Movement->GroundState.SlopeSlideMomentum = Movement->GroundState.SlopeSlideVelocity = FVector();
-            Movement->GroundState.EdgeSlideMomentum = Movement->GroundState.EdgeSlideVelocity = FVector();
+            Movement->StopSlides();
         }
     }
 }

@@ -607,21 +607,21 @@ void UOstraCharacterMovement::UpdateLookAt(float DeltaTime)
     const FOstraCharacterMovementConfig* Config = LocomotionModes.CurrentMovementProfile ? &LocomotionModes.CurrentMovementProfile->MovementConfig : nullptr;
     const EOstraLookAtMode Mode = OstraLookAtRules::EffectiveMode(LocomotionModes.CurrentRotationMode, LocomotionModes.CurrentLookAtMode, Config,
                                                                   [Character] { return Character && Character->HasLookAtTargets(); });
-    const FOstraLookAt LookAt = OstraLookAtRules::Resolve(Mode, LocomotionModes.CurrentRotationMode, Config, AimState.AimYaw, AimState.AimPitch, LookAtYaw,
+    const FOstraLookAt Resolved = OstraLookAtRules::Resolve(Mode, LocomotionModes.CurrentRotationMode, Config, AimState.AimYaw, AimState.AimPitch, LookAt.LookAtYaw,
                                                           InputShaping.InputSize, VelocityInput.LocalSpeed2D);
-    LookAtYaw = LookAt.Yaw;
-    LookAtPitch = LookAt.Pitch;
-    InputShaping.TurnInPlaceAngle = LookAt.TurnInPlaceAngle;
-    bTargetInFOV = LookAt.bTargetInFOV;
-    bIsFacingTarget = LookAt.bIsFacingTarget;
+    LookAt.LookAtYaw = Resolved.Yaw;
+    LookAt.LookAtPitch = Resolved.Pitch;
+    InputShaping.TurnInPlaceAngle = Resolved.TurnInPlaceAngle;
+    LookAt.bTargetInFOV = Resolved.bTargetInFOV;
+    LookAt.bIsFacingTarget = Resolved.bIsFacingTarget;
 
     // 3. The character has the last word on where it looks.
     if (Character)
     {
         FRotator Adjusted;
-        Character->ModifyDesiredRotation(DeltaTime, FRotator(AimState.AimPitch, AimState.AimYaw, 0.0), FRotator(LookAtPitch, LookAtYaw, 0.0), Adjusted);
-        LookAtPitch = float(Adjusted.Pitch);
-        LookAtYaw = float(Adjusted.Yaw);
+        Character->ModifyDesiredRotation(DeltaTime, FRotator(AimState.AimPitch, AimState.AimYaw, 0.0), FRotator(LookAt.LookAtPitch, LookAt.LookAtYaw, 0.0), Adjusted);
+        LookAt.LookAtPitch = float(Adjusted.Pitch);
+        LookAt.LookAtYaw = float(Adjusted.Yaw);
     }
 }
 
@@ -888,7 +888,7 @@ public:
         if (Ray.CorridorPolysCount == 0)
         {
             // No polygon holds the start: the character is off the mesh.
-            Movement.bLockedToNavMesh = false;
+            Movement.ReleaseNavMeshLock();
             return false;
         }
         const double Time = std::max(0.0, double(Ray.HitTime) - WallSafeDistance / Horizontal);
@@ -1049,10 +1049,12 @@ void UOstraCharacterMovement::FindTraversalComponent()
 
 void UOstraCharacterMovement::TakeCombatSpeedScales()
 {
-    const auto Usable = [this](float Scale) { return bCombatSpeedScalesChanged && std::isfinite(Scale) && Scale > 0.0f ? std::min(Scale, 10.0f) : 1.0f; };
-    AppliedCombatMovementSpeedScale = Usable(CombatMovementSpeedScale);
-    AppliedCombatRotationSpeedScale = Usable(CombatRotationSpeedScale);
-    bCombatSpeedScalesChanged = false;
+    const auto Usable = [this](float Scale) {
+        return CombatSpeedScales.bCombatSpeedScalesChanged && std::isfinite(Scale) && Scale > 0.0f ? std::min(Scale, 10.0f) : 1.0f;
+    };
+    AppliedCombatMovementSpeedScale = Usable(CombatSpeedScales.CombatMovementSpeedScale);
+    AppliedCombatRotationSpeedScale = Usable(CombatSpeedScales.CombatRotationSpeedScale);
+    CombatSpeedScales.bCombatSpeedScalesChanged = false;
 }
 
 void UOstraCharacterMovement::TickComponent(float DeltaTime, ELevelTick TickType)

@@ -504,8 +504,13 @@ void UOstraCharacterMovement::ResetGroundState(float DeltaTime, int32 Iterations
     {
         TraversalComponent->OnNoGroundProbe(DeltaTime, Iterations);
     }
-    GroundState.SlopeSlideMomentum = GroundState.SlopeSlideVelocity = GroundState.EdgeSlideMomentum = GroundState.EdgeSlideVelocity = FVector();
+    StopSlides();
     GroundState.bFaceSlideDirection = false;
+}
+
+void UOstraCharacterMovement::StopSlides()
+{
+    GroundState.SlopeSlideMomentum = GroundState.SlopeSlideVelocity = GroundState.EdgeSlideMomentum = GroundState.EdgeSlideVelocity = FVector();
 }
 
 FVector UOstraCharacterMovement::IntegrateSlide(const FVector& InVelocity, float DeltaTime, bool bActive, float SlideAcceleration, float SlideDeceleration,
@@ -701,10 +706,10 @@ void UOstraCharacterMovement::FillAnimData()
     Data.InputValue = VelocityInput.InputValue;
     Data.InputSize = InputShaping.InputSize;
     Data.InputYaw = VelocityInput.InputAngle;
-    Data.LookAtYaw = LookAtYaw;
+    Data.LookAtYaw = LookAt.LookAtYaw;
     Data.LookAtYawMin = Config ? -Config->AimYawMax : -180.0f;
     Data.LookAtYawMax = Config ? Config->AimYawMax : 180.0f;
-    Data.LookAtPitch = LookAtPitch;
+    Data.LookAtPitch = LookAt.LookAtPitch;
     Data.ControlAimYaw = AimState.AimYaw;
     Data.ControlAimPitch = AimState.AimPitch;
     Data.AccelerationAngle = VelocityInput.InputYawOffset;

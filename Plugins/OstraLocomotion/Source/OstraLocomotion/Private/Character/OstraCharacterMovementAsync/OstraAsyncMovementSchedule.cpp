@@ -786,7 +786,7 @@ void UOstraCharacterMovement::CopyStateToSimulation(UOstraCharacterMovement& S) 
     S.SetWalkableFloorZ(GetWalkableFloorZ());
     S.SetGravityDirection(GetGravityDirection());
     HandSimulationCapsuleTo(S);
-    CopyMovementStateTo(S);
+    CopyStepStateTo(S);
     CopyLocomotionStateTo(S);
 }
 
@@ -797,26 +797,6 @@ void UOstraCharacterMovement::HandSimulationCapsuleTo(UOstraCharacterMovement& S
     S.UpdatedComponent = bPrivate ? AsyncState->SimulationCapsule : UpdatedComponent;
     S.UpdatedPrimitive = bPrivate ? AsyncState->SimulationCapsule : UpdatedPrimitive;
     S.CharacterOwner = CharacterOwner;
-}
-
-void UOstraCharacterMovement::CopyMovementStateTo(UOstraCharacterMovement& S) const
-{
-    S.CustomMovementMode = CustomMovementMode;
-    S.AnalogInputModifier = AnalogInputModifier;
-    S.bForceNextFloorCheck = bForceNextFloorCheck;
-    S.bWantsToCrouch = bWantsToCrouch;
-    S.bNotifyApex = bNotifyApex;
-    S.RootMotionParams = RootMotionParams;
-    S.GroundMovementMode = GroundMovementMode;
-    S.MovementBase = MovementBase;
-    S.OldBaseLocation = OldBaseLocation;
-    S.OldBaseQuat = OldBaseQuat;
-    S.RequestedVelocity = RequestedVelocity;
-    S.bHasRequestedVelocity = bHasRequestedVelocity;
-    S.bRequestedMoveWithMaxSpeed = bRequestedMoveWithMaxSpeed;
-    S.bRequestedMoveUseAcceleration = bRequestedMoveUseAcceleration;
-    S.RootMotionVelocity = RootMotionVelocity;
-    S.bHasRootMotionSourceVelocity = bHasRootMotionSourceVelocity;
 }
 
 void UOstraCharacterMovement::CopyLocomotionStateTo(UOstraCharacterMovement& S) const
@@ -844,8 +824,7 @@ void UOstraCharacterMovement::CopyLocomotionStateTo(UOstraCharacterMovement& S) 
     S.AppliedCombatMovementSpeedScale = AppliedCombatMovementSpeedScale;
     S.AppliedCombatRotationSpeedScale = AppliedCombatRotationSpeedScale;
     S.ExternalTarget = ExternalTarget;
-    S.bAntiGravityMode = bAntiGravityMode;
-    S.bIsRidingHorse = bIsRidingHorse;
+    S.Conditions = Conditions;
     S.WallContacts = WallContacts;
     S.FrameDeltaTime = FrameDeltaTime;
     S.MovementModifiers = MovementModifiers;
@@ -853,9 +832,7 @@ void UOstraCharacterMovement::CopyLocomotionStateTo(UOstraCharacterMovement& S) 
 
 void UOstraCharacterMovement::CopyStateFromSimulation(const UOstraCharacterMovement& S, bool bPathRequest)
 {
-    bForceNextFloorCheck = S.bForceNextFloorCheck;
-    bNotifyApex = S.bNotifyApex;
-    GroundMovementMode = S.GroundMovementMode;
+    TakeStepResultFrom(S);
     StepSpeeds = S.StepSpeeds;
     // The velocity update writes the shaped input only for a path request; otherwise it is this frame's input
     // shaping, which the game thread already refreshed.
