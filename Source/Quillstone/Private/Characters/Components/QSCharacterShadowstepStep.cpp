@@ -1282,7 +1282,7 @@ float UQSCharacterShadowstepComponent::GetCombatCutTime() { return std::clamp(Tr
 ACharacter* UQSCharacterShadowstepComponent::GetCombatTarget() const
 {
     const auto* Combat = GetOwner() ? GetOwner()->FindComponentByClass<UPlayerCombatComponent>() : nullptr;
-    const UCombatComponentBase* Target = Combat ? Combat->CurrentLockTarget.Get() : nullptr;
+    const UCombatComponentBase* Target = Combat ? Combat->GetLockTarget().Get() : nullptr;
     return Target ? Cast<ACharacter>(Target->GetOwner()) : nullptr;
 }
 
@@ -1290,7 +1290,7 @@ void UQSCharacterShadowstepComponent::ResetCombatAimCounter()
 {
     if (auto* Combat = GetOwner() ? GetOwner()->FindComponentByClass<UPlayerCombatComponent>() : nullptr)
     {
-        Combat->ShadowstepAimCounter = 0;
+        Combat->ResetShadowstepAimCounter();
     }
 }
 
