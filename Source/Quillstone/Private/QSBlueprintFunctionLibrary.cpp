@@ -143,13 +143,13 @@ bool UQSBlueprintFunctionLibrary::IsHealthBarDisplayedOverActor(const AActor* Ac
     {
         return false;
     }
-    if (const UCombatComponentBase* LockTarget = Combat->CurrentLockTarget.Get())
+    if (const UCombatComponentBase* LockTarget = Combat->GetLockTarget().Get())
     {
         if (LockTarget->GetOwner() == Actor)
         {
             return true;
         }
     }
-    const UCombatComponentBase* Helper = Combat->CurrentlyAttackingHelper.Get();
+    const UCombatComponentBase* Helper = Combat->GetAttackers().Helper.Get();
     return Helper && Helper->GetOwner() == Actor;
 }

@@ -61,7 +61,7 @@ public:
     void End(bool bInterrupted)
     {
         bInTransition = false;
-        OnShadowstepEnded.Broadcast(bInterrupted);
+        GetEvents().OnShadowstepEnded.Broadcast(bInterrupted);
     }
     std::vector<FPowerTransitionCall> Calls;
     bool bInTransition = false;
@@ -345,7 +345,7 @@ TEST_F(AntiGravModeTest, StatusTransitionToReadyWhenAHandOverEndsWell)
     ASSERT_TRUE(AntiGrav->StartClawRide());
     int32 Ended = 0;
     AntiGrav->OnAntiGravTransitionEnded.AddLambda([&Ended] { ++Ended; });
-    Ride->OnTransitionEnd.Broadcast(false, false);
+    Ride->GetEvents().OnTransitionEnd.Broadcast(false, false);
     EXPECT_EQ(AntiGrav->GetAntiGravModeStatus(), EQSAntiGravModeStatus::Ready);
     EXPECT_EQ(Ended, 1);
 }
@@ -370,7 +370,7 @@ TEST_F(AntiGravModeTest, StatusTransitionToOffWhenInterruptedOrTheRideTookOver)
         {
             AntiGrav->bFreeBelow = true;
             ASSERT_TRUE(AntiGrav->StartClawRide()) << Case.Name;
-            Ride->OnTransitionEnd.Broadcast(Case.bInterrupted, Case.bRiding);
+            Ride->GetEvents().OnTransitionEnd.Broadcast(Case.bInterrupted, Case.bRiding);
         }
         else
         {
@@ -548,20 +548,20 @@ TEST_F(AntiGravModeTest, AShadowstepHandOverBindsOnceAndIsUnboundAtItsEnd)
     EXPECT_EQ(AntiGrav->Transition.StartType, EQuillstoneAntiGravStartTransitionType::Shadowstep);
     EXPECT_EQ(AntiGrav->Transition.FromSurface, EQuillstoneAntiGravSurfaceType::Ground);
     EXPECT_EQ(AntiGrav->Transition.ToSurface, EQuillstoneAntiGravSurfaceType::Wall);
-    EXPECT_EQ(Shadowstep->OnShadowstepEnded.Num(), 1);
+    EXPECT_EQ(Shadowstep->GetEvents().OnShadowstepEnded.Num(), 1);
     AntiGrav->RequestCancelAntiGrav();
-    EXPECT_EQ(Shadowstep->OnShadowstepEnded.Num(), 1);
+    EXPECT_EQ(Shadowstep->GetEvents().OnShadowstepEnded.Num(), 1);
     int32 Ended = 0;
     AntiGrav->OnAntiGravTransitionEnded.AddLambda([&Ended] { ++Ended; });
     Shadowstep->End(false);
-    EXPECT_EQ(Shadowstep->OnShadowstepEnded.Num(), 0);
+    EXPECT_EQ(Shadowstep->GetEvents().OnShadowstepEnded.Num(), 0);
     EXPECT_EQ(Ended, 1);
     EXPECT_EQ(AntiGrav->GetAntiGravModeStatus(), EQSAntiGravModeStatus::Ready);
 
     AntiGrav->StopAntiGravMode();
     Shadowstep->bInTransition = false;
     AntiGrav->BeginSurfaceTransition(WallHit(), WallNormal, EQuillstoneAntiGravStartTransitionType::Shadowstep);
-    EXPECT_EQ(Shadowstep->OnShadowstepEnded.Num(), 0) << "no shadowstep transition runs: nothing to wait for";
+    EXPECT_EQ(Shadowstep->GetEvents().OnShadowstepEnded.Num(), 0) << "no shadowstep transition runs: nothing to wait for";
     EXPECT_EQ(AntiGrav->GetAntiGravModeStatus(), EQSAntiGravModeStatus::Ready);
 }
 
@@ -572,9 +572,9 @@ TEST_F(AntiGravModeTest, AClawRideHandOverIsUnboundOnEveryEnd)
         AntiGrav->StopAntiGravMode();
         AntiGrav->BeginSurfaceTransition(WallHit(), WallNormal, EQuillstoneAntiGravStartTransitionType::ClawRide);
         EXPECT_EQ(AntiGrav->Transition.FromSurface, EQuillstoneAntiGravSurfaceType::Wall);
-        EXPECT_EQ(Ride->OnTransitionEnd.Num(), 1);
-        Ride->OnTransitionEnd.Broadcast(bInterrupted, false);
-        EXPECT_EQ(Ride->OnTransitionEnd.Num(), 0) << bInterrupted;
+        EXPECT_EQ(Ride->GetEvents().OnTransitionEnd.Num(), 1);
+        Ride->GetEvents().OnTransitionEnd.Broadcast(bInterrupted, false);
+        EXPECT_EQ(Ride->GetEvents().OnTransitionEnd.Num(), 0) << bInterrupted;
     }
 }
 

@@ -97,8 +97,8 @@ TEST_F(PresentationLibraryTest, TheHealthBarShowsOverTheLockTargetsOwnerElseTheA
     auto CombatOf = [](AActor* Owner) { return Cast<UCombatComponentBase>(Owner->AddComponentByClass(UTestNPCCombat::StaticClass())); };
     UPlayerCombatComponent* Combat = Player->CombatComponent;
     ASSERT_NE(Combat, nullptr);
-    Combat->CurrentLockTarget = CombatOf(Enemy);
-    Combat->CurrentlyAttackingHelper = CombatOf(Helper);
+    { auto Record = Combat->GetLockTargets(); Record.Lock = CombatOf(Enemy); Combat->SetLockTargets(Record); }
+    { auto Record = Combat->GetAttackers(); Record.Helper = CombatOf(Helper); Combat->SetAttackers(Record); }
 
     EXPECT_FALSE(Library::IsHealthBarDisplayedOverActor(Enemy)) << "the player character is not the first player's pawn";
     World()->GetFirstPlayerController()->Possess(Player);
@@ -107,15 +107,15 @@ TEST_F(PresentationLibraryTest, TheHealthBarShowsOverTheLockTargetsOwnerElseTheA
     EXPECT_TRUE(Library::IsHealthBarDisplayedOverActor(Helper)) << "the helper counts beside a lock target of another";
     EXPECT_FALSE(Library::IsHealthBarDisplayedOverActor(Player));
 
-    Combat->CurrentLockTarget = CombatOf(Boss);
+    { auto Record = Combat->GetLockTargets(); Record.Lock = CombatOf(Boss); Combat->SetLockTargets(Record); }
     EXPECT_FALSE(Library::IsHealthBarDisplayedOverActor(Boss));
 
     // A lock target on its way out no longer counts; the helper still does.
     UCombatComponentBase* EnemyCombat = CombatOf(Enemy);
-    Combat->CurrentLockTarget = EnemyCombat;
+    { auto Record = Combat->GetLockTargets(); Record.Lock = EnemyCombat; Combat->SetLockTargets(Record); }
     EnemyCombat->DestroyComponent();
     EXPECT_FALSE(Library::IsHealthBarDisplayedOverActor(Enemy));
     EXPECT_TRUE(Library::IsHealthBarDisplayedOverActor(Helper));
-    Combat->CurrentlyAttackingHelper = nullptr;
+    { auto Record = Combat->GetAttackers(); Record.Helper = nullptr; Combat->SetAttackers(Record); }
     EXPECT_FALSE(Library::IsHealthBarDisplayedOverActor(Helper));
 }

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <type_traits>
+#include <utility>
+#include <vector>
+
 namespace
 {
 // A wall facing -X that the ride slides straight down; across it (the normal crossed with the slide) is -Y.
@@ -77,4 +81,17 @@ TEST(ClawRideRecordsTest, ARideBeforeItsFirstStartOffersNothingShowsNoPromptAndL
     EXPECT_EQ(Feedback.PromptState, EClawRidePromptState::NoPrompt);
     EXPECT_EQ(Feedback.LinkedLayersHandle, -1);
     EXPECT_FALSE(Feedback.bSlideFeedbackOn);
+}
+
+TEST(ClawRideRecordsTest, TheEventsCannotBeCopiedAndATransitionEndReachesItsListenerWithBothFlags)
+{
+    static_assert(!std::is_copy_constructible_v<FClawRideEvents> && !std::is_copy_assignable_v<FClawRideEvents>,
+                  "a copy would carry the subscriptions to another character");
+    FClawRideEvents Events;
+    std::vector<std::pair<bool, bool>> Ends;
+    const FDelegateHandle Handle = Events.OnTransitionEnd.AddLambda([&Ends](bool bInterrupted, bool bRiding) { Ends.push_back({bInterrupted, bRiding}); });
+    Events.OnTransitionEnd.Broadcast(false, true);
+    Events.OnTransitionEnd.Remove(Handle);
+    Events.OnTransitionEnd.Broadcast(true, false);
+    EXPECT_EQ(Ends, (std::vector<std::pair<bool, bool>>{{false, true}})) << "(interrupted, riding), heard until removed";
 }

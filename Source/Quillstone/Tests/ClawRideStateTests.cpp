@@ -99,7 +99,7 @@ protected:
         ClawRide->DestroyComponent();
         Ride_ = Cast<UClawRideTestComponent>(Player->AddComponentByClass(UClawRideTestComponent::StaticClass()));
         Ride_->Feedback.bNightPhase = true;
-        EndBinding = Ride_->OnTransitionEnd.AddLambda([this](bool bInterrupted, bool bRiding) { Ends.push_back({bInterrupted, bRiding}); });
+        EndBinding = Ride_->GetEvents().OnTransitionEnd.AddLambda([this](bool bInterrupted, bool bRiding) { Ends.push_back({bInterrupted, bRiding}); });
         return Player;
     }
     // Runs the tick and waits for the task it launched.

@@ -180,7 +180,7 @@ TEST_F(DebugKillTest, ModeZeroWithALockTargetConsidersOnlyThatTarget)
 {
     AKillTestCharacter* Target = SpawnNpc("KillTestTarget", {.bImmortal = true});
     SpawnNpc("KillTestOther", {.Offset = FVector(-100, 0, 0)});
-    Player->CombatComponent->CurrentLockTarget = Target->FindComponentByClass<UNPCCombatComponent>();
+    { auto Record = Player->CombatComponent->GetLockTargets(); Record.Lock = Target->FindComponentByClass<UNPCCombatComponent>(); Player->CombatComponent->SetLockTargets(Record); }
     Player->DebugKillNearbyEnemies(0);
     EXPECT_EQ(DoubleCalls(), Calls("KillTestTarget", {Lowered, Killed}));
 

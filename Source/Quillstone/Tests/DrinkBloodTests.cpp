@@ -856,7 +856,7 @@ TEST_F(DrinkBloodAbilityTest, AnInterruptedDrinkPutsThePlayerIntoItsStanceAgains
         EXPECT_FALSE(Combat->GetWindows().bUntargetable);
         EXPECT_EQ(Combat->IsActive(), Case.bFights);
         EXPECT_EQ(Combat->IsInAnyCombatMode(), Case.bFights) << "the fist stance";
-        EXPECT_EQ(Combat->CurrentCombatMode != ECombatModeType::None, Case.bFights);
+        EXPECT_EQ(Combat->GetCombatMode() != ECombatModeType::None, Case.bFights);
         EXPECT_EQ(Combat->GetTargetedEnemy(), Case.bFights ? Attacker->Combat : nullptr);
     }
 }

@@ -136,7 +136,7 @@ TEST_F(PetTest, FairSectionsPlayEverySectionOnceAndNeverRepeatTheLastAcrossARoun
     for (uint32 Seed = 1; Seed < 40; ++Seed)
     {
         FMath::SRand(Seed);
-        Player->FindComponentByClass<UPlayerCombatComponent>()->UsedMontageSections.clear();
+        Player->FindComponentByClass<UPlayerCombatComponent>()->SetSectionHistory({});
         std::vector<int32> Picked;
         for (int32 Round = 0; Round < 4; ++Round)
         {
@@ -360,7 +360,7 @@ TEST_F(PetAbilityTest, SectionsComeFairlyFromThePlayersHistoryAndClothSettlesInF
         Names.insert(Ability->GetFairRandomSectionNameFromMontage(Montage));
     }
     EXPECT_EQ(Names, (std::set<FName>{FName("A"), FName("B"), FName("C")}));
-    EXPECT_EQ(Player->CombatComponent->UsedMontageSections.at(FName("PetLoop")).size(), 3u);
+    EXPECT_EQ(Player->CombatComponent->GetSectionHistory().Used.at(FName("PetLoop")).size(), 3u);
 
     auto* Cloth = Cast<UChaosClothComponent>(Player->AddComponentByClass(UChaosClothComponent::StaticClass()));
     const int32 Ticks = Cloth->GetSimulationTickCount();

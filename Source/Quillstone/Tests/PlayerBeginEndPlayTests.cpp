@@ -340,16 +340,16 @@ TEST_F(PlayerBeginEndPlayTest, KillsParriesAndForcedUrgesUnlockAtTheirThresholds
     auto* Deaths = WorldService<UTestCombat>();
 
     // The combat component counts the player's kills itself (before the character reads the count).
-    Combat->KillCount = 1;
+    { auto Record = Combat->GetCounts(); Record.Kills = 1; Combat->SetCounts(Record); }
     Deaths->OnCharacterDied.Broadcast(Enemy, Combat);
-    EXPECT_EQ(Combat->KillCount, 2);
+    EXPECT_EQ(Combat->GetCounts().Kills, 2);
     Deaths->OnCharacterDied.Broadcast(Enemy, Enemy);
     Deaths->OnCharacterDied.Broadcast(Combat, Combat);
     EXPECT_TRUE(Achievements()->Reports.empty()) << "below the threshold, not the player's kill, the player itself";
     Deaths->OnCharacterDied.Broadcast(Enemy, Combat);
-    Combat->ParryCount = 1;
+    { auto Record = Combat->GetCounts(); Record.Parries = 1; Combat->SetCounts(Record); }
     Combat->PlayerEvents.OnPlayerParriedAttack.Broadcast(Enemy->GetOwner());
-    Combat->ParryCount = 2;
+    { auto Record = Combat->GetCounts(); Record.Parries = 2; Combat->SetCounts(Record); }
     Combat->PlayerEvents.OnPlayerParriedAttack.Broadcast(Enemy->GetOwner());
     auto* Dialogues = WorldService<UVantrelDialogueSubsystem>();
     Dialogues->OnLastVampireUrgeForced.Broadcast(false);
@@ -359,7 +359,7 @@ TEST_F(PlayerBeginEndPlayTest, KillsParriesAndForcedUrgesUnlockAtTheirThresholds
     // Without a threshold kept for the tag nothing is ever reached.
     Achievements()->Reports.clear();
     Achievements()->Thresholds.clear();
-    Combat->ParryCount = 1000000;
+    { auto Record = Combat->GetCounts(); Record.Parries = 1000000; Combat->SetCounts(Record); }
     Combat->PlayerEvents.OnPlayerParriedAttack.Broadcast(Enemy->GetOwner());
     EXPECT_TRUE(Achievements()->Reports.empty());
 }
@@ -371,10 +371,10 @@ TEST_F(PlayerBeginEndPlayTest, TheLightbarFollowsCombatDrinkingAndHungerAndABloo
     UAbilitySystemComponent* ASC = Player->GetAbilitySystemComponent();
     UPlayerCombatComponent* Combat = Player->CombatComponent;
 
-    Combat->CurrentCombatMode = ECombatModeType::Sword;
+    { auto Record = Combat->GetCombatModeState(); Record.Mode = ECombatModeType::Sword; Combat->SetCombatModeState(Record); }
     Combat->PlayerEvents.OnCombatModeChanged.Broadcast();
     EXPECT_THAT(Stack(*Bar), testing::ElementsAre("Default", "Combat"));
-    Combat->CurrentCombatMode = ECombatModeType::None;
+    { auto Record = Combat->GetCombatModeState(); Record.Mode = ECombatModeType::None; Combat->SetCombatModeState(Record); }
     Combat->PlayerEvents.OnCombatModeChanged.Broadcast();
     EXPECT_THAT(Stack(*Bar), testing::ElementsAre("Default"));
 

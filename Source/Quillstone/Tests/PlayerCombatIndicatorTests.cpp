@@ -78,7 +78,7 @@ TEST_F(PlayerCombatIndicatorTest, TheHelperWidgetsStandAtItsSocketOrLocationWith
         {
             NPC->EnemyConfig = Case.EnemyConfig;
         }
-        Combat->CurrentlyAttackingHelper = Helper;
+        { auto Record = Combat->GetAttackers(); Record.Helper = Helper; Combat->SetAttackers(Record); }
         Player->UpdateHelperAttackIndicator();
         const FVector Marker = Player->CombatHelperIndicator->GetComponentLocation();
         const FVector Bar = Player->CombatHelperBar->GetComponentLocation();
@@ -89,7 +89,7 @@ TEST_F(PlayerCombatIndicatorTest, TheHelperWidgetsStandAtItsSocketOrLocationWith
 
     // Without a helper the widgets stay where they are, also on the tick.
     const FVector Before = Player->CombatHelperIndicator->GetComponentLocation();
-    Combat->CurrentlyAttackingHelper = nullptr;
+    { auto Record = Combat->GetAttackers(); Record.Helper = nullptr; Combat->SetAttackers(Record); }
     Player->Tick(0.1f);
     EXPECT_EQ(Player->CombatHelperIndicator->GetComponentLocation(), Before);
 }
@@ -105,21 +105,21 @@ TEST_F(PlayerCombatIndicatorTest, FocusModeShowsTheViewedEnemyAndGivesTheMarkerB
     Player->CallOnFocusModeStarted();
     EXPECT_TRUE(Combat->IsViewedHittableEnemyBarVisible());
     EXPECT_EQ(Combat->PlayerEvents.OnViewedHittableTargetChanged.Num(), 1) << "bound once";
-    Combat->CurrentViewedHittableTarget = Viewed;
+    { auto Record = Combat->GetLockTargets(); Record.Viewed = Viewed; Combat->SetLockTargets(Record); }
     Combat->PlayerEvents.OnViewedHittableTargetChanged.Broadcast(Viewed);
     EXPECT_EQ(Player->GetCombatIndicatorTarget(), Viewed);
 
-    Combat->CurrentLockTarget = Locked;
+    { auto Record = Combat->GetLockTargets(); Record.Lock = Locked; Combat->SetLockTargets(Record); }
     Player->CallOnFocusModeEnded();
     EXPECT_FALSE(Combat->IsViewedHittableEnemyBarVisible());
     EXPECT_EQ(Combat->PlayerEvents.OnViewedHittableTargetChanged.Num(), 0);
-    EXPECT_EQ(Combat->CurrentViewedHittableTarget, nullptr);
+    EXPECT_EQ(Combat->GetLockTargets().Viewed, nullptr);
     EXPECT_EQ(Player->GetCombatIndicatorTarget(), Locked);
 
     // No lock target: the indicator is re-activated with none.
     Player->CallOnFocusModeStarted();
     Combat->PlayerEvents.OnViewedHittableTargetChanged.Broadcast(Viewed);
-    Combat->CurrentLockTarget = nullptr;
+    { auto Record = Combat->GetLockTargets(); Record.Lock = nullptr; Combat->SetLockTargets(Record); }
     Player->CallOnFocusModeEnded();
     EXPECT_EQ(Player->GetCombatIndicatorTarget(), nullptr);
 }
@@ -288,7 +288,7 @@ TEST_F(PlayerCombatTargetMarkerTest, NoTargetHidesTheMarkerAndBarAndAnEnemyWitho
 
     // The enemy in view, another than the target, gets the second bar and its marker.
     auto* ViewedBar = Cast<UCombatCharacterBarBase>(Player->CombatHelperBar->GetUserWidgetObject());
-    Combat->CurrentViewedHittableTarget = Enemy;
+    { auto Record = Combat->GetLockTargets(); Record.Viewed = Enemy; Combat->SetLockTargets(Record); }
     Player->ActivateCombatIndicator(SpawnEnemy(500.0));
     EXPECT_TRUE(ViewedBar->bIndicatorVisible);
     EXPECT_EQ(ViewedBar->GetVisibility(), ESlateVisibility::Visible);
@@ -300,14 +300,14 @@ TEST_F(PlayerCombatTargetMarkerTest, TheAlternateTargetFlagHidesTheMarkerAndPlac
 {
     UNPCCombatComponent* Locked = SpawnEnemy(400.0);
     UNPCCombatComponent* Secondary = SpawnEnemy(900.0);
-    Combat->SecondaryTarget = Secondary;
+    { auto Record = Combat->GetLockTargets(); Record.Secondary = Secondary; Combat->SetLockTargets(Record); }
     Player->SetUseAlternateTarget(true);
     Player->ActivateCombatIndicator(Locked);
     EXPECT_EQ(Marker->GetVisibility(), ESlateVisibility::Hidden);
     EXPECT_NEAR(Player->CombatTargetIndicator->GetComponentLocation().X, 900.0, 1e-6) << "placed at the secondary target";
 
     // Without a secondary target nothing is placed; clearing the flag goes back to the locked target.
-    Combat->SecondaryTarget = nullptr;
+    { auto Record = Combat->GetLockTargets(); Record.Secondary = nullptr; Combat->SetLockTargets(Record); }
     Player->CombatTargetIndicator->SetWorldLocation(FVector::ZeroVector());
     Player->UpdateCombatIndicator();
     EXPECT_NEAR(Player->CombatTargetIndicator->GetComponentLocation().X, 0.0, 1e-6);

@@ -260,8 +260,8 @@ TEST_F(PlayerControllerTest, MoveInputWalksThePawnAndWalkingHalvesIt)
     Loop.Tick();
     EXPECT_FLOAT_EQ(Character()->GetMovementInput().Forward, 0.5f);
     EXPECT_FLOAT_EQ(Character()->GetMovementInput().Right, 0.5f);
-    EXPECT_FLOAT_EQ(Combat->ForwardMovementInput, 0.5f);
-    EXPECT_FLOAT_EQ(Combat->RightMovementInput, 0.5f);
+    EXPECT_FLOAT_EQ(Combat->GetGuardStick().Forward, 0.5f);
+    EXPECT_FLOAT_EQ(Combat->GetGuardStick().Right, 0.5f);
 
     Inject(Interact, FVector2D(1, 0));
     Loop.Tick();
@@ -537,10 +537,10 @@ TEST_F(PlayerControllerTest, TheDesiredRotationFollowsGravityThenTheCombatFacing
 
     AActor* Enemy = World()->SpawnActor<ADefaultPawn>(nullptr, FTransform(Character()->GetPawnViewLocation() + FVector(-500, 0, 0)));
     auto* EnemyCombat = Cast<UCombatComponentBase>(Enemy->AddComponentByClass(UTestNPCCombat::StaticClass()));
-    Combat->CurrentLockTarget = EnemyCombat;
+    { auto Record = Combat->GetLockTargets(); Record.Lock = EnemyCombat; Combat->SetLockTargets(Record); }
     EXPECT_NEAR(std::abs(PC()->GetDesiredRotation().Yaw), 180.0, 1e-6);
     // Detached from the target outside an attack: the facing holds.
-    Combat->bCameraDetachedFromTarget = true;
+    { auto Record = Combat->GetLockTargets(); Record.bCameraDetached = true; Combat->SetLockTargets(Record); }
     EXPECT_NEAR(PC()->GetDesiredRotation().Yaw, 100.0, 1e-6);
     Combat->CurrentState = ECombatState::Active;
     EXPECT_NEAR(std::abs(PC()->GetDesiredRotation().Yaw), 180.0, 1e-6);

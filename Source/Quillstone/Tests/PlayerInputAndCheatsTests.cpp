@@ -215,7 +215,7 @@ TEST_F(PlayerInputTest, InCombatTheMovesFollowTheFightsDirectionAndOutOfItTheCam
     EXPECT_FALSE(Combat->IsActive()) << "inactive until a stance is taken";
     Player->MoveForward(1.0f);
     EXPECT_NEAR(FVector::Dist(Player->ConsumeMovementInputVector(), FVector(1.0, 0.0, 0.0)), 0.0, 1e-6);
-    Combat->CurrentCombatMode = ECombatModeType::Sword;
+    { auto Record = Combat->GetCombatModeState(); Record.Mode = ECombatModeType::Sword; Combat->SetCombatModeState(Record); }
     Combat->Deactivate();
     Player->MoveForward(1.0f);
     EXPECT_NEAR(FVector::Dist(Player->ConsumeMovementInputVector(), FVector(1.0, 0.0, 0.0)), 0.0, 1e-6);

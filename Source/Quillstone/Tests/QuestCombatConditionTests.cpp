@@ -389,7 +389,7 @@ TEST_F(QuestCombatActionConditionTest, AChangedTargetLatchesAfterTheTargetSavedA
     Condition->BeginEvaluation(Context, nullptr);
     EXPECT_FALSE(Condition->EvaluateCondition());
     APawn* Enemy = AddGuard(4);
-    PlayerCombat->CurrentLockTarget = Cast<UCombatComponentBase>(Enemy->AddComponentByClass(UTestNPCCombat::StaticClass()));
+    { auto Record = PlayerCombat->GetLockTargets(); Record.Lock = Cast<UCombatComponentBase>(Enemy->AddComponentByClass(UTestNPCCombat::StaticClass())); PlayerCombat->SetLockTargets(Record); }
     EXPECT_TRUE(Condition->EvaluateCondition()) << "the comparison holds before the notification";
     PlayerCombat->Events.OnLockChangedNative.Broadcast();
     EXPECT_THAT(Wakes(), ElementsAre(-1));

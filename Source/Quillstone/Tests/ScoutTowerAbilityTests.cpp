@@ -120,7 +120,7 @@ protected:
         Send(TAG_Traversal_ScoutTower_Enter, Tower);
         ASSERT_TRUE(Ability->IsActive());
         Tower->SetState(ETowerState::InUse);
-        Shadowstep->OnShadowstepEnded.Broadcast(false);
+        Shadowstep->GetEvents().OnShadowstepEnded.Broadcast(false);
     }
     std::vector<ECollisionResponse> Responses() const
     {
@@ -151,15 +151,15 @@ TEST_F(ScoutTowerTest, ThePlayerStepsOntoTheTowerWaitsThereAndStepsBackToWhereIt
     EXPECT_TRUE(In.Destination.Equals(FVector(0, 0, 1020 + 2 * HalfHeight), 1e-3));
     EXPECT_EQ(In.Tag, TAG_Traversal_ShadowstepToTower);
     EXPECT_FALSE(In.bLeavingTower);
-    EXPECT_TRUE(Shadowstep->OnShadowstepWarpTargetOverride.Execute().GetTranslation().Equals(FVector(0, 0, 1020), 1e-3));
+    EXPECT_TRUE(Shadowstep->GetEvents().OnShadowstepWarpTargetOverride.Execute().GetTranslation().Equals(FVector(0, 0, 1020), 1e-3));
     EXPECT_THAT(Responses(), Each(ECollisionResponse::ECR_Overlap));
     EXPECT_THAT(Tower->Events, ElementsAre("Enter"));
     Tower->SetState(ETowerState::InUse);
     EXPECT_TRUE(Abilities->AreAbilityTagsBlocked(FGameplayTagContainer(TAG_Abilities_Sprint)));
 
-    Shadowstep->OnShadowstepEnded.Broadcast(false);
+    Shadowstep->GetEvents().OnShadowstepEnded.Broadcast(false);
     EXPECT_EQ(Player->GetCharacterMovement()->MovementMode, EMovementMode::MOVE_None);
-    EXPECT_FALSE(Shadowstep->OnShadowstepWarpTargetOverride.IsBound());
+    EXPECT_FALSE(Shadowstep->GetEvents().OnShadowstepWarpTargetOverride.IsBound());
 
     Send(TAG_Traversal_ScoutTower_Leave, nullptr);
     Send(TAG_Traversal_ScoutTower_Leave, nullptr);
@@ -171,14 +171,14 @@ TEST_F(ScoutTowerTest, ThePlayerStepsOntoTheTowerWaitsThereAndStepsBackToWhereIt
     EXPECT_EQ(Out.Surface.Location, FVector());
     EXPECT_TRUE(Out.bLeavingTower);
 
-    Shadowstep->OnShadowstepEnded.Broadcast(true);
+    Shadowstep->GetEvents().OnShadowstepEnded.Broadcast(true);
     EXPECT_FALSE(Ability->IsActive());
     EXPECT_EQ(Tower->State, ETowerState::Default);
     EXPECT_FALSE(Abilities->AreAbilityTagsBlocked(FGameplayTagContainer(TAG_Abilities_Sprint)));
     EXPECT_THAT(Tower->Events, ElementsAre("Enter", "Leave", "Landed"));
     EXPECT_THAT(Ability->Events, ElementsAre(0, 10, 1, 11));
     EXPECT_THAT(Responses(), Each(ECollisionResponse::ECR_Block));
-    EXPECT_FALSE(Shadowstep->OnShadowstepEnded.IsBound());
+    EXPECT_FALSE(Shadowstep->GetEvents().OnShadowstepEnded.IsBound());
 }
 
 TEST_F(ScoutTowerTest, LeavingOntoTheAntiGravitySurfaceCarriesItAndLandsByItsKind)
@@ -201,7 +201,7 @@ TEST_F(ScoutTowerTest, LeavingOntoTheAntiGravitySurfaceCarriesItAndLandsByItsKin
         ASSERT_EQ(Shadowstep->Calls.size(), 2u);
         EXPECT_EQ(Shadowstep->Calls[1].Tag, Case.Tag) << Case.Normal.X << " " << Case.Normal.Z;
         EXPECT_EQ(Shadowstep->Calls[1].Up, Case.Normal);
-        Shadowstep->OnShadowstepEnded.Broadcast(false);
+        Shadowstep->GetEvents().OnShadowstepEnded.Broadcast(false);
         EXPECT_FALSE(Ability->IsActive());
     }
 }
@@ -224,7 +224,7 @@ TEST_F(ScoutTowerTest, TheCapsuleIsRestoredAlsoWhenTheTowerIsGoneAndATriggerWith
     EXPECT_FALSE(Ability->IsActive());
     EXPECT_THAT(Responses(), Each(ECollisionResponse::ECR_Block));
     EXPECT_FALSE(Abilities->AreAbilityTagsBlocked(FGameplayTagContainer(TAG_Abilities_Sprint))) << "the gone tower lifted its block";
-    EXPECT_FALSE(Shadowstep->OnShadowstepEnded.IsBound()) << "a cancelled ability leaves no binding";
+    EXPECT_FALSE(Shadowstep->GetEvents().OnShadowstepEnded.IsBound()) << "a cancelled ability leaves no binding";
     Send(TAG_Traversal_ScoutTower_Leave, nullptr);
     EXPECT_EQ(Shadowstep->Calls.size(), 1u);
 
@@ -257,7 +257,7 @@ TEST_F(ScoutTowerTest, TheTowersPromptCarriesThePlayerUpToItsViewAndTheViewsEndB
     EXPECT_TRUE(Abilities->AreAbilityTagsBlocked(FGameplayTagContainer(TAG_Abilities_Shadowstep)));
     ASSERT_EQ(Shadowstep->Calls.size(), 1u);
     EXPECT_EQ(Shadowstep->Calls[0].Tag, TAG_Traversal_ShadowstepToTower);
-    Shadowstep->OnShadowstepEnded.Broadcast(false);
+    Shadowstep->GetEvents().OnShadowstepEnded.Broadcast(false);
     EXPECT_EQ(Player->GetCharacterMovement()->MovementMode, EMovementMode::MOVE_None) << "on the tip";
 
     // On the tip the designers open the tower's view; the player's camera modes are mid-blend meanwhile.
@@ -299,7 +299,7 @@ TEST_F(ScoutTowerTest, TheTowersPromptCarriesThePlayerUpToItsViewAndTheViewsEndB
     ASSERT_EQ(Shadowstep->Calls.size(), 2u);
     EXPECT_EQ(Shadowstep->Calls[1].Tag, TAG_Traversal_Shadowstep_Ground);
     EXPECT_TRUE(Shadowstep->Calls[1].Destination.Equals(Start, 1e-3));
-    Shadowstep->OnShadowstepEnded.Broadcast(false);
+    Shadowstep->GetEvents().OnShadowstepEnded.Broadcast(false);
     EXPECT_FALSE(Scout->IsActive());
     EXPECT_EQ(Tower->State, ETowerState::Default);
     EXPECT_FALSE(Abilities->AreAbilityTagsBlocked(FGameplayTagContainer(TAG_Abilities_Shadowstep)));
@@ -315,7 +315,7 @@ TEST_F(ScoutTowerTest, ACancelOnTheWayUpOrOnTheTipFreesTheTowerAndThePlayer)
         Tower->SetState(ETowerState::InUse);
         if (bOnTip)
         {
-            Shadowstep->OnShadowstepEnded.Broadcast(false);
+            Shadowstep->GetEvents().OnShadowstepEnded.Broadcast(false);
             ASSERT_EQ(Player->GetCharacterMovement()->MovementMode, EMovementMode::MOVE_None);
         }
         Ability->CancelAbility();

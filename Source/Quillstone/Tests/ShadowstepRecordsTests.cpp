@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <type_traits>
 #include <limits>
 
 namespace
@@ -72,4 +73,20 @@ TEST(ShadowstepRecordsTest, NoFallbackIsOfferedNoMontageWatchedAndNoTagAddedBefo
     EXPECT_EQ(PassThrough.RefundsLeft, 0);
     const FShadowstepTimers Timers;
     EXPECT_FALSE(Timers.TeleportTimer.IsValid() || Timers.bSlowdownActive);
+}
+
+TEST(ShadowstepRecordsTest, TheEventsCannotBeCopiedAndEachReachesOnlyItsOwnListeners)
+{
+    static_assert(!std::is_copy_constructible_v<FShadowstepEvents> && !std::is_copy_assignable_v<FShadowstepEvents>,
+                  "a copy would carry the subscriptions to another character");
+    FShadowstepEvents Events;
+    std::vector<bool> Ends;
+    int32 Starts = 0;
+    Events.OnShadowstepEnded.AddLambda([&Ends](bool bInterrupted) { Ends.push_back(bInterrupted); });
+    Events.OnShadowstepStarted.AddLambda([&Starts](const FVector&, const FRotator&) { ++Starts; });
+    Events.OnShadowstepEnded.Broadcast(true);
+    Events.OnShadowstepAttemptPossible.Broadcast(EQuillstoneShadowstepAimingState{});
+    EXPECT_EQ(Ends, std::vector<bool>{true});
+    EXPECT_EQ(Starts, 0);
+    EXPECT_FALSE(Events.OnShadowstepWarpTargetOverride.IsBound()) << "the landing keeps its own warp target until an ability binds one";
 }

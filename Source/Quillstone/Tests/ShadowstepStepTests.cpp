@@ -214,7 +214,7 @@ protected:
         Controller->Possess(Player);
         Controller->ClientSetHUD(AStepRecordingHUD::StaticClass());
         HUD = Cast<AStepRecordingHUD>(Controller->GetHUD());
-        Step->OnShadowstepEnded.AddLambda([this](bool bInterrupted) { Ends.push_back(bInterrupted); });
+        Step->GetEvents().OnShadowstepEnded.AddLambda([this](bool bInterrupted) { Ends.push_back(bInterrupted); });
     }
     void TearDown() override
     {
@@ -286,7 +286,7 @@ protected:
     bool AttemptAndStartAsThePowersScriptDoes()
     {
         bool bStarted = false;
-        const FDelegateHandle Answer = Step->OnShadowstepAttemptPossible.AddLambda([&](EQuillstoneShadowstepAimingState State) {
+        const FDelegateHandle Answer = Step->GetEvents().OnShadowstepAttemptPossible.AddLambda([&](EQuillstoneShadowstepAimingState State) {
             bStarted = State == EQuillstoneShadowstepAimingState::Ready && Step->StartShadowstep(nullptr, nullptr, FGameplayTagContainer());
             Step->SetAimingEnabled(false);
         });
@@ -296,7 +296,7 @@ protected:
             TickFrames(1);
             FTasks::WaitUntilIdle();
         }
-        Step->OnShadowstepAttemptPossible.Remove(Answer);
+        Step->GetEvents().OnShadowstepAttemptPossible.Remove(Answer);
         return bStarted;
     }
     // Ticks until the step is idle again (at most ten seconds).
@@ -337,7 +337,7 @@ TEST_F(ShadowstepStepTest, IdleWithoutAValidTargetRefusesTheStartAndChangesNothi
 TEST_F(ShadowstepStepTest, IdleToTransitionFliesTowardsTheCapsuleCentreOverTheTargetAndTagsTheStep)
 {
     std::vector<FVector> Started;
-    Step->OnShadowstepStarted.AddLambda([&](const FVector& Location, const FRotator&) { Started.push_back(Location); });
+    Step->GetEvents().OnShadowstepStarted.AddLambda([&](const FVector& Location, const FRotator&) { Started.push_back(Location); });
     Facts()->FactSetInt(FGameplayTag::RequestGameplayTag(FName("System.Achievement.LikeShadow"), false), 2);
     ASSERT_TRUE(StartOnFloor(500.0));
     EXPECT_EQ(Step->GetShadowstepState(), EState::Transition);
@@ -726,7 +726,7 @@ TEST_F(ShadowstepStepTest, ARetriggerWaitsForTheAbilityToBeAllowedAndNeedsTheHel
 TEST_F(ShadowstepStepTest, AnAttemptDuringARunningAimTaskIsAnsweredOnceAfterTheTask)
 {
     std::vector<EQuillstoneShadowstepAimingState> Answers;
-    Step->OnShadowstepAttemptPossible.AddLambda([&](EQuillstoneShadowstepAimingState State) { Answers.push_back(State); });
+    Step->GetEvents().OnShadowstepAttemptPossible.AddLambda([&](EQuillstoneShadowstepAimingState State) { Answers.push_back(State); });
     Step->bHoldTasks = true;
     Step->SetAimingEnabled(true);
     Step->TickComponent(0.016f, ELevelTick::LEVELTICK_All);
@@ -846,7 +846,7 @@ TEST_F(ShadowstepStepTest, EndToEndAShadowstepOntoAWallThenAWalkRoundItsOutsideC
     ASSERT_TRUE(AttemptAndStartAsThePowersScriptDoes());
     EXPECT_TRUE(AntiGrav->GetAntiGravModeEnabled()) << "the surface was handed over at the start";
     EXPECT_EQ(AntiGrav->GetAntiGravModeStatus(), EQSAntiGravModeStatus::Transition) << "waiting for the step's end";
-    EXPECT_TRUE(Step->OnShadowstepEnded.IsBoundToObject(AntiGrav));
+    EXPECT_TRUE(Step->GetEvents().OnShadowstepEnded.IsBoundToObject(AntiGrav));
     EXPECT_TRUE(Abilities->HasMatchingGameplayTag(TAG_Traversal_Shadowstep_AntiGravLand));
     for (int32 Frame = 0; Frame < 600 && Ends.empty(); ++Frame)
     {
@@ -856,7 +856,7 @@ TEST_F(ShadowstepStepTest, EndToEndAShadowstepOntoAWallThenAWalkRoundItsOutsideC
     TickFrames(10);
     FTasks::WaitUntilIdle();
     ASSERT_TRUE(AntiGrav->GetAntiGravModeEnabled()) << "on the face";
-    EXPECT_FALSE(Step->OnShadowstepEnded.IsBoundToObject(AntiGrav)) << "the landing's hand-over is over";
+    EXPECT_FALSE(Step->GetEvents().OnShadowstepEnded.IsBoundToObject(AntiGrav)) << "the landing's hand-over is over";
     EXPECT_EQ(AntiGrav->GetAntiGravSurfaceType(), EQuillstoneAntiGravSurfaceType::Wall);
     EXPECT_THAT(AntiGrav->GetAntiGravNormal(), VectorNear(FVector(-1, 0, 0), 1e-6));
     EXPECT_THAT(Movement->GetGravityDirection(), VectorNear(FVector(1, 0, 0), 1e-6));
@@ -903,8 +903,8 @@ TEST_F(ShadowstepStepTest, EndToEndAShadowstepOntoAWallThenAWalkRoundItsOutsideC
     EXPECT_THAT(Landed.X, AllOf(Gt(2300.0), Lt(2700.0)));
     EXPECT_GT(Landed.Z, 1000.0);
     EXPECT_EQ(Movement->MovementMode, EMovementMode::MOVE_Walking);
-    EXPECT_FALSE(Step->OnShadowstepEnded.IsBoundToObject(AntiGrav));
-    EXPECT_FALSE(ClawRide->OnTransitionEnd.IsBoundToObject(AntiGrav));
+    EXPECT_FALSE(Step->GetEvents().OnShadowstepEnded.IsBoundToObject(AntiGrav));
+    EXPECT_FALSE(ClawRide->GetEvents().OnTransitionEnd.IsBoundToObject(AntiGrav));
     EXPECT_EQ(Step->GetShadowstepState(), EState::Idle);
 }
 

@@ -369,7 +369,7 @@ bool UVantrelAIGameEventProcessor::HandleCombatHit(const FOstraAIEvent& Event)
     if (auto* Player = Cast<UPlayerCombatComponent>(CombatComponentOf(Attacker)))
     {
         Player->NoteHitLanded(float(WorldSeconds(Player)));
-        if (const UCombatComponentBase* LockTarget = Player->CurrentLockTarget.Get(); LockTarget && LockTarget->GetOwner())
+        if (const UCombatComponentBase* LockTarget = Player->GetLockTarget().Get(); LockTarget && LockTarget->GetOwner())
         {
             Player->ReportCombatNoiseAt(LockTarget->GetOwner()->GetActorLocation());
         }
@@ -407,7 +407,7 @@ bool UVantrelAIGameEventProcessor::HandleTicketReceived(const FOstraAIEvent& Eve
     }
     const double Now = WorldSeconds(Player);
     const UAbilitySystemComponent* HolderAbilities = Holder->GetAbilitySystemComponent();
-    if (Now - Player->LastAutomaticLockOnTime <= 2.0 || !Holder->IsAlive() || Holder->HasTag(TAG_OstraAI_CharacterState_Untargetable) ||
+    if (Now - Player->GetLockTargets().LastAutomaticLockOnTime <= 2.0 || !Holder->IsAlive() || Holder->HasTag(TAG_OstraAI_CharacterState_Untargetable) ||
         !HolderBoard->CheckCombatPathToStub(Provider) ||
         (HolderAbilities && (HolderAbilities->HasMatchingGameplayTag(TAG_Character_State_Dead) || HolderAbilities->HasMatchingGameplayTag(TAG_OstraAI_Flag_FakeDeath))))
     {
@@ -421,11 +421,11 @@ bool UVantrelAIGameEventProcessor::HandleTicketReceived(const FOstraAIEvent& Eve
     {
         return false;
     }
-    const UCombatComponentBase* LockTarget = Player->CurrentLockTarget.Get();
+    const UCombatComponentBase* LockTarget = Player->GetLockTarget().Get();
     if (LockTarget && LockTarget->IsAlive())
     {
         RemovePendingLockOn();
-        if (IsOwnAttackStarting(*Player) || Player->bHardLockOnTarget || Player->IsInBusyState() || Player->bCameraDetachedFromTarget ||
+        if (IsOwnAttackStarting(*Player) || Player->IsHardLocked() || Player->IsInBusyState() || Player->IsCameraDetachedFromTarget() ||
             Player->IsDuringActiveAbility())
         {
             PendingLockOnPlayer = Player;
@@ -437,7 +437,7 @@ bool UVantrelAIGameEventProcessor::HandleTicketReceived(const FOstraAIEvent& Eve
     }
     // Without a live lock target this is the plain switch request; both are the one setter.
     Player->SetLockTarget(HolderCombat);
-    Player->LastAutomaticLockOnTime = Now;
+    Player->NoteAutomaticLockOn(Now);
     return true;
 }
 
@@ -457,11 +457,11 @@ void UVantrelAIGameEventProcessor::CheckPendingLockOn(const TWeakObjectPtr<UPlay
     {
         return;
     }
-    if (Holder->IsAlive() && !Player->bHardLockOnTarget && !Player->IsInBusyState() && !Player->IsDuringActiveAbility() && Board->GetTarget() == PlayerStub &&
-        Board->HasTicketOfType(TAG_OstraAI_Ticket_Standard) && Player->IsValidCombatTargetForStub(Candidate.Get()) && !Player->bCameraDetachedFromTarget)
+    if (Holder->IsAlive() && !Player->IsHardLocked() && !Player->IsInBusyState() && !Player->IsDuringActiveAbility() && Board->GetTarget() == PlayerStub &&
+        Board->HasTicketOfType(TAG_OstraAI_Ticket_Standard) && Player->IsValidCombatTargetForStub(Candidate.Get()) && !Player->IsCameraDetachedFromTarget())
     {
         Player->SetLockTarget(Holder);
-        Player->LastAutomaticLockOnTime = WorldSeconds(Player);
+        Player->NoteAutomaticLockOn(WorldSeconds(Player));
     }
     RemovePendingLockOn();
 }

@@ -356,7 +356,7 @@ protected:
         Holder->GetAIBoard()->Tags.AddTag(TAG_OstraAI_Flag_AllowCombatWithoutPath);
         PlayerCombat()->Activate();
         // Activation detaches the camera from the target; the lock-on waits for it to be attached.
-        PlayerCombat()->bCameraDetachedFromTarget = false;
+        { auto Record = PlayerCombat()->GetLockTargets(); Record.bCameraDetached = false; PlayerCombat()->SetLockTargets(Record); }
     }
     bool Ticket(UOstraAIStub* To, const FGameplayTag& Type = TAG_OstraAI_Ticket_Standard)
     {
@@ -366,7 +366,7 @@ protected:
         Payload.Holder = To;
         return Process(TAG_OstraAI_Event_TicketReceived, Payload);
     }
-    UCombatComponentBase* LockTarget() const { return PlayerCombat()->CurrentLockTarget.Get(); }
+    UCombatComponentBase* LockTarget() const { return PlayerCombat()->GetLockTarget().Get(); }
     void ChangePlayerState(ECombatState State)
     {
         PlayerCombat()->CurrentState = State;
@@ -391,13 +391,13 @@ TEST_F(VantrelAITicketLockOnTest, AStandardTicketSwitchesTheLockToItsHolderInSig
     Wall->Destroy();
 
     const double Now = World()->GetTimeSeconds();
-    PlayerCombat()->LastAutomaticLockOnTime = Now - 2.0;
+    { auto Record = PlayerCombat()->GetLockTargets(); Record.LastAutomaticLockOnTime = Now - 2.0; PlayerCombat()->SetLockTargets(Record); }
     EXPECT_FALSE(Ticket(Holder));
     EXPECT_EQ(LockTarget(), nullptr) << "2 s since the last switch";
-    PlayerCombat()->LastAutomaticLockOnTime = Now - 2.01;
+    { auto Record = PlayerCombat()->GetLockTargets(); Record.LastAutomaticLockOnTime = Now - 2.01; PlayerCombat()->SetLockTargets(Record); }
     EXPECT_TRUE(Ticket(Holder));
     EXPECT_EQ(LockTarget(), CombatOf(Holder));
-    EXPECT_EQ(PlayerCombat()->LastAutomaticLockOnTime, Now);
+    EXPECT_EQ(PlayerCombat()->GetLockTargets().LastAutomaticLockOnTime, Now);
 
     UProcessorTestStub* Other = Agent(6, FVector(0, 500, 0));
     EXPECT_FALSE(Ticket(Other));
@@ -426,9 +426,9 @@ TEST_F(VantrelAITicketLockOnTest, WhileThePlayerSwingsTheSwitchWaitsForTheDeferr
 TEST_F(VantrelAITicketLockOnTest, TheDeferredCheckDropsTheSwitchForAHolderNoLongerAttackingThePlayer)
 {
     PlayerCombat()->SetLockTarget(CombatOf(Agent(6, FVector(0, 500, 0))));
-    PlayerCombat()->bHardLockOnTarget = true;
+    { auto Record = PlayerCombat()->GetLockTargets(); Record.bHardLock = true; PlayerCombat()->SetLockTargets(Record); }
     EXPECT_TRUE(Ticket(Holder));
-    PlayerCombat()->bHardLockOnTarget = false;
+    { auto Record = PlayerCombat()->GetLockTargets(); Record.bHardLock = false; PlayerCombat()->SetLockTargets(Record); }
     Holder->GetAIBoard()->HeldTickets.clear();
     ChangePlayerState(ECombatState::Idle);
     EXPECT_NE(LockTarget(), CombatOf(Holder));

@@ -93,7 +93,7 @@ void UCombatFocusComponent::OnFocusModeEntered()
     {
         CurrentFocusAbilitiesMode = EFocusAbilitiesMode::FocusCombatMode;
         const UPlayerCombatComponent* PlayerCombat = Combat.Get();
-        if (const UCombatComponentBase* LockTarget = PlayerCombat ? PlayerCombat->CurrentLockTarget.Get() : nullptr)
+        if (const UCombatComponentBase* LockTarget = PlayerCombat ? PlayerCombat->GetLockTarget().Get() : nullptr)
         {
             SwitchTargetedFocusActor(LockTarget->GetOwner());
         }
@@ -166,7 +166,7 @@ void UCombatFocusComponent::Deactivate()
     PossibleOpenWorldActorsToTarget.clear();
     SwitchTargetedFocusActor(nullptr);
     const UPlayerCombatComponent* PlayerCombat = Combat.Get();
-    if (UCombatComponentBase* LockTarget = PlayerCombat ? PlayerCombat->CurrentLockTarget.Get() : nullptr)
+    if (UCombatComponentBase* LockTarget = PlayerCombat ? PlayerCombat->GetLockTarget().Get() : nullptr)
     {
         LockTarget->Events.OnTargetedStateChanged.Broadcast(true);
     }
@@ -253,7 +253,7 @@ void UCombatFocusComponent::StartCombatFocus()
         }
         else if (PlayerCombat)
         {
-            PlayerCombat->bCameraDetachedFromTarget = false;
+            PlayerCombat->ReattachCameraToTarget();
         }
     }
     if (Controller)

@@ -207,11 +207,11 @@ void UNPCCombatComponent::OnNPCTicketGranted(AActor*)
         return;
     }
     TargetPlayer = Player;
-    if (UNPCCombatComponent* Previous = Player->MainEnemy.Get(); Previous && Previous != this)
+    if (UNPCCombatComponent* Previous = Player->GetAttackers().MainEnemy.Get(); Previous && Previous != this)
     {
         Previous->WriteFavoredDistances(false);
     }
-    Player->MainEnemy = this;
+    Player->SetMainEnemy(this);
     WriteFavoredDistances(true);
 }
 

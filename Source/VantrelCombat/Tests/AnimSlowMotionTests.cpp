@@ -122,8 +122,8 @@ TEST_F(AnimSlowMotionTest, TheConditionsDecideTheRequestAndItsTag)
              S.bPlayOnlyOnLastOpponent = true;
              Combat()->RegisteredAttackers = {Npc.Combat};
              Combat()->LastOpponent = Npc.Character;
-             PlayerCombat->bIsDuringFinisher = true;
-             PlayerCombat->OpponentBeingKilledByFinisher = Other.Character;
+             { auto Record = PlayerCombat->GetFinishers(); Record.bInProgress = true; PlayerCombat->SetFinishers(Record); }
+             { auto Record = PlayerCombat->GetFinishers(); Record.Opponent = Other.Character; PlayerCombat->SetFinishers(Record); }
          },
          PlayerMesh, nullptr},
         {"the player's finisher on the last opponent",
@@ -131,8 +131,8 @@ TEST_F(AnimSlowMotionTest, TheConditionsDecideTheRequestAndItsTag)
              S.bPlayOnlyOnLastOpponent = true;
              Combat()->RegisteredAttackers = {Npc.Combat};
              Combat()->LastOpponent = Npc.Character;
-             PlayerCombat->bIsDuringFinisher = true;
-             PlayerCombat->OpponentBeingKilledByFinisher = Npc.Character;
+             { auto Record = PlayerCombat->GetFinishers(); Record.bInProgress = true; PlayerCombat->SetFinishers(Record); }
+             { auto Record = PlayerCombat->GetFinishers(); Record.Opponent = Npc.Character; PlayerCombat->SetFinishers(Record); }
          },
          PlayerMesh, "Combat.Animation.SlowMotionLastEnemy"},
     };
@@ -143,7 +143,7 @@ TEST_F(AnimSlowMotionTest, TheConditionsDecideTheRequestAndItsTag)
         Combat()->RegisteredAttackers.clear();
         Combat()->LastOpponent.Reset();
         Npc.Stub->Board->Target.Reset();
-        PlayerCombat->bIsDuringFinisher = false;
+        { auto Record = PlayerCombat->GetFinishers(); Record.bInProgress = false; PlayerCombat->SetFinishers(Record); }
         Tags.clear();
         auto* State = NewObject<UAnimNotify_SetSlowMotion>(World());
         Case.Arrange(*State);

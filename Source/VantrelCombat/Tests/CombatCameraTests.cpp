@@ -18,7 +18,7 @@ class UCameraTestPlayerCombat : public UTestPlayerCombat
 {
     QS_CLASS(UCameraTestPlayerCombat, UTestPlayerCombat)
 public:
-    void SetLockCleared(bool bCleared) { bLockTargetCleared = bCleared; }
+    void SetLockCleared(bool bCleared) { LockTargets.bCleared = bCleared; }
 };
 
 class ACombatCameraPlayer : public ACharacter, public IPlayerCombatComponentProvider
@@ -101,7 +101,7 @@ protected:
     // What the player combat component reports: locked on Target, or the lock cleared.
     void Lock(UCombatComponentBase* Target)
     {
-        Hero->Combat->CurrentLockTarget = Target;
+        { auto Record = Hero->Combat->GetLockTargets(); Record.Lock = Target; Hero->Combat->SetLockTargets(Record); }
         Hero->Combat->SetLockCleared(Target == nullptr);
     }
 
@@ -287,7 +287,7 @@ TEST_F(FCombatCameraTest, TheOpponentCountAndHandToHandOffsetsFadeInAndOut)
     for (const FFrame& Row : Rows)
     {
         PlayerBoard->EngagedStubs = Row.Engaged;
-        Hero->Combat->CurrentCombatMode = Row.Mode;
+        { auto Record = Hero->Combat->GetCombatModeState(); Record.Mode = Row.Mode; Hero->Combat->SetCombatModeState(Record); }
         const FMinimalViewInfo View = Evaluate();
         EXPECT_FLOAT_EQ(Mode->GetMoreOpponentsBlend().GetBlendedValue(), Row.MoreOpponents) << "frame " << Index;
         EXPECT_FLOAT_EQ(Mode->GetClawsHandsBlend().GetBlendedValue(), Row.ClawsHands) << "frame " << Index;
@@ -334,14 +334,14 @@ TEST_F(FCombatCameraTest, TheLookLeansTowardAFlankingAttackerUpToItsLimit)
     Lock(Target);
     Evaluate(12);
     const FVector Straight = Mode->GetLookPoint();
-    Hero->Combat->CurrentlyAttackingHelper = Flanker;
+    { auto Record = Hero->Combat->GetAttackers(); Record.Helper = Flanker; Hero->Combat->SetAttackers(Record); }
     Evaluate(2);
     EXPECT_NEAR(Mode->GetFlankLookRatio(), 0.1f, 1e-5);
     EXPECT_GT(Mode->GetLookPoint().Y, Straight.Y + 1.0);
     Evaluate(10);
     EXPECT_FLOAT_EQ(Mode->GetFlankLookRatio(), 0.25f);
     // The lock target attacking is no flank.
-    Hero->Combat->CurrentlyAttackingHelper = Target;
+    { auto Record = Hero->Combat->GetAttackers(); Record.Helper = Target; Hero->Combat->SetAttackers(Record); }
     Evaluate(2);
     EXPECT_NEAR(Mode->GetFlankLookRatio(), 0.15f, 1e-5);
 }
@@ -390,7 +390,7 @@ TEST_F(FCombatCameraTest, WithoutACombatComponentItIsTheThirdPersonCameraAndAVan
     Evaluate(12);
     const FOstraCameraModeView Before = Mode->GetView();
     // The reference goes null without the lock being cleared.
-    Hero->Combat->CurrentLockTarget = nullptr;
+    { auto Record = Hero->Combat->GetLockTargets(); Record.Lock = nullptr; Hero->Combat->SetLockTargets(Record); }
     Hero->SetActorLocation(FVector(0, 200, 100));
     Evaluate();
     EXPECT_EQ(Mode->GetView().Location, Before.Location);

@@ -113,19 +113,19 @@ TEST_F(CombatFocusActivationTest, AWholeUseLeavesTheTagCountsAsTheyWere)
 TEST_F(CombatFocusActivationTest, ActivationLocksTheCameraUnlessTheAbilityAppliesInstantly)
 {
     Ability->bEnableHardLockOnCasting = true;
-    HeroCombat->bCameraDetachedFromTarget = true;
+    { auto Record = HeroCombat->GetLockTargets(); Record.bCameraDetached = true; HeroCombat->SetLockTargets(Record); }
     Ability->bEarlyBlendOutTriggered = true;
     ASSERT_TRUE(Activate(Ability));
-    EXPECT_FALSE(HeroCombat->bCameraDetachedFromTarget);
+    EXPECT_FALSE(HeroCombat->IsCameraDetachedFromTarget());
     EXPECT_TRUE(HeroCombat->IsHardLocked());
     EXPECT_FALSE(Ability->bEarlyBlendOutTriggered);
     Ability->K2_EndAbility();
 
     HeroCombat->SetHardLock(false);
-    HeroCombat->bCameraDetachedFromTarget = true;
+    { auto Record = HeroCombat->GetLockTargets(); Record.bCameraDetached = true; HeroCombat->SetLockTargets(Record); }
     Hero->AbilitySystem->AddLooseGameplayTag(TAG_Test_InstantApply);
     ASSERT_TRUE(Activate(Ability));
-    EXPECT_TRUE(HeroCombat->bCameraDetachedFromTarget);
+    EXPECT_TRUE(HeroCombat->IsCameraDetachedFromTarget());
     EXPECT_FALSE(HeroCombat->IsHardLocked());
     // The counts are taken all the same.
     EXPECT_EQ(Count(TAG_Effect_Invincibility), 1);

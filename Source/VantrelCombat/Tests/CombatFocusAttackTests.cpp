@@ -149,7 +149,7 @@ TEST_F(CombatFocusAttackTest, EffectsCarryTheWeaponOfTheCombatModeAndTheAbilitys
                               FCase{ECombatModeType::Fistfight, FGameplayTag()}})
     {
         SCOPED_TRACE(int32(Case.Mode));
-        HeroCombat->CurrentCombatMode = Case.Mode;
+        { auto Record = HeroCombat->GetCombatModeState(); Record.Mode = Case.Mode; HeroCombat->SetCombatModeState(Record); }
         HeroCombat->SetActiveForTest(true);
         const FGameplayTagContainer Tags = Attack->GetTagsAppliedToEffect(FGameplayEffectSpecHandle(), Hero, false);
         EXPECT_EQ(Tags.Num(), Case.Weapon.IsValid() ? 2 : 1);
@@ -161,7 +161,7 @@ TEST_F(CombatFocusAttackTest, EffectsCarryTheWeaponOfTheCombatModeAndTheAbilitys
     }
     // An inactive combat component adds no weapon.
     HeroCombat->SetActiveForTest(false);
-    HeroCombat->CurrentCombatMode = ECombatModeType::Sword;
+    { auto Record = HeroCombat->GetCombatModeState(); Record.Mode = ECombatModeType::Sword; HeroCombat->SetCombatModeState(Record); }
     EXPECT_EQ(Attack->GetTagsAppliedToEffect(FGameplayEffectSpecHandle(), Hero, false).Num(), 1);
 }
 

@@ -87,7 +87,7 @@ protected:
     void EnterCombat()
     {
         CombatService()->bIsInCombat = true;
-        PlayerCombat->CurrentLockTarget = Enemy->FindComponentByClass<UNPCCombatComponent>();
+        { auto Record = PlayerCombat->GetLockTargets(); Record.Lock = Enemy->FindComponentByClass<UNPCCombatComponent>(); PlayerCombat->SetLockTargets(Record); }
     }
     int32 BlockAbilities() const { return TagCount(TAG_Player_Input_BlockTagAbilities); }
     int32 BlockInteractions() const { return TagCount(TAG_Player_Input_BlockInteractions); }
@@ -272,7 +272,7 @@ TEST_F(CombatFocusModeTest, TheNewFlowSlowsLessAndMovesTheCameraOnlyInTheOpenWor
         {
             EnterCombat();
         }
-        PlayerCombat->bCameraDetachedFromTarget = true;
+        { auto Record = PlayerCombat->GetLockTargets(); Record.bCameraDetached = true; PlayerCombat->SetLockTargets(Record); }
         Component->OnFocusModeEntered();
         Component->FocusTarget = Enemy;
         ClearRecords();
@@ -286,12 +286,12 @@ TEST_F(CombatFocusModeTest, TheNewFlowSlowsLessAndMovesTheCameraOnlyInTheOpenWor
         if (bInCombat)
         {
             EXPECT_THAT(Views(), IsEmpty());
-            EXPECT_FALSE(PlayerCombat->bCameraDetachedFromTarget);
+            EXPECT_FALSE(PlayerCombat->IsCameraDetachedFromTarget());
         }
         else
         {
             EXPECT_THAT(Views(), ElementsAre(Blend(Enemy, 0.2f, EViewTargetBlendFunction::VTBlend_EaseIn, 2.0f)));
-            EXPECT_TRUE(PlayerCombat->bCameraDetachedFromTarget);
+            EXPECT_TRUE(PlayerCombat->IsCameraDetachedFromTarget());
         }
 
         ClearRecords();

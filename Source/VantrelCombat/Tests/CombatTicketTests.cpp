@@ -276,30 +276,31 @@ TEST_F(CombatTicketTest, ThePlayerLocksOnToTheNewHolderUnlessHardLockedInAFinish
     for (const FCase& Case : Cases)
     {
         CombatTestHelpers::SetTicketState(*Target, &FCombatTicketState::CurrentAttacker, nullptr);
-        Target->CurrentLockTarget = Locked;
+        { auto Record = Target->GetLockTargets(); Record.Lock = Locked; Target->SetLockTargets(Record); }
         Target->CurrentState = Case.State;
-        Target->bHardLockOnTarget = Case.bHardLock;
-        Target->bIsDuringFinisher = Case.bFinisher;
+        { auto Record = Target->GetLockTargets(); Record.bHardLock = Case.bHardLock; Target->SetLockTargets(Record); }
+        { auto Record = Target->GetFinishers(); Record.bInProgress = Case.bFinisher; Target->SetFinishers(Record); }
         Target->RequestTicket(Holder);
         Tick();
         ASSERT_EQ(Target->GetTicketState().CurrentAttacker.Get(), Holder) << Case.Name;
-        EXPECT_EQ(Target->CurrentLockTarget.Get(), Case.bFollows ? Holder : Locked) << Case.Name;
+        EXPECT_EQ(Target->GetLockTarget().Get(), Case.bFollows ? Holder : Locked) << Case.Name;
     }
     // A finisher holds the lock too (granted directly: the update ends a finisher whose montage is not playing).
     Target->CurrentState = ECombatState::Idle;
-    Target->bHardLockOnTarget = false;
-    Target->CurrentLockTarget = Locked;
-    Target->bIsDuringFinisher = true;
+    { auto Record = Target->GetLockTargets(); Record.bHardLock = false; Target->SetLockTargets(Record); }
+    { auto Record = Target->GetLockTargets(); Record.Lock = Locked; Target->SetLockTargets(Record); }
+    { auto Record = Target->GetFinishers(); Record.bInProgress = true; Target->SetFinishers(Record); }
     Target->NotifyTicketGranted();
-    EXPECT_EQ(Target->CurrentLockTarget.Get(), Locked);
-    Target->bIsDuringFinisher = false;
+    EXPECT_EQ(Target->GetLockTarget().Get(), Locked);
+    { auto Record = Target->GetFinishers(); Record.bInProgress = false; Target->SetFinishers(Record); }
 
     // A dead holder is no lock target.
     Target->CurrentState = ECombatState::Idle;
-    Target->bHardLockOnTarget = Target->bIsDuringFinisher = false;
-    Target->CurrentLockTarget = Locked;
+    { auto Record = Target->GetLockTargets(); Record.bHardLock = false; Target->SetLockTargets(Record); }
+    { auto Record = Target->GetFinishers(); Record.bInProgress = false; Target->SetFinishers(Record); }
+    { auto Record = Target->GetLockTargets(); Record.Lock = Locked; Target->SetLockTargets(Record); }
     CombatTestHelpers::SetTicketState(*Target, &FCombatTicketState::CurrentAttacker, Holder);
     Cast<ACombatTestPawn>(Holder->GetOwner())->AbilitySystem->AddLooseGameplayTag(FGameplayTag::RequestGameplayTag(FName("Character.State.Dead")));
     Target->NotifyTicketGranted();
-    EXPECT_EQ(Target->CurrentLockTarget.Get(), Locked);
+    EXPECT_EQ(Target->GetLockTarget().Get(), Locked);
 }

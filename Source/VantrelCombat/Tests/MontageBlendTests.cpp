@@ -175,7 +175,7 @@ TEST_F(MontageBlendTest, ThePlayersRandomSectionsComeInFairRoundsThroughItsHisto
     for (uint32 Seed = 1; Seed < 30; ++Seed)
     {
         FMath::SRand(Seed);
-        History->UsedMontageSections.clear();
+        { auto Record = History->GetSectionHistory(); Record.Used.clear(); History->SetSectionHistory(Record); }
         std::vector<float> Starts;
         for (int32 Round = 0; Round < 4; ++Round)
         {
@@ -185,6 +185,6 @@ TEST_F(MontageBlendTest, ThePlayersRandomSectionsComeInFairRoundsThroughItsHisto
         }
         EXPECT_EQ(std::set<float>(Starts.begin(), Starts.begin() + 3), (std::set<float>{0.0f, 1.0f, 2.0f})) << Seed;
         EXPECT_NE(Starts[3], Starts[2]) << Seed;
-        EXPECT_EQ(float(History->LastMontageSectionIndex), Starts[3]) << "section indices, not positions among the candidates";
+        EXPECT_EQ(float(History->GetSectionHistory().LastIndex), Starts[3]) << "section indices, not positions among the candidates";
     }
 }

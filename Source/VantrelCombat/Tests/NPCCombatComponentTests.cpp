@@ -501,12 +501,12 @@ TEST_F(NPCCombatComponentTest, TheFavouredDistancesFollowTheTicket)
     First.Combat->OffenseController->AttacksSinceTicketGranted = 3;
     First.Combat->Events.OnTicketGrantedNative.Broadcast(Player);
     EXPECT_EQ(First.Combat->OffenseController->AttacksSinceTicketGranted, 0);
-    EXPECT_EQ(PlayerCombat->MainEnemy.Get(), First.Combat);
+    EXPECT_EQ(PlayerCombat->GetAttackers().MainEnemy.Get(), First.Combat);
     EXPECT_EQ(Board->GetValueAsFloat("MinFavoredDistance"), 150.0f);
     EXPECT_EQ(Board->GetValueAsFloat("MaxFavoredDistanceToCamera"), 200.0f);
 
     Second.Combat->Events.OnTicketGrantedNative.Broadcast(Player);
-    EXPECT_EQ(PlayerCombat->MainEnemy.Get(), Second.Combat);
+    EXPECT_EQ(PlayerCombat->GetAttackers().MainEnemy.Get(), Second.Combat);
     EXPECT_EQ(Board->GetValueAsFloat("MinFavoredDistance"), 400.0f) << "the previous holder steps back";
     EXPECT_EQ(BoardOf(Second)->GetValueAsFloat("MinFavoredDistance"), 150.0f);
 }

@@ -137,15 +137,15 @@ protected:
         EnemyStub->AIConfigClass = UUnfinishableAIConfig::StaticClass();
         Defender.Combat->bStub = true;
         Defender.Combat->AIStub = EnemyStub;
-        Player->CurrentLockTarget = Defender.Combat;
+        { auto Record = Player->GetLockTargets(); Record.Lock = Defender.Combat; Player->SetLockTargets(Record); }
         // World time 0 would read as nothing queued.
         CombatExchangeTest::Frame(0.5f);
     }
 
     void Stick(double Forward, double Right)
     {
-        Player->ForwardMovementInput = float(Forward);
-        Player->RightMovementInput = float(Right);
+        { auto Record = Player->GetGuardStick(); Record.Forward = float(Forward); Player->SetGuardStick(Record); }
+        { auto Record = Player->GetGuardStick(); Record.Right = float(Right); Player->SetGuardStick(Record); }
     }
     UAbilitySystemComponent* Abilities() const { return Hero->AbilitySystem; }
     // Queues a plain attack and performs it at once; answers the attack record the player holds afterwards.
@@ -201,7 +201,7 @@ TEST_F(PlayerAttackTest, TheStickChoosesTheQueuedDirectionWithItsDeadZoneAndInve
         Player->ResetQueuedAttack();
         Stick(Case.Forward, Case.Right);
         EXPECT_TRUE(Player->QueueAttack(FGameplayTagContainer()));
-        EXPECT_STREQ(Name(Player->QueuedAttack.Direction), Name(Case.Expected))
+        EXPECT_STREQ(Name(Player->GetAttackQueue().Queued.Direction), Name(Case.Expected))
             << Case.Forward << " " << Case.Right << " inverted " << Case.InvertHorizontals << Case.InvertVerticals;
     }
 }
@@ -232,8 +232,8 @@ TEST_F(PlayerAttackTest, ANeutralStickFollowsTheNeutralMode)
     for (const FCase& Case : Cases)
     {
         FScopedConsoleValue Mode("ov.input.NeutralAttackDirectionMode", Case.Mode);
-        Player->LastAttackDirection = Case.Last;
-        Player->SameDirectionRepeatCount = Case.Repeats;
+        { auto Record = Player->GetAttackQueue(); Record.LastDirection = Case.Last; Player->SetAttackQueue(Record); }
+        { auto Record = Player->GetAttackQueue(); Record.SameDirectionRepeatCount = Case.Repeats; Player->SetAttackQueue(Record); }
         FMath::SRand(7);
         std::set<D> Seen;
         for (int32 I = 0; I < 200; ++I)
@@ -272,14 +272,15 @@ TEST_F(PlayerAttackTest, TheQueueRefusesAsItsRulesSay)
         {"inactive", [&] { Player->Deactivate(); }, [&] { Player->Activate(true); }, false},
         {"disabled by tag", [&] { Abilities()->AddLooseGameplayTag(Tag("Combat.DisablePlayerQueueAttacking")); },
          [&] { Abilities()->RemoveLooseGameplayTag(Tag("Combat.DisablePlayerQueueAttacking")); }, false},
-        {"combat ended", [&] { Player->bCombatEnded = true; }, [&] { Player->bCombatEnded = false; }, false},
+        {"combat ended", [&] { { auto Record = Player->GetCombatModeState(); Record.bEnded = true; Player->SetCombatModeState(Record); } },
+         [&] { { auto Record = Player->GetCombatModeState(); Record.bEnded = false; Player->SetCombatModeState(Record); } }, false},
         {"combat ended while the world fights",
          [&] {
-             Player->bCombatEnded = true;
+             { auto Record = Player->GetCombatModeState(); Record.bEnded = true; Player->SetCombatModeState(Record); }
              Combat()->bIsInCombat = true;
          },
          [&] {
-             Player->bCombatEnded = false;
+             { auto Record = Player->GetCombatModeState(); Record.bEnded = false; Player->SetCombatModeState(Record); }
              Combat()->bIsInCombat = false;
          },
          true},
@@ -353,7 +354,7 @@ TEST_F(PlayerAttackTest, AQueuedAttackTimesOutUnlessItIsPerformedInTime)
             Tags.AddTag(Tag("Combat.ComboAttack.Ender"));
         }
         ASSERT_TRUE(Player->QueueAttack(Tags)) << Case.Name;
-        Player->QueuedAttack.Time -= Case.Wait;
+        { auto Record = Player->GetAttackQueue(); Record.Queued.Time -= Case.Wait; Player->SetAttackQueue(Record); }
         Player->DequeueAndPerformAttack();
         EXPECT_EQ(Player->CurrentAttack.PlayedAttackMontage == SwingMontage, Case.bPerformed) << Case.Name;
         EXPECT_FALSE(Player->IsAttackQueued()) << Case.Name << ": performed or dropped";
@@ -406,7 +407,7 @@ TEST_F(PlayerAttackTest, ASameDirectionAttackWaitsForTheComboWindow)
 TEST_F(PlayerAttackTest, TheComboAttackComesFromTheItemInTheModesComboSlot)
 {
     UPlayerCombatComponent::FComboDefinition Sword{Tag("Combat.ActionDirection.Top"), FGameplayTagContainer(Tag("Combat.ComboAttack"))};
-    Player->EquippedComboAttacks[Config->SwordComboItemSlot] = Sword;
+    { auto Record = Player->GetAttackQueue(); Record.EquippedCombos[Config->SwordComboItemSlot] = Sword; Player->SetAttackQueue(Record); }
     Combat()->bIsInCombat = true;
     struct FCase
     {
@@ -419,20 +420,20 @@ TEST_F(PlayerAttackTest, TheComboAttackComesFromTheItemInTheModesComboSlot)
                            {ECombatModeType::HandToHand, ""}};
     for (const FCase& Case : Cases)
     {
-        Player->CurrentCombatMode = Case.Mode;
+        { auto Record = Player->GetCombatModeState(); Record.Mode = Case.Mode; Player->SetCombatModeState(Record); }
         EXPECT_EQ(Text(Player->GetDirectionRequiredForCombo()), FString(Case.Required)) << int32(Case.Mode);
     }
 
-    Player->CurrentCombatMode = ECombatModeType::HandToHand;
+    { auto Record = Player->GetCombatModeState(); Record.Mode = ECombatModeType::HandToHand; Player->SetCombatModeState(Record); }
     EXPECT_FALSE(Player->TryQueueComboAttack(FGameplayTagContainer())) << "no combo item for the mode";
-    Player->CurrentCombatMode = ECombatModeType::Sword;
+    { auto Record = Player->GetCombatModeState(); Record.Mode = ECombatModeType::Sword; Player->SetCombatModeState(Record); }
     EXPECT_TRUE(Player->TryQueueComboAttack(FGameplayTagContainer(Tag("Combat.AttackAfterHit"))));
     for (const char* Expected : {"Combat.ComboAttack", "Combat.ComboAttack.Ender", "OstraAI.Action.Attribute.Unblockable", "OstraAI.Action.Attribute.Unreactable",
                                  "Combat.ComboAttack.WithSufficientResources"})
     {
-        EXPECT_TRUE(Player->QueuedAttack.GameplayTags.HasTagExact(Tag(Expected))) << Expected;
+        EXPECT_TRUE(Player->GetAttackQueue().Queued.GameplayTags.HasTagExact(Tag(Expected))) << Expected;
     }
-    EXPECT_FALSE(Player->QueuedAttack.GameplayTags.HasTagExact(Tag("Combat.AttackAfterHit")));
+    EXPECT_FALSE(Player->GetAttackQueue().Queued.GameplayTags.HasTagExact(Tag("Combat.AttackAfterHit")));
 
     // Performing it puts combos on cooldown; on cooldown or out of a fight no combo is queued.
     const int32 Before = Applied[Abilities()];
@@ -451,14 +452,14 @@ TEST_F(PlayerAttackTest, RepeatingThePreviousAttackKeepsItsDirection)
 {
     Stick(0.6, 0.0);
     QueueAndPerform(FGameplayTagContainer(Tag("Combat.AttackAfterHit")));
-    EXPECT_EQ(Player->PreviousQueuedAttack.Direction, EWeaponSwingDirection::Bottom);
+    EXPECT_EQ(Player->GetAttackQueue().Previous.Direction, EWeaponSwingDirection::Bottom);
     Stick(0.0, 0.9);
     Player->CurrentState = ECombatState::Idle;
     EXPECT_TRUE(Player->RepeatPreviousAttack(FGameplayTagContainer(Tag("Combat.OmniAttack"))));
-    EXPECT_EQ(Player->QueuedAttack.Direction, EWeaponSwingDirection::Bottom);
-    EXPECT_TRUE(Player->QueuedAttack.GameplayTags.HasTagExact(Tag("Combat.AttackAfterHit")));
-    EXPECT_TRUE(Player->QueuedAttack.GameplayTags.HasTagExact(Tag("Combat.OmniAttack")));
-    EXPECT_EQ(Player->PreviousQueuedAttack.Time, 0.0);
+    EXPECT_EQ(Player->GetAttackQueue().Queued.Direction, EWeaponSwingDirection::Bottom);
+    EXPECT_TRUE(Player->GetAttackQueue().Queued.GameplayTags.HasTagExact(Tag("Combat.AttackAfterHit")));
+    EXPECT_TRUE(Player->GetAttackQueue().Queued.GameplayTags.HasTagExact(Tag("Combat.OmniAttack")));
+    EXPECT_EQ(Player->GetAttackQueue().Previous.Time, 0.0);
 }
 
 // ---------------------------------------------------------------------------------------------------------------------
@@ -533,7 +534,7 @@ TEST_F(PlayerAttackTest, TheContextOfAnAttackFollowsTheTargetPerksAndComboWindow
         {"sword follow-up without the perk",
          [&] {
              HitJustNow();
-             Player->CurrentCombatMode = ECombatModeType::Sword;
+             { auto Record = Player->GetCombatModeState(); Record.Mode = ECombatModeType::Sword; Player->SetCombatModeState(Record); }
          },
          EAttackType::First,
          {},
@@ -541,7 +542,7 @@ TEST_F(PlayerAttackTest, TheContextOfAnAttackFollowsTheTargetPerksAndComboWindow
         {"sword follow-up with the perk",
          [&] {
              HitJustNow();
-             Player->CurrentCombatMode = ECombatModeType::VampireSword;
+             { auto Record = Player->GetCombatModeState(); Record.Mode = ECombatModeType::VampireSword; Player->SetCombatModeState(Record); }
              Perk("CharDev.SwordFollowUp");
          },
          EAttackType::FollowUp,
@@ -550,7 +551,7 @@ TEST_F(PlayerAttackTest, TheContextOfAnAttackFollowsTheTargetPerksAndComboWindow
         {"claws follow-up needs the claws perk",
          [&] {
              HitJustNow();
-             Player->CurrentCombatMode = ECombatModeType::VampireHandToHand;
+             { auto Record = Player->GetCombatModeState(); Record.Mode = ECombatModeType::VampireHandToHand; Player->SetCombatModeState(Record); }
              Perk("CharDev.SwordFollowUp");
          },
          EAttackType::First,
@@ -577,7 +578,7 @@ TEST_F(PlayerAttackTest, TheContextOfAnAttackFollowsTheTargetPerksAndComboWindow
          [&] {
              CombatTestHelpers::SetWindow(*Player, &FCombatWindows::bComboWindowOpen, true);
              Player->CurrentAttack.AttackType = EAttackType::Pirouette;
-             Player->LastMissAttackTime = float(World()->GetTimeSeconds()) - 1.0f;
+             { auto Record = Player->GetAttackQueue(); Record.LastMissAttackTime = float(World()->GetTimeSeconds()) - 1.0f; Player->SetAttackQueue(Record); }
          },
          EAttackType::Base,
          {},
@@ -590,13 +591,13 @@ TEST_F(PlayerAttackTest, TheContextOfAnAttackFollowsTheTargetPerksAndComboWindow
          EAttackType::Miss,
          {"Combat.AttackAfterMiss"},
          {}},
-        {"a new direction chosen by the stick", [&] { Player->LastAttackDirection = EWeaponSwingDirection::Top; }, EAttackType::First,
+        {"a new direction chosen by the stick", [&] { { auto Record = Player->GetAttackQueue(); Record.LastDirection = EWeaponSwingDirection::Top; Player->SetAttackQueue(Record); } }, EAttackType::First,
          {"Combat.AttackNewManualDirection"}, {}},
         {"after a miss within its cooldown",
          [&] {
              CombatTestHelpers::SetWindow(*Player, &FCombatWindows::bComboWindowOpen, true);
              Player->CurrentAttack.Direction = EWeaponSwingDirection::Top;
-             Player->LastMissAttackTime = float(World()->GetTimeSeconds()) - Config->SpecialAttackAfterMissCooldown + 0.5f;
+             { auto Record = Player->GetAttackQueue(); Record.LastMissAttackTime = float(World()->GetTimeSeconds()) - Config->SpecialAttackAfterMissCooldown + 0.5f; Player->SetAttackQueue(Record); }
          },
          EAttackType::Base,
          {},
@@ -670,17 +671,17 @@ TEST_F(PlayerAttackTest, TheContextOfAnAttackFollowsTheTargetPerksAndComboWindow
         Defender.Combat->bStub = true;
         Defender.Combat->CurrentState = ECombatState::Idle;
         Config->FollowUpMaxEnemyPredictedDistance = 260.0f;
-        Player->CurrentCombatMode = ECombatModeType::HandToHand;
+        { auto Record = Player->GetCombatModeState(); Record.Mode = ECombatModeType::HandToHand; Player->SetCombatModeState(Record); }
         Player->CurrentState = ECombatState::Idle;
         Player->CurrentAttack = FAttackData();
         Player->CurrentAttack.Direction = EWeaponSwingDirection::Left;
-        Player->LastAttackDirection = EWeaponSwingDirection::Left;
+        { auto Record = Player->GetAttackQueue(); Record.LastDirection = EWeaponSwingDirection::Left; Player->SetAttackQueue(Record); }
         CombatTestHelpers::SetWindow(*Player, &FCombatWindows::bComboWindowOpen, false);
         CombatTestHelpers::SetCounterLatches(*Player, &FCombatCounterLatches::bParryStunLatch, false);
         CombatTestHelpers::SetAttackExecution(*Player, &FCombatAttackExecution::AttackPerformedTime, float(World()->GetTimeSeconds()) - 0.2f);
         CombatTestHelpers::SetActivityTime(*Player, &FCombatActivityTimes::LastDefenseTime, -1000.0f);
         CombatTestHelpers::SetActivityTime(*Player, &FCombatActivityTimes::LastHitTime, -1000.0f);
-        Player->LastMissAttackTime = -1000.0f;
+        { auto Record = Player->GetAttackQueue(); Record.LastMissAttackTime = -1000.0f; Player->SetAttackQueue(Record); }
         Stick(0.0, 0.8);
         Case.Arrange();
         ASSERT_TRUE(Player->QueueAttack(FGameplayTagContainer())) << Case.Name;
@@ -705,7 +706,7 @@ TEST_F(PlayerAttackTest, TheDistanceTagIsTheLargestThresholdNotAboveTheDistance)
     auto* Mode = NewObject<UCombatMode>(World());
     Mode->TagsByDistance = {{150.0f, Tag("Combat.ActionDirection.Top")}, {300.0f, Tag("Combat.ActionDirection.Bottom")}};
     Config->CombatModes[ECombatModeType::Sword] = Mode;
-    Player->CurrentCombatMode = ECombatModeType::Sword;
+    { auto Record = Player->GetCombatModeState(); Record.Mode = ECombatModeType::Sword; Player->SetCombatModeState(Record); }
     struct FCase
     {
         float Distance;
@@ -794,8 +795,8 @@ TEST_F(PlayerFinisherTest, AFinisherIsOfferedOnlyWhenEveryConditionHolds)
     const FCase Cases[] = {
         {"every condition", [] {}, true},
         {"health exactly at the threshold", [&] { Health(0.3f); }, false},
-        {"an attack on the player 5 s ago", [&] { Player->CurrentAttacksOnMe[Defender.Combat] = World()->GetTimeSeconds() - 5.0; }, false},
-        {"an attack on the player 11 s ago", [&] { Player->CurrentAttacksOnMe[Defender.Combat] = World()->GetTimeSeconds() - 11.0; }, true},
+        {"an attack on the player 5 s ago", [&] { { auto Record = Player->GetAttackers(); Record.AttacksOnMe[Defender.Combat] = World()->GetTimeSeconds() - 5.0; Player->SetAttackers(Record); } }, false},
+        {"an attack on the player 11 s ago", [&] { { auto Record = Player->GetAttackers(); Record.AttacksOnMe[Defender.Combat] = World()->GetTimeSeconds() - 11.0; Player->SetAttackers(Record); } }, true},
         {"not marked finishable", [&] { EnemyBoard->Combat.bCanBeFinished = false; }, false},
         {"configuration forbids", [&] { EnemyStub->AIConfigClass = UUnfinishableAIConfig::StaticClass(); }, false},
         {"immortal", [&] { Theirs->AddLooseGameplayTag(Tag("Effect.Immortality")); }, false},
@@ -814,7 +815,7 @@ TEST_F(PlayerFinisherTest, AFinisherIsOfferedOnlyWhenEveryConditionHolds)
     for (const FCase& Case : Cases)
     {
         Health(0.2f);
-        Player->CurrentAttacksOnMe.clear();
+        { auto Record = Player->GetAttackers(); Record.AttacksOnMe.clear(); Player->SetAttackers(Record); }
         EnemyBoard->Combat.bCanBeFinished = true;
         EnemyStub->AIConfigClass = UFinishableAIConfig::StaticClass();
         Defender.Combat->bStub = true;
@@ -828,9 +829,9 @@ TEST_F(PlayerFinisherTest, AFinisherIsOfferedOnlyWhenEveryConditionHolds)
         Case.Arrange();
         EXPECT_EQ(Player->CanPerformFinisherOnLockTarget(), Case.bOffered) << Case.Name;
     }
-    Player->CurrentAttacksOnMe[Defender.Combat] = World()->GetTimeSeconds() - 11.0;
+    { auto Record = Player->GetAttackers(); Record.AttacksOnMe[Defender.Combat] = World()->GetTimeSeconds() - 11.0; Player->SetAttackers(Record); }
     Player->CanPerformFinisherOnLockTarget();
-    EXPECT_TRUE(Player->CurrentAttacksOnMe.empty()) << "attacks older than 10 s are forgotten";
+    EXPECT_TRUE(Player->GetAttackers().AttacksOnMe.empty()) << "attacks older than 10 s are forgotten";
 }
 
 TEST_F(PlayerFinisherTest, TheLeastPlayedFinisherIsDrawnAndRunsUntilItsMontageEnds)
@@ -838,12 +839,12 @@ TEST_F(PlayerFinisherTest, TheLeastPlayedFinisherIsDrawnAndRunsUntilItsMontageEn
     const FGameplayTag Body = Tag("Finisher.Sword.Body");
     const FGameplayTag Head = Tag("Finisher.Sword.Head");
     const FGameplayTag Spine = Tag("Finisher.Sword.Spine");
-    Player->PlayedFinishers = {{Body, 2}, {Spine, 1}};
+    { auto Record = Player->GetFinishers(); Record.Played = {{Body, 2}, {Spine, 1}}; Player->SetFinishers(Record); }
     ASSERT_TRUE(Player->PerformFinisher(Defender.Combat));
-    EXPECT_EQ(Player->PlayedFinishers[Head], 1) << "never played: the only candidate";
+    EXPECT_EQ(Player->GetFinishers().Played.at(Head), 1) << "never played: the only candidate";
     EXPECT_TRUE(EnemyBoard->Tags.HasTagExact(Tag("OstraAI.Flag.KilledBrutally"))) << "a head finisher";
     EXPECT_TRUE(Player->IsDuringFinisher());
-    EXPECT_EQ(Player->OpponentBeingKilledByFinisher.Get(), Defender.Character);
+    EXPECT_EQ(Player->GetFinishers().Opponent.Get(), Defender.Character);
     EXPECT_EQ(Player->GetBodyEffects().CollisionSuspensionCount, 1);
     EXPECT_TRUE(Abilities()->HasMatchingGameplayTag(Tag("OstraAI.CharacterState.Finisher")));
     EXPECT_TRUE(HeroAnim->Montage_IsPlaying(HeroAnimations->Finishers[Head]));
@@ -859,20 +860,20 @@ TEST_F(PlayerFinisherTest, TheLeastPlayedFinisherIsDrawnAndRunsUntilItsMontageEn
     EXPECT_FALSE(Player->IsDuringFinisher());
     EXPECT_EQ(Player->GetBodyEffects().CollisionSuspensionCount, 0);
     EXPECT_FALSE(Abilities()->HasMatchingGameplayTag(Tag("OstraAI.CharacterState.Finisher")));
-    EXPECT_EQ(Player->OpponentBeingKilledByFinisher.Get(), nullptr);
+    EXPECT_EQ(Player->GetFinishers().Opponent.Get(), nullptr);
     Player->EndFinisher();
     EXPECT_EQ(Player->GetBodyEffects().CollisionSuspensionCount, 0) << "never below 0";
 
     // Among equally played finishers each is drawn, and a body finisher does not kill brutally.
     EnemyBoard->Tags = FGameplayTagContainer();
-    Player->PlayedFinishers = {{Head, 5}};
+    { auto Record = Player->GetFinishers(); Record.Played = {{Head, 5}}; Player->SetFinishers(Record); }
     std::set<FGameplayTag> Drawn;
     for (int32 I = 0; I < 40; ++I)
     {
-        const auto Before = Player->PlayedFinishers;
-        Player->PlayedFinishers = {{Head, 5}};
+        const auto Before = Player->GetFinishers().Played;
+        { auto Record = Player->GetFinishers(); Record.Played = {{Head, 5}}; Player->SetFinishers(Record); }
         ASSERT_TRUE(Player->PerformFinisher(Defender.Combat));
-        for (const auto& [Id, Count] : Player->PlayedFinishers)
+        for (const auto& [Id, Count] : Player->GetFinishers().Played)
         {
             if (Count == 1)
             {
@@ -927,7 +928,7 @@ TEST_F(PlayerAttackTest, TheAttackPlayRateIsTheCurvesTimesTheMontageRateTimesThe
     Mode->AllAttackPlayRateCurve = Line(Mode, 2.0f, 2.0f);
     Mode->MetricsScalingSettings.AttackPlayrate = 0.5f;
     Config->CombatModes[ECombatModeType::HandToHand] = Mode;
-    Player->CurrentCombatMode = ECombatModeType::HandToHand;
+    { auto Record = Player->GetCombatModeState(); Record.Mode = ECombatModeType::HandToHand; Player->SetCombatModeState(Record); }
     // Two sections; the second has no length (it starts where the montage ends).
     SwingMontage->bEnableAutoBlendOut = false;
     SwingMontage->CompositeSections = {FCompositeSection{FName("Swing"), 0.0f, FName()}, FCompositeSection{FName("End"), 1.0f, FName()}};
@@ -936,7 +937,7 @@ TEST_F(PlayerAttackTest, TheAttackPlayRateIsTheCurvesTimesTheMontageRateTimesThe
     QueueAndPerform();
     ASSERT_TRUE(HeroAnim->Montage_IsPlaying(SwingMontage));
     EXPECT_FLOAT_EQ(HeroAnim->Montage_GetPlayRate(SwingMontage), 1.0f * 2.0f * 0.5f) << "started at E at 0 times F";
-    Player->AttackPlayRateFactor = 2.0f;
+    { auto Record = Player->GetAttackQueue(); Record.PlayRateFactor = 2.0f; Player->SetAttackQueue(Record); }
     Player->CurrentState = ECombatState::Startup;
 
     struct FCase
@@ -991,8 +992,8 @@ TEST_F(PlayerAttackTest, PerformingAnAttackCountsRepeatsAndReportsToTheAI)
 {
     Stick(0.0, 0.8);
     QueueAndPerform();
-    EXPECT_EQ(Player->LastAttackDirection, EWeaponSwingDirection::Left);
-    EXPECT_EQ(Player->SameDirectionRepeatCount, 0);
+    EXPECT_EQ(Player->GetAttackQueue().LastDirection, EWeaponSwingDirection::Left);
+    EXPECT_EQ(Player->GetAttackQueue().SameDirectionRepeatCount, 0);
     EXPECT_TRUE(Player->GetAttackExecution().CurrentAttackTarget == Defender.Combat);
     const auto Count = [&](const char* EventTag) {
         return std::count_if(AI()->Reported.begin(), AI()->Reported.end(), [&](const auto& Entry) { return Entry.Event.EventTag == Tag(EventTag); });
@@ -1014,23 +1015,23 @@ TEST_F(PlayerAttackTest, PerformingAnAttackCountsRepeatsAndReportsToTheAI)
     Player->CurrentState = ECombatState::Idle;
     CombatTestHelpers::SetWindow(*Player, &FCombatWindows::bComboWindowOpen, true);
     QueueAndPerform();
-    EXPECT_EQ(Player->SameDirectionRepeatCount, 1);
+    EXPECT_EQ(Player->GetAttackQueue().SameDirectionRepeatCount, 1);
     Stick(-0.8, 0.0);
     Player->CurrentState = ECombatState::Idle;
     QueueAndPerform();
-    EXPECT_EQ(Player->LastAttackDirection, EWeaponSwingDirection::Top);
-    EXPECT_EQ(Player->SameDirectionRepeatCount, 0);
+    EXPECT_EQ(Player->GetAttackQueue().LastDirection, EWeaponSwingDirection::Top);
+    EXPECT_EQ(Player->GetAttackQueue().SameDirectionRepeatCount, 0);
 }
 
 TEST_F(PlayerAttackTest, WarnedEnemiesAreToldWhenTheWarningEnds)
 {
     CombatTestHelpers::SetProperty(*Player, "AttackWarningRange", 500.0f);
     Player->WarnEnemiesInRange();
-    ASSERT_THAT(Player->WarnedEnemies, ::testing::Contains(Defender.Combat));
-    const size_t Warned = Player->WarnedEnemies.size();
+    ASSERT_THAT(Player->GetAttackers().Warned, ::testing::Contains(Defender.Combat));
+    const size_t Warned = Player->GetAttackers().Warned.size();
     Player->WarnEnemiesInRange();
-    EXPECT_EQ(Player->WarnedEnemies.size(), Warned) << "each once";
+    EXPECT_EQ(Player->GetAttackers().Warned.size(), Warned) << "each once";
     Player->ReleaseWarnedEnemies();
-    EXPECT_TRUE(Player->WarnedEnemies.empty());
+    EXPECT_TRUE(Player->GetAttackers().Warned.empty());
 }
 } // namespace

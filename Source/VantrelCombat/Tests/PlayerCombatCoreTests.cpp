@@ -107,7 +107,7 @@ public:
         Mark(!IsCombatMovementRequested(), "2");
         Mark(Character && !Character->GetCharacterMovement()->bAllowPhysicsRotationDuringAnimRootMotion, "4");
         Mark(LockOn.DetachedSearchCountdown < 10.0f, "5");
-        Mark(!bIsDuringFinisher, "8");
+        Mark(!IsDuringFinisher(), "8");
         Log.push_back(FString(Step) + " after " + (Done.empty() ? FString("none") : Done));
     }
     bool bRecording = false;
@@ -214,7 +214,7 @@ TEST_F(PlayerCombatCoreTest, CombatModeFollowsStanceFormAndForcedFistfight)
             Component->Deactivate();
         }
         Component->UpdateCombatMode(nullptr);
-        EXPECT_EQ(Component->CurrentCombatMode, Case.Mode);
+        EXPECT_EQ(Component->GetCombatMode(), Case.Mode);
         EXPECT_EQ(PlayerStub->CurrentWeaponTag, Case.WeaponTag ? Tag(Case.WeaponTag) : FGameplayTag());
 
         // The mode that is already current is not announced again.
@@ -311,7 +311,7 @@ TEST_F(PlayerCombatCoreTest, DeferredStartLocksOntoTheFirstAggressiveEnemy)
     Gone.Pawn->Destroy();
     PlayerBoard->Combat.bInCombat = true;
     Component->OnCombatStarted();
-    EXPECT_EQ(Component->CurrentLockTarget.Get(), Enemy.Combat);
+    EXPECT_EQ(Component->GetLockTarget().Get(), Enemy.Combat);
 }
 
 TEST_F(PlayerCombatCoreTest, CombatEndWaitsForTheActionToFinish)
@@ -369,10 +369,10 @@ TEST_F(PlayerCombatCoreTest, HandToHandToggleTakesAndLeavesTheFistStance)
     Component->ToggleHandToHand();
     EXPECT_TRUE(Component->IsActive());
     EXPECT_TRUE(Component->IsInFistfightMode());
-    EXPECT_EQ(Component->CurrentCombatMode, ECombatModeType::HandToHand);
+    EXPECT_EQ(Component->GetCombatMode(), ECombatModeType::HandToHand);
     Component->ToggleHandToHand();
     EXPECT_FALSE(Component->IsActive());
-    EXPECT_EQ(Component->CurrentCombatMode, ECombatModeType::None);
+    EXPECT_EQ(Component->GetCombatMode(), ECombatModeType::None);
 
     // Refused while combat is blocked, in forced fistfight or synchronised.
     Component->BlockCombat();
@@ -388,7 +388,7 @@ TEST_F(PlayerCombatCoreTest, ForcedFistfightHoldsTheComponentActiveUntilReleased
 {
     Component->SetForcedFistfight(true);
     EXPECT_TRUE(Component->IsActive());
-    EXPECT_EQ(Component->CurrentCombatMode, ECombatModeType::Fistfight);
+    EXPECT_EQ(Component->GetCombatMode(), ECombatModeType::Fistfight);
     Component->ToggleHandToHand();
     EXPECT_TRUE(Component->IsActive()) << "toggles are refused";
     Component->OnCombatEnded();
@@ -475,7 +475,7 @@ TEST_F(PlayerCombatUpdateOrderTest, TheUpdateRunsItsStepsInOrder)
     Component->ToggleHandToHand();
     ASSERT_TRUE(Component->IsActive());
     Component->SetLockTarget(Enemy.Combat);
-    ASSERT_EQ(Component->CurrentLockTarget.Get(), Enemy.Combat);
+    ASSERT_EQ(Component->GetLockTarget().Get(), Enemy.Combat);
     Component->PlayerEvents.OnFocusOnHelperChanged.AddUnique(
         decltype(Component->PlayerEvents.OnFocusOnHelperChanged)::FDelegate::Create(Recorder, FName("OnHelperChanged"), &UPlayerCoreOrderRecorder::OnHelperChanged));
 
@@ -489,11 +489,11 @@ TEST_F(PlayerCombatUpdateOrderTest, TheUpdateRunsItsStepsInOrder)
     Character->GetCharacterMovement()->bAllowPhysicsRotationDuringAnimRootMotion = true;
     Enemy.Board->ActionTags.AddTag(Tag("OstraAI.Action.Defense.Dodge"));
     // 5: the detached camera searches while the player's agent fights.
-    Component->bCameraDetachedFromTarget = true;
+    { auto Record = Component->GetLockTargets(); Record.bCameraDetached = true; Component->SetLockTargets(Record); }
     PlayerStub->bInCombat = true;
-    Component->LockOn.DetachedSearchCountdown = 10.0f;
+    { auto Record = Component->GetLockOn(); Record.DetachedSearchCountdown = 10.0f; Component->SetLockOn(Record); }
     // 8: a finisher whose montage no longer plays.
-    Component->bIsDuringFinisher = true;
+    { auto Record = Component->GetFinishers(); Record.bInProgress = true; Component->SetFinishers(Record); }
     // 9: out of the fight past the auto-unequip delay.
     IConsoleVariable* Delay = CVarAutoUnequipDelay.AsVariable();
     Delay->Set("0.05");
@@ -514,9 +514,9 @@ TEST_F(PlayerCombatCoreTest, TagHandlersAndSmallQueries)
     // The camera-detach block clears the flag when added and when removed.
     for (int32 Count : {1, 0})
     {
-        Component->bCameraDetachedFromTarget = true;
+        { auto Record = Component->GetLockTargets(); Record.bCameraDetached = true; Component->SetLockTargets(Record); }
         Count ? AddTag("Combat.BlockCameraDetach") : RemoveTag("Combat.BlockCameraDetach");
-        EXPECT_FALSE(Component->bCameraDetachedFromTarget) << Count;
+        EXPECT_FALSE(Component->IsCameraDetachedFromTarget()) << Count;
     }
     AddTag("Character.IsInCombat");
     EXPECT_TRUE(Component->HasInCombatTag());
@@ -686,7 +686,7 @@ TEST_F(PlayerCombatCoreTest, CombatStartAndEndSetTheFightsEffectsAndAttributes)
     EXPECT_EQ(Count(UPlayerCoreEffectiveEffect::StaticClass()), 1);
 
     Component->OnCombatEnded();
-    EXPECT_TRUE(Component->bCombatEnded);
+    EXPECT_TRUE(Component->GetCombatModeState().bEnded);
     EXPECT_EQ(Count(UPlayerCoreEffectiveEffect::StaticClass()), 0);
     EXPECT_EQ(Count(UPlayerCoreEndedEffect::StaticClass()), 1);
     EXPECT_EQ(Count(UPlayerCoreStartedEffect::StaticClass()), 1) << "only the ended effect remains";
@@ -729,7 +729,7 @@ TEST_F(PlayerCombatCoreTest, HandToHandWeaponsFollowTheForm)
         Component->Activate(false);
         EXPECT_TRUE(Component->SpawnHandToHandWeapons());
         EXPECT_EQ(Component->GetCurrentWeaponAnimationType(), Case.Style);
-        EXPECT_EQ(Component->CurrentCombatMode, Case.Mode);
+        EXPECT_EQ(Component->GetCombatMode(), Case.Mode);
         ASSERT_EQ(Component->GetWeaponState().SpawnedWeapons.size(), 2u);
         for (const auto& [Slot, Weapon] : Component->GetWeaponState().SpawnedWeapons)
         {

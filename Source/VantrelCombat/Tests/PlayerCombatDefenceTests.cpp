@@ -189,7 +189,7 @@ TEST_F(PlayerCombatDefenceTest, TheDefenceFollowsItsStepsInOrder)
         Case.Arrange();
         Combat_->SetCurrentState(Case.State);
         Combat_->BlockingDirection = Case.Guard;
-        Combat_->Guard.PreviousDirection = Case.Previous;
+        { auto Record = Combat_->GetGuard(); Record.PreviousDirection = Case.Previous; Combat_->SetGuard(Record); }
         CombatTestHelpers::EditDefenceMemory(*Combat_, [&](FCombatDefenceMemory& R) { R.BlockingDirectionChangeTimes[Case.Previous] = Now() - Case.PreviousAge; });
         CombatTestHelpers::EditDefenceMemory(*Combat_, [&](FCombatDefenceMemory& R) { R.BlockingDirectionChangeTimes[Case.Guard] = Now() - Case.GuardAge; });
         Enemy->ParryWindowStart = Now() - Case.WindowAge;
@@ -287,13 +287,13 @@ TEST_F(PlayerCombatDefenceTest, TheCombatForwardDirectionLeansTowardsTheLockTarg
     EXPECT_NEAR(Plain.Z, 0.0, 1e-6) << "flattened to the ground";
 
     // The enemy stands 200 ahead on +X: half way between +Y and +X.
-    Combat_->CurrentLockTarget = Enemy;
+    { auto Record = Combat_->GetLockTargets(); Record.Lock = Enemy; Combat_->SetLockTargets(Record); }
     const FVector Leaning = Combat_->GetCombatForwardDirection();
     const double Expected = std::sqrt(0.5);
     EXPECT_NEAR(Leaning.X, Expected, 1e-6);
     EXPECT_NEAR(Leaning.Y, Expected, 1e-6);
 
-    Combat_->bCameraDetachedFromTarget = true;
+    { auto Record = Combat_->GetLockTargets(); Record.bCameraDetached = true; Combat_->SetLockTargets(Record); }
     EXPECT_NEAR(Combat_->GetCombatForwardDirection().Y, 1.0, 1e-6) << "a detached camera keeps the control direction outside an attack";
     Combat_->SetCurrentState(ECombatState::Active);
     EXPECT_NEAR(Combat_->GetCombatForwardDirection().X, Expected, 1e-6);
@@ -307,7 +307,7 @@ TEST_F(PlayerCombatDefenceTest, TheAttackerIsInFrontWithinSixtyDegrees)
 {
     World()->GetFirstPlayerController()->SetControlRotation(FRotator(0.0, 0.0, 0.0));
     EXPECT_FALSE(Combat_->IsAttackerInFrontOfMe()) << "no attacker";
-    Combat_->CurrentlyAttackingEnemy = Enemy;
+    { auto Record = Combat_->GetAttackers(); Record.Enemy = Enemy; Combat_->SetAttackers(Record); }
     EXPECT_TRUE(Combat_->IsAttackerInFrontOfMe());
     World()->GetFirstPlayerController()->SetControlRotation(FRotator(0.0, 61.0, 0.0));
     EXPECT_FALSE(Combat_->IsAttackerInFrontOfMe());

@@ -224,7 +224,7 @@ TEST_F(PlayerCombatEventsTest, AParriedBossIsNeverStunned)
     SetAttribute(UCharDevAttributeSet::GetParryStunChanceAttribute(), 0.5f);
     EXPECT_EQ(Receive(EDefenseType::Parry).Action, Combat_->ParryAction);
     EXPECT_THAT(Enemy->StunChances, testing::ElementsAre(0.5f));
-    EXPECT_EQ(Combat_->ParryCount, 1);
+    EXPECT_EQ(Combat_->GetCounts().Parries, 1);
 
     EnemyPawn->AbilitySystem->AddLooseGameplayTag(Tag("Stats.IsBoss"));
     Receive(EDefenseType::Parry);
@@ -233,13 +233,13 @@ TEST_F(PlayerCombatEventsTest, AParriedBossIsNeverStunned)
     EnemyPawn->AbilitySystem->AddLooseGameplayTag(Tag("Character.State.Stun"));
     Receive(EDefenseType::Parry);
     EXPECT_THAT(Enemy->StunChances, testing::ElementsAre(0.5f)) << "already stunned";
-    EXPECT_EQ(Combat_->ParryCount, 3);
+    EXPECT_EQ(Combat_->GetCounts().Parries, 3);
 
     Receive(EDefenseType::None);
-    EXPECT_EQ(Combat_->ParryCount, 0) << "a hit taken resets the parries";
+    EXPECT_EQ(Combat_->GetCounts().Parries, 0) << "a hit taken resets the parries";
     EXPECT_EQ(Combat_->GetLastReceivedAttackDirection(), EWeaponSwingDirection::Left);
     EXPECT_TRUE(Combat()->bPlayerEngaged);
-    EXPECT_EQ(Combat_->CurrentLockTarget.Get(), Enemy) << "the attacker becomes the lock target";
+    EXPECT_EQ(Combat_->GetLockTarget().Get(), Enemy) << "the attacker becomes the lock target";
 }
 
 TEST_F(PlayerCombatEventsTest, APendingParryWindowThatNeverOpensIsDroppedAfterThreeSeconds)
@@ -267,7 +267,7 @@ TEST_F(PlayerCombatEventsTest, APendingParryWindowThatNeverOpensIsDroppedAfterTh
     Combat_->UpdatePendingParryWindows();
     EXPECT_TRUE(Combat_->GetPendingParryWindows().empty());
     EXPECT_THAT(Opened, testing::ElementsAre(Opening)) << "a dropped window never opens";
-    EXPECT_EQ(Combat_->CurrentAttacksOnMe.size(), 2u) << "the attacks themselves are still on";
+    EXPECT_EQ(Combat_->GetAttackers().AttacksOnMe.size(), 2u) << "the attacks themselves are still on";
 }
 
 TEST_F(PlayerCombatEventsTest, AnEnemyAttackIsFollowedFromItsAnnouncementToItsEnd)
@@ -284,14 +284,14 @@ TEST_F(PlayerCombatEventsTest, AnEnemyAttackIsFollowedFromItsAnnouncementToItsEn
     Combat_->OnNPCAttackEvent(NpcAttack("OstraAI.Event.NPCAttackStarted", false, false));
     EXPECT_TRUE(Heard.empty()) << "neither flag: not for the player";
     Combat_->OnNPCAttackEvent(NpcAttack("OstraAI.Event.NPCAttackStarted", true, true));
-    EXPECT_TRUE(Combat_->bAttackNoticed);
-    EXPECT_EQ(Combat_->CurrentlyAttackingEnemy.Get(), Enemy);
-    EXPECT_EQ(Combat_->CurrentAttacksOnMe.count(Enemy), 1u);
+    EXPECT_TRUE(Combat_->GetAttackers().bAttackNoticed);
+    EXPECT_EQ(Combat_->GetAttackers().Enemy.Get(), Enemy);
+    EXPECT_EQ(Combat_->GetAttackers().AttacksOnMe.count(Enemy), 1u);
 
     // The lock target's own end of attack ends it once; the AI's later report finds nothing bound.
     Enemy->Events.OnAttackFinishedNative.Broadcast(AttackFrom(Enemy));
-    EXPECT_EQ(Combat_->CurrentlyAttackingEnemy.Get(), nullptr);
-    EXPECT_EQ(Combat_->CurrentAttacksOnMe.count(Enemy), 0u);
+    EXPECT_EQ(Combat_->GetAttackers().Enemy.Get(), nullptr);
+    EXPECT_EQ(Combat_->GetAttackers().AttacksOnMe.count(Enemy), 0u);
     EXPECT_EQ(Enemy->SlowdownsRemoved, 1);
     Enemy->Events.OnAttackFinishedNative.Broadcast(AttackFrom(Enemy));
     Combat_->OnNPCAttackEvent(NpcAttack("OstraAI.Event.NPCAttackPerformed", false, true));
@@ -312,7 +312,7 @@ TEST_F(PlayerCombatEventsTest, AKillRestoresStaminaAndSaysSoOnlyWithTheStatsSwit
         EXPECT_THAT(AppliedToPlayer(Stamina), testing::ElementsAre(testing::FloatEq(20.0f)));
         EXPECT_FALSE(Log.Contains("Player Stamina regen on kill"));
     }
-    EXPECT_EQ(Combat_->KillCount, 1);
+    EXPECT_EQ(Combat_->GetCounts().Kills, 1);
     CVarPrintStaminaRegenerationStats->Set("1");
     CombatTestHelpers::EditDefenceMemory(*Enemy, [](FCombatDefenceMemory& R) { R.LastDamageTags.AddTag(Tag("OstraAI.Weapon.Claws")); });
     {
@@ -328,7 +328,7 @@ TEST_F(PlayerCombatEventsTest, AKillRestoresStaminaAndSaysSoOnlyWithTheStatsSwit
     Combat_->OnCharacterDied(Enemy, Enemy);
     Combat_->OnCharacterDied(Combat_, Combat_);
     EXPECT_TRUE(AppliedToPlayer(Stamina).empty()) << "not the player's kill";
-    EXPECT_EQ(Combat_->KillCount, 2);
+    EXPECT_EQ(Combat_->GetCounts().Kills, 2);
 }
 
 TEST_F(PlayerCombatEventsTest, TheAIEventsWriteTheirTextsAsWritten)
@@ -411,7 +411,7 @@ TEST_F(PlayerCombatEventsTest, TheCombatModesImpactShakeStartsOnThePlayersCamera
     auto* Camera = Cast<UCameraComponent>(Pawn->AddComponentByClass(UCameraComponent::StaticClass()));
     auto* Mode = NewObject<UCombatMode>(World());
     Config->CombatModes[ECombatModeType::Sword] = Mode;
-    Combat_->CurrentCombatMode = ECombatModeType::Sword;
+    { auto Record = Combat_->GetCombatModeState(); Record.Mode = ECombatModeType::Sword; Combat_->SetCombatModeState(Record); }
     Combat_->ShakeCamera();
     EXPECT_TRUE(Camera->GetStartedShakes().empty()) << "no shake class";
     Mode->ImpactCameraShakeAsset = UCombatMode::StaticClass();
@@ -508,7 +508,7 @@ TEST_F(PlayerCombatEventsTest, AnOpenWorldKillingHitReachesAnAgentOutOfCombatAsA
         AI()->Reported.clear();
         EnemyStub->DynamicActions.clear();
         EnemyStub->bInCombat = Case.bAgentFighting;
-        Combat_->CurrentCombatMode = Case.Mode;
+        { auto Record = Combat_->GetCombatModeState(); Record.Mode = Case.Mode; Combat_->SetCombatModeState(Record); }
         Combat_->CurrentAttack = AttackFrom(Enemy);
         Combat_->CurrentAttack.Action = Swing;
 
@@ -547,7 +547,7 @@ TEST_F(PlayerCombatEventsTest, AnOpenWorldKillingHitReachesAnAgentOutOfCombatAsA
     // Without an agent the hit changes nothing but the current attack.
     Enemy->AIStub = nullptr;
     AI()->Reported.clear();
-    Combat_->CurrentCombatMode = ECombatModeType::HandToHand;
+    { auto Record = Combat_->GetCombatModeState(); Record.Mode = ECombatModeType::HandToHand; Combat_->SetCombatModeState(Record); }
     Combat_->OnOpenWorldAbilityHit(EnemyPawn, true, HitTags);
     Combat_->OnOpenWorldAbilityHit(nullptr, true, HitTags);
     EXPECT_TRUE(AI()->Reported.empty());

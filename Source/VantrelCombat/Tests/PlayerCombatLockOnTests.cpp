@@ -100,7 +100,7 @@ protected:
         Lock = Cast<UTestPlayerCombat>(Body->AddComponentByClass(UTestPlayerCombat::StaticClass()));
         Lock->Activate(true);
         // Activation detaches the camera; the searches below start attached unless a case detaches it.
-        Lock->bCameraDetachedFromTarget = false;
+        { auto Record = Lock->GetLockTargets(); Record.bCameraDetached = false; Lock->SetLockTargets(Record); }
         Listener = NewObject<ULockOnListener>(World());
         Lock->PlayerEvents.OnLockTargetChanged.Add(decltype(Lock->PlayerEvents.OnLockTargetChanged)::FDelegate::Create(Listener, FName("OnLock"), &ULockOnListener::OnLock));
         Lock->PlayerEvents.OnViewedHittableTargetChanged.Add(
@@ -133,7 +133,7 @@ protected:
         return Result;
     }
     void Kill(const FEnemy& Who) { Who.Body->AbilitySystem->AddLooseGameplayTag(Tag("Character.State.Dead")); }
-    UCombatComponentBase* Locked() const { return Lock->CurrentLockTarget.Get(); }
+    UCombatComponentBase* Locked() const { return Lock->GetLockTarget().Get(); }
 
     UCombatConfig* Config = nullptr;
     ALockOnCharacter* Body = nullptr;
@@ -285,11 +285,11 @@ TEST_F(PlayerLockOnTest, SettingTheTargetTellsBothSidesOnceAndRefusesTheDead)
     int32 NativeChanges = 0;
     Lock->Events.OnLockChangedNative.AddLambda([&] { ++NativeChanges; });
 
-    Lock->bAttackNoticed = true;
+    { auto Record = Lock->GetAttackers(); Record.bAttackNoticed = true; Lock->SetAttackers(Record); }
     Lock->SetLockTarget(A.Combat);
     EXPECT_EQ(Locked(), A.Combat);
-    EXPECT_FALSE(Lock->bLockTargetCleared);
-    EXPECT_TRUE(Lock->LockOn.bTargetValid);
+    EXPECT_FALSE(Lock->GetLockTargets().bCleared);
+    EXPECT_TRUE(Lock->GetLockOn().bTargetValid);
     Lock->SetLockTarget(A.Combat);
     EXPECT_EQ(Listener->Locks, std::vector<UCombatComponentBase*>{A.Combat}) << "setting it again is no change";
     EXPECT_EQ(NativeChanges, 1);
@@ -307,7 +307,7 @@ TEST_F(PlayerLockOnTest, SettingTheTargetTellsBothSidesOnceAndRefusesTheDead)
     Lock->SetLockTarget(nullptr);
     EXPECT_EQ(Locked(), nullptr);
     EXPECT_FALSE(Lock->IsHardLocked());
-    EXPECT_TRUE(Lock->bLockTargetCleared);
+    EXPECT_TRUE(Lock->GetLockTargets().bCleared);
     EXPECT_EQ(Listener->Locks, (std::vector<UCombatComponentBase*>{A.Combat, B.Combat, nullptr}));
 
     // The ticket holder is never marked; the lock target is unmarked when the flag is clear.
@@ -316,20 +316,20 @@ TEST_F(PlayerLockOnTest, SettingTheTargetTellsBothSidesOnceAndRefusesTheDead)
     Lock->SetLockTarget(B.Combat);
     CombatTestHelpers::SetTicketState(*Lock, &FCombatTicketState::CurrentAttacker, B.Combat);
     Lock->MarkLockTarget();
-    Lock->bAttackNoticed = false;
+    { auto Record = Lock->GetAttackers(); Record.bAttackNoticed = false; Lock->SetAttackers(Record); }
     Lock->MarkLockTarget();
     EXPECT_EQ(MarkedB, (std::vector<bool>{true, false}));
     EXPECT_EQ(Lock->GetTargetedEnemy(), B.Combat);
 
     // The holder losing its ticket ends the notice and unmarks the lock target.
-    Lock->bAttackNoticed = true;
+    { auto Record = Lock->GetAttackers(); Record.bAttackNoticed = true; Lock->SetAttackers(Record); }
     Lock->OnAttackTicketTakenAway(B.Combat);
-    EXPECT_FALSE(Lock->bAttackNoticed);
+    EXPECT_FALSE(Lock->GetAttackers().bAttackNoticed);
     EXPECT_EQ(MarkedB, (std::vector<bool>{true, false, false}));
 
     B.Body->Destroy();
     Frame(0.0f);
-    EXPECT_FALSE(Lock->LockOn.bTargetValid) << "the target's end of play";
+    EXPECT_FALSE(Lock->GetLockOn().bTargetValid) << "the target's end of play";
 }
 
 TEST_F(PlayerLockOnTest, ADeadTargetIsReplacedByTheTicketHolderTheNearestOrTheSelectionAndStaysHardLocked)
@@ -437,11 +437,11 @@ TEST_F(PlayerLockOnTest, ADirectionalUserSwitchDetachesTheCameraUnlessBlockedAnd
     for (const FCase& Case : Cases)
     {
         Lock->SetLockTarget(A.Combat);
-        Lock->bCameraDetachedFromTarget = false;
+        { auto Record = Lock->GetLockTargets(); Record.bCameraDetached = false; Lock->SetLockTargets(Record); }
         PlayerBoard->TicketCalls.clear();
         Case.Arrange();
         Lock->SwitchLockTarget(ETargetChangeDirection::Left, 1000.0f, true);
-        EXPECT_EQ(Lock->bCameraDetachedFromTarget, Case.bDetaches) << Case.Name;
+        EXPECT_EQ(Lock->IsCameraDetachedFromTarget(), Case.bDetaches) << Case.Name;
         EXPECT_EQ(PlayerBoard->TicketCalls, Case.bDetaches ? std::vector<FString>{"Release OstraAI.Ticket.Standard"} : std::vector<FString>{}) << Case.Name;
         Lock->SetHardLock(false);
         Controller->SetCinematicMode(false, false, false, false, false);
@@ -453,10 +453,10 @@ TEST_F(PlayerLockOnTest, ADirectionalUserSwitchDetachesTheCameraUnlessBlockedAnd
 
     // The search runs while the player's agent fights: every 0.1 s, on the remembered side.
     Lock->SetLockTarget(nullptr);
-    Lock->bCameraDetachedFromTarget = false;
+    { auto Record = Lock->GetLockTargets(); Record.bCameraDetached = false; Lock->SetLockTargets(Record); }
     Body->AbilitySystem->AddLooseGameplayTag(Tag("Combat.DisablePlayerLockTargetChange"));
     EXPECT_FALSE(Lock->SwitchLockTarget(ETargetChangeDirection::Left, 1000.0f, true)) << "detached, but the change is disabled";
-    EXPECT_TRUE(Lock->bCameraDetachedFromTarget);
+    EXPECT_TRUE(Lock->IsCameraDetachedFromTarget());
     Body->AbilitySystem->RemoveLooseGameplayTag(Tag("Combat.DisablePlayerLockTargetChange"));
     Lock->UpdateDetachedCameraSearch(0.2f);
     EXPECT_EQ(Locked(), nullptr) << "the player's agent is not in combat";
@@ -466,7 +466,7 @@ TEST_F(PlayerLockOnTest, ADirectionalUserSwitchDetachesTheCameraUnlessBlockedAnd
     Lock->UpdateDetachedCameraSearch(0.06f);
     EXPECT_NE(Locked(), nullptr);
     Lock->SetHardLock(true);
-    EXPECT_FALSE(Lock->bCameraDetachedFromTarget);
+    EXPECT_FALSE(Lock->IsCameraDetachedFromTarget());
 }
 
 TEST_F(PlayerLockOnTest, TheLockIsLostOnlyToTheTargetAndRegainedAfterItsTime)
@@ -478,11 +478,11 @@ TEST_F(PlayerLockOnTest, TheLockIsLostOnlyToTheTargetAndRegainedAfterItsTime)
     EXPECT_EQ(Locked(), A.Combat) << "another enemy";
     Lock->LoseTargetLock(A.Combat, 1.0f);
     EXPECT_EQ(Locked(), nullptr);
-    EXPECT_FALSE(Lock->LockOn.bMayBeLost);
+    EXPECT_FALSE(Lock->GetLockOn().bMayBeLost);
     Frame(0.5f);
     EXPECT_EQ(Locked(), nullptr);
     Frame(0.6f);
-    EXPECT_TRUE(Lock->LockOn.bMayBeLost);
+    EXPECT_TRUE(Lock->GetLockOn().bMayBeLost);
     EXPECT_EQ(Locked(), A.Combat) << "the nearest ahead";
 }
 
@@ -514,13 +514,13 @@ TEST_F(PlayerLockOnTest, TheEnemyCountForgetsTheGoneAndTheDead)
     const FEnemy Dead = Enemy({200, 0, 0});
     const FEnemy DeadState = Enemy({300, 0, 0});
     const FEnemy Gone = Enemy({400, 0, 0});
-    Lock->AggressiveTowardsPlayer = {Alive.Combat, Dead.Combat, DeadState.Combat, Gone.Combat};
+    { auto Record = Lock->GetAttackers(); Record.Aggressive = {Alive.Combat, Dead.Combat, DeadState.Combat, Gone.Combat}; Lock->SetAttackers(Record); }
     Kill(Dead);
     DeadState.Combat->SetCurrentState(ECombatState::Dead);
     Gone.Body->Destroy();
     Frame(0.0f);
     EXPECT_EQ(Lock->GetNumberOfEnemies(), 1);
-    EXPECT_EQ(Lock->AggressiveTowardsPlayer.front().Get(), Alive.Combat);
+    EXPECT_EQ(Lock->GetAttackers().Aggressive.front().Get(), Alive.Combat);
 }
 
 TEST_F(PlayerLockOnTest, TheViewedEnemyIsRefreshedEveryFifthOfASecondWithinRangeAndAngle)
@@ -531,18 +531,18 @@ TEST_F(PlayerLockOnTest, TheViewedEnemyIsRefreshedEveryFifthOfASecondWithinRange
     Controller->PlayerCameraManager->UpdateCamera(0.0f);
     Lock->SetViewedHittableEnemyBarVisible(true);
     EXPECT_TRUE(Lock->IsViewedHittableEnemyBarVisible());
-    EXPECT_EQ(Lock->CurrentViewedHittableTarget, Side.Combat) << "within 1000 and 90 degrees";
+    EXPECT_EQ(Lock->GetLockTargets().Viewed, Side.Combat) << "within 1000 and 90 degrees";
 
     const FEnemy Ahead = Enemy({300, 0, 0});
     Frame(0.1f);
-    EXPECT_EQ(Lock->CurrentViewedHittableTarget, Side.Combat);
+    EXPECT_EQ(Lock->GetLockTargets().Viewed, Side.Combat);
     Frame(0.11f);
-    EXPECT_EQ(Lock->CurrentViewedHittableTarget, Ahead.Combat);
+    EXPECT_EQ(Lock->GetLockTargets().Viewed, Ahead.Combat);
     Lock->SetViewedHittableEnemyBarVisible(true);
     Lock->SetViewedHittableEnemyBarVisible(false);
     EXPECT_FALSE(Lock->IsViewedHittableEnemyBarVisible());
     EXPECT_EQ(Listener->Viewed, (std::vector<UCombatComponentBase*>{Side.Combat, Ahead.Combat, nullptr}));
     Frame(0.3f);
-    EXPECT_EQ(Lock->CurrentViewedHittableTarget, nullptr);
+    EXPECT_EQ(Lock->GetLockTargets().Viewed, nullptr);
 }
 } // namespace

@@ -127,12 +127,12 @@ TEST_F(SpellTest, CastingTakesUpAFightingStanceAndASelfSpellOutsideAFightLeavesT
     Activate()->EndAbility();
     // Without a sword the stance is hand to hand; a targeted spell's end keeps it.
     EXPECT_TRUE(PlayerCombat->IsActive());
-    EXPECT_EQ(PlayerCombat->CurrentCombatMode, ECombatModeType::HandToHand);
+    EXPECT_EQ(PlayerCombat->GetCombatMode(), ECombatModeType::HandToHand);
 
     UseSelfTargeting();
     USpellUnderTest* SelfCast = Activate();
     EXPECT_TRUE(PlayerCombat->IsActive()) << "a stance is on already";
-    PlayerCombat->CurrentCombatMode = ECombatModeType::Sword;
+    { auto Record = PlayerCombat->GetCombatModeState(); Record.Mode = ECombatModeType::Sword; PlayerCombat->SetCombatModeState(Record); }
     SelfCast->EndAbility();
     EXPECT_FALSE(PlayerCombat->IsActive());
     SelfCast->EndAbility();

@@ -296,10 +296,10 @@ TEST_F(StateNotifyTest, StowingTheSwordDuringAFocusAbilityAsksForItBackAndOutOfT
     ASSERT_NE(Focus, nullptr);
     Focus->SetCurrentFocusAbility(Ability);
 
-    PlayerCombat->CurrentCombatMode = ECombatModeType::HandToHand;
+    { auto Record = PlayerCombat->GetCombatModeState(); Record.Mode = ECombatModeType::HandToHand; PlayerCombat->SetCombatModeState(Record); }
     NewObject<UAnimNotify_StowWeaponSkipAnim>(World())->Notify(PlayerMesh, nullptr, FAnimNotifyEventReference());
     EXPECT_FALSE(Ability->bPending) << "bare hands: nothing to stow";
-    PlayerCombat->CurrentCombatMode = ECombatModeType::Sword;
+    { auto Record = PlayerCombat->GetCombatModeState(); Record.Mode = ECombatModeType::Sword; PlayerCombat->SetCombatModeState(Record); }
     NewObject<UAnimNotify_StowWeaponSkipAnim>(World())->Notify(PlayerMesh, nullptr, FAnimNotifyEventReference());
     EXPECT_TRUE(Ability->bPending);
     EXPECT_EQ(Player->AbilitySystem->GetTagCount(TAG_Abilities_WeaponStow_SkipAnim), 0) << "held for the toggle only";
@@ -345,8 +345,8 @@ TEST_F(StateNotifyTest, RepeatingThePreviousAttackNeedsTheSwitchTheDifficultysRi
         SCOPED_TRACE(Case.Name);
         Difficulty->ActionDifficulties[Combat()->GetActionDifficultyLevel()].bAlwaysRiposteAfterAttackParry = Case.bAlwaysRiposte;
         PlayerCombat->SetActive(Case.bActive);
-        PlayerCombat->QueuedAttack = FQueuedAttack();
-        PlayerCombat->PreviousQueuedAttack = FQueuedAttack{1.0, EWeaponSwingDirection::Left, FGameplayTagContainer(Previous)};
+        { auto Record = PlayerCombat->GetAttackQueue(); Record.Queued = FQueuedAttack(); PlayerCombat->SetAttackQueue(Record); }
+        { auto Record = PlayerCombat->GetAttackQueue(); Record.Previous = FQueuedAttack{1.0, EWeaponSwingDirection::Left, FGameplayTagContainer(Previous)}; PlayerCombat->SetAttackQueue(Record); }
         auto* Repeat = NewObject<UAnimNotify_RepeatPreviousAttackWithTags>(World());
         Repeat->bEnabled = Case.bEnabled;
         Repeat->NotifyData.bUseOnlyWithAttackParryDifficultyOption = Case.bOnlyWithOption;
@@ -354,14 +354,14 @@ TEST_F(StateNotifyTest, RepeatingThePreviousAttackNeedsTheSwitchTheDifficultysRi
         Repeat->Notify(PlayerMesh, nullptr, FAnimNotifyEventReference());
         if (Case.bRepeats)
         {
-            EXPECT_EQ(PlayerCombat->QueuedAttack.Direction, EWeaponSwingDirection::Left);
-            EXPECT_TRUE(PlayerCombat->QueuedAttack.GameplayTags.HasTagExact(Previous));
-            EXPECT_TRUE(PlayerCombat->QueuedAttack.GameplayTags.HasTagExact(Added));
+            EXPECT_EQ(PlayerCombat->GetAttackQueue().Queued.Direction, EWeaponSwingDirection::Left);
+            EXPECT_TRUE(PlayerCombat->GetAttackQueue().Queued.GameplayTags.HasTagExact(Previous));
+            EXPECT_TRUE(PlayerCombat->GetAttackQueue().Queued.GameplayTags.HasTagExact(Added));
         }
         else
         {
-            EXPECT_TRUE(PlayerCombat->QueuedAttack.GameplayTags.IsEmpty());
-            EXPECT_EQ(PlayerCombat->PreviousQueuedAttack.Direction, EWeaponSwingDirection::Left) << "kept for a later repeat";
+            EXPECT_TRUE(PlayerCombat->GetAttackQueue().Queued.GameplayTags.IsEmpty());
+            EXPECT_EQ(PlayerCombat->GetAttackQueue().Previous.Direction, EWeaponSwingDirection::Left) << "kept for a later repeat";
         }
     }
     Combat()->bIsInCombat = false;

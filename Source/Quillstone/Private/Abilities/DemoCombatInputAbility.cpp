@@ -27,7 +27,7 @@ void UDemoCombatInputAbility::OnHandToHandInput(UPlayerCombatComponent& Combat, 
     if (Combat.IsActive() && Combat.IsInFistfightMode())
     {
         Combat.SpawnHandToHandWeapons();
-        QS_LOG(LogDemoCombat, Display, "Player combat mode: %s, %d weapons", EnumName(Combat.CurrentCombatMode).c_str(), int32(Combat.GetWeaponState().SpawnedWeapons.size()));
+        QS_LOG(LogDemoCombat, Display, "Player combat mode: %s, %d weapons", EnumName(Combat.GetCombatMode()).c_str(), int32(Combat.GetWeaponState().SpawnedWeapons.size()));
     }
 }
 

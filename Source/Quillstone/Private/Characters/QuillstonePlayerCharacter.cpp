@@ -1069,7 +1069,7 @@ void AQuillstonePlayerCharacter::MoveAlong(bool bRight, float Value)
 {
     // In combat the player moves relative to its fight, not to the camera, and at the combat's pace. The component
     // is active from the start, so being in combat also takes a combat mode.
-    if (CombatComponent && CombatComponent->IsActive() && CombatComponent->CurrentCombatMode != ECombatModeType::None)
+    if (CombatComponent && CombatComponent->IsActive() && CombatComponent->GetCombatMode() != ECombatModeType::None)
     {
         const FVector Reference = CombatComponent->GetMovementReferenceDirection();
         const FVector Direction = bRight ? FRotator(0.0, 90.0, 0.0).RotateVector(Reference) : Reference;
@@ -1107,7 +1107,7 @@ void AQuillstonePlayerCharacter::DebugKillNearbyEnemies(uint8 Mode)
     const FVector Origin = RootLocation(PlayerPawn);
 
     std::vector<AActor*> Candidates;
-    const UCombatComponentBase* Target = (Mode == 0 && CombatComponent) ? CombatComponent->CurrentLockTarget.Get() : nullptr;
+    const UCombatComponentBase* Target = (Mode == 0 && CombatComponent) ? CombatComponent->GetLockTarget().Get() : nullptr;
     if (Target)
     {
         Candidates.push_back(Target->GetOwner());

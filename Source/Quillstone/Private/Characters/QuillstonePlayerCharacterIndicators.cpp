@@ -105,7 +105,7 @@ void AQuillstonePlayerCharacter::ActivateCombatIndicator(UCombatComponentBase* I
 
 void AQuillstonePlayerCharacter::UpdateCombatIndicator()
 {
-    UCombatComponentBase* Target = Indicators.bUseAlternateTarget ? (CombatComponent ? CombatComponent->SecondaryTarget.Get() : nullptr) : Indicators.Target.Get();
+    UCombatComponentBase* Target = Indicators.bUseAlternateTarget ? (CombatComponent ? CombatComponent->GetLockTargets().Secondary.Get() : nullptr) : Indicators.Target.Get();
     const AActor* TargetActor = Target ? Target->GetOwner() : nullptr;
     if (!TargetActor)
     {
@@ -260,7 +260,7 @@ void AQuillstonePlayerCharacter::ToggleShowOnlyMiddleTargetIndicator()
 
 void AQuillstonePlayerCharacter::UpdateHelperAttackIndicator()
 {
-    UCombatComponentBase* Helper = CombatComponent ? CombatComponent->CurrentlyAttackingHelper.Get() : nullptr;
+    UCombatComponentBase* Helper = CombatComponent ? CombatComponent->GetAttackers().Helper.Get() : nullptr;
     AActor* HelperActor = Helper ? Helper->GetOwner() : nullptr;
     if (!HelperActor)
     {
@@ -306,7 +306,7 @@ void AQuillstonePlayerCharacter::HideViewedHittableEnemyBar()
     CombatComponent->SetViewedHittableEnemyBarVisible(false);
     CombatComponent->PlayerEvents.OnViewedHittableTargetChanged.Remove(this, FName("ActivateCombatIndicator"));
     // The marker goes back to the locked enemy, or away without one.
-    ActivateCombatIndicator(CombatComponent->CurrentLockTarget.Get());
+    ActivateCombatIndicator(CombatComponent->GetLockTarget().Get());
 }
 
 void AQuillstonePlayerCharacter::AddHelperLookAtTarget(UCombatComponentBase* TargetCC)

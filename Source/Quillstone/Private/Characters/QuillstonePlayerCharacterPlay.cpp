@@ -701,7 +701,7 @@ void AQuillstonePlayerCharacter::OnCharacterDied(UCombatComponentBase* Victim, U
     {
         return;
     }
-    if (Reaches(*this, CombatComponent->KillCount, TAG_System_Achievement_Untouchable))
+    if (Reaches(*this, CombatComponent->GetCounts().Kills, TAG_System_Achievement_Untouchable))
     {
         Unlock(*this, "ACH_Untouchable");
     }
@@ -709,7 +709,7 @@ void AQuillstonePlayerCharacter::OnCharacterDied(UCombatComponentBase* Victim, U
 
 void AQuillstonePlayerCharacter::OnPlayerParriedAttack(AActor*)
 {
-    if (CombatComponent && Reaches(*this, CombatComponent->ParryCount, TAG_System_Achievement_MasterOfDefence))
+    if (CombatComponent && Reaches(*this, CombatComponent->GetCounts().Parries, TAG_System_Achievement_MasterOfDefence))
     {
         Unlock(*this, "ACH_Master_of_Defence");
     }
@@ -725,7 +725,7 @@ void AQuillstonePlayerCharacter::OnVampireUrgeForced(bool bForced)
 
 void AQuillstonePlayerCharacter::OnCombatModeChanged()
 {
-    SetLightbarPreset(*this, "Combat", CombatComponent && CombatComponent->CurrentCombatMode != ECombatModeType::None);
+    SetLightbarPreset(*this, "Combat", CombatComponent && CombatComponent->GetCombatMode() != ECombatModeType::None);
 }
 
 float AQuillstonePlayerCharacter::GetCurrentBlood() const

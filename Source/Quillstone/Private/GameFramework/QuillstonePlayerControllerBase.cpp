@@ -379,9 +379,9 @@ FRotator AQuillstonePlayerControllerBase::GetDesiredRotation() const
     }
     const UPlayerCombatComponent* Combat = Character->CombatComponent;
     Result.Yaw = Combat->GetCombatForwardDirection().Rotation().Yaw + Combat->GetAdditiveCharacterRotation().Yaw;
-    const UCombatComponentBase* LockTarget = Combat->CurrentLockTarget.Get();
+    const UCombatComponentBase* LockTarget = Combat->GetLockTarget().Get();
     const bool bTargetEngaged = Combat->CurrentState == ECombatState::Startup || Combat->CurrentState == ECombatState::Active;
-    if ((Movement && Movement->bAllowPhysicsRotationDuringAnimRootMotion) || !LockTarget || (Combat->bCameraDetachedFromTarget && !bTargetEngaged))
+    if ((Movement && Movement->bAllowPhysicsRotationDuringAnimRootMotion) || !LockTarget || (Combat->IsCameraDetachedFromTarget() && !bTargetEngaged))
     {
         return Result;
     }

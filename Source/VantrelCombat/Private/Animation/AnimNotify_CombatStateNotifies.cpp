@@ -179,7 +179,7 @@ void UAnimNotify_StowWeaponSkipAnim::Notify(USkeletalMeshComponent* MeshComp, UA
     Abilities->AddLooseGameplayTag(TAG_Abilities_WeaponStow_SkipAnim);
     if (auto* Player = ComponentOf<UPlayerCombatComponent>(Owner))
     {
-        const ECombatModeType Mode = Player->CurrentCombatMode;
+        const ECombatModeType Mode = Player->GetCombatMode();
         if (Mode == ECombatModeType::VampireSword || Mode == ECombatModeType::Sword)
         {
             Player->ToggleHandToHand();
@@ -381,7 +381,7 @@ bool UAnimNotify_SetSlowMotion::ShouldRequest(const USkeletalMeshComponent& Mesh
         {
             const auto* PlayerCombat = ComponentOf<UPlayerCombatComponent>(Player);
             if (Attackers == 1 && PlayerCombat && PlayerCombat->IsDuringFinisher() &&
-                PlayerCombat->OpponentBeingKilledByFinisher.Get() != Combat->LastOpponent.Get())
+                PlayerCombat->GetFinishers().Opponent.Get() != Combat->LastOpponent.Get())
             {
                 return false;
             }

@@ -7,10 +7,7 @@
 
 #include <algorithm>
 
-namespace
-{
-// min(trunc(r n / 32767), n - 1) with r a draw of the shared generator; 0 for no choice.
-int32 RandHelper(int32 Count)
+int32 FairSectionDraw(int32 Count)
 {
     if (Count <= 0)
     {
@@ -19,7 +16,40 @@ int32 RandHelper(int32 Count)
     const int32 R = FMath::Rand() & 0x7FFF;
     return std::min(int32(double(R) * double(Count) / 32767.0), Count - 1);
 }
-} // namespace
+
+int32 FFairSectionHistory::Pick(FName Montage, std::vector<int32>& Candidates, bool bAvoidGlobalLast, const std::function<int32(int32)>& Draw)
+{
+    std::vector<uint8>& Sections = Used[Montage];
+    if (!Sections.empty())
+    {
+        if (Sections.size() >= Candidates.size())
+        {
+            // A full round: start again, but not with the section that ended it.
+            const int32 Last = Sections.back();
+            Sections.clear();
+            if (Candidates.size() > 1)
+            {
+                std::erase(Candidates, Last);
+            }
+        }
+        else
+        {
+            std::erase_if(Candidates, [&](int32 C) { return std::find(Sections.begin(), Sections.end(), uint8(C)) != Sections.end(); });
+        }
+    }
+    if (bAvoidGlobalLast && Candidates.size() > 1)
+    {
+        std::erase(Candidates, LastIndex);
+    }
+    const int32 Position = Draw(int32(Candidates.size()));
+    const int32 Section = Candidates[size_t(Position)];
+    Sections.push_back(uint8(Section));
+    if (bAvoidGlobalLast)
+    {
+        LastIndex = Section;
+    }
+    return Position;
+}
 
 int32 PickFairRandomIndex(const UAnimMontage* Montage, const UAnimInstance* AnimInstance, std::vector<int32>& Candidates, bool bAvoidGlobalLast)
 {
@@ -28,36 +58,7 @@ int32 PickFairRandomIndex(const UAnimMontage* Montage, const UAnimInstance* Anim
     // Nothing to choose from is no use of a section either.
     if (!Combat || !Montage || Candidates.empty())
     {
-        return RandHelper(int32(Candidates.size()));
+        return FairSectionDraw(int32(Candidates.size()));
     }
-    std::vector<uint8>& Used = Combat->UsedMontageSections[Montage->GetFName()];
-    if (!Used.empty())
-    {
-        if (Used.size() >= Candidates.size())
-        {
-            // A full round: start again, but not with the section that ended it.
-            const int32 Last = Used.back();
-            Used.clear();
-            if (Candidates.size() > 1)
-            {
-                std::erase(Candidates, Last);
-            }
-        }
-        else
-        {
-            std::erase_if(Candidates, [&](int32 C) { return std::find(Used.begin(), Used.end(), uint8(C)) != Used.end(); });
-        }
-    }
-    if (bAvoidGlobalLast && Candidates.size() > 1)
-    {
-        std::erase(Candidates, Combat->LastMontageSectionIndex);
-    }
-    const int32 Pick = RandHelper(int32(Candidates.size()));
-    const int32 Section = Candidates[size_t(Pick)];
-    Used.push_back(uint8(Section));
-    if (bAvoidGlobalLast)
-    {
-        Combat->LastMontageSectionIndex = Section;
-    }
-    return Pick;
+    return Combat->PickFairSection(Montage->GetFName(), Candidates, bAvoidGlobalLast);
 }

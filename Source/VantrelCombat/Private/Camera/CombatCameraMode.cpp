@@ -317,7 +317,7 @@ void UCombatCameraMode::UpdateView(float DeltaTime, const FOstraCameraPitchLimit
     bool bDetached = false;
     if (LockState != ECombatCameraLockState::BlendingToTarget)
     {
-        bDetached = PlayerCombat->bCameraDetachedFromTarget;
+        bDetached = PlayerCombat->IsCameraDetachedFromTarget();
         if (bDetached)
         {
             New = nullptr;
@@ -338,7 +338,7 @@ void UCombatCameraMode::UpdateView(float DeltaTime, const FOstraCameraPitchLimit
 
     const UOstraAIStub* Stub = PlayerCombat->GetAIStub();
     const UOstraAIBoard* Board = Stub ? Stub->GetAIBoard() : nullptr;
-    UCombatComponentBase* Attacker = PlayerCombat->CurrentlyAttackingHelper.Get();
+    UCombatComponentBase* Attacker = PlayerCombat->GetAttackers().Helper.Get();
     if (!Attacker && Board && Board->Combat.bTurnToLastBlockedEnemy)
     {
         Attacker = PlayerCombat->GetDefenceMemory().LastBlockedEnemy.Get();
@@ -381,7 +381,7 @@ void UCombatCameraMode::UpdateView(float DeltaTime, const FOstraCameraPitchLimit
 
     UOstraCameraModeTPP::UpdateView(DeltaTime, PitchLimits, bIsTopMode);
 
-    UpdateOffsetFades(DeltaTime, EngagedEnemies, PlayerCombat->CurrentCombatMode);
+    UpdateOffsetFades(DeltaTime, EngagedEnemies, PlayerCombat->GetCombatMode());
     const FRotator ViewRotation = View.Rotation;
     MoreOpponentsOffsetWorld = ViewRotation.RotateVector(MoreOpponentsOffset) * double(MoreOpponentsBlend.GetBlendedValue());
     ClawsHandsOffsetWorld = ViewRotation.RotateVector(ClawsHandsOffset) * double(ClawsHandsBlend.GetBlendedValue());

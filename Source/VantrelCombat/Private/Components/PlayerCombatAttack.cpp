@@ -182,18 +182,18 @@ float PredictedTravel(const UCombatComponentBase* Target)
 // ---------------------------------------------------------------------------------------------------------------------
 // The queue
 
-void UPlayerCombatComponent::ResetQueuedAttack() { QueuedAttack = FQueuedAttack(); }
+void UPlayerCombatComponent::ResetQueuedAttack() { AttackQueue.Queued = FQueuedAttack(); }
 
-bool UPlayerCombatComponent::QueuedAttackHasAllTags(const FGameplayTagContainer& Tags) const { return QueuedAttack.GameplayTags.HasAll(Tags); }
+bool UPlayerCombatComponent::QueuedAttackHasAllTags(const FGameplayTagContainer& Tags) const { return AttackQueue.Queued.GameplayTags.HasAll(Tags); }
 
 bool UPlayerCombatComponent::CanQueueAttack() const
 {
-    if (!IsActive() || AbilitySystemHas(ParentAbilitySystemComponent, DisableQueueAttacking) || QueuedAttack.GameplayTags.HasTag(ComboEnder))
+    if (!IsActive() || AbilitySystemHas(ParentAbilitySystemComponent, DisableQueueAttacking) || AttackQueue.Queued.GameplayTags.HasTag(ComboEnder))
     {
         return false;
     }
     const UCombatSubsystem* Subsystem = CombatSubsystem.Get();
-    return !bCombatEnded || (Subsystem && Subsystem->bIsInCombat);
+    return !CombatModeState.bEnded || (Subsystem && Subsystem->bIsInCombat);
 }
 
 bool UPlayerCombatComponent::QueueAttack(const FGameplayTagContainer& AdditionalTags)
@@ -203,15 +203,15 @@ bool UPlayerCombatComponent::QueueAttack(const FGameplayTagContainer& Additional
         return false;
     }
     ResetQueuedAttack();
-    QueuedAttack.GameplayTags = AdditionalTags;
-    QueuedAttack.Time = NowSeconds(this);
-    QueuedAttack.Direction = ChooseAttackDirection(false);
-    if (!CanPerformAttackInDirection(QueuedAttack.Direction))
+    AttackQueue.Queued.GameplayTags = AdditionalTags;
+    AttackQueue.Queued.Time = NowSeconds(this);
+    AttackQueue.Queued.Direction = ChooseAttackDirection(false);
+    if (!CanPerformAttackInDirection(AttackQueue.Queued.Direction))
     {
         ResetQueuedAttack();
         return false;
     }
-    PlayerEvents.OnAttackQueued.Broadcast(QueuedAttack);
+    PlayerEvents.OnAttackQueued.Broadcast(AttackQueue.Queued);
     return true;
 }
 
@@ -221,16 +221,16 @@ bool UPlayerCombatComponent::RepeatPreviousAttack(const FGameplayTagContainer& A
     {
         return false;
     }
-    PreviousQueuedAttack.GameplayTags.AppendTags(AdditionalTags);
-    PreviousQueuedAttack.Time = NowSeconds(this);
-    QueuedAttack = PreviousQueuedAttack;
-    PreviousQueuedAttack = FQueuedAttack();
-    if (!CanPerformAttackInDirection(QueuedAttack.Direction))
+    AttackQueue.Previous.GameplayTags.AppendTags(AdditionalTags);
+    AttackQueue.Previous.Time = NowSeconds(this);
+    AttackQueue.Queued = AttackQueue.Previous;
+    AttackQueue.Previous = FQueuedAttack();
+    if (!CanPerformAttackInDirection(AttackQueue.Queued.Direction))
     {
         ResetQueuedAttack();
         return false;
     }
-    PlayerEvents.OnAttackQueued.Broadcast(QueuedAttack);
+    PlayerEvents.OnAttackQueued.Broadcast(AttackQueue.Queued);
     return true;
 }
 
@@ -241,11 +241,11 @@ FGameplayTag UPlayerCombatComponent::GetDirectionRequiredForCombo() const
         return FGameplayTag();
     }
     EEquipmentSlotType Slot;
-    if (IsSwordMode(CurrentCombatMode))
+    if (IsSwordMode(CombatModeState.Mode))
     {
         Slot = Config->SwordComboItemSlot;
     }
-    else if (CurrentCombatMode == ECombatModeType::VampireHandToHand)
+    else if (CombatModeState.Mode == ECombatModeType::VampireHandToHand)
     {
         Slot = Config->ClawComboItemSlot;
     }
@@ -253,8 +253,8 @@ FGameplayTag UPlayerCombatComponent::GetDirectionRequiredForCombo() const
     {
         return FGameplayTag();
     }
-    auto Found = EquippedComboAttacks.find(Slot);
-    return Found != EquippedComboAttacks.end() ? Found->second.RequiredDirectionTag : FGameplayTag();
+    auto Found = AttackQueue.EquippedCombos.find(Slot);
+    return Found != AttackQueue.EquippedCombos.end() ? Found->second.RequiredDirectionTag : FGameplayTag();
 }
 
 bool UPlayerCombatComponent::TryQueueComboAttack(const FGameplayTagContainer& AdditionalTags)
@@ -265,8 +265,8 @@ bool UPlayerCombatComponent::TryQueueComboAttack(const FGameplayTagContainer& Ad
         return false;
     }
     // The combo attack is the item's own: the caller's tags do not join it.
-    const EEquipmentSlotType Slot = IsSwordMode(CurrentCombatMode) ? Config->SwordComboItemSlot : Config->ClawComboItemSlot;
-    FGameplayTagContainer Tags = EquippedComboAttacks.at(Slot).ComboTags;
+    const EEquipmentSlotType Slot = IsSwordMode(CombatModeState.Mode) ? Config->SwordComboItemSlot : Config->ClawComboItemSlot;
+    FGameplayTagContainer Tags = AttackQueue.EquippedCombos.at(Slot).ComboTags;
     for (const FGameplayTag& Tag : {ComboEnder.GetTag(), Unblockable.GetTag(), Unreactable.GetTag(), ComboSufficientResources.GetTag()})
     {
         Tags.AddTag(Tag);
@@ -276,8 +276,8 @@ bool UPlayerCombatComponent::TryQueueComboAttack(const FGameplayTagContainer& Ad
 
 EWeaponSwingDirection UPlayerCombatComponent::ChooseAttackDirection(bool bAllowNeutral) const
 {
-    const double Forward = ForwardMovementInput;
-    const double Right = RightMovementInput;
+    const double Forward = GuardStick.Forward;
+    const double Right = GuardStick.Right;
     const double DeadZone = Config ? Config->AttackDirectionSelectionDeadzone : 0.0;
     if (std::abs(Right) > std::abs(Forward) && std::abs(Right) > DeadZone)
     {
@@ -296,14 +296,14 @@ EWeaponSwingDirection UPlayerCombatComponent::ChooseAttackDirection(bool bAllowN
     // Never the last direction when there is one: k in 1..3 skips it.
     auto AvoidLast = [this] {
         const int32 K = DrawOneTo(3);
-        return EWeaponSwingDirection(K < int32(LastAttackDirection) ? K : K + 1);
+        return EWeaponSwingDirection(K < int32(AttackQueue.LastDirection) ? K : K + 1);
     };
     switch (AttackNeutralDirectionMode.GetInt(4))
     {
-    case 1: return LastAttackDirection != EWeaponSwingDirection::None ? LastAttackDirection : EWeaponSwingDirection(DrawOneTo(4));
+    case 1: return AttackQueue.LastDirection != EWeaponSwingDirection::None ? AttackQueue.LastDirection : EWeaponSwingDirection(DrawOneTo(4));
     case 2: return EWeaponSwingDirection(DrawOneTo(4));
     case 3: return AvoidLast();
-    case 4: return SameDirectionRepeatCount >= 1 ? AvoidLast() : EWeaponSwingDirection(DrawOneTo(4));
+    case 4: return AttackQueue.SameDirectionRepeatCount >= 1 ? AvoidLast() : EWeaponSwingDirection(DrawOneTo(4));
     default: return EWeaponSwingDirection::Top;
     }
 }
@@ -319,14 +319,14 @@ bool UPlayerCombatComponent::CanPerformAttack(bool bEarlyTest) const
         return false;
     }
     const bool bInSwing = CurrentState == ECombatState::Startup || CurrentState == ECombatState::Active;
-    if (QueuedAttack.Direction == CurrentAttack.Direction && !Windows.bComboWindowOpen && bInSwing && !HasQueuedAttackTags(FGameplayTagContainer(ComboEnder)))
+    if (AttackQueue.Queued.Direction == CurrentAttack.Direction && !Windows.bComboWindowOpen && bInSwing && !HasQueuedAttackTags(FGameplayTagContainer(ComboEnder)))
     {
         return false;
     }
     return Super::CanPerformAttack(false);
 }
 
-bool UPlayerCombatComponent::CanEnterState(ECombatState State) const { return !bIsDuringFinisher && Super::CanEnterState(State); }
+bool UPlayerCombatComponent::CanEnterState(ECombatState State) const { return !Finishers.bInProgress && Super::CanEnterState(State); }
 
 void UPlayerCombatComponent::SetCurrentAttackTarget(UCombatComponentBase* Target)
 {
@@ -422,7 +422,7 @@ void UPlayerCombatComponent::DequeueAndPerformAttack()
     // 5. The combo window: the same direction again is a pirouette; an attack that found nothing after a miss.
     if (Choice.ApplyComboWindow(ComboWindowFactsFor(Direction, Time)))
     {
-        LastMissAttackTime = float(Time);
+        AttackQueue.LastMissAttackTime = float(Time);
     }
     // 6. Difficulty and perks.
     Choice.ApplyDifficultyAndPerks(AttackPerkFactsFor(Direction));
@@ -441,7 +441,7 @@ void UPlayerCombatComponent::DequeueAndPerformAttack()
     const auto* UserSettings = GEngine ? Cast<UOstraGameUserSettings>(GEngine->GetGameUserSettings()) : nullptr;
     bool bFinishersOn = false;
     const bool bFinishersShown = UserSettings && UserSettings->GetSettingAsBool(EOstraSetting::Game_Accessibility_ShowFinishers, bFinishersOn) && bFinishersOn;
-    if (Target && Target == CurrentLockTarget.Get() && !AttackTags.HasTag(ComboEnder) && bFinishersShown && CanPerformFinisherOnLockTarget())
+    if (Target && Target == LockTargets.Lock.Get() && !AttackTags.HasTag(ComboEnder) && bFinishersShown && CanPerformFinisherOnLockTarget())
     {
         PerformFinisher(Target);
     }
@@ -449,20 +449,20 @@ void UPlayerCombatComponent::DequeueAndPerformAttack()
     {
         PerformAttack(Attack, Choice.Type != EAttackType::First);
     }
-    PreviousQueuedAttack = QueuedAttack;
+    AttackQueue.Previous = AttackQueue.Queued;
     ResetQueuedAttack();
 }
 
 bool UPlayerCombatComponent::ChooseDequeuedDirection(EWeaponSwingDirection& OutDirection, FGameplayTagContainer& OutAttackTags) const
 {
     const double DeadZone = Config ? Config->AttackDirectionSelectionDeadzone : 0.0;
-    OutDirection = ChooseAttackDirection(QueuedAttack.Direction == EWeaponSwingDirection::None);
+    OutDirection = ChooseAttackDirection(AttackQueue.Queued.Direction == EWeaponSwingDirection::None);
     if (OutDirection == EWeaponSwingDirection::None)
     {
-        OutDirection = QueuedAttack.Direction;
+        OutDirection = AttackQueue.Queued.Direction;
     }
-    if (QueuedAttack.Direction == EWeaponSwingDirection::None && std::abs(double(ForwardMovementInput)) <= DeadZone &&
-        std::abs(double(RightMovementInput)) <= DeadZone)
+    if (AttackQueue.Queued.Direction == EWeaponSwingDirection::None && std::abs(double(GuardStick.Forward)) <= DeadZone &&
+        std::abs(double(GuardStick.Right)) <= DeadZone)
     {
         OutAttackTags.AddTag(OmniAttack);
     }
@@ -471,20 +471,20 @@ bool UPlayerCombatComponent::ChooseDequeuedDirection(EWeaponSwingDirection& OutD
 
 bool UPlayerCombatComponent::HasQueuedAttackTimedOut(double Now) const
 {
-    const bool bEnder = QueuedAttack.GameplayTags.HasTag(ComboEnder);
+    const bool bEnder = AttackQueue.Queued.GameplayTags.HasTag(ComboEnder);
     double Timeout = Config ? (bEnder ? Config->ComboEnderAttackQueueTimeout : Config->AttackQueueTimeout) : 0.0;
     if (const UAnimNotify_CombatNotifyState* Combo = UCombatBlueprintFunctionLibrary::GetFirstNotify(ECombatNotifyType::ComboWindow, CurrentAttack.PlayedAttackMontage))
     {
         Timeout += Combo->NotifyData.PlayerInputWaitDuration;
     }
-    return Now - QueuedAttack.Time > Timeout;
+    return Now - AttackQueue.Queued.Time > Timeout;
 }
 
 UNPCCombatComponent* UPlayerCombatComponent::ChooseDequeuedAttackTarget()
 {
     UOstraAIStub* PlayerStub = GetAIStub();
     UOstraAIBoard* PlayerBoard = PlayerStub ? PlayerStub->GetAIBoard() : nullptr;
-    auto* Target = Cast<UNPCCombatComponent>(CurrentLockTarget.Get());
+    auto* Target = Cast<UNPCCombatComponent>(LockTargets.Lock.Get());
     if (PlayerBoard)
     {
         PlayerBoard->Combat.bFocusOnHelper = false;
@@ -518,7 +518,7 @@ FPlayerAttackChoice UPlayerCombatComponent::GatherAttackContext(UNPCCombatCompon
     {
         Context.AddTag(DistanceTag);
     }
-    Context.AppendTags(QueuedAttack.GameplayTags);
+    Context.AppendTags(AttackQueue.Queued.GameplayTags);
     Context.AddTag(GetActionDirectionTag(Direction));
     EAttackType& Type = Choice.Type;
     auto Recent = [this](float T) { return T >= AttackExecution.AttackPerformedTime; };
@@ -601,7 +601,7 @@ FComboWindowFacts UPlayerCombatComponent::ComboWindowFactsFor(EWeaponSwingDirect
     Facts.CurrentDirection = CurrentAttack.Direction;
     Facts.Direction = Direction;
     Facts.bNoRecentHit = Time >= ActivityTimes.LastHitTime + AfterHitTime || !(ActivityTimes.LastHitTime >= AttackExecution.AttackPerformedTime);
-    Facts.bMissCooldownOver = Time >= LastMissAttackTime + MissCooldown;
+    Facts.bMissCooldownOver = Time >= AttackQueue.LastMissAttackTime + MissCooldown;
     return Facts;
 }
 
@@ -609,15 +609,15 @@ FAttackPerkFacts UPlayerCombatComponent::AttackPerkFactsFor(EWeaponSwingDirectio
 {
     const UCombatSubsystem* Subsystem = CombatSubsystem.Get();
     const FVantrelActionDifficulty Difficulty = Subsystem ? Subsystem->GetActionDifficultySettings() : FVantrelActionDifficulty();
-    const bool bSword = IsSwordMode(CurrentCombatMode);
-    const bool bClaws = CurrentCombatMode == ECombatModeType::VampireHandToHand;
+    const bool bSword = IsSwordMode(CombatModeState.Mode);
+    const bool bClaws = CombatModeState.Mode == ECombatModeType::VampireHandToHand;
     FAttackPerkFacts Facts;
     Facts.bRiposteAllowed = (Difficulty.bAlwaysRiposteAfterAttackParry && CounterLatches.bParryStunLatch) || AbilitySystemHas(ParentAbilitySystemComponent, TAG_CharDev_Riposte);
     Facts.bNoAdditives = Difficulty.bAttackParryAlwaysWhenYouAreAttackingAndRemoveAdditiveHits;
     Facts.bFollowUpAllowed = !((bSword && !AbilitySystemHas(ParentAbilitySystemComponent, TAG_CharDev_SwordFollowUp)) ||
                                (bClaws && !AbilitySystemHas(ParentAbilitySystemComponent, TAG_CharDev_ClawsFollowUp)));
     Facts.bNewManualDirection =
-        LastAttackDirection != EWeaponSwingDirection::None && Direction != LastAttackDirection && Direction == ChooseAttackDirection(false);
+        AttackQueue.LastDirection != EWeaponSwingDirection::None && Direction != AttackQueue.LastDirection && Direction == ChooseAttackDirection(false);
     return Facts;
 }
 
@@ -628,8 +628,8 @@ bool UPlayerCombatComponent::PrepareDequeuedAttack(FAttackData& Attack, FPlayerA
     Attack.Direction = Direction;
     Attack.AttackTags = AttackTags;
     Attack.bIsUnblockable = AttackTags.HasTag(Unblockable);
-    UAnimMontage* Montage = ForcedNextAttackMontage.Get();
-    ForcedNextAttackMontage = nullptr;
+    UAnimMontage* Montage = AttackQueue.ForcedNextMontage.Get();
+    AttackQueue.ForcedNextMontage = nullptr;
     if (!Montage)
     {
         Montage = GetAttackMontageFromTags(Choice.Context, Attack).Get();
@@ -644,7 +644,7 @@ bool UPlayerCombatComponent::PrepareDequeuedAttack(FAttackData& Attack, FPlayerA
     }
     if (CanPerformAnyAction())
     {
-        AttackPlayRateFactor = 1.0f;
+        AttackQueue.PlayRateFactor = 1.0f;
         Attack.PlayedAttackMontage = Montage;
         Attack.TimePerformed = Time;
         Attack.AttackType = Choice.Type;
@@ -654,7 +654,7 @@ bool UPlayerCombatComponent::PrepareDequeuedAttack(FAttackData& Attack, FPlayerA
 
 FGameplayTag UPlayerCombatComponent::GetDistanceAttackTag(float Distance) const
 {
-    auto Found = Config ? Config->CombatModes.find(CurrentCombatMode) : decltype(Config->CombatModes.end()){};
+    auto Found = Config ? Config->CombatModes.find(CombatModeState.Mode) : decltype(Config->CombatModes.end()){};
     const UCombatMode* Mode = Config && Found != Config->CombatModes.end() ? Found->second : nullptr;
     if (!Mode || (AbilitySystemHas(ParentAbilitySystemComponent, TAG_Character_State_Fatigued) && !Mode->bShouldAddWhenFatigued))
     {
@@ -775,21 +775,13 @@ void UPlayerCombatComponent::PerformAttack(const FAttackData& Attack, bool bForc
     {
         Board->Combat.bIsDuringUnblockableAttack = Attack.AttackTags.HasTag(Unblockable);
     }
-    bCameraDetachedFromTarget = false;
-    if (!CurrentLockTarget.IsValid())
+    LockTargets.bCameraDetached = false;
+    if (!LockTargets.Lock.IsValid())
     {
         const float Range = IsCombatActive() ? (Config ? Config->TargetingRange : 0.0f) : (AbilitySystemHas(ParentAbilitySystemComponent, SprintAbility) ? 600.0f : 300.0f);
         SwitchLockTarget(ETargetChangeDirection::Any, Range);
     }
-    if (Attack.Direction == LastAttackDirection)
-    {
-        ++SameDirectionRepeatCount;
-    }
-    else
-    {
-        SameDirectionRepeatCount = 0;
-        LastAttackDirection = Attack.Direction;
-    }
+    AttackQueue.NotePerformed(Attack.Direction);
     Super::PerformAttack(Attack, bForceCombo);
 
     if (UWorld* World = GetWorld())
@@ -856,15 +848,15 @@ bool UPlayerCombatComponent::CanPerformFinisherOnLockTarget()
         return false;
     }
     const double Time = NowSeconds(this);
-    for (auto It = CurrentAttacksOnMe.begin(); It != CurrentAttacksOnMe.end();)
+    for (auto It = Attackers.AttacksOnMe.begin(); It != Attackers.AttacksOnMe.end();)
     {
-        It = Time - It->second > AttackOnMeMemory ? CurrentAttacksOnMe.erase(It) : std::next(It);
+        It = Time - It->second > AttackOnMeMemory ? Attackers.AttacksOnMe.erase(It) : std::next(It);
     }
-    if (!CurrentAttacksOnMe.empty())
+    if (!Attackers.AttacksOnMe.empty())
     {
         return false;
     }
-    auto* Target = Cast<UNPCCombatComponent>(CurrentLockTarget.Get());
+    auto* Target = Cast<UNPCCombatComponent>(LockTargets.Lock.Get());
     const UOstraAIStub* Stub = Target && Target->IsAlive() && Target->UsesStubAI() ? Target->GetAIStub() : nullptr;
     const UOstraAIBoard* Board = Stub ? Stub->GetAIBoard() : nullptr;
     const UOstraAIConfig* AIConfig = AIConfigOf(Target);
@@ -907,24 +899,10 @@ bool UPlayerCombatComponent::PerformFinisher(UCombatComponentBase* Target)
         return false;
     }
     // The least played finishers are the candidates; one is drawn among them.
-    int32 Fewest = INT32_MAX;
-    for (const FGameplayTag& Id : Offered)
-    {
-        auto Found = PlayedFinishers.find(Id);
-        Fewest = std::min(Fewest, Found != PlayedFinishers.end() ? Found->second : 0);
-    }
-    std::vector<FGameplayTag> Candidates;
-    for (const FGameplayTag& Id : Offered)
-    {
-        auto Found = PlayedFinishers.find(Id);
-        if ((Found != PlayedFinishers.end() ? Found->second : 0) == Fewest)
-        {
-            Candidates.push_back(Id);
-        }
-    }
+    const std::vector<FGameplayTag> Candidates = Finishers.LeastPlayed(Offered);
     const float R = float(FMath::Rand() & 0x7FFF) / 32767.0f;
     const FGameplayTag Chosen = Candidates[std::min(size_t(R * float(Candidates.size())), Candidates.size() - 1)];
-    ++PlayedFinishers[Chosen];
+    ++Finishers.Played[Chosen];
 
     UOstraAIStub* TargetStub = Target->GetAIStub();
     UOstraAIBoard* TargetBoard = TargetStub ? TargetStub->GetAIBoard() : nullptr;
@@ -947,16 +925,16 @@ bool UPlayerCombatComponent::PerformFinisher(UCombatComponentBase* Target)
     TargetOwner->SetActorRotation(FRotator(0.0, FVector(-Between.X, -Between.Y, 0.0).Rotation().Yaw, 0.0));
 
     UAnimMontage* Montage = Animations->Finishers.at(Chosen);
-    bFinisherInterrupted = false;
+    Finishers.bInterrupted = false;
     Anim->Montage_Play(Montage, 1.0f);
     MontageWatch.LastPlayedActionMontage = Montage;
     // An interruption may leave the montage playing (a new play of it): the report ends the finisher all the same.
     UnbindFinisherInterruption();
-    FinisherAnimInstance = Anim;
-    FinisherInterruptedHandle = Anim->OnMontageBlendingOut.AddWeakLambda(this, [this, Montage](UAnimMontage* Ended, bool bInterrupted) {
-        if (bInterrupted && Ended == Montage && bIsDuringFinisher)
+    Finishers.AnimInstance = Anim;
+    Finishers.InterruptedHandle = Anim->OnMontageBlendingOut.AddWeakLambda(this, [this, Montage](UAnimMontage* Ended, bool bInterrupted) {
+        if (bInterrupted && Ended == Montage && Finishers.bInProgress)
         {
-            bFinisherInterrupted = true;
+            Finishers.bInterrupted = true;
         }
     });
     // The victim's side of the pair is the finisher of the same identifier in its own animations.
@@ -969,8 +947,8 @@ bool UPlayerCombatComponent::PerformFinisher(UCombatComponentBase* Target)
             TargetAnim->Montage_Play(Paired->second, 1.0f);
         }
     }
-    OpponentBeingKilledByFinisher = TargetOwner;
-    bIsDuringFinisher = true;
+    Finishers.Opponent = TargetOwner;
+    Finishers.bInProgress = true;
     if (ParentAbilitySystemComponent && !ParentAbilitySystemComponent->HasMatchingGameplayTag(StateFinisher))
     {
         ParentAbilitySystemComponent->AddLooseGameplayTag(StateFinisher);
@@ -981,12 +959,12 @@ bool UPlayerCombatComponent::PerformFinisher(UCombatComponentBase* Target)
 
 void UPlayerCombatComponent::UpdateFinisher(float DeltaTime)
 {
-    if (!bIsDuringFinisher)
+    if (!Finishers.bInProgress)
     {
         return;
     }
     const UAnimInstance* Anim = GetOwnerAnimInstance();
-    if (!Anim || !Anim->Montage_IsPlaying(MontageWatch.LastPlayedActionMontage.Get()) || bFinisherInterrupted)
+    if (!Anim || !Anim->Montage_IsPlaying(MontageWatch.LastPlayedActionMontage.Get()) || Finishers.bInterrupted)
     {
         EndFinisher();
     }
@@ -994,29 +972,29 @@ void UPlayerCombatComponent::UpdateFinisher(float DeltaTime)
 
 void UPlayerCombatComponent::UnbindFinisherInterruption()
 {
-    if (UAnimInstance* Anim = FinisherAnimInstance.Get())
+    if (UAnimInstance* Anim = Finishers.AnimInstance.Get())
     {
-        Anim->OnMontageBlendingOut.Remove(FinisherInterruptedHandle);
+        Anim->OnMontageBlendingOut.Remove(Finishers.InterruptedHandle);
     }
-    FinisherAnimInstance = nullptr;
-    FinisherInterruptedHandle.Reset();
+    Finishers.AnimInstance = nullptr;
+    Finishers.InterruptedHandle.Reset();
 }
 
 void UPlayerCombatComponent::EndFinisher()
 {
-    if (!bIsDuringFinisher)
+    if (!Finishers.bInProgress)
     {
         return;
     }
-    bIsDuringFinisher = false;
-    bFinisherInterrupted = false;
+    Finishers.bInProgress = false;
+    Finishers.bInterrupted = false;
     UnbindFinisherInterruption();
     if (ParentAbilitySystemComponent && ParentAbilitySystemComponent->HasMatchingGameplayTag(StateFinisher))
     {
         ParentAbilitySystemComponent->RemoveLooseGameplayTag(StateFinisher);
     }
     BodyEffects.LiftCollisionSuspension();
-    OpponentBeingKilledByFinisher = nullptr;
+    Finishers.Opponent = nullptr;
 }
 
 // ---------------------------------------------------------------------------------------------------------------------
@@ -1029,9 +1007,9 @@ void UPlayerCombatComponent::WarnEnemiesInRange()
     for (AActor* Actor : Actors)
     {
         UCombatComponentBase* Enemy = Actor ? Actor->FindComponentByClass<UCombatComponentBase>() : nullptr;
-        if (Enemy && Enemy != this && std::find(WarnedEnemies.begin(), WarnedEnemies.end(), Enemy) == WarnedEnemies.end())
+        if (Enemy && Enemy != this && std::find(Attackers.Warned.begin(), Attackers.Warned.end(), Enemy) == Attackers.Warned.end())
         {
-            WarnedEnemies.push_back(Enemy);
+            Attackers.Warned.push_back(Enemy);
             Enemy->EnemyAttackWarning(this, true, FName());
         }
     }
@@ -1039,8 +1017,8 @@ void UPlayerCombatComponent::WarnEnemiesInRange()
 
 void UPlayerCombatComponent::ReleaseWarnedEnemies()
 {
-    const std::vector<UCombatComponentBase*> Warned = std::move(WarnedEnemies);
-    WarnedEnemies.clear();
+    const std::vector<UCombatComponentBase*> Warned = std::move(Attackers.Warned);
+    Attackers.Warned.clear();
     for (UCombatComponentBase* Enemy : Warned)
     {
         if (IsValid(Enemy) && Enemy->IsActive())
@@ -1097,7 +1075,7 @@ float EvalOrOne(const UCurveFloat* Curve, float Time) { return Curve ? Curve->Ge
 
 float UPlayerCombatComponent::EvaluateAttackPlayRateCurves(float SectionFraction) const
 {
-    const UCombatMode* Mode = ModeOf(Config, CurrentCombatMode);
+    const UCombatMode* Mode = ModeOf(Config, CombatModeState.Mode);
     if (!Mode)
     {
         return 1.0f;
@@ -1118,8 +1096,8 @@ float UPlayerCombatComponent::EvaluateAttackPlayRateCurves(float SectionFraction
 float UPlayerCombatComponent::GetMontagePlayRate(const UAnimMontage* Montage) const
 {
     float Weapon = 1.0f;
-    const UCombatMode* Mode = ModeOf(Config, CurrentCombatMode);
-    if (Config && Montage && IsSwordMode(CurrentCombatMode) && UCombatBlueprintFunctionLibrary::GetTagFromMontageData(Montage) == TAG_Animation_Attack.GetTag())
+    const UCombatMode* Mode = ModeOf(Config, CombatModeState.Mode);
+    if (Config && Montage && IsSwordMode(CombatModeState.Mode) && UCombatBlueprintFunctionLibrary::GetTagFromMontageData(Montage) == TAG_Animation_Attack.GetTag())
     {
         const UInventoryComponent* Inventory = OwnerInventory.Get();
         const auto* Data = Inventory ? Cast<UItemWeaponDataAsset>(CombatItemAsset(this, Inventory->GetEquippedHandle(Config->SwordComboItemSlot, -1, false))) : nullptr;
@@ -1162,7 +1140,7 @@ float UPlayerCombatComponent::GetMontagePlayRate(const UAnimMontage* Montage) co
 
 float UPlayerCombatComponent::ScaleByDifficulty(EPlayRateType Kind, float Value) const
 {
-    const UCombatMode* Mode = ModeOf(Config, CurrentCombatMode);
+    const UCombatMode* Mode = ModeOf(Config, CombatModeState.Mode);
     if (!Mode)
     {
         return Value;
@@ -1196,7 +1174,7 @@ void UPlayerCombatComponent::UpdateFatiguedAttackPlayRate()
     Montage->GetSectionStartAndEndTime(Montage->GetSectionIndexFromPosition(Position), Start, End);
     const float Length = End - Start;
     const float Fraction = Length > 0.0f ? (Position - Start) / Length : 0.0f;
-    float Rate = EvaluateAttackPlayRateCurves(Fraction) * GetMontagePlayRate(Montage) * AttackPlayRateFactor;
+    float Rate = EvaluateAttackPlayRateCurves(Fraction) * GetMontagePlayRate(Montage) * AttackQueue.PlayRateFactor;
     const FGameplayAttribute SpeedAttribute = UCharacterBaseAttributeSet::GetAttackSpeedMultiplierAdditiveAttribute();
     if (ParentAbilitySystemComponent && ParentAbilitySystemComponent->HasAttributeSetForAttribute(SpeedAttribute))
     {

@@ -75,11 +75,11 @@ namespace
 const UCombatMode* CurrentMode(const UPlayerCombatComponent& Component)
 {
     const UCombatConfig* Config = Component.GetConfig();
-    if (!Config || Component.CurrentCombatMode == ECombatModeType::None)
+    if (!Config || Component.GetCombatMode() == ECombatModeType::None)
     {
         return nullptr;
     }
-    auto Found = Config->CombatModes.find(Component.CurrentCombatMode);
+    auto Found = Config->CombatModes.find(Component.GetCombatMode());
     return Found != Config->CombatModes.end() ? Found->second : nullptr;
 }
 } // namespace
@@ -103,7 +103,7 @@ TSubclassOf<UGameplayEffect> UPlayerCombatComponent::GetHealthDamageEffectClass(
 
 void UPlayerCombatComponent::RefreshEquippedWeapons()
 {
-    if (CurrentCombatMode == ECombatModeType::None)
+    if (CombatModeState.Mode == ECombatModeType::None)
     {
         Super::RefreshEquippedWeapons();
     }
@@ -386,11 +386,11 @@ void UPlayerCombatComponent::UpdateCombatMode(UCombatComponentBase* InTarget)
 
 void UPlayerCombatComponent::SetCombatMode(ECombatModeType Mode)
 {
-    if (Mode == CurrentCombatMode)
+    if (Mode == CombatModeState.Mode)
     {
         return;
     }
-    CurrentCombatMode = Mode;
+    CombatModeState.Mode = Mode;
     PlayerEvents.OnCombatModeChanged.Broadcast();
     if (Config)
     {
@@ -426,7 +426,7 @@ void UPlayerCombatComponent::SetCombatMode(ECombatModeType Mode)
     }
 }
 
-void UPlayerCombatComponent::OnBlockCameraDetach(FGameplayTag GameplayTag, int32 Count) { bCameraDetachedFromTarget = false; }
+void UPlayerCombatComponent::OnBlockCameraDetach(FGameplayTag GameplayTag, int32 Count) { LockTargets.bCameraDetached = false; }
 
 FGameplayTagContainer UPlayerCombatComponent::GetCombatModeTags(const UAbilitySystemComponent* AbilitySystem)
 {
@@ -451,7 +451,7 @@ FGameplayTagContainer UPlayerCombatComponent::GetCombatModeTags(const UAbilitySy
 void UPlayerCombatComponent::Activate(bool bReset)
 {
     Super::Activate(bReset);
-    bCameraDetachedFromTarget = true;
+    LockTargets.bCameraDetached = true;
     if (UCombatSubsystem* Subsystem = CombatSubsystem.Get())
     {
         Subsystem->bHasCombatComponentActive = true;
@@ -467,8 +467,8 @@ void UPlayerCombatComponent::Activate(bool bReset)
         SetCombatStance(bSword ? EWeaponAnimationType::Sword : EWeaponAnimationType::FistFightMode);
     }
     UpdateCombatMode(nullptr);
-    KillCount = 0;
-    bCombatEnded = false;
+    Counts.Kills = 0;
+    CombatModeState.bEnded = false;
     if (ParentAbilitySystemComponent && !EnhancedVisualizationHandle.IsValid())
     {
         const FGameplayAttribute Attribute = UCharacterBaseAttributeSet::GetEnhancedAttackIntensityVisualizationAttribute();
@@ -490,11 +490,11 @@ void UPlayerCombatComponent::Deactivate()
         // The stance the player left in is the one it comes back to.
         const TSubclassOf<UGameplayEffect> Preference =
             OwnerHas(*this, IsVampire) ? Config->VampirePreferUnarmedEffectClass : Config->HumanPreferUnarmedEffectClass;
-        if (CurrentCombatMode == ECombatModeType::VampireSword || CurrentCombatMode == ECombatModeType::Sword)
+        if (CombatModeState.Mode == ECombatModeType::VampireSword || CombatModeState.Mode == ECombatModeType::Sword)
         {
             RemoveFromOwner(ParentAbilitySystemComponent, Preference);
         }
-        else if (CurrentCombatMode == ECombatModeType::VampireHandToHand || CurrentCombatMode == ECombatModeType::HandToHand)
+        else if (CombatModeState.Mode == ECombatModeType::VampireHandToHand || CombatModeState.Mode == ECombatModeType::HandToHand)
         {
             ApplyToOwner(ParentAbilitySystemComponent, Preference);
         }
@@ -505,15 +505,15 @@ void UPlayerCombatComponent::Deactivate()
         Subsystem->bHasCombatComponentActive = false;
     }
     ClearLockTarget(false);
-    bCombatEnded = false;
+    CombatModeState.bEnded = false;
     Events.OnStateChanged.Remove(DeactivateWhenAllowedHandle);
     DeactivateWhenAllowedHandle.Reset();
     PlayerEvents.OnLockTargetChanged.Remove(this, FName("UpdateCombatMode"));
     UpdateCombatMode(nullptr);
-    KillCount = 0;
-    bFocusOnHelperReported = false;
+    Counts.Kills = 0;
+    CombatModeState.bFocusOnHelperReported = false;
     PlayerEvents.OnFocusOnHelperChanged.Broadcast(nullptr);
-    if (bIsDuringFinisher)
+    if (Finishers.bInProgress)
     {
         EndFinisher();
     }
@@ -613,7 +613,7 @@ void UPlayerCombatComponent::DeferredCombatStart()
     {
         Activate(false);
     }
-    if (!CurrentLockTarget.IsValid())
+    if (!LockTargets.Lock.IsValid())
     {
         if (const UCombatSubsystem* Subsystem = CombatSubsystem.Get())
         {
@@ -651,7 +651,7 @@ void UPlayerCombatComponent::OnCombatEnded()
         AbilitySystem->SetNumericAttributeBase(UCharDevAttributeSet::GetHumanConsumableFoodEffectMultiplierAttribute(), 1.0f);
     }
     ResetQueuedAttack();
-    bCombatEnded = true;
+    CombatModeState.bEnded = true;
     if (UWorld* World = GetWorld())
     {
         // The same handle as the deferred start: a fight that ends within half a second never starts it.
@@ -668,7 +668,7 @@ void UPlayerCombatComponent::OnCombatEnded()
         ApplyToOwner(AbilitySystem, Config->PlayerCombatEndedEffectClass, 0.0f);
         RemoveFromOwner(AbilitySystem, Config->EffectivelyInCombatEffectClass);
     }
-    LastAttackDirection = EWeaponSwingDirection::None;
+    AttackQueue.LastDirection = EWeaponSwingDirection::None;
     SetCombatMovementRequest(false);
     if (AbilitySystem && EnhancedVisualizationHandle.IsValid())
     {
@@ -678,7 +678,7 @@ void UPlayerCombatComponent::OnCombatEnded()
     EnhancedVisualizationHandle.Reset();
 }
 
-void UPlayerCombatComponent::SetCombatMovementRequest(bool bRequested) { bCombatMovementRequested = bRequested; }
+void UPlayerCombatComponent::SetCombatMovementRequest(bool bRequested) { CombatModeState.bMovementRequested = bRequested; }
 
 // ---------------------------------------------------------------------------------------------------------------------
 // State changes and cinematics
@@ -844,7 +844,7 @@ void UPlayerCombatComponent::SetCombatStance(EWeaponAnimationType Type)
     {
         ResetHitCounter();
     }
-    ParryCount = 0;
+    Counts.Parries = 0;
 }
 
 void UPlayerCombatComponent::SetForcedFistfight(bool bEnabled)
@@ -949,14 +949,14 @@ void UPlayerCombatComponent::TickComponent(float DeltaTime, ELevelTick TickType)
             Board->Combat.bFocusOnHelper = false;
             PlayerEvents.OnFocusOnHelperChanged.Broadcast(nullptr);
         }
-        if (Board->Combat.bFocusOnHelper && !bFocusOnHelperReported)
+        if (Board->Combat.bFocusOnHelper && !CombatModeState.bFocusOnHelperReported)
         {
-            bFocusOnHelperReported = true;
-            PlayerEvents.OnFocusOnHelperChanged.Broadcast(CurrentlyAttackingHelper.Get());
+            CombatModeState.bFocusOnHelperReported = true;
+            PlayerEvents.OnFocusOnHelperChanged.Broadcast(Attackers.Helper.Get());
         }
-        else if (bFocusOnHelperReported && !Board->Combat.bFocusOnHelper && !CurrentlyAttackingHelper.IsValid())
+        else if (CombatModeState.bFocusOnHelperReported && !Board->Combat.bFocusOnHelper && !Attackers.Helper.IsValid())
         {
-            bFocusOnHelperReported = false;
+            CombatModeState.bFocusOnHelperReported = false;
             PlayerEvents.OnFocusOnHelperChanged.Broadcast(nullptr);
         }
     }
@@ -968,14 +968,14 @@ void UPlayerCombatComponent::TickComponent(float DeltaTime, ELevelTick TickType)
         const FVector Facing = GetCombatForwardDirection().GetSafeNormal();
         const FVector Desired = GetMovementReferenceDirection().GetSafeNormal();
         const bool bRelease = Subsystem->GetAggressiveNpcCount() == 0 && (OwnerHas(*this, Sprint) || Facing.Dot(Desired) > 0.95);
-        if (bRelease && !bCombatMovementReleasedForSprint)
+        if (bRelease && !CombatModeState.bMovementReleasedForSprint)
         {
-            bCombatMovementReleasedForSprint = true;
+            CombatModeState.bMovementReleasedForSprint = true;
             SetCombatMovementRequest(false);
         }
-        else if (!bRelease && bCombatMovementReleasedForSprint)
+        else if (!bRelease && CombatModeState.bMovementReleasedForSprint)
         {
-            bCombatMovementReleasedForSprint = false;
+            CombatModeState.bMovementReleasedForSprint = false;
             SetCombatMovementRequest(true);
         }
     }
@@ -984,7 +984,7 @@ void UPlayerCombatComponent::TickComponent(float DeltaTime, ELevelTick TickType)
     Super::TickComponent(DeltaTime, TickType);
 
     // 4. Root motion owns the turn while the lock target dodges.
-    const UCombatComponentBase* Target = CurrentLockTarget.Get();
+    const UCombatComponentBase* Target = LockTargets.Lock.Get();
     const UOstraAIStub* TargetStub = Target ? Target->GetAIStub() : nullptr;
     const UOstraAIBoard* TargetBoard = TargetStub ? TargetStub->GetAIBoard() : nullptr;
     if (TargetBoard && TargetBoard->HasActiveActionWithTag(ActionDefenseDodge))
@@ -1006,18 +1006,18 @@ void UPlayerCombatComponent::TickComponent(float DeltaTime, ELevelTick TickType)
 
     // 9. Auto-unequip out of combat.
     const float Delay = CVarAutoUnequipDelay.GetValueOnGameThread();
-    if (Delay > 0.0f && bIsInCombatTag && !IsCombatActive())
+    if (Delay > 0.0f && CombatModeState.bInCombatTag && !IsCombatActive())
     {
-        AutoUnequipElapsed += DeltaTime;
-        if (AutoUnequipElapsed > Delay && !OwnerHas(*this, TAG_Character_State_TargetedByFocusAbility))
+        CombatModeState.AutoUnequipElapsed += DeltaTime;
+        if (CombatModeState.AutoUnequipElapsed > Delay && !OwnerHas(*this, TAG_Character_State_TargetedByFocusAbility))
         {
-            AutoUnequipElapsed = 0.0f;
+            CombatModeState.AutoUnequipElapsed = 0.0f;
             Deactivate();
         }
     }
     else
     {
-        AutoUnequipElapsed = 0.0f;
+        CombatModeState.AutoUnequipElapsed = 0.0f;
     }
 }
 
@@ -1026,14 +1026,14 @@ void UPlayerCombatComponent::TickComponent(float DeltaTime, ELevelTick TickType)
 
 void UPlayerCombatComponent::OnInCombatTagChanged(FGameplayTag ChangedTag, int32 Count)
 {
-    bIsInCombatTag = Count > 0;
-    AutoUnequipElapsed = 0.0f;
+    CombatModeState.bInCombatTag = Count > 0;
+    CombatModeState.AutoUnequipElapsed = 0.0f;
 }
 
 void UPlayerCombatComponent::OnEffectivelyInCombatTagChanged(FGameplayTag Tag, int32 Count)
 {
     const UWorld* World = GetWorld();
-    EffectiveCombatChangeTime = World ? World->GetTimeSeconds() : 0.0;
+    CombatModeState.EffectiveChangeTime = World ? World->GetTimeSeconds() : 0.0;
 }
 
 void UPlayerCombatComponent::OnTutorialInputTagChanged(FGameplayTag GameplayTag, int32 Count)

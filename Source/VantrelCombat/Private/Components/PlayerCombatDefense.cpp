@@ -45,20 +45,19 @@ FVector Flattened(FVector Vector)
 
 void UPlayerCombatComponent::OnForwardMovementAction(float InputValue)
 {
-    ForwardMovementInput = InputValue;
+    GuardStick.Forward = InputValue;
     UpdateGuardDirectionFromInput();
 }
 
 void UPlayerCombatComponent::OnRightMovementAction(float InputValue)
 {
-    RightMovementInput = InputValue;
+    GuardStick.Right = InputValue;
     UpdateGuardDirectionFromInput();
 }
 
 void UPlayerCombatComponent::UpdateGuardDirectionFromInput()
 {
-    const FGuardStick Stick{ForwardMovementInput, RightMovementInput, UpMovementInput};
-    EBlockingDirection NewDirection = FCombatGuardModel::DirectionFromStick(Stick, BlockingDirection, Windows.bAutoParryWindow, FGuardSettings::From(Config));
+    EBlockingDirection NewDirection = FCombatGuardModel::DirectionFromStick(GuardStick, BlockingDirection, Windows.bAutoParryWindow, FGuardSettings::From(Config));
     if (!CanPerformBlockInDirection(NewDirection))
     {
         NewDirection = EBlockingDirection::None;
@@ -105,7 +104,7 @@ bool UPlayerCombatComponent::ShouldAutoSelectBlockDirection() const
 
 bool UPlayerCombatComponent::IsAttackerInFrontOfMe() const
 {
-    const UCombatComponentBase* Enemy = CurrentlyAttackingEnemy.Get();
+    const UCombatComponentBase* Enemy = Attackers.Enemy.Get();
     const AActor* EnemyOwner = Enemy ? Enemy->GetOwner() : nullptr;
     const AActor* Owner = GetOwner();
     if (!EnemyOwner || !Owner)
@@ -279,8 +278,8 @@ FVector UPlayerCombatComponent::GetCombatForwardDirection() const
     {
         return (Helper->GetOwner()->GetActorLocation() - Location).GetSafeNormal();
     }
-    const UCombatComponentBase* Target = CurrentLockTarget.Get();
-    const bool bFollowTarget = !bCameraDetachedFromTarget || CurrentState == ECombatState::Startup || CurrentState == ECombatState::Active;
+    const UCombatComponentBase* Target = LockTargets.Lock.Get();
+    const bool bFollowTarget = !LockTargets.bCameraDetached || CurrentState == ECombatState::Startup || CurrentState == ECombatState::Active;
     if (!Target || !Target->IsAlive() || !Target->GetOwner() || !bFollowTarget)
     {
         return Control;

@@ -205,7 +205,7 @@ void UPlayerCombatComponent::ShakeCamera()
 {
     const AActor* Owner = GetOwner();
     UCameraComponent* Camera = Owner ? Owner->FindComponentByClass<UCameraComponent>() : nullptr;
-    const auto Mode = Config ? Config->CombatModes.find(CurrentCombatMode) : std::map<ECombatModeType, UCombatMode*>::const_iterator();
+    const auto Mode = Config ? Config->CombatModes.find(CombatModeState.Mode) : std::map<ECombatModeType, UCombatMode*>::const_iterator();
     const UCombatMode* CombatMode = Config && Mode != Config->CombatModes.end() ? Mode->second : nullptr;
     UClass* Shake = CombatMode ? CombatMode->ImpactCameraShakeAsset : nullptr;
     if (Camera && Shake && Shake->IsChildOf(UCameraShakeBase::StaticClass()))
@@ -256,7 +256,7 @@ bool UPlayerCombatComponent::IsPerfectDodgeRiposteWindowOpen() const
 
 void UPlayerCombatComponent::EnemyAttackWarning(UCombatComponentBase* Enemy, bool bWarningStarted, FName WeaponAttachSocket)
 {
-    if (Enemy && Enemy == CurrentLockTarget.Get())
+    if (Enemy && Enemy == LockTargets.Lock.Get())
     {
         PlayerEvents.OnLockTargetAttackWarning.Broadcast(bWarningStarted, WeaponAttachSocket);
     }
@@ -273,7 +273,7 @@ void UPlayerCombatComponent::OnOpenWorldAbilityHit(AActor* Target, bool bWillDie
     UOstraAIStub* TargetStub = TargetCombat ? TargetCombat->GetAIStub() : nullptr;
     UWorld* World = GetWorld();
     UOstraAISubsystem* AI = World ? World->GetSubsystem<UOstraAISubsystem>() : nullptr;
-    if (bWillDie && TargetStub && !TargetStub->IsInCombat() && CurrentCombatMode != ECombatModeType::None)
+    if (bWillDie && TargetStub && !TargetStub->IsInCombat() && CombatModeState.Mode != ECombatModeType::None)
     {
         // The killing blow reaches the agent as a strong claw attack from above.
         const UAnimInstance* Anim = GetOwnerAnimInstance();
@@ -346,8 +346,8 @@ void UPlayerCombatComponent::ReactToHit(const FCombatNotifyData& AnimData, const
     {
         Subsystem->bPlayerEngaged = true;
     }
-    LastReceivedAttack = AttackData.Action;
-    LastReceivedAttackDirection = AttackData.Direction;
+    Attackers.LastReceivedAttack = AttackData.Action;
+    Attackers.LastReceivedDirection = AttackData.Direction;
     ResetQueuedAttack();
     CloseComboWindow();
     ReportCombatNoise();
@@ -359,7 +359,7 @@ void UPlayerCombatComponent::ReactToHit(const FCombatNotifyData& AnimData, const
     const UCombatAction* Answer = Response.Action;
     if (Answer && Answer == ParryAction)
     {
-        ++ParryCount;
+        ++Counts.Parries;
         PlayerEvents.OnPlayerParriedAttack.Broadcast(AttackerActor);
         if (FocusConfig)
         {
@@ -386,24 +386,24 @@ void UPlayerCombatComponent::ReactToHit(const FCombatNotifyData& AnimData, const
             ApplyActionSlotGain(GetActionSlotGainMultiplier() * BlockRestoration(ParentAbilitySystemComponent, *FocusConfig));
         }
         Vibrate(BlockEffectName, BlockEffect);
-        ParryCount = 0;
+        Counts.Parries = 0;
     }
     else if (Answer && Answer == GetOmniBlockAction() && Config && Config->StaminaRegenBlockTime_AfterOmniblock > 0.0f)
     {
         PlayerEvents.OnPlayerOmniBlockedAttack.Broadcast(AttackerActor);
         ApplyDamageEffect(this, this, OutgoingSpecs.BlockStaminaRegen, BlockStaminaRegenTime, Config->StaminaRegenBlockTime_AfterOmniblock, FGameplayTagContainer());
         Vibrate(OmniBlockEffectName, OmniBlockEffect);
-        ParryCount = 0;
+        Counts.Parries = 0;
     }
     else
     {
         ResetHitCounter();
-        ParryCount = 0;
-        KillCount = 0;
+        Counts.Parries = 0;
+        Counts.Kills = 0;
         Vibrate(TakeHitEffectName, TakeHitEffect);
     }
 
-    if (!Attacker || Attacker == CurrentLockTarget.Get())
+    if (!Attacker || Attacker == LockTargets.Lock.Get())
     {
         return;
     }
@@ -411,7 +411,7 @@ void UPlayerCombatComponent::ReactToHit(const FCombatNotifyData& AnimData, const
     {
         const UOstraAIStub* Stub = Attacker->GetAIStub();
         const bool bHoldsTicket = Stub && Stub->GetAIBoard() && Stub->HasTag(TAG_OstraAI_Ticket_Standard);
-        if (!bHoldsTicket || bHardLockOnTarget || bIsDuringFinisher || CurrentState == ECombatState::Startup || CurrentState == ECombatState::Active)
+        if (!bHoldsTicket || LockTargets.bHardLock || Finishers.bInProgress || CurrentState == ECombatState::Startup || CurrentState == ECombatState::Active)
         {
             return;
         }
@@ -426,13 +426,13 @@ EDefenseType UPlayerCombatComponent::ReactToCustomHit(FGameplayTagContainer Tags
     if (Result == EDefenseType::None)
     {
         ResetHitCounter();
-        ParryCount = 0;
-        KillCount = 0;
+        Counts.Parries = 0;
+        Counts.Kills = 0;
         Vibrate(TakeHitEffectName, TakeHitEffect);
     }
     else if (Result == EDefenseType::Parry)
     {
-        ++ParryCount;
+        ++Counts.Parries;
         if (FocusConfig)
         {
             ApplyActionSlotGain(GetActionSlotGainMultiplier() * ParryRestoration(ParentAbilitySystemComponent, *FocusConfig));
@@ -471,7 +471,7 @@ void UPlayerCombatComponent::ResolveIncomingAttack(const FCombatNotifyData& Noti
     ShakeCamera();
     if (Npc)
     {
-        PotentialNewTargets.push_back(Npc);
+        LockTargets.PotentialNewTargets.push_back(Npc);
     }
     // Only an answer to this hit counts: a defender that does not answer (one run by the AI) leaves it empty.
     OpponentResponse = FAttackData();
@@ -536,16 +536,16 @@ void UPlayerCombatComponent::HitCreature(AActor* OtherActor, const FVector& Impa
 
 void UPlayerCombatComponent::LockOntoHitEnemy()
 {
-    if (PotentialNewTargets.empty())
+    if (LockTargets.PotentialNewTargets.empty())
     {
         return;
     }
-    const UCombatComponentBase* Locked = CurrentLockTarget.Get();
+    const UCombatComponentBase* Locked = LockTargets.Lock.Get();
     const bool bLockedWasHit =
-        Locked && std::any_of(PotentialNewTargets.begin(), PotentialNewTargets.end(), [Locked](const auto& Hit) { return Hit.Get() == Locked; });
+        Locked && std::any_of(LockTargets.PotentialNewTargets.begin(), LockTargets.PotentialNewTargets.end(), [Locked](const auto& Hit) { return Hit.Get() == Locked; });
     if (!bLockedWasHit)
     {
-        for (const TWeakObjectPtr<UNPCCombatComponent>& Hit : PotentialNewTargets)
+        for (const TWeakObjectPtr<UNPCCombatComponent>& Hit : LockTargets.PotentialNewTargets)
         {
             if (UNPCCombatComponent* Enemy = Hit.Get(); Enemy && Enemy->CurrentAttitude == ECharacterAttitude::Aggressive)
             {
@@ -554,7 +554,7 @@ void UPlayerCombatComponent::LockOntoHitEnemy()
             }
         }
     }
-    PotentialNewTargets.clear();
+    LockTargets.PotentialNewTargets.clear();
 }
 
 // ---------------------------------------------------------------------------------------------------------------------
@@ -562,17 +562,17 @@ void UPlayerCombatComponent::LockOntoHitEnemy()
 
 void UPlayerCombatComponent::NotifyIncomingAttack(UCombatComponentBase* Attacker, const FAttackData& Attack)
 {
-    bAttackNoticed = true;
+    Attackers.bAttackNoticed = true;
     MarkLockTarget();
     if (!Attacker)
     {
         return;
     }
     const double Now = NowSeconds(this);
-    CurrentAttacksOnMe[Attacker] = Now;
-    PendingParryWindows[Attacker] = Now;
+    Attackers.AttacksOnMe[Attacker] = Now;
+    Attackers.PendingParryWindows[Attacker] = Now;
     Attacker->StartBlockAssistSlowdown(this, Attack);
-    if (Attacker == CurrentLockTarget.Get())
+    if (Attacker == LockTargets.Lock.Get())
     {
         PlayerEvents.OnLockTargetStartedAttack.Broadcast(Attack);
         Attacker->Events.OnAttackFinishedNative.Remove(LockOn.AttackFinishedHandle);
@@ -580,10 +580,10 @@ void UPlayerCombatComponent::NotifyIncomingAttack(UCombatComponentBase* Attacker
     }
     else if (const UOstraAIStub* Stub = Attacker->UsesStubAI() ? Attacker->GetAIStub() : nullptr; Stub && Stub->GetAIBoard())
     {
-        CurrentlyAttackingHelper = Attacker;
+        Attackers.Helper = Attacker;
         PlayerEvents.OnHelperStartedAttack.Broadcast(Attack);
     }
-    CurrentlyAttackingEnemy = Attacker;
+    Attackers.Enemy = Attacker;
     PlayerEvents.OnEnemyStartedAttack.Broadcast(Attack);
 }
 
@@ -592,13 +592,13 @@ void UPlayerCombatComponent::OnEnemyAttackPerformed(const FAttackData& Attack)
     UCombatComponentBase* Attacker = Attack.Instigator;
     if (Attacker)
     {
-        CurrentAttacksOnMe.erase(TWeakObjectPtr<UCombatComponentBase>(Attacker));
+        Attackers.AttacksOnMe.erase(TWeakObjectPtr<UCombatComponentBase>(Attacker));
         if (Cast<UNPCCombatComponent>(Attacker))
         {
             Attacker->RemoveSlowdown();
         }
     }
-    if (Attacker && Attacker == CurrentLockTarget.Get())
+    if (Attacker && Attacker == LockTargets.Lock.Get())
     {
         if (LockOn.AttackFinishedHandle.IsValid())
         {
@@ -607,21 +607,21 @@ void UPlayerCombatComponent::OnEnemyAttackPerformed(const FAttackData& Attack)
         }
         PlayerEvents.OnLockTargetPerformedAttack.Broadcast(Attack);
     }
-    if (Attacker && Attacker == CurrentlyAttackingHelper.Get())
+    if (Attacker && Attacker == Attackers.Helper.Get())
     {
         PlayerEvents.OnHelperPerformedAttack.Broadcast(Attack);
         if (!Carries(Attacker, TAG_OstraAI_WeakSpot))
         {
-            CurrentlyAttackingHelper.Reset();
+            Attackers.Helper.Reset();
             PlayerEvents.OnCurrentlyAttackingHelperRemoved.Broadcast();
         }
-        bFocusOnHelperReported = false;
+        CombatModeState.bFocusOnHelperReported = false;
         PlayerEvents.OnFocusOnHelperChanged.Broadcast(nullptr);
     }
-    if (Attacker && Attacker == CurrentlyAttackingEnemy.Get())
+    if (Attacker && Attacker == Attackers.Enemy.Get())
     {
         PlayerEvents.OnCurrentlyAttackingEnemyAttackEnded.Broadcast();
-        CurrentlyAttackingEnemy.Reset();
+        Attackers.Enemy.Reset();
     }
     PlayerEvents.OnEnemyPerformedAttack.Broadcast(Attack);
 }
@@ -631,17 +631,17 @@ void UPlayerCombatComponent::UpdatePendingParryWindows()
     const double Now = NowSeconds(this);
     const float Multiplier = GetParryWindowMultiplier();
     std::vector<UCombatComponentBase*> Opened;
-    for (auto It = PendingParryWindows.begin(); It != PendingParryWindows.end();)
+    for (auto It = Attackers.PendingParryWindows.begin(); It != Attackers.PendingParryWindows.end();)
     {
         UCombatComponentBase* Attacker = It->first.Get();
         if (!Attacker || It->second < Now - PendingParryWindowLifetime)
         {
-            It = PendingParryWindows.erase(It);
+            It = Attackers.PendingParryWindows.erase(It);
         }
         else if (Attacker->IsParryWindowOpenAt(float(Now), Multiplier, true))
         {
             Opened.push_back(Attacker);
-            It = PendingParryWindows.erase(It);
+            It = Attackers.PendingParryWindows.erase(It);
         }
         else
         {
@@ -699,10 +699,10 @@ void UPlayerCombatComponent::OnNPCAttackEvent(const FOstraAIEvent& Event)
         UCombatComponentBase* Enemy = CombatOfStub(Stub);
         PlayerEvents.OnEnemyWeakspotChanged.Broadcast(Enemy);
         const UOstraAIBoard* Board = Stub ? Stub->GetAIBoard() : nullptr;
-        if (Enemy && Enemy == CurrentlyAttackingHelper.Get() &&
+        if (Enemy && Enemy == Attackers.Helper.Get() &&
             ((Board && !Board->HasActiveActionWithTag(TAG_OstraAI_Action_Attack)) || Carries(Enemy, TAG_OstraAI_WeakSpot)))
         {
-            CurrentlyAttackingHelper.Reset();
+            Attackers.Helper.Reset();
         }
     }
 }
@@ -900,7 +900,7 @@ void UPlayerCombatComponent::OnCharacterDied(UCombatComponentBase* Victim, UComb
         }
         ApplyDamageEffect(this, this, OutgoingSpecs.StaminaCombatRestore, DamageStamina, Regeneration, FGameplayTagContainer());
     }
-    ++KillCount;
+    ++Counts.Kills;
 }
 
 void UPlayerCombatComponent::OnPreCharacterDeath(UCombatComponentBase* Victim, UCombatComponentBase* Killer)

@@ -84,17 +84,17 @@ void UPlayerCombatComponent::SetLockTarget(UCombatComponentBase* InTarget)
     {
         return;
     }
-    bLockTargetCleared = InTarget == nullptr;
+    LockTargets.bCleared = InTarget == nullptr;
     if (!InTarget)
     {
         SetHardLock(false);
     }
-    UCombatComponentBase* OldTarget = CurrentLockTarget.Get();
+    UCombatComponentBase* OldTarget = LockTargets.Lock.Get();
     if (OldTarget)
     {
         UnbindLockTarget(OldTarget);
     }
-    CurrentLockTarget = InTarget;
+    LockTargets.Lock = InTarget;
     if (InTarget)
     {
         BindLockTarget(InTarget);
@@ -140,12 +140,12 @@ void UPlayerCombatComponent::UnbindLockTarget(UCombatComponentBase* Target)
 
 void UPlayerCombatComponent::MarkLockTarget()
 {
-    UCombatComponentBase* Target = CurrentLockTarget.Get();
+    UCombatComponentBase* Target = LockTargets.Lock.Get();
     if (!Target)
     {
         return;
     }
-    if (!bAttackNoticed)
+    if (!Attackers.bAttackNoticed)
     {
         Target->Events.OnLockMarkNative.Broadcast(false);
     }
@@ -162,7 +162,7 @@ void UPlayerCombatComponent::ClearLockTarget(bool bUserInput)
     {
         return;
     }
-    if (!CurrentLockTarget.Get())
+    if (!LockTargets.Lock.Get())
     {
         return;
     }
@@ -175,11 +175,11 @@ void UPlayerCombatComponent::ClearLockTarget(bool bUserInput)
 
 void UPlayerCombatComponent::SetHardLock(bool bLock)
 {
-    bHardLockOnTarget = bLock;
+    LockTargets.bHardLock = bLock;
     PlayerEvents.OnHardLockTarget.Broadcast(bLock);
     if (bLock)
     {
-        bCameraDetachedFromTarget = false;
+        LockTargets.bCameraDetached = false;
     }
 }
 
@@ -187,7 +187,7 @@ void UPlayerCombatComponent::NotifyTicketGranted()
 {
     Super::NotifyTicketGranted();
     UCombatComponentBase* Holder = TicketState.CurrentAttacker.Get();
-    if (!Holder || bHardLockOnTarget || bIsDuringFinisher || IsOwnAttackStarting(CurrentState))
+    if (!Holder || LockTargets.bHardLock || Finishers.bInProgress || IsOwnAttackStarting(CurrentState))
     {
         return;
     }
@@ -198,8 +198,8 @@ void UPlayerCombatComponent::OnAttackTicketTakenAway(UCombatComponentBase* Attac
 {
     if (Attacker && Attacker == TicketState.CurrentAttacker.Get())
     {
-        bAttackNoticed = false;
-        if (UCombatComponentBase* Target = CurrentLockTarget.Get())
+        Attackers.bAttackNoticed = false;
+        if (UCombatComponentBase* Target = LockTargets.Lock.Get())
         {
             Target->Events.OnLockMarkNative.Broadcast(false);
         }
@@ -209,7 +209,7 @@ void UPlayerCombatComponent::OnAttackTicketTakenAway(UCombatComponentBase* Attac
 
 FGameplayTag UPlayerCombatComponent::GetLockTargetAttackDirectionTag() const
 {
-    const UCombatComponentBase* Target = CurrentLockTarget.Get();
+    const UCombatComponentBase* Target = LockTargets.Lock.Get();
     return Target ? UCombatBlueprintFunctionLibrary::GetAttackDirectionTag(Target->GetAIStub()) : FGameplayTag();
 }
 
@@ -378,10 +378,10 @@ bool UPlayerCombatComponent::SwitchLockTarget(ETargetChangeDirection Direction, 
 {
     const UWorld* World = GetWorld();
     const UFocusAbilitiesSubsystem* Focus = World ? World->GetSubsystem<UFocusAbilitiesSubsystem>() : nullptr;
-    UCombatComponentBase* LockTarget = CurrentLockTarget.Get();
+    UCombatComponentBase* LockTarget = LockTargets.Lock.Get();
     const bool bTargetAlive = LockTarget && LockTarget->IsAlive();
-    if (!IsActive() || (bMouseInput && !bSwitchHardLockMouseInput && bHardLockOnTarget) || (Focus && Focus->IsAnyVatsMontagePlaying()) ||
-        (Focus && Focus->IsTargetingActive() && bMouseInput) || (bTargetAlive && bIsDuringFinisher))
+    if (!IsActive() || (bMouseInput && !bSwitchHardLockMouseInput && LockTargets.bHardLock) || (Focus && Focus->IsAnyVatsMontagePlaying()) ||
+        (Focus && Focus->IsTargetingActive() && bMouseInput) || (bTargetAlive && Finishers.bInProgress))
     {
         return false;
     }
@@ -389,7 +389,7 @@ bool UPlayerCombatComponent::SwitchLockTarget(ETargetChangeDirection Direction, 
     if (bUserInput)
     {
         const APlayerController* FirstController = World ? World->GetFirstPlayerController() : nullptr;
-        if (Direction != ETargetChangeDirection::Any && !bHardLockOnTarget && FirstController && !FirstController->IsInCinematicMode() &&
+        if (Direction != ETargetChangeDirection::Any && !LockTargets.bHardLock && FirstController && !FirstController->IsInCinematicMode() &&
             !(AbilitySystem && AbilitySystem->HasMatchingGameplayTag(TAG_Combat_BlockCameraDetach)))
         {
             StartDetachedCamera(Direction);
@@ -414,7 +414,7 @@ bool UPlayerCombatComponent::SwitchLockTarget(ETargetChangeDirection Direction, 
     Strict.bExcludeBehind = !bAllowActorsBehindTarget;
     Strict.Side = Direction;
     Strict.bDistanceWeighting = bPrioritiseClosest || Direction == ETargetChangeDirection::Any;
-    Strict.bDetached = bCameraDetachedFromTarget;
+    Strict.bDetached = LockTargets.bCameraDetached;
     if (AActor* Found = SelectTarget(Candidates, Strict))
     {
         UCombatComponentBase* FoundCombat = Found->FindComponentByClass<UNPCCombatComponent>();
@@ -440,11 +440,11 @@ bool UPlayerCombatComponent::SwitchLockTarget(ETargetChangeDirection Direction, 
 
 void UPlayerCombatComponent::StartDetachedCamera(ETargetChangeDirection Direction)
 {
-    if (bCameraDetachedFromTarget)
+    if (LockTargets.bCameraDetached)
     {
         return;
     }
-    bCameraDetachedFromTarget = true;
+    LockTargets.bCameraDetached = true;
     LockOn.StartDetachedSearch(Direction);
     if (GetPlayerEnemies().size() >= 2)
     {
@@ -459,7 +459,7 @@ void UPlayerCombatComponent::StartDetachedCamera(ETargetChangeDirection Directio
 void UPlayerCombatComponent::UpdateDetachedCameraSearch(float DeltaTime)
 {
     const UOstraAIStub* PlayerAgent = GetPlayerAgent();
-    if (!bCameraDetachedFromTarget || !PlayerAgent || !PlayerAgent->IsInCombat())
+    if (!LockTargets.bCameraDetached || !PlayerAgent || !PlayerAgent->IsInCombat())
     {
         return;
     }
@@ -475,7 +475,7 @@ void UPlayerCombatComponent::UpdateDetachedCameraSearch(float DeltaTime)
 
 void UPlayerCombatComponent::LoseTargetLock(UCombatComponentBase* Instigator, float Time)
 {
-    if (!Instigator || Instigator != CurrentLockTarget.Get() || !LockOn.bMayBeLost)
+    if (!Instigator || Instigator != LockTargets.Lock.Get() || !LockOn.bMayBeLost)
     {
         return;
     }
@@ -510,7 +510,7 @@ void UPlayerCombatComponent::AttachCameraAndSetNextTarget()
     const USceneComponent* Root = Owner ? Owner->GetRootComponent() : nullptr;
     const FVector Reference = Root ? Root->GetComponentLocation() : FVector::ZeroVector();
     UOstraAIStub* PlayerAgent = GetPlayerAgent();
-    const UCombatComponentBase* LockTarget = CurrentLockTarget.Get();
+    const UCombatComponentBase* LockTarget = LockTargets.Lock.Get();
     const AActor* LockOwner = LockTarget ? LockTarget->GetOwner() : nullptr;
     float Best = std::numeric_limits<float>::max();
     UNPCCombatComponent* Nearest = nullptr;
@@ -553,11 +553,11 @@ void UPlayerCombatComponent::AttachCameraAndSetNextTarget()
 
 int32 UPlayerCombatComponent::GetNumberOfEnemies()
 {
-    std::erase_if(AggressiveTowardsPlayer, [](const TWeakObjectPtr<UNPCCombatComponent>& Entry) {
+    std::erase_if(Attackers.Aggressive, [](const TWeakObjectPtr<UNPCCombatComponent>& Entry) {
         const UNPCCombatComponent* Npc = Entry.Get();
         return !Npc || !Npc->IsAlive() || Npc->GetCurrentState() == ECombatState::Dead;
     });
-    return int32(AggressiveTowardsPlayer.size());
+    return int32(Attackers.Aggressive.size());
 }
 
 std::vector<UNPCCombatComponent*> UPlayerCombatComponent::GetPlayerEnemies() const
@@ -578,7 +578,7 @@ std::vector<UNPCCombatComponent*> UPlayerCombatComponent::GetPlayerEnemies() con
 
 void UPlayerCombatComponent::OnLockTargetLost(FGameplayTag Tag, int32 Count, UCombatComponentBase* Target)
 {
-    if (Count > 0 && Target == CurrentLockTarget.Get())
+    if (Count > 0 && Target == LockTargets.Lock.Get())
     {
         ChooseNextTargetAfterDeath();
     }
@@ -586,7 +586,7 @@ void UPlayerCombatComponent::OnLockTargetLost(FGameplayTag Tag, int32 Count, UCo
 
 void UPlayerCombatComponent::OnLockTargetFakeDeath(FGameplayTag Tag, int32 Count, UCombatComponentBase* Target)
 {
-    if (Count > 0 && Target == CurrentLockTarget.Get())
+    if (Count > 0 && Target == LockTargets.Lock.Get())
     {
         ClearLockTarget(false);
     }
@@ -594,8 +594,8 @@ void UPlayerCombatComponent::OnLockTargetFakeDeath(FGameplayTag Tag, int32 Count
 
 void UPlayerCombatComponent::ChooseNextTargetAfterDeath()
 {
-    const bool bWasHardLocked = bHardLockOnTarget;
-    UCombatComponentBase* Current = CurrentLockTarget.Get();
+    const bool bWasHardLocked = LockTargets.bHardLock;
+    UCombatComponentBase* Current = LockTargets.Lock.Get();
     const auto AnyOther = [Current](const std::vector<UNPCCombatComponent*>& Enemies) {
         return std::any_of(Enemies.begin(), Enemies.end(), [Current](const UNPCCombatComponent* Npc) { return Npc != Current; });
     };
@@ -667,7 +667,7 @@ void UPlayerCombatComponent::ChooseNextTargetAfterDeath()
         Next = Found ? Found->FindComponentByClass<UNPCCombatComponent>() : nullptr;
     }
     SetLockTarget(Next);
-    if (bWasHardLocked && CurrentLockTarget.Get())
+    if (bWasHardLocked && LockTargets.Lock.Get())
     {
         SetHardLock(true);
     }
@@ -689,7 +689,7 @@ void UPlayerCombatComponent::SetViewedHittableEnemyBarVisible(bool bVisible)
     {
         return;
     }
-    bViewedHittableEnemyBarVisible = bVisible;
+    LockTargets.bViewedBarVisible = bVisible;
     if (bVisible)
     {
         UpdateViewedHittableEnemy();
@@ -713,10 +713,10 @@ void UPlayerCombatComponent::UpdateViewedHittableEnemy()
 
 void UPlayerCombatComponent::SetViewedHittableEnemy(UCombatComponentBase* Enemy)
 {
-    if (Enemy == CurrentViewedHittableTarget)
+    if (Enemy == LockTargets.Viewed)
     {
         return;
     }
-    CurrentViewedHittableTarget = Enemy;
+    LockTargets.Viewed = Enemy;
     PlayerEvents.OnViewedHittableTargetChanged.Broadcast(Enemy);
 }

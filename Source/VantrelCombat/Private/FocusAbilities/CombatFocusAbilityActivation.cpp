@@ -111,7 +111,7 @@ void UCombatFocusAbilityBase::ActivateAbility(FGameplayAbilitySpecHandle Handle,
         {
             if (UPlayerCombatComponent* PlayerCombat = PlayerCombatOf(ActorInfo->AvatarActor.Get()))
             {
-                PlayerCombat->bCameraDetachedFromTarget = false;
+                PlayerCombat->ReattachCameraToTarget();
                 if (bEnableHardLockOnCasting)
                 {
                     PlayerCombat->SetHardLock(true);
@@ -144,7 +144,7 @@ void UCombatFocusAbilityBase::EndAbility(bool bWasCancelled)
         UPlayerCombatComponent* PlayerCombat = PlayerCombatOf(Avatar);
         if (PlayerCombat && !PlayerCombat->IsHardLocked())
         {
-            PlayerCombat->bCameraDetachedFromTarget = false;
+            PlayerCombat->ReattachCameraToTarget();
             PlayerCombat->AttachCameraAndSetNextTarget();
         }
     }

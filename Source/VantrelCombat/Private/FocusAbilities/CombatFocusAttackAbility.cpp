@@ -106,7 +106,7 @@ void UCombatFocusAttackAbilityBase::NotifyInputUnlocked(bool bWasInGameplay)
     if (bRestoreSwordFightPending)
     {
         UPlayerCombatComponent* PlayerCombat = PlayerCombatOf(GetAvatarActorFromActorInfo());
-        if (PlayerCombat && PlayerCombat->IsActive() && PlayerCombat->CurrentCombatMode != ECombatModeType::None)
+        if (PlayerCombat && PlayerCombat->IsActive() && PlayerCombat->GetCombatMode() != ECombatModeType::None)
         {
             PlayerCombat->ToggleSwordfight();
         }
@@ -146,7 +146,7 @@ FGameplayTagContainer UCombatFocusAttackAbilityBase::GetTagsAppliedToEffect(cons
     const UPlayerCombatComponent* PlayerCombat = PlayerCombatOf(PlayerActor);
     if (PlayerCombat && PlayerCombat->IsActive())
     {
-        switch (PlayerCombat->CurrentCombatMode)
+        switch (PlayerCombat->GetCombatMode())
         {
         case ECombatModeType::VampireHandToHand:
             Tags.AddTag(TAG_Weapon_Claws_FocusAttack);

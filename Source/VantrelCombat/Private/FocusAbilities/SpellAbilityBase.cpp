@@ -52,7 +52,7 @@ void USpellAbilityBase::ActivateAbility(FGameplayAbilitySpecHandle Handle, const
     Super::ActivateAbility(Handle, ActorInfo, TriggerEventData);
 
     AActor* Avatar = GetAvatarActorFromActorInfo();
-    if (UPlayerCombatComponent* PlayerCombat = PlayerCombatOf(Avatar); PlayerCombat && (!PlayerCombat->IsActive() || PlayerCombat->CurrentCombatMode == ECombatModeType::None))
+    if (UPlayerCombatComponent* PlayerCombat = PlayerCombatOf(Avatar); PlayerCombat && (!PlayerCombat->IsActive() || PlayerCombat->GetCombatMode() == ECombatModeType::None))
     {
         PlayerCombat->ToggleSwordfight();
     }
@@ -81,7 +81,7 @@ void USpellAbilityBase::EndAbility(bool bWasCancelled)
     }
     UPlayerCombatComponent* PlayerCombat = PlayerCombatOf(GetAvatarActorFromActorInfo());
     if (GetTargetingType() == ECombatFocusTargetingType::Self && PlayerCombat && !PlayerCombat->IsCombatActive() &&
-        PlayerCombat->CurrentCombatMode == ECombatModeType::Sword)
+        PlayerCombat->GetCombatMode() == ECombatModeType::Sword)
     {
         PlayerCombat->ToggleSwordfight();
     }

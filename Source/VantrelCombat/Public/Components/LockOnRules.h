@@ -3,8 +3,8 @@
 // direction (lower is better), the order in which scored candidates are tried, and the lock's own memory (whether
 // the lock may be lost, the detached camera's search, the bindings on the lock target). The player's combat
 // component gives the rules the frame and the candidates' locations, judges each tried candidate's filter and line
-// of sight itself, and keeps the lock target, the hard lock and the cleared flag where they are named; the records
-// never call back into it. Game thread.
+// of sight itself, and keeps the lock target, the hard lock and the cleared flag in its lock targets' record
+// (PlayerCombatRecords.h); the records never call back into it. Game thread.
 #include "Core/Delegate.h"
 #include "Core/Math.h"
 #include "Framework/TimerManager.h"

@@ -13,6 +13,8 @@
 #include "Components/CombatGuardModel.h"
 #include "Components/LockOnRules.h"
 #include "Components/PlayerAttackChoice.h"
+#include "Components/PlayerCombatRecords.h"
+#include "Animation/FairRandomSection.h"
 #include "Core/ScriptDelegate.h"
 
 #include <unordered_map>
@@ -25,16 +27,6 @@ class UNPCCombatComponent;
 class UVantrelFocusConfig;
 struct FOnAttributeChangeData;
 struct FOstraAIEvent;
-
-// An attack the player asked for and that waits for the component to allow it.
-struct FQueuedAttack
-{
-    // World time in seconds at which the attack was queued; 0: nothing is queued.
-    double Time = 0.0;
-    // The direction chosen when the input arrived (None: the stick was neutral).
-    EWeaponSwingDirection Direction = EWeaponSwingDirection::None;
-    FGameplayTagContainer GameplayTags;
-};
 
 class UPlayerCombatComponent : public UCombatComponentBase
 {
@@ -68,63 +60,68 @@ public:
 
     std::map<ESpecialAttackType, UCombatAction*> SpecialDefenseActions;
     UCombatAction* OmniBlockAction = nullptr;
-    ECombatModeType CurrentCombatMode = ECombatModeType::None;
-    // Set by the combat end, cleared when the component is activated or deactivated.
-    bool bCombatEnded = false;
-    bool bCameraDetachedFromTarget = false;
     // A finisher of the player is in progress.
-    bool bIsDuringFinisher = false;
-    bool IsDuringFinisher() const { return bIsDuringFinisher; }
+    bool IsDuringFinisher() const { return Finishers.bInProgress; }
 
     // What the player's fighting announces beyond every fighter's events; subscribers bind here.
     FPlayerCombatEvents PlayerEvents;
     // World seconds of the last change of "Player.IsEffectivelyInCombat".
-    double GetEffectiveCombatChangeTime() const { return EffectiveCombatChangeTime; }
+    double GetEffectiveCombatChangeTime() const { return CombatModeState.EffectiveChangeTime; }
     // The direction of the last attack the player received.
-    EWeaponSwingDirection GetLastReceivedAttackDirection() const { return LastReceivedAttackDirection; }
+    EWeaponSwingDirection GetLastReceivedAttackDirection() const { return Attackers.LastReceivedDirection; }
     // The enemies that may become the lock target next.
-    const std::vector<TWeakObjectPtr<UNPCCombatComponent>>& GetPotentialNewTargets() const { return PotentialNewTargets; }
+    const std::vector<TWeakObjectPtr<UNPCCombatComponent>>& GetPotentialNewTargets() const { return LockTargets.PotentialNewTargets; }
     // The player carries its in-combat tag.
-    bool HasInCombatTag() const { return bIsInCombatTag; }
+    bool HasInCombatTag() const { return CombatModeState.bInCombatTag; }
     // Seconds after the last successful hit at which the hit chain is reset.
     float GetHitChainResetDelay() const { return HitChainResetDelay; }
     // Enemy attacks announced on the player whose parry window has not opened yet, with their start (world s).
-    const std::unordered_map<TWeakObjectPtr<UCombatComponentBase>, double>& GetPendingParryWindows() const { return PendingParryWindows; }
+    const std::unordered_map<TWeakObjectPtr<UCombatComponentBase>, double>& GetPendingParryWindows() const { return Attackers.PendingParryWindows; }
 
 
-    // The helper and the enemy attacking the player right now (their combat components), or none.
-    TWeakObjectPtr<UCombatComponentBase> CurrentlyAttackingHelper;
-    TWeakObjectPtr<UCombatComponentBase> CurrentlyAttackingEnemy;
-    // The victim of the running finisher.
-    TWeakObjectPtr<AActor> OpponentBeingKilledByFinisher;
-    // The enemy the player is locked on to (its combat component), or none.
-    TWeakObjectPtr<UCombatComponentBase> CurrentLockTarget;
-    // The target the HUD marks instead of the lock target while the character asks for its alternate target; none
-    // until a combat rule names one.
-    TWeakObjectPtr<UCombatComponentBase> SecondaryTarget;
-    // The enemy whose health bar the HUD shows while the bar is switched on.
-    UCombatComponentBase* CurrentViewedHittableTarget = nullptr;
-    // The main enemy of the fight.
-    TWeakObjectPtr<UNPCCombatComponent> MainEnemy;
-    bool bHardLockOnTarget = false;
-    bool IsHardLocked() const { return bHardLockOnTarget; }
+    bool IsHardLocked() const { return LockTargets.bHardLock; }
 
+    // ---- the player's state, a record by concern (PlayerCombatRecords.h) ----
+    const FPlayerLockTargets& GetLockTargets() const { return LockTargets; }
+    const FLockOnState& GetLockOn() const { return LockOn; }
+    const FPlayerAttackQueue& GetAttackQueue() const { return AttackQueue; }
+    const FPlayerFinisherState& GetFinishers() const { return Finishers; }
+    const FPlayerAttackers& GetAttackers() const { return Attackers; }
+    const FPlayerCombatModeState& GetCombatModeState() const { return CombatModeState; }
+    const FPlayerCombatCounts& GetCounts() const { return Counts; }
+    const FGuardStick& GetGuardStick() const { return GuardStick; }
+    const FCombatGuardModel& GetGuard() const { return Guard; }
+    const FFairSectionHistory& GetSectionHistory() const { return SectionHistory; }
+    // Whole-record setters: tests and benchmarks stage a fight through them; the game changes a record through the
+    // named operations below.
+    void SetLockTargets(const FPlayerLockTargets& Record) { LockTargets = Record; }
+    void SetLockOn(const FLockOnState& Record) { LockOn = Record; }
+    void SetAttackQueue(const FPlayerAttackQueue& Record) { AttackQueue = Record; }
+    void SetFinishers(const FPlayerFinisherState& Record) { Finishers = Record; }
+    void SetAttackers(const FPlayerAttackers& Record) { Attackers = Record; }
+    void SetCombatModeState(const FPlayerCombatModeState& Record) { CombatModeState = Record; }
+    void SetCounts(const FPlayerCombatCounts& Record) { Counts = Record; }
+    void SetGuardStick(const FGuardStick& Record) { GuardStick = Record; }
+    void SetGuard(const FCombatGuardModel& Record) { Guard = Record; }
+    void SetSectionHistory(const FFairSectionHistory& Record) { SectionHistory = Record; }
 
-    // Enemies whose attack warning is shown.
-    std::vector<UCombatComponentBase*> WarnedEnemies;
-    // NPCs aggressive towards the player.
-    std::vector<TWeakObjectPtr<UNPCCombatComponent>> AggressiveTowardsPlayer;
-    // How often each finisher was played.
-    std::map<FGameplayTag, int32> PlayedFinishers;
-    // Enemy attacks aimed at the player that started and were not yet performed, with their start time (world s).
-    std::unordered_map<TWeakObjectPtr<UCombatComponentBase>, double> CurrentAttacksOnMe;
+    ECombatModeType GetCombatMode() const { return CombatModeState.Mode; }
+    bool IsCameraDetachedFromTarget() const { return LockTargets.bCameraDetached; }
+    // The camera follows the lock target again (a focus ability's end).
+    void ReattachCameraToTarget() { LockTargets.bCameraDetached = false; }
+    // An automatic lock switch was made for the player at Now (world s).
+    void NoteAutomaticLockOn(double Now) { LockTargets.LastAutomaticLockOnTime = Now; }
+    // The NPC becomes the fight's main enemy.
+    void SetMainEnemy(UNPCCombatComponent* Enemy) { Attackers.MainEnemy = Enemy; }
+    // A fair choice among a montage's sections with the player's history (FFairSectionHistory::Pick).
+    int32 PickFairSection(FName Montage, std::vector<int32>& Candidates, bool bAvoidGlobalLast)
+    {
+        return SectionHistory.Pick(Montage, Candidates, bAvoidGlobalLast, FairSectionDraw);
+    }
     // The focus-abilities configuration (set in BeginPlay).
     UVantrelFocusConfig* FocusConfig = nullptr;
     // The owner's combat focus component.
     TWeakObjectPtr<UCombatFocusComponent> CombatFocusComponent;
-    // Kills by the player since the component was activated, and consecutive parries since the last hit taken.
-    int32 KillCount = 0;
-    int32 ParryCount = 0;
 
     // The player's movement while the component is active: the factor on its input scale, and the direction its
     // forward input moves along (the combat facing until the player's combat movement refines it).
@@ -132,12 +129,6 @@ public:
     virtual FVector GetMovementReferenceDirection() const { return GetCombatForwardDirection(); }
     // Returns the combat stance to rest (the player's character was hidden).
     virtual void ResetStance(bool bResetCombatMode, bool bResetWeapons) {}
-
-    // --- fair random sections ---
-    // The history of PickFairRandomIndex: by montage name the sections used since the last reset, and the last
-    // section picked by a choice that avoids repeating it.
-    std::map<FName, std::vector<uint8>> UsedMontageSections;
-    int32 LastMontageSectionIndex = -1;
 
     // --- set-up, tear-down and the per-frame update ---
     void BeginPlay() override;
@@ -182,7 +173,7 @@ public:
     // A focus montage plays.
     bool IsDuringActiveAbility() const;
     void DebugResurrect();
-    UCombatComponentBase* GetTargetedEnemy() const override { return CurrentLockTarget.Get(); }
+    UCombatComponentBase* GetTargetedEnemy() const override { return LockTargets.Lock.Get(); }
     UCombatAction* GetDefaultDefenseAction() const { return OmniBlockAction; }
     // The player's agent: the stub set on the component, else the AI service's player agent.
     UOstraAIStub* GetAIStub() const override;
@@ -200,7 +191,7 @@ public:
     // only against an NPC opponent whose enemy configuration enables the distance capsule.
     bool PredictContact(const FVector& Start, const FVector& Velocity, const AActor* MoverOwner, FVector& OutContactPoint, float& OutFraction) const;
     // The movement component's combat request; the player's movement reads it.
-    bool IsCombatMovementRequested() const { return bCombatMovementRequested; }
+    bool IsCombatMovementRequested() const { return CombatModeState.bMovementRequested; }
 
 protected:
     // The deferred half of the combat start.
@@ -237,17 +228,26 @@ protected:
     FDelegateHandle EnhancedVisualizationHandle;
     FDelegateHandle DeactivateWhenAllowedHandle;
     float CachedEnhancedAttackVisualization = 0.0f;
-    float AutoUnequipElapsed = 0.0f;
-    bool bCombatMovementRequested = false;
-    bool bCombatMovementReleasedForSprint = false;
-    bool bFocusOnHelperReported = false;
+
+    // The player's state by concern, each owned whole (PlayerCombatRecords.h).
+    FPlayerLockTargets LockTargets;
+    // The lock's memory besides its targets (may it be lost, the detached camera's search, the target's bindings).
+    FLockOnState LockOn;
+    FPlayerAttackQueue AttackQueue;
+    FPlayerFinisherState Finishers;
+    FPlayerAttackers Attackers;
+    FPlayerCombatModeState CombatModeState;
+    FPlayerCombatCounts Counts;
+    // The movement stick as the player controller hands it on (the third axis only counts towards the dead zone).
+    FGuardStick GuardStick;
+    // The guard's memory (the previous guard, the parry lock, the block release time) and its rules.
+    FCombatGuardModel Guard;
+    FFairSectionHistory SectionHistory;
 
 public:
     // ==== end core ====
 
     // ==== attack ====
-    // The attack waiting to be performed.
-    FQueuedAttack QueuedAttack;
     // Empties the queued attack (time 0, no direction, no tags).
     void ResetQueuedAttack();
     // Queues an attack with these tags; true when queued.
@@ -267,19 +267,14 @@ public:
     // Closes the combo window (the player was hit).
     void CloseComboWindow();
 
-    // The combo an equipped item grants: the swing direction it asks for and the tags of its attack.
-    struct FComboDefinition
-    {
-        FGameplayTag RequiredDirectionTag;
-        FGameplayTagContainer ComboTags;
-    };
+    using FComboDefinition = FPlayerComboDefinition;
     // Queues the combo ender of the item in the current mode's combo slot (only in a fight, not on cooldown).
     bool TryQueueComboAttack(const FGameplayTagContainer& AdditionalTags);
     // Queues the last performed attack again, in its own direction, with these tags added.
     bool RepeatPreviousAttack(const FGameplayTagContainer& AdditionalTags);
     // Active, not disabled by tag, no combo ender queued, and the fight has not ended (or the world still fights).
     bool CanQueueAttack() const;
-    bool IsAttackQueued() const { return QueuedAttack.Time != 0.0; }
+    bool IsAttackQueued() const { return AttackQueue.IsQueued(); }
     // The direction tag the current mode's combo item asks for; empty without one.
     FGameplayTag GetDirectionRequiredForCombo() const;
     // Every tag is among the queued attack's tags (exact or parent match); true for no tags.
@@ -319,17 +314,6 @@ public:
     // The player's level over the level cap (0 without the character development): the attack-level curves' input.
     virtual float GetAttackLevelRatio() const;
 
-    FQueuedAttack PreviousQueuedAttack;
-    // The direction of the last performed attack and how many attacks in a row repeated it.
-    EWeaponSwingDirection LastAttackDirection = EWeaponSwingDirection::None;
-    int32 SameDirectionRepeatCount = 0;
-    // The combo of the item equipped in each slot (filled as items are equipped).
-    std::map<EEquipmentSlotType, FComboDefinition> EquippedComboAttacks;
-    // World seconds of the last attack after a miss.
-    float LastMissAttackTime = -1000.0f;
-    // Factor on the attack play rate that abilities set; back to 1 at every attack.
-    float AttackPlayRateFactor = 1.0f;
-
 protected:
     void ReportAttackStarted();
     void UnbindFinisherInterruption();
@@ -346,9 +330,6 @@ protected:
     // Fills the attack and takes its montage (a forced one first); false without a montage.
     bool PrepareDequeuedAttack(FAttackData& Attack, FPlayerAttackChoice& Choice, UNPCCombatComponent* Target, EWeaponSwingDirection Direction,
                                const FGameplayTagContainer& AttackTags, double Time);
-    // The finisher's listener on its anim instance's blend-outs.
-    TWeakObjectPtr<UAnimInstance> FinisherAnimInstance;
-    FDelegateHandle FinisherInterruptedHandle;
 
 public:
     // ==== end attack ====
@@ -371,18 +352,14 @@ public:
     void UpdateDetachedCameraSearch(float DeltaTime);
     // Switches the tracking of the viewed hittable enemy on or off; switching it off forgets the enemy.
     void SetViewedHittableEnemyBarVisible(bool bVisible);
-    bool IsViewedHittableEnemyBarVisible() const { return bViewedHittableEnemyBarVisible; }
-    // Set when an enemy starts an attack on the player, cleared when its ticket is taken away.
-    bool bAttackNoticed = false;
-    // World seconds of the last lock switch to a ticket holder made for the player; the next waits 2 s past it.
-    double LastAutomaticLockOnTime = -1.0e30;
+    bool IsViewedHittableEnemyBarVisible() const { return LockTargets.bViewedBarVisible; }
     // The player is holding a block (the guard up); an automatic lock switch waits for it.
     bool IsInBusyState() const { return IsBlocking(); }
 
-    TWeakObjectPtr<UCombatComponentBase> GetLockTarget() const { return CurrentLockTarget; }
+    TWeakObjectPtr<UCombatComponentBase> GetLockTarget() const { return LockTargets.Lock; }
     // The lock was cleared (rather than its target vanishing); the combat camera reads it.
-    bool IsLockTargetCleared() const { return bLockTargetCleared; }
-    TWeakObjectPtr<UCombatComponentBase> GetViewedHittableTarget() const { return CurrentViewedHittableTarget; }
+    bool IsLockTargetCleared() const { return LockTargets.bCleared; }
+    TWeakObjectPtr<UCombatComponentBase> GetViewedHittableTarget() const { return LockTargets.Viewed; }
     // A hit heard at Location: loudness 1, tag "Combat", no range limit.
     void ReportCombatNoiseAt(const FVector& Location);
     // The combat mode's impact shake on the player's camera; nothing without camera or shake.
@@ -445,10 +422,6 @@ public:
     // Where the selection aims at a candidate: its location.
     static FVector GetCandidateLocation(const AActor* Candidate);
 
-    // True at construction and after the lock was cleared (SetLockTarget with none); read by the combat camera.
-    bool bLockTargetCleared = true;
-    // The lock's memory besides its target (may it be lost, the detached camera's search, the target's bindings).
-    FLockOnState LockOn;
 
 private:
     void BindLockTarget(UCombatComponentBase* Target);
@@ -470,9 +443,6 @@ public:
     // The player's movement input, as the player controller hands it on each frame; each refreshes the guard.
     virtual void OnForwardMovementAction(float InputValue);
     virtual void OnRightMovementAction(float InputValue);
-    // The movement stick, -1 to 1 on each axis (the third axis only counts towards the dead zone).
-    double ForwardMovementInput = 0.0;
-    double RightMovementInput = 0.0;
 
     // --- guard ---
     // The guard follows the stick: a key or d-pad value of exactly ±1 gives a pure direction (the right axis first),
@@ -520,8 +490,8 @@ public:
     void GainActionSlotsFromOtherNPCsDefence(bool bWasParrySuccessful, float Multiplier);
     // Sets the HitCounter attribute and the "Character.PerformedChainedHits" count to N.
     void SetHitCounter(int32 N);
-    // --- the shadowstep's aim counter: its aim update sets it to 0 before each new aim search ---
-    int32 ShadowstepAimCounter = 0;
+    // The shadowstep's aim update starts each new aim search from a zero aim counter.
+    void ResetShadowstepAimCounter() { ShadowstepAimCounter = 0; }
     // The player's fight is audible: loudness 1, tag "Combat", at the player, no range limit.
     void ReportCombatNoise();
     // A kind of dodge happened; the perfect dodge opens the riposte window.
@@ -565,9 +535,6 @@ public:
     // The perfect-dodge riposte window is open.
     bool IsPerfectDodgeRiposteWindowOpen() const;
 
-    // The guard's memory (the previous guard, the parry lock, the block release time) and its rules.
-    FCombatGuardModel Guard;
-
     // ==== end defence ====
 
 protected:
@@ -580,38 +547,20 @@ protected:
     FTimerHandle AttackReportTimer;
     UFeedbackBehavior* BlockEffect = nullptr;
     UFeedbackBehavior* CriticalAttackEffect = nullptr;
-    // A montage the next attack must play (set by abilities); used once when valid.
-    TWeakObjectPtr<UAnimMontage> ForcedNextAttackMontage;
-    // The helper's attack end, bound while its attack on the player runs (the lock target's is the lock's handle).
-    FDelegateHandle HelperAttackFinishedHandle;
     FTimerHandle HitChainTimer;
     UFeedbackBehavior* JumpAttackEffect = nullptr;
-    // The last action that hit the player.
-    UCombatAction* LastReceivedAttack = nullptr;
     UFeedbackBehavior* OmniBlockEffect = nullptr;
     UFeedbackBehavior* ParryEffect = nullptr;
     FTimerHandle PerfectDodgeRiposteTimer;
     UFeedbackBehavior* RiposteAttackEffect = nullptr;
     UFeedbackBehavior* TakeCustomStunEffect = nullptr;
     UFeedbackBehavior* TakeHitEffect = nullptr;
-    double UpMovementInput = 0.0;
     FTimerHandle ViewedHittableTimerHandle;
-    // The anim instance reported the running finisher's montage interrupted; the update ends the finisher.
-    bool bFinisherInterrupted = false;
-    // World seconds of the last change of "Player.IsEffectivelyInCombat".
-    double EffectiveCombatChangeTime = 0.0;
-    // The last attack that reached the player and its direction.
-    EWeaponSwingDirection LastReceivedAttackDirection = EWeaponSwingDirection::None;
-    // Enemies hit by the current attack: lock-on candidates once it is over.
-    std::vector<TWeakObjectPtr<UNPCCombatComponent>> PotentialNewTargets;
-    // The owner carries "Character.IsInCombat" (the auto-unequip flag).
-    bool bIsInCombatTag = false;
     // Seconds after the last successful hit at which the hit chain is reset.
     float HitChainResetDelay = 2.0f;
-    // Enemy attacks announced on the player whose parry window has not opened yet, with their start (world s).
-    std::unordered_map<TWeakObjectPtr<UCombatComponentBase>, double> PendingParryWindows;
 
 private:
     int32 AnimationConfigRequest = 0;
-    bool bViewedHittableEnemyBarVisible = false;
+    // Counted by the shadowstep's aim; each new aim search starts it from zero.
+    int32 ShadowstepAimCounter = 0;
 };

@@ -73,10 +73,10 @@ void UScoutTowerAbility::StartTowerShadowstep(EScoutTowerDirection Direction)
     {
         if (!ShadowstepEndedHandle.IsValid())
         {
-            ShadowstepEndedHandle = Shadowstep->OnShadowstepEnded.AddUObject(this, &UScoutTowerAbility::OnShadowstepEnded);
+            ShadowstepEndedHandle = Shadowstep->GetEvents().OnShadowstepEnded.AddUObject(this, &UScoutTowerAbility::OnShadowstepEnded);
             BoundShadowstep = Shadowstep;
         }
-        Shadowstep->OnShadowstepWarpTargetOverride.BindUObject(this, &UScoutTowerAbility::GetWarpTarget);
+        Shadowstep->GetEvents().OnShadowstepWarpTargetOverride.BindUObject(this, &UScoutTowerAbility::GetWarpTarget);
         const UCapsuleComponent* Capsule = Player->GetCapsuleComponent();
         Destination = WarpTargetTransform.GetTranslation() + FVector(0.0, 0.0, 2.0 * (Capsule ? Capsule->GetScaledCapsuleHalfHeight() : 0.0f));
         Facing = WarpTargetTransform.Rotator();
@@ -144,9 +144,9 @@ void UScoutTowerAbility::OnShadowstepEnded(bool bWasInterrupted)
         K2_EndAbility();
         return;
     }
-    if (UQSCharacterShadowstepComponent* Shadowstep = GetShadowstep(); Shadowstep && Shadowstep->OnShadowstepWarpTargetOverride.IsBoundToObject(this))
+    if (UQSCharacterShadowstepComponent* Shadowstep = GetShadowstep(); Shadowstep && Shadowstep->GetEvents().OnShadowstepWarpTargetOverride.IsBoundToObject(this))
     {
-        Shadowstep->OnShadowstepWarpTargetOverride.Unbind();
+        Shadowstep->GetEvents().OnShadowstepWarpTargetOverride.Unbind();
     }
     if (UAbilitySystemComponent* Abilities = GetAbilitySystemComponentFromActorInfo(); Abilities && !LeaveEventHandle.IsValid())
     {
@@ -187,10 +187,10 @@ void UScoutTowerAbility::UnbindShadowstep()
 {
     if (UQSCharacterShadowstepComponent* Shadowstep = BoundShadowstep.Get())
     {
-        Shadowstep->OnShadowstepEnded.Remove(ShadowstepEndedHandle);
-        if (Shadowstep->OnShadowstepWarpTargetOverride.IsBoundToObject(this))
+        Shadowstep->GetEvents().OnShadowstepEnded.Remove(ShadowstepEndedHandle);
+        if (Shadowstep->GetEvents().OnShadowstepWarpTargetOverride.IsBoundToObject(this))
         {
-            Shadowstep->OnShadowstepWarpTargetOverride.Unbind();
+            Shadowstep->GetEvents().OnShadowstepWarpTargetOverride.Unbind();
         }
     }
     ShadowstepEndedHandle.Reset();

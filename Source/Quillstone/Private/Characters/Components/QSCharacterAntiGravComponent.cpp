@@ -400,7 +400,7 @@ void UQSCharacterAntiGravComponent::BindShadowstepEnd()
         return;
     }
     UnbindShadowstepEnd();
-    ShadowstepEndHandle = Shadowstep->OnShadowstepEnded.AddUObject(this, &UQSCharacterAntiGravComponent::OnTransitionFinished);
+    ShadowstepEndHandle = Shadowstep->GetEvents().OnShadowstepEnded.AddUObject(this, &UQSCharacterAntiGravComponent::OnTransitionFinished);
     BoundShadowstep = Shadowstep;
 }
 
@@ -408,7 +408,7 @@ void UQSCharacterAntiGravComponent::UnbindShadowstepEnd()
 {
     if (UQSCharacterShadowstepComponent* Shadowstep = BoundShadowstep.Get())
     {
-        Shadowstep->OnShadowstepEnded.Remove(ShadowstepEndHandle);
+        Shadowstep->GetEvents().OnShadowstepEnded.Remove(ShadowstepEndHandle);
     }
     ShadowstepEndHandle.Reset();
     BoundShadowstep.Reset();
@@ -422,7 +422,7 @@ void UQSCharacterAntiGravComponent::BindClawRideEnd()
         return;
     }
     UnbindClawRideEnd();
-    ClawRideEndHandle = Ride->OnTransitionEnd.AddUObject(this, &UQSCharacterAntiGravComponent::OnClawRideTransitionEnd);
+    ClawRideEndHandle = Ride->GetEvents().OnTransitionEnd.AddUObject(this, &UQSCharacterAntiGravComponent::OnClawRideTransitionEnd);
     BoundClawRide = Ride;
 }
 
@@ -430,7 +430,7 @@ void UQSCharacterAntiGravComponent::UnbindClawRideEnd()
 {
     if (UQSCharacterClawRideComponent* Ride = BoundClawRide.Get())
     {
-        Ride->OnTransitionEnd.Remove(ClawRideEndHandle);
+        Ride->GetEvents().OnTransitionEnd.Remove(ClawRideEndHandle);
     }
     ClawRideEndHandle.Reset();
     BoundClawRide.Reset();

@@ -254,7 +254,7 @@ void UQSCharacterClawRideComponent::EndPlay(EEndPlayReason Reason)
         if (TransitionTimeline && TransitionTimeline->IsPlaying())
         {
             TransitionTimeline->Stop();
-            OnTransitionEnd.Broadcast(true, false);
+            ClawRideEvents.OnTransitionEnd.Broadcast(true, false);
         }
         UnbindMontageHandlers();
     }
@@ -1058,7 +1058,7 @@ void UQSCharacterClawRideComponent::TransitionEnd()
     UnbindMontageHandlers();
     MontageWatch.TransitionMontage = nullptr;
     SetMovementMode(uint8(EMovementMode::MOVE_None));
-    OnTransitionEnd.Broadcast(false, State == ERide::ClawRideStartTransition);
+    ClawRideEvents.OnTransitionEnd.Broadcast(false, State == ERide::ClawRideStartTransition);
     if (ACharacter* Owner = GetCharacter())
     {
         if (auto* Warping = Owner->FindComponentByClass<UMotionWarpingComponent>())
@@ -1121,7 +1121,7 @@ void UQSCharacterClawRideComponent::EndClawRide()
             Anim->Montage_Stop(MontageWatch.TransitionMontage->GetDefaultBlendOutTime(), MontageWatch.TransitionMontage);
         }
         // Whoever waits on the transition hears that it was cut off.
-        OnTransitionEnd.Broadcast(true, false);
+        ClawRideEvents.OnTransitionEnd.Broadcast(true, false);
     }
     MontageWatch.TransitionMontage = nullptr;
     RestoreCapsuleResponses();

@@ -309,7 +309,7 @@ void UQSCharacterShadowstepComponent::AttemptShadowstep()
         bAttemptPending = true;
         return;
     }
-    OnShadowstepAttemptPossible.Broadcast(State);
+    ShadowstepEvents.OnShadowstepAttemptPossible.Broadcast(State);
 }
 
 void UQSCharacterShadowstepComponent::ConditionalTryRetrigger()
@@ -364,7 +364,7 @@ void UQSCharacterShadowstepComponent::UpdateAim(float DeltaTime)
             DisplayedEffectLocation = InterpolateTowards(DisplayedEffectLocation, Goal, DeltaTime, TraversalCVars::InterpolationSpeed());
         }
     }
-    OnShadowstepTargetStateChanged.Broadcast(Shown.TargetState, DisplayedEffectLocation, Shown.DisplayNormal,
+    ShadowstepEvents.OnShadowstepTargetStateChanged.Broadcast(Shown.TargetState, DisplayedEffectLocation, Shown.DisplayNormal,
                                              Cast<AQuillstoneCharacterBase>(Shown.SnapBehindCharacter.Get()), AimingState.load());
     if (AimingState.load() == EQuillstoneShadowstepAimingState::Busy || bAimTaskInFlight.load() || bStopAimLaunches)
     {
@@ -381,7 +381,7 @@ void UQSCharacterShadowstepComponent::UpdateAim(float DeltaTime)
     if (bAttemptPending)
     {
         bAttemptPending = false;
-        OnShadowstepAttemptPossible.Broadcast(AimingState.load());
+        ShadowstepEvents.OnShadowstepAttemptPossible.Broadcast(AimingState.load());
         return;
     }
     const UWorld* World = GetWorld();
@@ -744,7 +744,7 @@ bool UQSCharacterShadowstepComponent::StartPowerTransition(bool bCancelRunningAb
             AntiGrav->BeginSurfaceTransition(RunningStep.SurfaceSnapshot, RunningStep.TargetNormal, EQuillstoneAntiGravStartTransitionType::Shadowstep);
         }
     }
-    OnShadowstepStarted.Broadcast(StepPath.EndLocation, StepPath.EndRotation);
+    ShadowstepEvents.OnShadowstepStarted.Broadcast(StepPath.EndLocation, StepPath.EndRotation);
     return true;
 }
 
@@ -887,9 +887,9 @@ void UQSCharacterShadowstepComponent::PlayStepMontage(UAnimMontage* Montage)
         return;
     }
     FTransform Warp;
-    if (OnShadowstepWarpTargetOverride.IsBound())
+    if (ShadowstepEvents.OnShadowstepWarpTargetOverride.IsBound())
     {
-        Warp = OnShadowstepWarpTargetOverride.Execute();
+        Warp = ShadowstepEvents.OnShadowstepWarpTargetOverride.Execute();
     }
     else
     {
@@ -969,7 +969,7 @@ void UQSCharacterShadowstepComponent::OnMontageNotifyBegin(FName NotifyName, con
         {
             HandOverLanding();
         }
-        OnShadowstepEnded.Broadcast(false);
+        ShadowstepEvents.OnShadowstepEnded.Broadcast(false);
     }
 }
 
@@ -988,7 +988,7 @@ void UQSCharacterShadowstepComponent::OnMontageBlendingOut(UAnimMontage* Montage
         RefreshTick();
         if (bInterrupted)
         {
-            OnShadowstepEnded.Broadcast(true);
+            ShadowstepEvents.OnShadowstepEnded.Broadcast(true);
         }
     }
     if (auto* Warping = GetOwner() ? GetOwner()->FindComponentByClass<UMotionWarpingComponent>() : nullptr)
@@ -1098,7 +1098,7 @@ void UQSCharacterShadowstepComponent::EndShadowstep(bool bWasInterrupted, bool b
     if (!bNormalEndInEndMontage)
     {
         HandOverLanding();
-        OnShadowstepEnded.Broadcast(bWasInterrupted);
+        ShadowstepEvents.OnShadowstepEnded.Broadcast(bWasInterrupted);
     }
 }
 
@@ -1282,7 +1282,7 @@ float UQSCharacterShadowstepComponent::GetCombatCutTime() { return std::clamp(Tr
 ACharacter* UQSCharacterShadowstepComponent::GetCombatTarget() const
 {
     const auto* Combat = GetOwner() ? GetOwner()->FindComponentByClass<UPlayerCombatComponent>() : nullptr;
-    const UCombatComponentBase* Target = Combat ? Combat->CurrentLockTarget.Get() : nullptr;
+    const UCombatComponentBase* Target = Combat ? Combat->GetLockTarget().Get() : nullptr;
     return Target ? Cast<ACharacter>(Target->GetOwner()) : nullptr;
 }
 
@@ -1290,7 +1290,7 @@ void UQSCharacterShadowstepComponent::ResetCombatAimCounter()
 {
     if (auto* Combat = GetOwner() ? GetOwner()->FindComponentByClass<UPlayerCombatComponent>() : nullptr)
     {
-        Combat->ShadowstepAimCounter = 0;
+        Combat->ResetShadowstepAimCounter();
     }
 }
 

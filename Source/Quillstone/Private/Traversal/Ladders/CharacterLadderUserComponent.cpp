@@ -289,7 +289,7 @@ void UCharacterLadderUserComponent::EnterLadder()
     if (Player && Player->ShadowstepComponent)
     {
         ShadowstepSource = Player->ShadowstepComponent;
-        ShadowstepBinding = Player->ShadowstepComponent->OnShadowstepStarted.AddUObject(this, &UCharacterLadderUserComponent::OnShadowstep);
+        ShadowstepBinding = Player->ShadowstepComponent->GetEvents().OnShadowstepStarted.AddUObject(this, &UCharacterLadderUserComponent::OnShadowstep);
     }
     Owner->UnCrouch();
     SetLooseTag(TAG_Traversal_Ladders, true);
@@ -674,7 +674,7 @@ void UCharacterLadderUserComponent::Finish(bool bAfterShadowstep)
     SetAbilitiesBlocked(false);
     if (auto* Shadowstep = Cast<UQSCharacterShadowstepComponent>(ShadowstepSource.Get()))
     {
-        Shadowstep->OnShadowstepStarted.Remove(ShadowstepBinding);
+        Shadowstep->GetEvents().OnShadowstepStarted.Remove(ShadowstepBinding);
     }
     ShadowstepSource = nullptr;
     if (UWorld* World = GetWorld())

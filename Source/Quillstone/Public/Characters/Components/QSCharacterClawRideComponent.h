@@ -154,10 +154,25 @@ struct FClawRideFeedback
     FName StringTableId;
 };
 
+// What the claw ride tells its listeners. Subscribers bind through the component's GetEvents(). Not copyable: a copy
+// would carry the subscriptions to another character.
+struct FClawRideEvents
+{
+    FClawRideEvents() = default;
+    FClawRideEvents(const FClawRideEvents&) = delete;
+    FClawRideEvents& operator=(const FClawRideEvents&) = delete;
+
+    // Broadcast at the end of every transition: (bWasInterrupted, bIsClawRiding).
+    TMulticastDelegate<void(bool, bool)> OnTransitionEnd;
+};
+
 class UQSCharacterClawRideComponent : public UActorComponent
 {
     QS_CLASS(UQSCharacterClawRideComponent, UActorComponent)
 public:
+    // What the ride announces; subscribers bind here.
+    FClawRideEvents& GetEvents() { return ClawRideEvents; }
+    const FClawRideEvents& GetEvents() const { return ClawRideEvents; }
     UQSCharacterClawRideComponent();
     ~UQSCharacterClawRideComponent() override;
 
@@ -221,8 +236,6 @@ public:
     // A background step is in flight.
     bool IsTaskInFlight() const { return RideTask.IsValid() && !RideTask.IsCompleted(); }
 
-    // Broadcast at the end of every transition: (bWasInterrupted, bIsClawRiding).
-    TMulticastDelegate<void(bool, bool)> OnTransitionEnd;
 
     // --- settings ---
     UCurveFloat* TimelineCurve = nullptr;
@@ -354,4 +367,5 @@ private:
     // State changes made by a task, logged by the game thread's next change or update so the log keeps frame order.
     std::vector<std::pair<EQuillstoneClawRideState, EQuillstoneClawRideState>> PendingChanges;
     void FlushStateChanges();
+    FClawRideEvents ClawRideEvents;
 };

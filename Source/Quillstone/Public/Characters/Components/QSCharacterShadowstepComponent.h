@@ -266,10 +266,35 @@ struct FShadowstepTimers
     bool bSlowdownActive = false;
 };
 
+// What the shadowstep tells its listeners, and the one answer it asks of them. Subscribers bind through the
+// component's GetEvents(). Not copyable: a copy would carry the subscriptions to another character.
+struct FShadowstepEvents
+{
+    FShadowstepEvents() = default;
+    FShadowstepEvents(const FShadowstepEvents&) = delete;
+    FShadowstepEvents& operator=(const FShadowstepEvents&) = delete;
+
+    // Whether a step may be attempted now, as the aim judges it (each new aiming state).
+    TMulticastDelegate<void(EQuillstoneShadowstepAimingState)> OnShadowstepAttemptPossible;
+    // A step started towards its end location and rotation.
+    TMulticastDelegate<void(const FVector&, const FRotator&)> OnShadowstepStarted;
+    TMulticastDelegate<void(bool bWasInterrupted)> OnShadowstepEnded;
+    // The aim's shown target changed: its state, the effect's location, the surface normal, the character aimed at
+    // (or none) and the aiming state.
+    TMulticastDelegate<void(EQuillstoneShadowstepTargetState, const FVector&, const FVector&, AQuillstoneCharacterBase*, EQuillstoneShadowstepAimingState)>
+        OnShadowstepTargetStateChanged;
+    TMulticastDelegate<void()> OnRequestUpdateShadowstepTargetEnded;
+    // When bound, replaces the landing warp target.
+    TDelegate<FTransform()> OnShadowstepWarpTargetOverride;
+};
+
 class UQSCharacterShadowstepComponent : public UActorComponent
 {
     QS_CLASS(UQSCharacterShadowstepComponent, UActorComponent)
 public:
+    // What the step announces; subscribers bind here.
+    FShadowstepEvents& GetEvents() { return ShadowstepEvents; }
+    const FShadowstepEvents& GetEvents() const { return ShadowstepEvents; }
     UQSCharacterShadowstepComponent();
     ~UQSCharacterShadowstepComponent() override;
 
@@ -391,7 +416,6 @@ public:
     static float GetCombatCutTime();
 
     // --- settings ---
-    TMulticastDelegate<void(EQuillstoneShadowstepAimingState)> OnShadowstepAttemptPossible;
     FShadowstepCameraBlendSettings DefaultCameraSettings;
     FShadowstepCameraBlendSettings SnapBehindCameraSettings;
     UNiagaraSystem* DefaultShadowstepFX = nullptr;
@@ -421,16 +445,9 @@ public:
     // Applied to the owner for each character passed that does not defend, at most MaxRefunds times a step.
     TSubclassOf<UGameplayEffect> RefundEffectClass;
     int32 MaxRefunds = 3;
-    TMulticastDelegate<void(const FVector&, const FRotator&)> OnShadowstepStarted;
-    TMulticastDelegate<void(bool bWasInterrupted)> OnShadowstepEnded;
-    TMulticastDelegate<void(EQuillstoneShadowstepTargetState, const FVector&, const FVector&, AQuillstoneCharacterBase*, EQuillstoneShadowstepAimingState)>
-        OnShadowstepTargetStateChanged;
-    TMulticastDelegate<void()> OnRequestUpdateShadowstepTargetEnded;
     // Share of the camera-to-body yaw difference the extended aim takes off the aim yaw.
     float ShadowstepAimOffsetMultiplier = 0.4f;
     UEnvQuery* CombatSnapBehindQuery = nullptr;
-    // When bound, replaces the landing warp target.
-    TDelegate<FTransform()> OnShadowstepWarpTargetOverride;
     // Set while the scout tower's step carries the player down from a tower.
     bool bLeavingTower = false;
     // The step's alpha over the timeline.
@@ -547,6 +564,7 @@ private:
     bool bStopAimLaunches = false;
     int32 SnapBehindRequestId = -1;
     TWeakObjectPtr<ACharacter> SnapBehindEnemy;
+    FShadowstepEvents ShadowstepEvents;
 };
 
 // Whether the normal is walkable ground by the floor cosine of the processor (the owner's movement).
