@@ -205,6 +205,34 @@ TEST(NarrowPhaseOverlap, TheWayOutsLeanToldWithoutTheDepthIsTheSolversSign)
     }
     EXPECT_GT(Told, 150);
 
+    // Ten members to a spawn point: standing pawn capsules turned about their axes, at floor heights a little apart,
+    // every distance from deep inside to grazing and moves in every direction: each lean told is the solver's sign.
+    const FCollisionShape Pawn = FCollisionShape::MakeCapsule(34.0f, 88.0f);
+    const FBulletQueryShape PawnShape(Pawn);
+    FBulletBackend Crowd;
+    const int32 Standing = Crowd.AddBody({NarrowCapsule(34, 88)}, FTransform(FQuat::FromAxisAngle(FVector(0, 0, 1), 0.7), FVector()));
+    int32 CrowdTold = 0;
+    for (int32 Step = 1; Step <= 34; ++Step)
+        for (const double Height : {-3.0, 0.0, 2.15, 12.0})
+            for (int32 Bearing = 0; Bearing < 7; ++Bearing)
+            {
+                const double Across = Step * 2.0;
+                const FVector At(Across * std::cos(Bearing * 0.9), Across * std::sin(Bearing * 0.9), Height);
+                const FQuat Turned = FQuat::FromAxisAngle(FVector(0, 0, 1), Step * 0.37);
+                FRawPenetration Penetration;
+                if (!Crowd.Penetration(Standing, PawnShape, Turned, At, false, Tol, Penetration))
+                    continue;
+                for (int32 Heading = 0; Heading < 24; ++Heading)
+                {
+                    const FVector Move(std::cos(Heading * 0.2618), std::sin(Heading * 0.2618), Heading % 3 == 0 ? -0.3 : 0.0);
+                    const int32 Sign = Crowd.WayOutLean(Standing, PawnShape, Turned, At, false, Tol, Move * 5.0);
+                    CrowdTold += Sign != 0;
+                    if (Sign != 0)
+                        EXPECT_EQ(Sign, Move.Dot(Penetration.Direction) > 0.0 ? 1 : -1) << At.X << "," << At.Y << "," << At.Z << " heading " << Heading;
+                }
+            }
+    EXPECT_GT(CrowdTold, 5000);
+
     // Crowd members side by side and one behind another's shoulder: told, along and against.
     const FCollisionShape Member = FCollisionShape::MakeCapsule(34.0f, 88.0f);
     const FBulletQueryShape Shape(Member);
