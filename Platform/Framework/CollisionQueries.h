@@ -88,6 +88,11 @@ struct FCollisionQueryParams
     // bStartPenetrating, Time and Distance 0 and Location at the start, with the normals against the direction of
     // travel, ImpactPoint at the start and depth 0, and costs no depth search.
     bool bFindPenetrationDepth = true;
+    // For a mover that passes through what it starts inside and moves out of: a multi sweep's block that starts
+    // inside a body whose way out surely leans along the sweep gets no depth search, and its normals point along
+    // the direction of travel (ImpactPoint at the start, depth 0). A block whose way out may lean against it is
+    // answered as bFindPenetrationDepth says, and so is every other hit.
+    bool bPassBlocksLeaningOut = false;
     // Actors whose components the query passes through, and single components it passes through (a query's own
     // few are kept inside it).
     TInlineArray<TWeakObjectPtr<AActor>, 4> IgnoredActors;

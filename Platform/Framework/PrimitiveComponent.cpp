@@ -386,7 +386,9 @@ FVector UPrimitiveComponent::ComputeSweptMove(const FVector& Start, const FQuat&
     // The hit's time is pulled back so the shape stops clear of what it hit.
     const double TimeBack = std::clamp(0.1, 0.1 / Distance, 1.0 / Distance) + 0.001;
     thread_local std::vector<FHitResult> Hits;
-    // A hit the shape starts inside and moves out of is passed through; then the sweep is asked again past it.
+    // A hit the shape starts inside and moves out of is passed through; then the sweep is asked again past it. Where
+    // that is plain without the depth, the scene skips the depth search.
+    Params.bPassBlocksLeaningOut = true;
     constexpr int32 MaxPasses = 4;
     for (int32 Pass = 0; Pass < MaxPasses; ++Pass)
     {

@@ -1077,6 +1077,61 @@ bool FBulletBackend::Overlaps(int32 Slot, const FBulletQueryShape& QueryShape, c
     return bFound;
 }
 
+int32 FBulletBackend::WayOutLean(int32 Slot, const FBulletQueryShape& QueryShape, const FQuat& Rotation, const FVector& Position, bool bComplex,
+                                 double Tolerance, const FVector& Direction) const
+{
+    const btConvexShape& Query = *static_cast<const btConvexShape*>(QueryShape.Convex);
+    const btTransform Pose = ToBt(Rotation, Position);
+    const FOverlapCore QueryCore = OverlapCoreOf(Query, Pose);
+    const btVector3 Along = ToBt(Direction.GetSafeNormal());
+    if (QueryCore.Kind != FOverlapCore::EKind::Segment || Along.length2() == 0.0)
+    {
+        return 0;
+    }
+    btVector3 QueryMin, QueryMax;
+    Query.getAabb(Pose, QueryMin, QueryMax);
+    int32 Lean = 0;
+    int32 Children = 0;
+    Impl->ForEachChild(Slot, bComplex, [&](const FImpl::FChild& Child) {
+        if (++Children > 1 || Child.bComplex || FImpl::AsPlane(Child) || !AabbsMeet(QueryMin, QueryMax, Child.AabbMin, Child.AabbMax))
+        {
+            return;
+        }
+        const FOverlapCore Other = OverlapCoreOf(*static_cast<const btConvexShape*>(Child.Shape.get()), Child.Object->getWorldTransform());
+        if (Other.Kind != FOverlapCore::EKind::Segment)
+        {
+            return;
+        }
+        // Parallel capsules side by side (standing characters): the way out is square to both axes. Elsewhere (caps,
+        // crossed or tilted capsules) the solver's answer can stray far from the exact one, so only it can tell.
+        const btScalar QueryLength = (QueryCore.B - QueryCore.A).length();
+        const btScalar OtherLength = (Other.B - Other.A).length();
+        if (QueryLength <= 0.0 || OtherLength <= 0.0)
+        {
+            return;
+        }
+        const btVector3 Axis = (QueryCore.B - QueryCore.A) / QueryLength;
+        if (Axis.cross((Other.B - Other.A) / OtherLength).length2() > WayOutLeanMaxAxisSine * WayOutLeanMaxAxisSine)
+        {
+            return;
+        }
+        const btScalar OtherFrom = Axis.dot(Other.A - QueryCore.A);
+        const btScalar OtherTo = Axis.dot(Other.B - QueryCore.A);
+        const btScalar Overlap = std::min(QueryLength, std::max(OtherFrom, OtherTo)) - std::max(btScalar(0.0), std::min(OtherFrom, OtherTo));
+        const btVector3 Apart = (QueryCore.A - Other.A) - Axis * Axis.dot(QueryCore.A - Other.A);
+        const btScalar Distance = Apart.length();
+        const btScalar Rounding = QueryCore.Radius + Other.Radius;
+        // Only where the solver surely finds a depth, and a lean its error cannot turn.
+        if (Overlap < WayOutLeanMinSideOverlap || Distance < WayOutLeanMinCoreDistance || Rounding - Distance < Tolerance + WayOutLeanMinDepth)
+        {
+            return;
+        }
+        const btScalar Cosine = Apart.dot(Along) / Distance;
+        Lean = Cosine > WayOutLeanMinCosine ? 1 : (Cosine < -WayOutLeanMinCosine ? -1 : 0);
+    });
+    return Children == 1 ? Lean : 0;
+}
+
 bool FBulletBackend::ClosestPoint(int32 Slot, const FVector& Point, FVector& OutClosest) const
 {
     const btVector3 At = ToBt(Point);

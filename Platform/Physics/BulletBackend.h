@@ -99,6 +99,18 @@ public:
     // Whether the shape at the pose penetrates the body by more than Tolerance, as Penetration answers, without
     // working out the depth: closed forms between spheres, capsules and boxes, GJK's distance otherwise.
     bool Overlaps(int32 Slot, const FBulletQueryShape& Shape, const FQuat& Rotation, const FVector& Position, bool bComplex, double Tolerance) const;
+    // Which way the way out Penetration finds for the shape at the pose leans along Direction: 1 along it, -1 against
+    // it, 0 when only the depth search can tell. Told without it for a capsule beside a body of one capsule standing
+    // parallel to it, square to both axes, where the solver's error cannot turn the sign: axes within the sine
+    // WayOutLeanMaxAxisSine, side by side over WayOutLeanMinSideOverlap, cores apart by WayOutLeanMinCoreDistance, a
+    // depth past Tolerance by WayOutLeanMinDepth and a lean whose cosine is past WayOutLeanMinCosine.
+    int32 WayOutLean(int32 Slot, const FBulletQueryShape& Shape, const FQuat& Rotation, const FVector& Position, bool bComplex, double Tolerance,
+                     const FVector& Direction) const;
+    static constexpr double WayOutLeanMaxAxisSine = 1e-6;
+    static constexpr double WayOutLeanMinSideOverlap = 1.0;
+    static constexpr double WayOutLeanMinCoreDistance = 5.0;
+    static constexpr double WayOutLeanMinDepth = 0.01;
+    static constexpr double WayOutLeanMinCosine = 0.02;
     // The point of the body's collision closest to Point (Point itself inside a solid shape); false for a body without shapes.
     bool ClosestPoint(int32 Slot, const FVector& Point, FVector& OutClosest) const;
 

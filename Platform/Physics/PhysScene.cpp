@@ -563,7 +563,16 @@ bool FPhysScene::SweepQuery(std::vector<FHitResult>& OutHits, const FVector& Sta
             Answer(It->Hit, It->Slot);
         }
     }
-    Answer(FirstBlock->Hit, FirstBlock->Slot);
+    FHitResult& Block = FirstBlock->Hit;
+    if (Params.bPassBlocksLeaningOut && Block.bStartPenetrating && !Shape.IsLine() &&
+        Backend.WayOutLean(FirstBlock->Slot, QueryShape, Rotation, Start, Params.bTraceComplex, PenetrationTolerance, End - Start) > 0)
+    {
+        Block.Normal = (End - Start).GetSafeNormal();
+        Block.ImpactNormal = Block.Normal;
+        OutHits.push_back(Block);
+        return true;
+    }
+    Answer(Block, FirstBlock->Slot);
     return true;
 }
 

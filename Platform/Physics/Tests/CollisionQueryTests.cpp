@@ -289,6 +289,66 @@ TEST_F(FPhysicsSceneTest, AHitFromInsideGivesItsWayOutOnlyWhenAskedAndIsChosenAs
     EXPECT_EQ(Hit.PenetrationDepth, 0.0);
 }
 
+TEST_F(FPhysicsSceneTest, AMoversBlockLeaningOutOfWhatItStartsInsideSkipsItsDepthAndOnlyThat)
+{
+    // A standing capsule 40 from the standing capsule's axis, clear of the floor: its way out is +X. Passing blocks
+    // that lean out changes only a multi sweep's block whose way out surely leans along the sweep.
+    struct FPassCase
+    {
+        const char* Name;
+        FCollisionShape Shape;
+        FVector Delta;
+        EQueryMode Mode;
+        bool bPassed;
+    };
+    const FCollisionShape Standing = FCollisionShape::MakeCapsule(30, 90);
+    const FVector Start(240, 0, 95);
+    const std::vector<FPassCase> Cases = {
+        {"moving out", Standing, FVector(50, 0, 0), EQueryMode::Multi, true},
+        {"moving out and along", Standing, FVector(20, 60, 10), EQueryMode::Multi, true},
+        {"moving in", Standing, FVector(-50, 0, 0), EQueryMode::Multi, false},
+        {"moving along its surface: told only by the depth", Standing, FVector(0.5, 60, 0), EQueryMode::Multi, false},
+        {"a single sweep", Standing, FVector(50, 0, 0), EQueryMode::Single, false},
+        {"a sphere: told only by the depth", FCollisionShape::MakeSphere(30), FVector(50, 0, 0), EQueryMode::Multi, false},
+    };
+    const FCollisionFilter Pawn = FCollisionFilter::ByChannel(ECC::ECC_Pawn);
+    FCollisionQueryParams Passing;
+    Passing.bPassBlocksLeaningOut = true;
+    std::vector<FHitResult> Plain, Passed;
+    for (const FPassCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        EXPECT_TRUE(Scene().SweepQuery(Plain, Start, Start + Case.Delta, FQuat(), Case.Shape, Pawn, FCollisionQueryParams(), Case.Mode));
+        EXPECT_TRUE(Scene().SweepQuery(Passed, Start, Start + Case.Delta, FQuat(), Case.Shape, Pawn, Passing, Case.Mode));
+        ASSERT_EQ(Plain.size(), 1u);
+        ASSERT_EQ(Passed.size(), 1u);
+        const FHitResult& Deep = Plain.front();
+        const FHitResult& Hit = Passed.front();
+        EXPECT_EQ(Hit.GetComponent(), Component("Capsule"));
+        EXPECT_EQ(Deep.GetComponent(), Component("Capsule"));
+        EXPECT_TRUE(Hit.bBlockingHit && Hit.bStartPenetrating);
+        EXPECT_EQ(Hit.Location, Deep.Location);
+        EXPECT_EQ(Hit.Time, Deep.Time);
+        EXPECT_NEAR(Deep.PenetrationDepth, 20.0, 0.01);
+        if (Case.bPassed)
+        {
+            EXPECT_THAT(Hit.Normal, IsNear(Case.Delta.GetSafeNormal(), 1e-12));
+            EXPECT_EQ(Hit.ImpactNormal, Hit.Normal);
+            EXPECT_EQ(Hit.ImpactPoint, Start);
+            EXPECT_EQ(Hit.PenetrationDepth, 0.0);
+            // The mover's test reads the same sign either way.
+            EXPECT_GT(Case.Delta.Dot(Deep.Normal), 0.0);
+        }
+        else
+        {
+            EXPECT_EQ(Hit.Normal, Deep.Normal);
+            EXPECT_EQ(Hit.ImpactNormal, Deep.ImpactNormal);
+            EXPECT_EQ(Hit.ImpactPoint, Deep.ImpactPoint);
+            EXPECT_EQ(Hit.PenetrationDepth, Deep.PenetrationDepth);
+        }
+    }
+}
+
 TEST_F(FPhysicsSceneTest, ComponentQueriesMeasureAgainstOneComponent)
 {
     FVector Direction;

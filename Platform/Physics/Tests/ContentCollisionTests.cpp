@@ -251,6 +251,40 @@ TEST_F(FContentCollisionTest, SweptMovesStopAtTheFirstBlockPulledBack)
     EXPECT_EQ(Hit.GetComponent(), Wall);
 }
 
+TEST_F(FContentCollisionTest, ACrowdedMovePassesTheNeighbourItLeavesAndStopsInsideTheOneItEntersWithItsWayOut)
+{
+    const auto AddCapsule = [this](const FVector& At) {
+        AActor* Actor = World()->SpawnActor<AActor>(nullptr, FTransform(At));
+        auto* Capsule = Cast<UCapsuleComponent>(Actor->AddComponentByClass(UCapsuleComponent::StaticClass()));
+        Capsule->SetCapsuleSize(34, 88);
+        Capsule->SetCollisionObjectType(ECollisionChannel::ECC_Pawn);
+        Actor->SetRootComponent(Capsule);
+        Capsule->SetWorldLocation(At);
+        return Capsule;
+    };
+    // Three members of a crowd on one line, each 50 from the next: the middle one is inside both.
+    UCapsuleComponent* Behind = AddCapsule(FVector(-50, 0, 200));
+    UCapsuleComponent* Mover = AddCapsule(FVector(0, 0, 200));
+    UCapsuleComponent* Ahead = AddCapsule(FVector(50, 0, 200));
+    FHitResult Hit;
+    EXPECT_FALSE(Mover->MoveComponent(FVector(10, 1, 0), FQuat(), true, &Hit));
+    EXPECT_EQ(Hit.GetComponent(), Ahead);
+    EXPECT_TRUE(Hit.bStartPenetrating);
+    FVector Direction;
+    double Depth = 0.0;
+    ASSERT_TRUE(World()->GetCollisionScene()->ComputePenetration(Direction, Depth, Ahead, Mover->GetCollisionShape(), FVector(0, 0, 200), FQuat()));
+    EXPECT_EQ(Hit.Normal, Direction);
+    EXPECT_EQ(Hit.PenetrationDepth, Depth);
+    EXPECT_NEAR(Depth, 18.0, 0.01);
+    // Moving back, out of the one ahead, stops inside the one behind; with the one ahead gone the move is free.
+    EXPECT_FALSE(Mover->MoveComponent(FVector(-10, 1, 0), FQuat(), true, &Hit));
+    EXPECT_EQ(Hit.GetComponent(), Behind);
+    Ahead->GetOwner()->Destroy();
+    EXPECT_TRUE(Mover->MoveComponent(FVector(10, 1, 0), FQuat(), true, &Hit));
+    EXPECT_FALSE(Hit.bBlockingHit);
+    EXPECT_EQ(Mover->GetComponentLocation(), FVector(10, 1, 200));
+}
+
 namespace
 {
 class UTestSurfaceData : public UAssetUserData

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 
 namespace
 {
@@ -143,5 +144,110 @@ TEST(NarrowPhaseOverlap, TheClosedFormsAgreeWithTheDepthOverAGridOfPlaces)
                     EXPECT_EQ(Backend.Overlaps(Slot, Query, Rotation, At, false, Tol), bDeep) << At.X << "," << At.Y << "," << At.Z << " rotation " << Rotation.X << "," << Rotation.Y << " slot " << Slot;
                 }
             }
+}
+
+// The way out's lean told without the depth: for round shapes in random poses (standing, turned, lying, tilted, a sphere) and
+// directions leaning just past the closed form's margin or nearly along the surface either side of the solver's way out,
+// every lean told is the sign the solver's way out gives; the cases a crowd meets are told; shapes without a closed form are left to the solver.
+TEST(NarrowPhaseOverlap, TheWayOutsLeanToldWithoutTheDepthIsTheSolversSign)
+{
+    std::mt19937 Random(155);
+    std::uniform_real_distribution<double> Unit(0.0, 1.0);
+    const auto RandomQuat = [&]() {
+        switch (int32(Unit(Random) * 5.0))
+        {
+        case 0:
+            return FQuat();
+        case 1:
+        case 2:
+            return FQuat::FromAxisAngle(FVector(0, 0, 1), Unit(Random) * 6.2);
+        case 3:
+            return FQuat::FromAxisAngle(FVector(Unit(Random) - 0.5, Unit(Random) - 0.5, 0).GetSafeNormal(), Unit(Random) * 0.3);
+        default:
+            return FQuat::FromAxisAngle(FVector(Unit(Random) - 0.5, Unit(Random) - 0.5, Unit(Random) - 0.5).GetSafeNormal(), Unit(Random) * 3.1);
+        }
+    };
+    const double Lean = FBulletBackend::WayOutLeanMinCosine * 1.05;
+    int32 Told = 0;
+    for (int32 Case = 0; Case < 400; ++Case)
+    {
+        const bool bSphereBody = Case % 7 == 0;
+        const double Radius = 10.0 + Unit(Random) * 40.0;
+        const FCollisionShape Query = Case % 11 == 0 ? FCollisionShape::MakeSphere(float(Radius))
+                                                     : FCollisionShape::MakeCapsule(float(Radius), float(Radius + Unit(Random) * 80.0));
+        const double BodyRadius = 10.0 + Unit(Random) * 40.0;
+        const FQuat Rotation = RandomQuat();
+        const FTransform BodyAt(RandomQuat(), FVector());
+        FBulletBackend Backend;
+        const int32 Slot = Backend.AddBody({bSphereBody ? NarrowSphere(BodyRadius) : NarrowCapsule(BodyRadius, BodyRadius + Unit(Random) * 80.0)}, BodyAt);
+        const FBulletQueryShape Shape(Query);
+        // Near the body, anywhere from grazing to deep.
+        const FVector Offset = FVector(Unit(Random) - 0.5, Unit(Random) - 0.5, (Unit(Random) - 0.5) * 2.0).GetSafeNormal() * (Unit(Random) * (Radius + BodyRadius + 60.0));
+        FRawPenetration Penetration;
+        if (!Backend.Penetration(Slot, Shape, Rotation, Offset, false, Tol, Penetration))
+        {
+            // Apart (or too close to call): never told.
+            EXPECT_EQ(Backend.WayOutLean(Slot, Shape, Rotation, Offset, false, Tol, -Offset), 0) << "case " << Case;
+            EXPECT_EQ(Backend.WayOutLean(Slot, Shape, Rotation, Offset, false, Tol, Offset), 0) << "case " << Case;
+            continue;
+        }
+        const FVector Out = Penetration.Direction.GetSafeNormal();
+        const FVector Side = Out.Cross(std::abs(Out.Z) < 0.9 ? FVector(0, 0, 1) : FVector(1, 0, 0)).GetSafeNormal();
+        // Nearly along the surface, the closed form tells only when its error exceeds the margin: then its sign must still hold.
+        for (const double Cosine : {Lean, -Lean, 0.001, -0.001, 0.5, -0.9})
+        {
+            const FVector Direction = Out * Cosine + Side * std::sqrt(1.0 - Cosine * Cosine);
+            const int32 Sign = Backend.WayOutLean(Slot, Shape, Rotation, Offset, false, Tol, Direction * 37.0);
+            Told += Sign != 0;
+            if (Sign != 0)
+                EXPECT_EQ(Sign, Cosine > 0.0 ? 1 : -1) << "case " << Case << " cosine " << Cosine << " depth " << Penetration.Depth;
+        }
+    }
+    EXPECT_GT(Told, 150);
+
+    // Ten members to a spawn point: standing pawn capsules turned about their axes, at floor heights a little apart,
+    // every distance from deep inside to grazing and moves in every direction: each lean told is the solver's sign.
+    const FCollisionShape Pawn = FCollisionShape::MakeCapsule(34.0f, 88.0f);
+    const FBulletQueryShape PawnShape(Pawn);
+    FBulletBackend Crowd;
+    const int32 Standing = Crowd.AddBody({NarrowCapsule(34, 88)}, FTransform(FQuat::FromAxisAngle(FVector(0, 0, 1), 0.7), FVector()));
+    int32 CrowdTold = 0;
+    for (int32 Step = 1; Step <= 34; ++Step)
+        for (const double Height : {-3.0, 0.0, 2.15, 12.0})
+            for (int32 Bearing = 0; Bearing < 7; ++Bearing)
+            {
+                const double Across = Step * 2.0;
+                const FVector At(Across * std::cos(Bearing * 0.9), Across * std::sin(Bearing * 0.9), Height);
+                const FQuat Turned = FQuat::FromAxisAngle(FVector(0, 0, 1), Step * 0.37);
+                FRawPenetration Penetration;
+                if (!Crowd.Penetration(Standing, PawnShape, Turned, At, false, Tol, Penetration))
+                    continue;
+                for (int32 Heading = 0; Heading < 24; ++Heading)
+                {
+                    const FVector Move(std::cos(Heading * 0.2618), std::sin(Heading * 0.2618), Heading % 3 == 0 ? -0.3 : 0.0);
+                    const int32 Sign = Crowd.WayOutLean(Standing, PawnShape, Turned, At, false, Tol, Move * 5.0);
+                    CrowdTold += Sign != 0;
+                    if (Sign != 0)
+                        EXPECT_EQ(Sign, Move.Dot(Penetration.Direction) > 0.0 ? 1 : -1) << At.X << "," << At.Y << "," << At.Z << " heading " << Heading;
+                }
+            }
+    EXPECT_GT(CrowdTold, 5000);
+
+    // Crowd members side by side and one behind another's shoulder: told, along and against.
+    const FCollisionShape Member = FCollisionShape::MakeCapsule(34.0f, 88.0f);
+    const FBulletQueryShape Shape(Member);
+    FBulletBackend Backend;
+    const int32 Neighbour = Backend.AddBody({NarrowCapsule(34, 88)}, FTransform());
+    EXPECT_EQ(Backend.WayOutLean(Neighbour, Shape, FQuat(), FVector(50, 0, 0), false, Tol, FVector(10, 3, 0)), 1);
+    EXPECT_EQ(Backend.WayOutLean(Neighbour, Shape, FQuat(), FVector(50, 0, 0), false, Tol, FVector(-10, 3, 0)), -1);
+    EXPECT_EQ(Backend.WayOutLean(Neighbour, Shape, FQuat(), FVector(40, 40, 5), false, Tol, FVector(1, 0, -0.2)), 1);
+    // Along the surface, cores on one line, grazing within the tolerance, a box, a body of two shapes: the solver decides.
+    EXPECT_EQ(Backend.WayOutLean(Neighbour, Shape, FQuat(), FVector(50, 0, 0), false, Tol, FVector(0, 10, 0)), 0);
+    EXPECT_EQ(Backend.WayOutLean(Neighbour, Shape, FQuat(), FVector(0, 0, 20), false, Tol, FVector(10, 0, 0)), 0);
+    EXPECT_EQ(Backend.WayOutLean(Neighbour, Shape, FQuat(), FVector(68 - Tol, 0, 0), false, Tol, FVector(10, 0, 0)), 0);
+    const int32 Box = Backend.AddBody({NarrowBox(FVector(40))}, FTransform(FVector(500, 0, 0)));
+    EXPECT_EQ(Backend.WayOutLean(Box, Shape, FQuat(), FVector(560, 0, 0), false, Tol, FVector(10, 0, 0)), 0);
+    const int32 Pair = Backend.AddBody({NarrowCapsule(34, 88), NarrowSphere(20)}, FTransform(FVector(-500, 0, 0)));
+    EXPECT_EQ(Backend.WayOutLean(Pair, Shape, FQuat(), FVector(-450, 0, 0), false, Tol, FVector(10, 0, 0)), 0);
 }
 } // namespace
