@@ -30,7 +30,8 @@
 #include "Characters/QuillstoneCharacterMovement.h"
 #include "PersistencySystemInterface.h"
 #include "ServiceDoubles.h"
-#include "TimeSystem/TimeSystemImpl.h"
+#include "TimeSystem/TimeSystemInterface.h"
+#include "TimeSystem/TimeSystemUserSettings.h"
 #include "Object/ClassRegistration.h"
 
 #include <map>
@@ -213,8 +214,10 @@ protected:
     void SetUp() override
     {
         FServiceDoubles::Install({UStateTestPersistency::StaticClass()}, {UPersistencySystemInterface::StaticClass()});
+        // Night then falls without the loading screen's transition.
+        ChangeDefaults<UTimeSystemUserSettings>()->bEnableTimeSkipLoadingScreen = false;
         FEngineTest::SetUp();
-        GameInstance()->GetSubsystem<UTimeSystemImpl>()->OnBeginPlay();
+        GameInstance()->GetSubsystem<UTimeSystemInterface>()->OnBeginPlay();
         Stub = NewObject<UTestActorStub>(World());
         Stub->Id = 42;
         Stub->AppearanceIndex = 9;
@@ -241,7 +244,14 @@ protected:
     {
         return NewObject<T>(World());
     }
-    void AtNight() { GameInstance()->GetSubsystem<UTimeSystemImpl>()->AddTimeInternal(12 * GameTime::MsPerHour, false, true); }
+    // Twelve hours on: the clock applies the change of phase on a tick once half a second of real time has passed.
+    void AtNight()
+    {
+        UTimeSystemInterface* Clock = GameInstance()->GetSubsystem<UTimeSystemInterface>();
+        Clock->AddTime(12 * GameTime::MsPerHour);
+        Loop.TickSeconds(1.0);
+        ASSERT_TRUE(Clock->IsNight());
+    }
 
     UTestActorStub* Stub = nullptr;
     UStateTestInventories* Inventories = nullptr;
