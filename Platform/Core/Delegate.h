@@ -5,6 +5,8 @@
 // has) or a shared pointer. A binding whose owner is gone is not called; a multicast delegate drops it.
 // A multicast broadcast visits the bindings that existed when it started, the most recently added first;
 // bindings removed during the broadcast are not called, bindings added during it wait for the next one.
+// A multicast binding may be scoped (FScopedDelegateBinding): it is removed when its holder ends, and a scoped
+// binding that outlives its delegate does nothing.
 #include "Core/CoreTypes.h"
 #include "Core/InlineFunction.h"
 
@@ -101,6 +103,69 @@ struct FDelegateOwner
         }
         return !IsAliveFn || IsAliveFn(Object, Token);
     }
+};
+
+// What a scoped binding holds of its multicast delegate: where the delegate is now and how to remove a binding
+// from it. The delegate owns it (made on the first scoped binding, moved with the delegate, gone with it); scoped
+// bindings hold it weakly, so a broadcast never touches it.
+struct FMulticastDelegateLiveness
+{
+    using FRemoveFn = bool (*)(void* Delegate, FDelegateHandle Handle);
+
+    void* Delegate = nullptr;
+    FRemoveFn RemoveFn = nullptr;
+};
+
+// A binding of a multicast delegate that its holder owns: removed from the delegate when the holder resets it,
+// assigns it another binding or is destroyed, so an owner that binds in begin play needs no removal in end play.
+// Move-only: a moved binding stays bound and the one it came from holds nothing. Removing a binding the delegate no
+// longer has, or one whose delegate is gone, does nothing. Game thread only, as the delegate itself.
+class FScopedDelegateBinding
+{
+public:
+    FScopedDelegateBinding() = default;
+    FScopedDelegateBinding(std::weak_ptr<FMulticastDelegateLiveness> InDelegate, FDelegateHandle InHandle)
+        : Delegate(std::move(InDelegate)), Handle(InHandle)
+    {
+    }
+    FScopedDelegateBinding(const FScopedDelegateBinding&) = delete;
+    FScopedDelegateBinding& operator=(const FScopedDelegateBinding&) = delete;
+    FScopedDelegateBinding(FScopedDelegateBinding&& Other) noexcept
+        : Delegate(std::move(Other.Delegate)), Handle(Other.Handle)
+    {
+        Other.Handle.Reset();
+    }
+    FScopedDelegateBinding& operator=(FScopedDelegateBinding&& Other) noexcept
+    {
+        if (this != &Other)
+        {
+            Reset();
+            Delegate = std::move(Other.Delegate);
+            Handle = Other.Handle;
+            Other.Handle.Reset();
+        }
+        return *this;
+    }
+    ~FScopedDelegateBinding() { Reset(); }
+
+    // Removes the binding from its delegate if both still exist; holds nothing afterwards.
+    void Reset()
+    {
+        if (const std::shared_ptr<FMulticastDelegateLiveness> Living = Delegate.lock(); Living && Handle.IsValid())
+        {
+            Living->RemoveFn(Living->Delegate, Handle);
+        }
+        Delegate.reset();
+        Handle.Reset();
+    }
+
+    // Holds a binding whose delegate still lives (the delegate may have dropped it since: an owner gone, Clear()).
+    bool IsBound() const { return Handle.IsValid() && !Delegate.expired(); }
+    FDelegateHandle GetHandle() const { return Handle; }
+
+private:
+    std::weak_ptr<FMulticastDelegateLiveness> Delegate;
+    FDelegateHandle Handle;
 };
 
 template <typename Signature>
@@ -241,8 +306,35 @@ public:
         }
         return *this;
     }
-    TMulticastDelegate(TMulticastDelegate&&) noexcept = default;
-    TMulticastDelegate& operator=(TMulticastDelegate&&) noexcept = default;
+    // A moved delegate takes its scoped bindings along; a copy has none of its own.
+    TMulticastDelegate(TMulticastDelegate&& Other) noexcept
+        : Entries(std::move(Other.Entries)), Spare(std::move(Other.Spare)), BroadcastDepth(Other.BroadcastDepth),
+          Liveness(std::move(Other.Liveness))
+    {
+        Other.Entries.clear();
+        Other.BroadcastDepth = 0;
+        if (Liveness)
+        {
+            Liveness->Delegate = this;
+        }
+    }
+    TMulticastDelegate& operator=(TMulticastDelegate&& Other) noexcept
+    {
+        if (this != &Other)
+        {
+            Entries = std::move(Other.Entries);
+            Spare = std::move(Other.Spare);
+            BroadcastDepth = Other.BroadcastDepth;
+            Liveness = std::move(Other.Liveness);
+            Other.Entries.clear();
+            Other.BroadcastDepth = 0;
+            if (Liveness)
+            {
+                Liveness->Delegate = this;
+            }
+        }
+        return *this;
+    }
 
     FDelegateHandle Add(FDelegate Delegate)
     {
@@ -265,6 +357,15 @@ public:
     FDelegateHandle AddWeakLambda(T* Object, F&& Lambda) { return Add(FDelegate::CreateWeakLambda(Object, std::forward<F>(Lambda))); }
     template <typename T, typename M, typename... P>
     FDelegateHandle AddSP(const std::shared_ptr<T>& Object, M Method, P... Payload) { return Add(FDelegate::CreateSP(Object, Method, Payload...)); }
+
+    // The same bindings, held by a scoped binding that removes its binding when it ends (see FScopedDelegateBinding).
+    FScopedDelegateBinding AddScoped(FDelegate Delegate) { return Scope(Add(std::move(Delegate))); }
+    template <typename F>
+    FScopedDelegateBinding AddScopedLambda(F&& Lambda) { return Scope(AddLambda(std::forward<F>(Lambda))); }
+    template <typename T, typename M, typename... P>
+    FScopedDelegateBinding AddScopedUObject(T* Object, M Method, P... Payload) { return Scope(AddUObject(Object, Method, Payload...)); }
+    template <typename T, typename F>
+    FScopedDelegateBinding AddScopedWeakLambda(T* Object, F&& Lambda) { return Scope(AddWeakLambda(Object, std::forward<F>(Lambda))); }
 
     // Removes the binding of the handle; a null or unknown handle removes nothing.
     bool Remove(FDelegateHandle Handle)
@@ -355,6 +456,21 @@ public:
     }
 
 private:
+    FScopedDelegateBinding Scope(FDelegateHandle Handle)
+    {
+        if (!Handle.IsValid())
+        {
+            return FScopedDelegateBinding();
+        }
+        if (!Liveness)
+        {
+            Liveness = std::make_shared<FMulticastDelegateLiveness>();
+            Liveness->Delegate = this;
+            Liveness->RemoveFn = [](void* Delegate, FDelegateHandle Removed) { return static_cast<TMulticastDelegate*>(Delegate)->Remove(Removed); };
+        }
+        return FScopedDelegateBinding(Liveness, Handle);
+    }
+
     void BroadcastToBindings(Args... A) const
     {
         auto* Self = const_cast<TMulticastDelegate*>(this);
@@ -453,4 +569,5 @@ private:
     std::vector<std::unique_ptr<FEntry>> Entries;
     std::vector<std::unique_ptr<FEntry>> Spare;
     int32 BroadcastDepth = 0;
+    std::shared_ptr<FMulticastDelegateLiveness> Liveness;
 };

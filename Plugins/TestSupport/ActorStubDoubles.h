@@ -31,12 +31,14 @@ template <typename TStub>
 class TTestActorStub : public TStub
 {
 public:
-    uint16 GetRecordFlags() const override { return Flags; }
-    void SetPersistentRecordFlag(uint16 Flag, bool bSet) override { Flags = bSet ? uint16(Flags | Flag) : uint16(Flags & ~Flag); }
+    using TStub::NotifyRecordFlagChanged;
+    using TStub::SetPersistentRecordFlag;
+    uint16 GetRecordFlags() const override { return Flags.GetBits(); }
+    void SetPersistentRecordFlag(uint16 Flag, bool bSet) override { Flags.Set(FActorStubRecordFlags::FromBits(Flag), bSet); }
     uint16 GetAppearanceIndex() const override { return AppearanceIndex; }
     void SetAppearanceIndex(uint16 Index) override { AppearanceIndex = Index; }
     // Kept in order of the notifications.
-    void NotifyRecordFlagChanged(uint16 Flag) override { Notified.push_back(Flag); }
+    void NotifyRecordFlagChanged(uint16 Flag) override { Notified.push_back(EActorStubRecordFlag(Flag)); }
     FName GetBodyTypeName() const override { return BodyType; }
     uint8 GetLevel() const override { return Level; }
     // Kept here for GetLevel and passed on, so that an agent stores it as its own.
@@ -87,9 +89,9 @@ public:
     bool bPawnDead = false;
     int32 PawnDeadChanges = 0;
     bool bSkipPersistedStates = false;
-    uint16 Flags = 0;
+    FActorStubRecordFlags Flags;
     uint16 AppearanceIndex = 0;
-    std::vector<uint16> Notified;
+    std::vector<EActorStubRecordFlag> Notified;
     FName BodyType = FName("Man");
     uint8 Level = 1;
     uint8 RefreshedLevel = 0;

@@ -269,7 +269,7 @@ void ReportPopulation(UWorld* World)
                                      ? QS::Printf("location %.1f %.1f %.1f", Record->Location.X, Record->Location.Y, Record->Location.Z)
                                      : FString("no location");
         QS_LOG(LogQuillstoneProgram, Display, "Player's stub: %u (%s), record: %s, yaw %.1f, flags %u", Player->GetStubId(),
-               Player->GetClass()->GetName().c_str(), Location.c_str(), Record ? Record->Yaw : 0.0f, unsigned(Record ? Record->Flags : 0));
+               Player->GetClass()->GetName().c_str(), Location.c_str(), Record ? Record->Yaw : 0.0f, unsigned(Record ? Record->Flags.GetBits() : 0));
     }
     else if (Stubs)
     {

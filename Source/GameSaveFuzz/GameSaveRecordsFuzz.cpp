@@ -16,7 +16,6 @@
 #include "CommunitySaveRecords.h"
 #include "Appearance/BarberSubsystem.h"
 #include "SaveGameInterface.h"
-#include "TimeSystem/TimeSystemImpl.h"
 #include "CharDevPersistentData.h"
 #include "Cinematic/UsedChoices.h"
 #include "FactsDB.h"
@@ -194,7 +193,7 @@ extern "C" void QSFuzzGameSaveRecords(SaveArchiveBase& Reader)
     ReadNewGamePlusCounter(Reader);
     // The services whose record is their own state: a fresh one of each reads its section.
     ReadServiceSection<UFactsDB>(Reader);
-    ReadServiceSection<UTimeSystemImpl>(Reader);
+    ReadServiceSection(Reader, "TimeSystemImpl");
     ReadServiceSection(Reader, "WorldStateSystemImpl");
     CollectGarbage();
 }

@@ -39,7 +39,6 @@
 #include "Subsystem/OstraAudioPersistencySaveRecord.h"
 #include "_New/QuestSystemSaveRecord.h"
 #include "QuestHelperSaveRecord.h"
-#include "TimeSystem/TimeSystemImpl.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -303,7 +302,7 @@ std::vector<uint8> WriteSeed(FName Format, ESaveVersion Version, int32 Savables,
             Writer << Counter;
         }
         // The records the clock and the world state write of themselves, as fresh services hold them.
-        for (UObject* Service : {static_cast<UObject*>(NewObject<UTimeSystemImpl>()), NewObject<UObject>(nullptr, UClass::FindClass("WorldStateSystemImpl"))})
+        for (UObject* Service : {NewObject<UObject>(nullptr, UClass::FindClass("TimeSystemImpl")), NewObject<UObject>(nullptr, UClass::FindClass("WorldStateSystemImpl"))})
         {
             SaveSection Section(Writer, Service->GetClass()->GetFName());
             if (auto* Savable = Cast<ISaveGameInterface>(Service))

@@ -302,3 +302,85 @@ TEST(MulticastDelegate, ACopyAssignedAgainAndAgainKeepsTheHandlesAndReusesItsEnt
     EXPECT_TRUE(Copy.Remove(First)) << "the copy's binding has its source's handle";
     EXPECT_EQ(Source.Num(), 2);
 }
+
+TEST(ScopedDelegateBinding, RemovesItsBindingWhenItEndsAndTravelsWithMovesOfItselfAndOfTheDelegate)
+{
+    TMulticastDelegate<void(int)> Event;
+    std::vector<int> Calls;
+    Event.AddLambda([&](int V) { Calls.push_back(V); });
+    {
+        FScopedDelegateBinding Scoped = Event.AddScopedLambda([&](int V) { Calls.push_back(V * 10); });
+        EXPECT_TRUE(Scoped.IsBound());
+        Event.Broadcast(1);
+
+        // A moved handle keeps the binding; the one it came from removes nothing when it ends.
+        FScopedDelegateBinding Moved = std::move(Scoped);
+        Scoped.Reset();
+        EXPECT_FALSE(Scoped.IsBound());
+        Event.Broadcast(2);
+
+        // A moved delegate takes the binding along: the handle removes it from where it now lives.
+        TMulticastDelegate<void(int)> MovedEvent = std::move(Event);
+        MovedEvent.Broadcast(3);
+        Moved.Reset();
+        MovedEvent.Broadcast(4);
+        Moved.Reset();
+        EXPECT_FALSE(Moved.IsBound());
+        Event = std::move(MovedEvent);
+    }
+    Event.Broadcast(5);
+    EXPECT_THAT(Calls, testing::ElementsAre(10, 1, 20, 2, 30, 3, 4, 5));
+
+    // Ending by destruction and by being given another binding removes the old one.
+    Calls.clear();
+    {
+        FScopedDelegateBinding Scoped = Event.AddScopedLambda([&](int V) { Calls.push_back(V * 10); });
+        Scoped = Event.AddScopedLambda([&](int V) { Calls.push_back(V * 100); });
+        Event.Broadcast(6);
+    }
+    Event.Broadcast(7);
+    EXPECT_THAT(Calls, testing::ElementsAre(600, 6, 7));
+    EXPECT_EQ(Event.Num(), 1);
+}
+
+TEST(ScopedDelegateBinding, OutlivingItsDelegateIsSafeAndAnUnboundAddGivesAnEmptyHandle)
+{
+    FScopedDelegateBinding Scoped;
+    {
+        TMulticastDelegate<void()> Event;
+        Scoped = Event.AddScopedLambda([] {});
+        EXPECT_TRUE(Scoped.IsBound());
+    }
+    EXPECT_FALSE(Scoped.IsBound());
+    Scoped.Reset();
+
+    // A copy of a delegate holds copies of the bindings: the handle removes only the one it was made on.
+    TMulticastDelegate<void()> Original;
+    int Calls = 0;
+    Scoped = Original.AddScopedLambda([&] { ++Calls; });
+    TMulticastDelegate<void()> Copy = Original;
+    Scoped.Reset();
+    Original.Broadcast();
+    Copy.Broadcast();
+    EXPECT_EQ(Calls, 1);
+
+    TMulticastDelegate<void(int)> Event;
+    FLivingThing Dead{false, nullptr};
+    const FScopedDelegateBinding Refused = Event.AddScopedUObject(&Dead, &FLivingThing::Handle);
+    EXPECT_FALSE(Refused.IsBound());
+    EXPECT_FALSE(Refused.GetHandle().IsValid());
+}
+
+TEST(ScopedDelegateBinding, ResetDuringABroadcastStopsTheBindingThatBroadcast)
+{
+    TMulticastDelegate<void()> Event;
+    std::vector<int> Calls;
+    FScopedDelegateBinding Later = Event.AddScopedLambda([&] { Calls.push_back(1); });
+    Event.AddLambda([&] {
+        Calls.push_back(2);
+        Later.Reset();
+    });
+    Event.Broadcast();
+    Event.Broadcast();
+    EXPECT_THAT(Calls, testing::ElementsAre(2, 2));
+}

@@ -30,7 +30,8 @@
 #include "Characters/QuillstoneCharacterMovement.h"
 #include "PersistencySystemInterface.h"
 #include "ServiceDoubles.h"
-#include "TimeSystem/TimeSystemImpl.h"
+#include "TimeSystem/TimeSystemInterface.h"
+#include "TimeSystem/TimeSystemUserSettings.h"
 #include "Object/ClassRegistration.h"
 
 #include <map>
@@ -213,8 +214,10 @@ protected:
     void SetUp() override
     {
         FServiceDoubles::Install({UStateTestPersistency::StaticClass()}, {UPersistencySystemInterface::StaticClass()});
+        // Night then falls without the loading screen's transition.
+        ChangeDefaults<UTimeSystemUserSettings>()->bEnableTimeSkipLoadingScreen = false;
         FEngineTest::SetUp();
-        GameInstance()->GetSubsystem<UTimeSystemImpl>()->OnBeginPlay();
+        GameInstance()->GetSubsystem<UTimeSystemInterface>()->OnBeginPlay();
         Stub = NewObject<UTestActorStub>(World());
         Stub->Id = 42;
         Stub->AppearanceIndex = 9;
@@ -241,7 +244,14 @@ protected:
     {
         return NewObject<T>(World());
     }
-    void AtNight() { GameInstance()->GetSubsystem<UTimeSystemImpl>()->AddTimeInternal(12 * GameTime::MsPerHour, false, true); }
+    // Twelve hours on: the clock applies the change of phase on a tick once half a second of real time has passed.
+    void AtNight()
+    {
+        UTimeSystemInterface* Clock = GameInstance()->GetSubsystem<UTimeSystemInterface>();
+        Clock->AddTime(12 * GameTime::MsPerHour);
+        Loop.TickSeconds(1.0);
+        ASSERT_TRUE(Clock->IsNight());
+    }
 
     UTestActorStub* Stub = nullptr;
     UStateTestInventories* Inventories = nullptr;
@@ -297,15 +307,15 @@ TEST_F(ActorStateTest, ATorchOnlyAtNightAppliedInTheDayIsOutAndKeepsItsFlag)
     auto* Torch = State<UActorStateTorch>();
     Torch->bEnabled = true;
     Torch->bOnlyAtNight = true;
-    Stub->Flags = EActorStubRecordFlags::TorchLit;
+    Stub->Flags = EActorStubRecordFlag::TorchLit;
     EXPECT_TRUE(Torch->ApplyToStub(Stub));
-    EXPECT_EQ(Stub->Flags, EActorStubRecordFlags::TorchOnlyAtNight);
-    EXPECT_EQ(Stub->Notified, std::vector<uint16>{EActorStubRecordFlags::TorchLit});
+    EXPECT_EQ(Stub->Flags, EActorStubRecordFlag::TorchOnlyAtNight);
+    EXPECT_EQ(Stub->Notified, std::vector<EActorStubRecordFlag>{EActorStubRecordFlag::TorchLit});
     EXPECT_TRUE(Torch->ApplyToPawn(Character));
     AtNight();
     EXPECT_TRUE(Torch->ApplyToPawn(Character));
     EXPECT_TRUE(Torch->ApplyToStub(Stub));
-    EXPECT_EQ(Stub->Flags, EActorStubRecordFlags::TorchLit | EActorStubRecordFlags::TorchOnlyAtNight);
+    EXPECT_EQ(Stub->Flags, FActorStubRecordFlags({EActorStubRecordFlag::TorchLit, EActorStubRecordFlag::TorchOnlyAtNight}));
     EXPECT_EQ(Character->Torches, (std::vector<std::pair<bool, bool>>{{false, false}, {true, false}}));
     EXPECT_FALSE(Torch->ApplyToPawn(World()->SpawnActor<APawn>()));
 }
@@ -450,15 +460,15 @@ TEST_F(ActorStateTest, TheTorchFunctionsToggleTheTorchOfTheCharacterAndItsStub)
     Owner->StubComponent = UTestStubComponent::AddTo(*Owner, Stub);
     EXPECT_FALSE(UQSBlueprintFunctionLibrary::HasTorch(Owner));
     UQSBlueprintFunctionLibrary::EnableTorch(Owner, false); // already out: nothing
-    EXPECT_EQ(Stub->Flags, 0);
+    EXPECT_TRUE(Stub->Flags.IsEmpty());
     UQSBlueprintFunctionLibrary::ToggleTorch(Owner);
     EXPECT_TRUE(UQSBlueprintFunctionLibrary::HasTorch(Owner));
-    EXPECT_EQ(Stub->Flags, EActorStubRecordFlags::TorchLit);
+    EXPECT_EQ(Stub->Flags, EActorStubRecordFlag::TorchLit);
     UQSBlueprintFunctionLibrary::EnableTorch(Owner, true); // already lit: nothing
     EXPECT_EQ(Owner->GetAbilitySystemComponent()->GetTagCount(FGameplayTag::RequestGameplayTag("Traversal.Torch")), 1);
     UQSBlueprintFunctionLibrary::EnableTorch(Owner, false);
     EXPECT_FALSE(UQSBlueprintFunctionLibrary::HasTorch(Owner));
-    EXPECT_EQ(Stub->Flags, 0);
+    EXPECT_TRUE(Stub->Flags.IsEmpty());
     UQSBlueprintFunctionLibrary::ToggleTorch(nullptr);
 }
 
@@ -587,10 +597,10 @@ TEST_F(ActorStateTest, AStubsStoredInventoryIsFilledFromItsDefinitionOnceOrWhenI
     UVantrelNPCDefinition::InitializeStubInventoryFromDefinition(Definition, Stub);
     EXPECT_TRUE(Inventories->Filled.empty()) << "an existing stored inventory is kept";
 
-    Stub->SetPersistentRecordFlag(EActorStubRecordFlags::CreatedByCommunity, true);
+    Stub->SetPersistentRecordFlag(EActorStubRecordFlag::CreatedByCommunity, true);
     UVantrelNPCDefinition::InitializeStubInventoryFromDefinition(Definition, Stub);
     EXPECT_EQ(Inventories->Filled.size(), 4u) << "a refill makes it anew";
-    EXPECT_EQ(Stub->GetRecordFlags() & EActorStubRecordFlags::CreatedByCommunity, 0) << "and clears the request";
+    EXPECT_FALSE(Stub->HasRecordFlag(EActorStubRecordFlag::CreatedByCommunity)) << "and clears the request";
 
     Inventories->Filled.clear();
     UVantrelNPCDefinition::InitializeStubInventoryFromDefinition(nullptr, Stub);

@@ -207,7 +207,7 @@ protected:
     {
         auto* Stub = NewObject<UTestActorStub>(World());
         Stub->Id = Id;
-        Stub->Flags = Flags;
+        Stub->Flags = FActorStubRecordFlags::FromBits(Flags);
         return Stub;
     }
     // Spawns the character bound to the stub (none: unbound) before its begin play.

@@ -301,8 +301,8 @@ TEST_F(CharacterDefinitions, TheAttackWindowTagOfTheDefinitionOrTheSpawnEntrySet
             Stub->SpawnEntryTags.AddTag(TAG_OstraAI_Flag_AttackWindow_Present);
         }
         Definition->ApplyToStub(*Stub);
-        EXPECT_EQ((Stub->Flags & EActorStubRecordFlags::AttackWindowPresent) != 0, Case.bFlag);
-        EXPECT_EQ(Stub->Flags & EActorStubRecordFlags::Immortal, 0) << "knowing attack windows does not make the NPC immortal";
+        EXPECT_EQ(Stub->Flags.Has(EActorStubRecordFlag::AttackWindowPresent), Case.bFlag);
+        EXPECT_FALSE(Stub->Flags.Has(EActorStubRecordFlag::Immortal)) << "knowing attack windows does not make the NPC immortal";
     }
 }
 

@@ -237,7 +237,7 @@ TEST_F(QuestCharacterStateNodeTest, MortalityOnAStubKeepsItsThreeFlagsInItsRecor
     auto* Recorded = NewObject<UOstraAIStub>(World());
     // The record's other flags stay as they are.
     FActorStubPS Record;
-    Record.Flags = EActorStubRecordFlags::TorchLit;
+    Record.Flags = EActorStubRecordFlag::TorchLit;
     Recorded->PersistentRecord = &Record;
     Communities->Rows[{Village, FName("Guards")}].Stubs = {Unrecorded, Recorded};
     auto* Type = NewObject<UCommunityStubReferenceType>(World());
@@ -245,24 +245,24 @@ TEST_F(QuestCharacterStateNodeTest, MortalityOnAStubKeepsItsThreeFlagsInItsRecor
     Type->CommunityStubDefinition.RowName = FName("Guards");
     auto* Node = NewObject<UQuestNodeSetCharacterMortality>(World());
     Node->Reference = FActorReference{Type};
-    using namespace EActorStubRecordFlags;
+    using enum EActorStubRecordFlag;
     const struct
     {
         EMortalitySetting Setting;
-        uint16 Flags;
+        FActorStubRecordFlags Flags;
     } Cases[] = {
         {EMortalitySetting::Immortal, Immortal},
-        {EMortalitySetting::WillBeUnconscious, Immortal | WantUnconscious},
-        {EMortalitySetting::Invulnerable, Invulnerable | WantUnconscious},
-        {EMortalitySetting::Mortal, 0},
+        {EMortalitySetting::WillBeUnconscious, {Immortal, WantUnconscious}},
+        {EMortalitySetting::Invulnerable, {Invulnerable, WantUnconscious}},
+        {EMortalitySetting::Mortal, {}},
     };
     for (const auto& Case : Cases)
     {
         Node->MortalitySetting = Case.Setting;
         RunNode(*Node);
-        EXPECT_EQ(Record.Flags, TorchLit | Case.Flags) << int(Case.Setting);
+        EXPECT_EQ(Record.Flags, FActorStubRecordFlags(TorchLit) | Case.Flags) << int(Case.Setting);
         EXPECT_EQ(Unrecorded->UnrecordedPawnStates, Case.Flags) << int(Case.Setting);
-        EXPECT_EQ(Recorded->UnrecordedPawnStates, 0) << int(Case.Setting);
+        EXPECT_TRUE(Recorded->UnrecordedPawnStates.IsEmpty()) << int(Case.Setting);
     }
 }
 
@@ -278,7 +278,7 @@ TEST_F(QuestCharacterStateNodeTest, MortalityOfANamedCharacterAlsoGoesIntoTheRec
     Node->Reference = RefTo(Placed);
     Node->MortalitySetting = EMortalitySetting::Immortal;
     RunNode(*Node);
-    EXPECT_EQ(Record.Flags, EActorStubRecordFlags::Immortal);
+    EXPECT_EQ(Record.Flags, EActorStubRecordFlag::Immortal);
     EXPECT_EQ(Placed->AbilitySystemComponent->GetActiveEffectsOfClass(UImmortalTestEffect::StaticClass()).size(), 1u);
     // The next pawn of the stub (after a load) is immortal again, and a mortal setting is not undone by it.
     AQuillstoneCharacterBase* Next = SpawnCharacter(100, 100);
@@ -287,7 +287,7 @@ TEST_F(QuestCharacterStateNodeTest, MortalityOfANamedCharacterAlsoGoesIntoTheRec
     Node->Reference = RefTo(Next);
     Node->MortalitySetting = EMortalitySetting::Mortal;
     RunNode(*Node);
-    EXPECT_EQ(Record.Flags, 0);
+    EXPECT_TRUE(Record.Flags.IsEmpty());
     EXPECT_FALSE(Next->AbilitySystemComponent->HasMatchingGameplayTag(TAG_Effect_Immortality));
 }
 

@@ -745,7 +745,7 @@ TEST_F(QuestNPCMovementNodeTest, ChatterAndOneLinerSwitchesReachTheirCharactersA
     {
         Chatter->bEnable = bEnable;
         RunNode(*Chatter);
-        EXPECT_EQ((Smith->GetRecordFlags() & EActorStubRecordFlags::RandomizedChatter) != 0, bEnable);
+        EXPECT_EQ(Smith->HasRecordFlag(EActorStubRecordFlag::RandomizedChatter), bEnable);
     }
     auto* OneLiner = NewObject<UQuestNodeEnableOneLinerInteraction>(World());
     OneLiner->ActorReference = FActorReference{Smiths};
@@ -903,8 +903,8 @@ TEST_F(QuestNPCMovementNodeTest, AttitudeTowardsThePlayerMapsToTheStubsAndRefuse
         FLogCapture Reports;
         Calls.clear();
         // The flag starts the other way, so that a change shows.
-        Smith->SetPawnState(EActorStubRecordFlags::HostileToPlayer, !Case.bHostileFlag);
-        const bool bFlagBefore = Smith->HasPawnState(EActorStubRecordFlags::HostileToPlayer);
+        Smith->SetPawnState(EActorStubRecordFlag::HostileToPlayer, !Case.bHostileFlag);
+        const bool bFlagBefore = Smith->HasPawnState(EActorStubRecordFlag::HostileToPlayer);
         auto* Node = NewObject<UQuestNodeSetAttitudeTowardsPlayer>(World());
         Node->ActorRef = SmithsRef();
         Node->AttitudeToSet = Case.Attitude;
@@ -913,13 +913,13 @@ TEST_F(QuestNPCMovementNodeTest, AttitudeTowardsThePlayerMapsToTheStubsAndRefuse
         {
             EXPECT_TRUE(Reports.Contains(Case.Report));
             EXPECT_THAT(Calls, IsEmpty());
-            EXPECT_EQ(Smith->HasPawnState(EActorStubRecordFlags::HostileToPlayer), bFlagBefore);
+            EXPECT_EQ(Smith->HasPawnState(EActorStubRecordFlag::HostileToPlayer), bFlagBefore);
             continue;
         }
         ASSERT_EQ(Calls.size(), 1u) << int(Case.Attitude);
         EXPECT_EQ(Calls[0].first.Get(), Smith);
         EXPECT_EQ(Calls[0].second, *Case.StubAttitude);
-        EXPECT_EQ(Smith->HasPawnState(EActorStubRecordFlags::HostileToPlayer), Case.bHostileFlag) << int(Case.Attitude);
+        EXPECT_EQ(Smith->HasPawnState(EActorStubRecordFlag::HostileToPlayer), Case.bHostileFlag) << int(Case.Attitude);
     }
 
     auto* Fight = NewObject<UQuestNodeSetAttitudeTowardsPlayer>(World());

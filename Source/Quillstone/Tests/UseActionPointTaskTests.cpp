@@ -338,13 +338,13 @@ TEST_F(UseActionPointHumanoidTest, TheTorchFollowsThePointAndComesBackAsTheStubH
         const FGameplayAbilitySpec* Spec = Abilities()->FindAbilitySpecFromClass(UUseTaskTorchAbility::StaticClass());
         return Spec && Spec->IsActive();
     };
-    Stub->SetPersistentRecordFlag(EActorStubRecordFlags::TorchLit, true);
+    Stub->SetPersistentRecordFlag(EActorStubRecordFlag::TorchLit, true);
     Task->SetUseTorch(*Npc, false);
     EXPECT_FALSE(TorchActive()) << "put away for the point";
     Task->RestoreTorch(*Npc);
     EXPECT_TRUE(TorchActive()) << "a torch carrier carries it again";
 
-    Stub->SetPersistentRecordFlag(EActorStubRecordFlags::TorchLit, false);
+    Stub->SetPersistentRecordFlag(EActorStubRecordFlag::TorchLit, false);
     Task->SetUseTorch(*Npc, true);
     EXPECT_TRUE(TorchActive());
     Task->RestoreTorch(*Npc);
@@ -356,7 +356,7 @@ TEST_F(UseActionPointHumanoidTest, PuttingTheTorchAwayForAPointAndTakingItBackAl
     Abilities()->GiveAbility(FGameplayAbilitySpec(UUseTaskTorchAbility::StaticClass()));
     auto* Stub = NewObject<UTestAIStub>(Npc);
     UTestStubComponent::AddTo(*Npc, Stub);
-    Stub->SetPersistentRecordFlag(EActorStubRecordFlags::TorchLit, true);
+    Stub->SetPersistentRecordFlag(EActorStubRecordFlag::TorchLit, true);
     const auto Round = [this] {
         Task->SetUseTorch(*Npc, false);
         Task->RestoreTorch(*Npc);
@@ -441,7 +441,7 @@ protected:
         UTestStubComponent::AddTo(*Npc, Stub);
         Stub->Board = NewObject<UOstraAIBoard>(Stub);
         Abilities()->GiveAbility(FGameplayAbilitySpec(UUseTaskTorchAbility::StaticClass()));
-        Stub->SetPersistentRecordFlag(EActorStubRecordFlags::TorchLit, true);
+        Stub->SetPersistentRecordFlag(EActorStubRecordFlag::TorchLit, true);
         Task->RestoreTorch(*Npc);
         ASSERT_TRUE(TorchActive());
 

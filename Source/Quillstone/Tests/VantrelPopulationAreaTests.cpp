@@ -34,7 +34,9 @@
 #include "Quest/Conditions/QuestConditionReferenceUsers.h"
 #include "Quest/QuestNodeBranch.h"
 #include "Quest/QuestNodePause.h"
-#include "TimeSystem/TimeSystemImpl.h"
+#include "Settings/VantrelSystemSettings.h"
+#include "TimeSystem/TimeSystemInterface.h"
+#include "TimeSystem/TimeSystemUserSettings.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -63,7 +65,9 @@ protected:
         FServiceDoubles::Install({UTestCourt::StaticClass()}, {UCourtSubsystem::StaticClass()});
         FEngineTest::SetUp();
         ChangeDefaults<UPopulationSettings>()->DefaultStubClass = TSoftClassPtr<UActorStub>(UTestActorStub::StaticClass());
-        Clock = GameInstance()->GetSubsystem<UTimeSystemImpl>();
+        // A change of phase then applies without the loading screen's transition.
+        ChangeDefaults<UTimeSystemUserSettings>()->bEnableTimeSkipLoadingScreen = false;
+        Clock = GameInstance()->GetSubsystem<UTimeSystemInterface>();
         ASSERT_NE(Clock, nullptr);
         Clock->OnBeginPlay();
         Court = Cast<UTestCourt>(GameInstance()->GetSubsystem<UCourtSubsystem>());
@@ -76,24 +80,28 @@ protected:
         FEngineTest::TearDown();
         FServiceDoubles::Uninstall();
     }
-    // Moves the game clock forward to that time of day (milliseconds after midnight).
+    // Moves the game clock forward to that time of day (milliseconds after midnight). A change of phase is queued:
+    // the clock applies it on a tick once half a second of real time has passed without a blocker.
     void SetTimeOfDay(int64 TimeOfDay)
     {
         const int64 Now = Clock->GetCurrentTime() % GameTime::MsPerDay;
-        Clock->AddTimeInternal((TimeOfDay - Now + GameTime::MsPerDay) % GameTime::MsPerDay, false, true);
+        Clock->AddTime((TimeOfDay - Now + GameTime::MsPerDay) % GameTime::MsPerDay);
+        Loop.TickSeconds(1.0);
         ASSERT_EQ(Clock->GetCurrentTime() % GameTime::MsPerDay, TimeOfDay);
     }
     int64 Dawn() const { return Clock->GetDayStartTime(); }
     int64 Dusk() const { return Clock->GetDayStartTime() + 12 * GameTime::MsPerHour; }
+    // The clock's segment: a day holds twice the configured segments of twelve hours.
+    static int64 SegmentLength() { return GameTime::MsPerDay / (2 * int64(GetDefault<UVantrelSystemSettings>()->TimeSegmentsPer12H)); }
 
-    UTimeSystemImpl* Clock = nullptr;
+    UTimeSystemInterface* Clock = nullptr;
     UTestCourt* Court = nullptr;
     AVantrelPopulationArea* Area = nullptr;
 };
 
 TEST_F(FVantrelPopulationAreaTest, ItIsDayFromDawnIncludedToDuskExcluded)
 {
-    const int64 Segment = Clock->GetSegmentLength();
+    const int64 Segment = SegmentLength();
     struct FCase
     {
         int64 TimeOfDay;
@@ -412,7 +420,7 @@ TEST_F(FVantrelPopulationAreaTest, ANightRowLeftOutByDayIsSpawnedOnTheClocksNext
     EXPECT_FALSE(Area->CommunitySystem->AreAllEntriesActive(Area->CommunityHandle)) << "a night row by day";
     EXPECT_TRUE(Area->IsWaitingForAllEntries());
     Area->OnSpawnActivatorScheduled();
-    SetTimeOfDay(Dawn() + Clock->GetSegmentLength());
+    SetTimeOfDay(Dawn() + SegmentLength());
     EXPECT_TRUE(Area->IsWaitingForAllEntries()) << "still day";
 
     SetTimeOfDay(Dusk());

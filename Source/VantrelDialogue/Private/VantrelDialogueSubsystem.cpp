@@ -57,10 +57,10 @@ void UVantrelDialogueSubsystem::Initialize(FSubsystemCollectionBase& Collection)
     CachedCinematicSubsystem = Cinematics;
     if (Cinematics)
     {
-        DialogueStartedHandle = Cinematics->OnDialogueStarted.AddUObject(this, &UVantrelDialogueSubsystem::OnDialogueStarted);
+        DialogueStartedHandle = Cinematics->OnDialogueStarted.AddScopedUObject(this, &UVantrelDialogueSubsystem::OnDialogueStarted);
         Cinematics->OnPlaybackStarted.AddUnique(TScriptDelegate<void(UCinematicDialogue*, bool)>::Create(
             this, FName("OnDialoguePlaybackStarted"), &UVantrelDialogueSubsystem::OnDialoguePlaybackStarted));
-        FinishedHandle = Cinematics->OnDialogueFinished.AddUObject(this, &UVantrelDialogueSubsystem::OnDialogueFinished);
+        FinishedHandle = Cinematics->OnDialogueFinished.AddScopedUObject(this, &UVantrelDialogueSubsystem::OnDialogueFinished);
         LoadingScreenTask = NewObject<UWaitForLoadingScreenStartupTask>(this);
         Cinematics->AddDefaultStartupTask(LoadingScreenTask, EDialoguePlaybackMode::Cinematic, false);
     }
@@ -73,12 +73,12 @@ void UVantrelDialogueSubsystem::Initialize(FSubsystemCollectionBase& Collection)
 
 void UVantrelDialogueSubsystem::Deinitialize()
 {
+    DialogueStartedHandle.Reset();
+    FinishedHandle.Reset();
+    ChoiceSelectedHandle.Reset();
     if (UCinematicSubsystem* Cinematics = CachedCinematicSubsystem.Get())
     {
-        Cinematics->OnDialogueStarted.Remove(DialogueStartedHandle);
         Cinematics->OnPlaybackStarted.Remove(this, FName("OnDialoguePlaybackStarted"));
-        Cinematics->OnDialogueFinished.Remove(FinishedHandle);
-        Cinematics->OnChoiceSelected.Remove(ChoiceSelectedHandle);
         std::erase_if(Cinematics->DefaultStartupTasks, [this](const FDefaultStartupTask& Entry) { return Entry.Task == LoadingScreenTask; });
     }
     UnbindBuildup();
@@ -179,10 +179,6 @@ void UVantrelDialogueSubsystem::OnDialogueFinished(UCinematicDialogue* Dialogue,
     CachedVampireHungerFearIntensityBuildupStopEvent = nullptr;
     CachedVampireHungerDrainNPCEvent = nullptr;
     CachedVampireHungerEffectIntensityCurve = nullptr;
-    if (UCinematicSubsystem* Cinematics = CachedCinematicSubsystem.Get())
-    {
-        Cinematics->OnChoiceSelected.Remove(ChoiceSelectedHandle);
-    }
     ChoiceSelectedHandle.Reset();
 }
 
@@ -247,9 +243,9 @@ void UVantrelDialogueSubsystem::OnNodePlaybackStarted(UCinematicNode* Node)
         }
         HungerIntensity = 1.0f;
         ApplyHungerIntensity();
-        if (Cinematics && !ChoiceSelectedHandle.IsValid())
+        if (Cinematics && !ChoiceSelectedHandle.IsBound())
         {
-            ChoiceSelectedHandle = Cinematics->OnChoiceSelected.AddUObject(this, &UVantrelDialogueSubsystem::OnChoiceSelected);
+            ChoiceSelectedHandle = Cinematics->OnChoiceSelected.AddScopedUObject(this, &UVantrelDialogueSubsystem::OnChoiceSelected);
         }
         return;
     }
@@ -327,6 +323,5 @@ void UVantrelDialogueSubsystem::OnChoiceSelected(const FGuid& ChoiceGuid, int32 
         ResetHungerBuildup();
         ApplyHungerIntensity();
     }
-    Cinematics->OnChoiceSelected.Remove(ChoiceSelectedHandle);
     ChoiceSelectedHandle.Reset();
 }

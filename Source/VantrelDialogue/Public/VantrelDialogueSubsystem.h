@@ -124,10 +124,10 @@ private:
     void UnbindBuildup();
     void OnBuildupProgress(const ULevelSequencePlayer& Player);
 
-    FDelegateHandle DialogueStartedHandle;
+    FScopedDelegateBinding DialogueStartedHandle;
     FDelegateHandle NodePlaybackHandle;
-    FDelegateHandle ChoiceSelectedHandle;
-    FDelegateHandle FinishedHandle;
+    FScopedDelegateBinding ChoiceSelectedHandle;
+    FScopedDelegateBinding FinishedHandle;
     TWeakObjectPtr<UCinematicDialogue> HungerDialogue;
     std::vector<std::pair<TWeakObjectPtr<ULevelSequencePlayer>, FDelegateHandle>> ProgressBindings;
     UWaitForLoadingScreenStartupTask* LoadingScreenTask = nullptr;

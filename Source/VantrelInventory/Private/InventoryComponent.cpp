@@ -171,9 +171,9 @@ void UInventoryComponent::ResolveStorage()
     bStorageRestored = GetStorage() != nullptr;
     const AActor* Owner = GetOwner();
     const UActorStubComponent* StubComponent = Owner ? Owner->FindComponentByClass<UActorStubComponent>() : nullptr;
-    if (UActorStub* Stub = StubComponent ? StubComponent->GetStub() : nullptr; Stub && (Stub->GetRecordFlags() & EActorStubRecordFlags::CreatedByCommunity))
+    if (UActorStub* Stub = StubComponent ? StubComponent->GetStub() : nullptr; Stub && Stub->HasRecordFlag(EActorStubRecordFlag::CreatedByCommunity))
     {
-        Stub->SetPersistentRecordFlag(EActorStubRecordFlags::CreatedByCommunity, false);
+        Stub->SetPersistentRecordFlag(EActorStubRecordFlag::CreatedByCommunity, false);
         bStorageRestored = false;
         if (Id != 0)
         {

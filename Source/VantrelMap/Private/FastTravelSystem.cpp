@@ -80,7 +80,7 @@ void UFastTravelSystem::Initialize(FSubsystemCollectionBase& Collection)
     {
         LoadingSystem = Loading;
         Loading->AddLoadingProvider(this, this);
-        LoadingStateHandle = Loading->LoadingScreenStateChanged.AddUObject(this, &UFastTravelSystem::HandleLoadingScreenStateChanged);
+        LoadingStateHandle = Loading->LoadingScreenStateChanged.AddScopedUObject(this, &UFastTravelSystem::HandleLoadingScreenStateChanged);
     }
 }
 
@@ -89,9 +89,8 @@ void UFastTravelSystem::Deinitialize()
     if (UOstraLoadingSystem* Loading = LoadingSystem.Get())
     {
         Loading->RemoveLoadingProvider(this);
-        Loading->LoadingScreenStateChanged.Remove(LoadingStateHandle);
     }
-    LoadingStateHandle = FDelegateHandle();
+    LoadingStateHandle.Reset();
     LoadingSystem.Reset();
     bTravelLoadingScreenUp = false;
     Super::Deinitialize();

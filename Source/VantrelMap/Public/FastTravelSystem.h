@@ -98,7 +98,7 @@ private:
     void Abandon();
 
     TWeakObjectPtr<UOstraLoadingSystem> LoadingSystem;
-    FDelegateHandle LoadingStateHandle;
+    FScopedDelegateBinding LoadingStateHandle;
     bool bTravelLoadingScreenUp = false;
     TWeakObjectPtr<AActor> FastTravelSafetyPlatform;
     FTimerHandle PhaseTimerHandle;

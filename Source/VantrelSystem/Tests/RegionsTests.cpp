@@ -9,6 +9,7 @@
 #include "Regions/RegionsSubsystem.h"
 #include "NewGamePlus/NewGamePlusSaveRecords.h"
 #include "PlaythroughSettings/VantrelPlaythoughSettingsSubsystem.h"
+#include "TimeSystem/TimeSystemImpl.h"
 #include "Content/AssetRegistry.h"
 #include "Core/Paths.h"
 #include "Framework/Pawn.h"
@@ -453,6 +454,15 @@ TEST(ProgressionRecords, DamagedSavesOfEveryRecordAreReadWithoutFaultThroughTheF
             Inventory.ShopKeys = {FName("Merchant")};
             Inventory.ShopStates = {{1, 2, 3, 4, {Sword}, {1}, {}, {}}};
             WriteInventoryRecord(Writer, Inventory);
+        }
+        {
+            // The fuzz entry finds the clock, which its module keeps private, by this class name.
+            ASSERT_EQ(UClass::FindClass("TimeSystemImpl"), UTimeSystemImpl::StaticClass());
+            SaveSection Section(Writer, UTimeSystemImpl::StaticClass()->GetFName());
+            UTimeSystemImpl* Clock = NewObject<UTimeSystemImpl>();
+            Clock->AddPassedPhaseTransition(7);
+            Clock->Save(Writer);
+            Clock->MarkAsGarbage();
         }
         SaveSection Section(Writer, NewGamePlusSectionName());
         int32 Counter = 1;

@@ -45,7 +45,7 @@ void UPostProcessSubsystem::Initialize(FSubsystemCollectionBase& Collection)
     UTickableWorldSubsystem::Initialize(Collection);
     if (!IsTemplate())
     {
-        WorldBeginTearDownHandle = FWorldDelegates::OnWorldBeginTearDown().AddUObject(this, &UPostProcessSubsystem::HandleWorldBeginTearDown);
+        WorldBeginTearDownHandle = FWorldDelegates::OnWorldBeginTearDown().AddScopedUObject(this, &UPostProcessSubsystem::HandleWorldBeginTearDown);
     }
 }
 
@@ -61,7 +61,7 @@ void UPostProcessSubsystem::OnWorldBeginPlay(UWorld& InWorld)
         }
         Controller->OnPossessedPawnChanged.AddUObject(this, &UPostProcessSubsystem::OnPawnChanged);
     }
-    BeginPostProcessSettingsHandle = InWorld.OnBeginPostProcessSettings.AddUObject(this, &UPostProcessSubsystem::HandleBeginPostProcessSettings);
+    BeginPostProcessSettingsHandle = InWorld.OnBeginPostProcessSettings.AddScopedUObject(this, &UPostProcessSubsystem::HandleBeginPostProcessSettings);
 }
 
 void UPostProcessSubsystem::HandleWorldBeginTearDown(UWorld* InWorld)
@@ -87,7 +87,6 @@ void UPostProcessSubsystem::Deinitialize()
 {
     if (!IsTemplate())
     {
-        FWorldDelegates::OnWorldBeginTearDown().Remove(WorldBeginTearDownHandle);
         WorldBeginTearDownHandle.Reset();
     }
     if (UWorld* World = GetWorld())
@@ -96,11 +95,7 @@ void UPostProcessSubsystem::Deinitialize()
         {
             World->GetTimerManager().ClearTimer(Handle);
         }
-        if (BeginPostProcessSettingsHandle.IsValid())
-        {
-            World->OnBeginPostProcessSettings.Remove(BeginPostProcessSettingsHandle);
-            BeginPostProcessSettingsHandle.Reset();
-        }
+        BeginPostProcessSettingsHandle.Reset();
     }
     UTickableWorldSubsystem::Deinitialize();
 }

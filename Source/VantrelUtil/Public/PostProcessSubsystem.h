@@ -103,8 +103,8 @@ private:
     std::unordered_map<FGameplayTag, float> PostProcessWeights;
     std::unordered_map<FGameplayTag, FTimerHandle> DurationTimers;
     std::map<FGameplayTag, UVantrelPostProcessConfig*> PostProcessConfigs;
-    FDelegateHandle BeginPostProcessSettingsHandle;
-    FDelegateHandle WorldBeginTearDownHandle;
+    FScopedDelegateBinding BeginPostProcessSettingsHandle;
+    FScopedDelegateBinding WorldBeginTearDownHandle;
     std::unordered_map<FGameplayTag, FDelegateHandle> FadeOutTagEventHandles;
     std::set<FGameplayTag> ActiveFadeOutTags;
     std::map<FGameplayTag, UVantrelPostProcessConfig*> CachedFadedOutPostProcesses;

@@ -58,7 +58,7 @@ bool StubCarriesTorch(ACharacter& Character)
 {
     const auto* StubComponent = Character.FindComponentByClass<UActorStubComponent>();
     const UActorStub* Stub = StubComponent ? StubComponent->GetStub() : nullptr;
-    return Stub && (Stub->GetRecordFlags() & EActorStubRecordFlags::TorchLit) != 0;
+    return Stub && Stub->HasRecordFlag(EActorStubRecordFlag::TorchLit);
 }
 
 void SetTorchAbilities(ACharacter& Character, bool bActive)

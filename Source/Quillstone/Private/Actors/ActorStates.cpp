@@ -278,9 +278,9 @@ bool UActorStateTorch::ApplyToStub(UActorStub* Stub)
     {
         return false;
     }
-    Stub->SetPersistentRecordFlag(EActorStubRecordFlags::TorchLit, EffectiveTorch(Stub, bEnabled, bOnlyAtNight));
-    Stub->NotifyRecordFlagChanged(EActorStubRecordFlags::TorchLit);
-    Stub->SetPersistentRecordFlag(EActorStubRecordFlags::TorchOnlyAtNight, bOnlyAtNight);
+    Stub->SetPersistentRecordFlag(EActorStubRecordFlag::TorchLit, EffectiveTorch(Stub, bEnabled, bOnlyAtNight));
+    Stub->NotifyRecordFlagChanged(EActorStubRecordFlag::TorchLit);
+    Stub->SetPersistentRecordFlag(EActorStubRecordFlag::TorchOnlyAtNight, bOnlyAtNight);
     return true;
 }
 

@@ -210,18 +210,14 @@ void UAudioAnimationNotifyProcessingSubsystem::Initialize(FSubsystemCollectionBa
     UTickableWorldSubsystem::Initialize(Collection);
     ActiveRecords.reserve(SelectionSize);
     PlayerCharacterClass = UClass::FindClass("QuillstonePlayerCharacter");
-    MontageStartedHandle = AnimationNotifications::OnMontageInstanceStarted().AddUObject(this, &UAudioAnimationNotifyProcessingSubsystem::OnMontageInstanceStarted);
-    MontageEndedHandle = AnimationNotifications::OnMontageInstanceEnded().AddUObject(this, &UAudioAnimationNotifyProcessingSubsystem::OnMontageInstanceEnded);
-    PositionSetHandle = AnimationNotifications::OnMontagePositionSet().AddUObject(this, &UAudioAnimationNotifyProcessingSubsystem::OnMontagePositionSet);
-    SectionJumpedHandle = AnimationNotifications::OnMontageSectionJumped().AddUObject(this, &UAudioAnimationNotifyProcessingSubsystem::OnMontageSectionJumped);
+    MontageStartedHandle = AnimationNotifications::OnMontageInstanceStarted().AddScopedUObject(this, &UAudioAnimationNotifyProcessingSubsystem::OnMontageInstanceStarted);
+    MontageEndedHandle = AnimationNotifications::OnMontageInstanceEnded().AddScopedUObject(this, &UAudioAnimationNotifyProcessingSubsystem::OnMontageInstanceEnded);
+    PositionSetHandle = AnimationNotifications::OnMontagePositionSet().AddScopedUObject(this, &UAudioAnimationNotifyProcessingSubsystem::OnMontagePositionSet);
+    SectionJumpedHandle = AnimationNotifications::OnMontageSectionJumped().AddScopedUObject(this, &UAudioAnimationNotifyProcessingSubsystem::OnMontageSectionJumped);
 }
 
 void UAudioAnimationNotifyProcessingSubsystem::Deinitialize()
 {
-    AnimationNotifications::OnMontageInstanceStarted().Remove(MontageStartedHandle);
-    AnimationNotifications::OnMontageInstanceEnded().Remove(MontageEndedHandle);
-    AnimationNotifications::OnMontagePositionSet().Remove(PositionSetHandle);
-    AnimationNotifications::OnMontageSectionJumped().Remove(SectionJumpedHandle);
     MontageStartedHandle.Reset();
     MontageEndedHandle.Reset();
     PositionSetHandle.Reset();
@@ -613,12 +609,11 @@ void UAudioAnimPoseMockupSubsystem::Initialize(FSubsystemCollectionBase& Collect
     AudioAnimationNotifyProcessingSubsystem = Collection.InitializeDependency<UAudioAnimationNotifyProcessingSubsystem>();
     GameCharacterClass = UClass::FindClass("QuillstoneCharacterBase");
     PlayerCharacterClass = UClass::FindClass("QuillstonePlayerCharacter");
-    MeshInitializedHandle = AnimationNotifications::OnAnimationInitialized().AddUObject(this, &UAudioAnimPoseMockupSubsystem::OnMeshAnimationInitialized);
+    MeshInitializedHandle = AnimationNotifications::OnAnimationInitialized().AddScopedUObject(this, &UAudioAnimPoseMockupSubsystem::OnMeshAnimationInitialized);
 }
 
 void UAudioAnimPoseMockupSubsystem::Deinitialize()
 {
-    AnimationNotifications::OnAnimationInitialized().Remove(MeshInitializedHandle);
     MeshInitializedHandle.Reset();
     UTickableWorldSubsystem::Deinitialize();
 }

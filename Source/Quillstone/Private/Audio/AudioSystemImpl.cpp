@@ -78,13 +78,13 @@ void UAudioSystemImpl::Initialize(FSubsystemCollectionBase& Collection)
     Super::Initialize(Collection);
     if (UOstraGameUserSettings* Settings = UserSettings())
     {
-        SettingsChangedHandle = Settings->OnSettingChangedNative.AddUObject(this, &UAudioSystemImpl::OnAudioSettingChanged);
+        SettingsChangedHandle = Settings->OnSettingChangedNative.AddScopedUObject(this, &UAudioSystemImpl::OnAudioSettingChanged);
     }
     for (const auto& [State, Reference] : UQuillstoneAudioSettings::Get()->AudioFadeEvents)
     {
         AudioFadeEventCache[State] = Reference.IsNull() ? nullptr : Reference.LoadSynchronous();
     }
-    ActivationHandle = FApplicationActivation::OnStateChanged().AddUObject(this, &UAudioSystemImpl::OnApplicationActivationChanged);
+    ActivationHandle = FApplicationActivation::OnStateChanged().AddScopedUObject(this, &UAudioSystemImpl::OnApplicationActivationChanged);
     if (UCinematicSubsystem* Cinematics = Collection.InitializeDependency<UCinematicSubsystem>())
     {
         auto* Task = NewObject<UAudioVoiceoverDialogueStartupTask>(GetTransientPackage());
@@ -111,7 +111,7 @@ void UAudioSystemImpl::OnWorldBeginPlay(UWorld& InWorld)
     if (UUIFrontend* Frontend = UUIFrontend::GetFrontend(&InWorld); Frontend && Frontend->FadeOverlay)
     {
         FrontendFadeOverlay = Frontend->FadeOverlay;
-        FrontendFadeHandle = Frontend->FadeOverlay->OnFadeStateChangedNative.AddWeakLambda(this, [this](EFadeState Previous, EFadeState Next) {
+        FrontendFadeHandle = Frontend->FadeOverlay->OnFadeStateChangedNative.AddScopedWeakLambda(this, [this](EFadeState Previous, EFadeState Next) {
             if (const std::optional<bool> bFadeIn = FadeInOfOverlayChange(Previous, Next))
             {
                 OnFrontendFadeChanged(*bFadeIn);
@@ -120,7 +120,7 @@ void UAudioSystemImpl::OnWorldBeginPlay(UWorld& InWorld)
     }
     if (UOstraLoadingSystem* Loading = UOstraLoadingSystem::Get(&InWorld))
     {
-        LoadingScreenHandle = Loading->LoadingScreenStateChanged.AddUObject(this, &UAudioSystemImpl::OnLoadingScreenStateChanged);
+        LoadingScreenHandle = Loading->LoadingScreenStateChanged.AddScopedUObject(this, &UAudioSystemImpl::OnLoadingScreenStateChanged);
         const ELoadingScreenState State = Loading->GetLoadingScreenState();
         if (State != ELoadingScreenState::Idle && State != ELoadingScreenState::PostLoad)
         {
@@ -132,26 +132,16 @@ void UAudioSystemImpl::OnWorldBeginPlay(UWorld& InWorld)
 
 void UAudioSystemImpl::Deinitialize()
 {
-    if (UOstraGameUserSettings* Settings = UserSettings())
-    {
-        Settings->OnSettingChangedNative.Remove(SettingsChangedHandle);
-    }
-    if (UOstraLoadingSystem* Loading = UOstraLoadingSystem::Get(GetWorld()))
-    {
-        Loading->LoadingScreenStateChanged.Remove(LoadingScreenHandle);
-    }
-    FApplicationActivation::OnStateChanged().Remove(ActivationHandle);
+    SettingsChangedHandle.Reset();
+    LoadingScreenHandle.Reset();
+    ActivationHandle.Reset();
     if (FAkAudioDevice* Device = FAkAudioDevice::Get(); Device && bGameObjectRegistered)
     {
         Device->UnregisterGameObj(GetGameObjectID());
     }
     bGameObjectRegistered = false;
     AudioFadeEventCache.clear();
-    if (UFadeOverlay* Overlay = FrontendFadeOverlay.Get())
-    {
-        Overlay->OnFadeStateChangedNative.Remove(FrontendFadeHandle);
-    }
-    SettingsChangedHandle = ActivationHandle = FrontendFadeHandle = LoadingScreenHandle = FDelegateHandle();
+    FrontendFadeHandle.Reset();
     Super::Deinitialize();
 }
 

@@ -93,11 +93,11 @@ private:
     UAudioComponent* AmbientComponent = nullptr;
     std::map<EAudioFadeState, UAkAudioEvent*> AudioFadeEventCache;
     UAkAudioEvent* LastDevelopmentVideoEvent = nullptr;
-    FDelegateHandle SettingsChangedHandle;
-    FDelegateHandle ActivationHandle;
-    FDelegateHandle FrontendFadeHandle;
+    FScopedDelegateBinding SettingsChangedHandle;
+    FScopedDelegateBinding ActivationHandle;
+    FScopedDelegateBinding FrontendFadeHandle;
     TWeakObjectPtr<UFadeOverlay> FrontendFadeOverlay;
-    FDelegateHandle LoadingScreenHandle;
+    FScopedDelegateBinding LoadingScreenHandle;
     bool bGameObjectRegistered = false;
 
     static std::atomic<uint32> SettingsPreviewPlayingId;

@@ -43,8 +43,8 @@ void ADemoMusicDriver::BeginPlay()
     if (UCombatSubsystem* CombatSubsystem = World ? World->GetSubsystem<UCombatSubsystem>() : nullptr)
     {
         Combat = CombatSubsystem;
-        CombatStartedHandle = CombatSubsystem->CombatStartedEvent.AddUObject(this, &ADemoMusicDriver::OnCombatStarted);
-        CombatEndedHandle = CombatSubsystem->CombatEndedEvent.AddUObject(this, &ADemoMusicDriver::OnCombatEnded);
+        CombatStartedHandle = CombatSubsystem->CombatStartedEvent.AddScopedUObject(this, &ADemoMusicDriver::OnCombatStarted);
+        CombatEndedHandle = CombatSubsystem->CombatEndedEvent.AddScopedUObject(this, &ADemoMusicDriver::OnCombatEnded);
     }
 }
 
@@ -53,11 +53,6 @@ void ADemoMusicDriver::EndPlay(EEndPlayReason Reason)
     if (UTimeSystemInterface* Time = TimeSystem.Get())
     {
         Time->RemoveOnDayPhaseChanged(DayPhaseHandle);
-    }
-    if (UCombatSubsystem* CombatSubsystem = Combat.Get())
-    {
-        CombatSubsystem->CombatStartedEvent.Remove(CombatStartedHandle);
-        CombatSubsystem->CombatEndedEvent.Remove(CombatEndedHandle);
     }
     DayPhaseHandle.Reset();
     CombatStartedHandle.Reset();

@@ -888,10 +888,10 @@ void AHumanoidNPCBase::OnCombatStarted(const FOstraAIEvent& Event)
     {
         return;
     }
-    const uint16 Flags = Subject->GetRecordFlags();
-    if (Flags & EActorStubRecordFlags::TorchLit)
+    const FActorStubRecordFlags Flags = Subject->GetRecordFlagSet();
+    if (Flags.Has(EActorStubRecordFlag::TorchLit))
     {
-        SetTorchEnabled(true, (Flags & EActorStubRecordFlags::TorchOnlyAtNight) != 0);
+        SetTorchEnabled(true, Flags.Has(EActorStubRecordFlag::TorchOnlyAtNight));
     }
 }
 

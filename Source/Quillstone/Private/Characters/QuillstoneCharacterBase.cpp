@@ -76,14 +76,14 @@ QS_IMPLEMENT_CLASS(AQuillstoneCharacterBase, "Quillstone", [](auto& C) {
 
 namespace
 {
-// The stub record's persisted pawn states (EActorStubRecordFlags).
-constexpr uint16 FlagHostile = EActorStubRecordFlags::HostileToPlayer;
-constexpr uint16 FlagImmortal = EActorStubRecordFlags::Immortal;
-constexpr uint16 FlagInvulnerable = EActorStubRecordFlags::Invulnerable;
-constexpr uint16 FlagRandomizedChatter = EActorStubRecordFlags::RandomizedChatter;
-constexpr uint16 FlagTorch = EActorStubRecordFlags::TorchLit;
-constexpr uint16 FlagTorchOnlyAtNight = EActorStubRecordFlags::TorchOnlyAtNight;
-constexpr uint16 FlagWantUnconscious = EActorStubRecordFlags::WantUnconscious;
+// The stub record's persisted pawn states (EActorStubRecordFlag).
+constexpr uint16 FlagHostile = uint16(EActorStubRecordFlag::HostileToPlayer);
+constexpr uint16 FlagImmortal = uint16(EActorStubRecordFlag::Immortal);
+constexpr uint16 FlagInvulnerable = uint16(EActorStubRecordFlag::Invulnerable);
+constexpr uint16 FlagRandomizedChatter = uint16(EActorStubRecordFlag::RandomizedChatter);
+constexpr uint16 FlagTorch = uint16(EActorStubRecordFlag::TorchLit);
+constexpr uint16 FlagTorchOnlyAtNight = uint16(EActorStubRecordFlag::TorchOnlyAtNight);
+constexpr uint16 FlagWantUnconscious = uint16(EActorStubRecordFlag::WantUnconscious);
 // The order in which the flags apply: attitude before the protections, unconsciousness before chatter and light.
 constexpr uint16 PersistedFlagOrder[] = {FlagHostile, FlagImmortal, FlagInvulnerable, FlagWantUnconscious, FlagRandomizedChatter, FlagTorch};
 

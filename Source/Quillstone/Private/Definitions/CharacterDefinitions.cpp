@@ -215,7 +215,7 @@ void UVantrelGenericCharacterDefinition::ApplyToStub(UActorStub& Stub) const
     const FGameplayTagContainer* EntryTags = Stub.GetSpawnEntryTags();
     if (AITags.HasTag(TAG_OstraAI_Flag_AttackWindow_Present) || (EntryTags && EntryTags->HasTag(TAG_OstraAI_Flag_AttackWindow_Present)))
     {
-        Stub.SetPersistentRecordFlag(EActorStubRecordFlags::AttackWindowPresent, true);
+        Stub.SetPersistentRecordFlag(EActorStubRecordFlag::AttackWindowPresent, true);
     }
     UCommunityNPCDefinitionBase::ApplyToStub(Stub);
 }
@@ -747,11 +747,11 @@ void UVantrelNPCDefinition::InitializeStubInventoryFromDefinition(const UVantrel
         return;
     }
     const uint32 StubId = Stub->GetStubId();
-    if (Inventories->HasStoredInventory(StubId) && (Stub->GetRecordFlags() & EActorStubRecordFlags::CreatedByCommunity) == 0)
+    if (Inventories->HasStoredInventory(StubId) && !Stub->HasRecordFlag(EActorStubRecordFlag::CreatedByCommunity))
     {
         return;
     }
-    Stub->SetPersistentRecordFlag(EActorStubRecordFlags::CreatedByCommunity, false);
+    Stub->SetPersistentRecordFlag(EActorStubRecordFlag::CreatedByCommunity, false);
     Inventories->CreateStoredInventory(StubId);
     const bool bNewGamePlus = Inventories->IsNewGamePlusItemReplacementActive();
     // The key names the asset, as for the pawn's own inventory.

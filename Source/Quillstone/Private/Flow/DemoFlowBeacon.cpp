@@ -19,7 +19,7 @@ void UDemoFlowBeaconComponent::BeginPlay()
     // Bound before the base registers this component, which happens inside its begin play.
     if (UFlowSubsystem* Subsystem = GetFlowSubsystem())
     {
-        RegisteredHandle = Subsystem->OnComponentRegistered.AddWeakLambda(this, [this](UFlowComponent* Component) {
+        RegisteredHandle = Subsystem->OnComponentRegistered.AddScopedWeakLambda(this, [this](UFlowComponent* Component) {
             if (Component == this)
             {
                 QS_LOG(LogQuillstoneFlowDemo, Display, "Flow: %s registered as %s", GetOwner()->GetName().c_str(), IdentityTags.ToStringSimple().c_str());
@@ -31,10 +31,7 @@ void UDemoFlowBeaconComponent::BeginPlay()
 
 void UDemoFlowBeaconComponent::EndPlay(EEndPlayReason Reason)
 {
-    if (UFlowSubsystem* Subsystem = GetFlowSubsystem())
-    {
-        Subsystem->OnComponentRegistered.Remove(RegisteredHandle);
-    }
+    RegisteredHandle.Reset();
     UFlowComponent::EndPlay(Reason);
 }
 

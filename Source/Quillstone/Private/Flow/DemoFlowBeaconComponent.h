@@ -12,5 +12,5 @@ public:
     void OnTriggerRootFlowOutputEvent(UFlowAsset* RootFlowInstance, const FName& EventName) override;
 
 private:
-    FDelegateHandle RegisteredHandle;
+    FScopedDelegateBinding RegisteredHandle;
 };

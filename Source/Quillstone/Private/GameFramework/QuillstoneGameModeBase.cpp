@@ -137,19 +137,14 @@ void AQuillstoneGameModeBase::BeginPlay()
     UWorld* World = GetWorld();
     if (auto* Combat = World ? World->GetSubsystem<UCombatSubsystem>() : nullptr)
     {
-        CombatStartedHandle = Combat->CombatStartedEvent.AddUObject(this, &AQuillstoneGameModeBase::HandleCombatStarted);
-        CombatEndedHandle = Combat->CombatEndedEvent.AddUObject(this, &AQuillstoneGameModeBase::HandleCombatEnded);
+        CombatStartedHandle = Combat->CombatStartedEvent.AddScopedUObject(this, &AQuillstoneGameModeBase::HandleCombatStarted);
+        CombatEndedHandle = Combat->CombatEndedEvent.AddScopedUObject(this, &AQuillstoneGameModeBase::HandleCombatEnded);
     }
 }
 
 void AQuillstoneGameModeBase::EndPlay(EEndPlayReason Reason)
 {
     UWorld* World = GetWorld();
-    if (auto* Combat = World ? World->GetSubsystem<UCombatSubsystem>() : nullptr)
-    {
-        Combat->CombatStartedEvent.Remove(CombatStartedHandle);
-        Combat->CombatEndedEvent.Remove(CombatEndedHandle);
-    }
     CombatStartedHandle.Reset();
     CombatEndedHandle.Reset();
     AGameModeBase::EndPlay(Reason);

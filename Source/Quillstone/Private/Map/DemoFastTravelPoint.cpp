@@ -10,17 +10,13 @@ void ADemoFastTravelPoint::BeginPlay()
     Super::BeginPlay();
     if (RegularStateSphereDetector)
     {
-        UnlockOverlapHandle = RegularStateSphereDetector->OnComponentBeginOverlap.AddUObject(this, &ADemoFastTravelPoint::OnUnlockSphereEntered);
+        UnlockOverlapHandle = RegularStateSphereDetector->OnComponentBeginOverlap.AddScopedUObject(this, &ADemoFastTravelPoint::OnUnlockSphereEntered);
     }
 }
 
 void ADemoFastTravelPoint::EndPlay(EEndPlayReason Reason)
 {
-    if (RegularStateSphereDetector)
-    {
-        RegularStateSphereDetector->OnComponentBeginOverlap.Remove(UnlockOverlapHandle);
-    }
-    UnlockOverlapHandle = FDelegateHandle();
+    UnlockOverlapHandle.Reset();
     Super::EndPlay(Reason);
 }
 

@@ -16,5 +16,5 @@ public:
 private:
     void OnUnlockSphereEntered(UPrimitiveComponent* Sphere, AActor* Other, UPrimitiveComponent* OtherComponent, int32 BodyIndex, bool bFromSweep,
                                const FHitResult& Sweep);
-    FDelegateHandle UnlockOverlapHandle;
+    FScopedDelegateBinding UnlockOverlapHandle;
 };

@@ -37,13 +37,13 @@ AQuillstonePopulationAreaTrigger::AQuillstonePopulationAreaTrigger()
 void AQuillstonePopulationAreaTrigger::BeginPlay()
 {
     Super::BeginPlay();
-    if (!BeginOverlapHandle.IsValid())
+    if (!BeginOverlapHandle.IsBound())
     {
-        BeginOverlapHandle = OnActorBeginOverlap.AddUObject(this, &AQuillstonePopulationAreaTrigger::OnOverlapBegin);
+        BeginOverlapHandle = OnActorBeginOverlap.AddScopedUObject(this, &AQuillstonePopulationAreaTrigger::OnOverlapBegin);
     }
-    if (!EndOverlapHandle.IsValid())
+    if (!EndOverlapHandle.IsBound())
     {
-        EndOverlapHandle = OnActorEndOverlap.AddUObject(this, &AQuillstonePopulationAreaTrigger::OnOverlapEnd);
+        EndOverlapHandle = OnActorEndOverlap.AddScopedUObject(this, &AQuillstonePopulationAreaTrigger::OnOverlapEnd);
     }
     if (!TestInitialOverlap())
     {
@@ -69,10 +69,8 @@ void AQuillstonePopulationAreaTrigger::BeginPlay()
 void AQuillstonePopulationAreaTrigger::EndPlay(EEndPlayReason Reason)
 {
     Super::EndPlay(Reason);
-    OnActorBeginOverlap.Remove(BeginOverlapHandle);
-    OnActorEndOverlap.Remove(EndOverlapHandle);
-    BeginOverlapHandle = FDelegateHandle();
-    EndOverlapHandle = FDelegateHandle();
+    BeginOverlapHandle.Reset();
+    EndOverlapHandle.Reset();
     StopWaitingForPlayerStub();
     RemoveFromPlayerBoard();
 }

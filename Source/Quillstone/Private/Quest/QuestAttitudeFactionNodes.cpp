@@ -260,7 +260,7 @@ void UQuestNodeSetAttitudeTowardsPlayer::Activate(FQuestRunContext& Context, FGr
         {
             Factions->SetAttitudeTowardsPlayer(Agent, StubAttitude);
         }
-        Agent->SetPawnState(EActorStubRecordFlags::HostileToPlayer, bHostile);
+        Agent->SetPawnState(EActorStubRecordFlag::HostileToPlayer, bHostile);
         // The player's own board records no enemies.
         if (bHostile && bForceCombatWithPlayer && Board && PlayerStub)
         {
@@ -469,8 +469,8 @@ void UQuestNodeEnableRandomizedChatter::Activate(FQuestRunContext& Context, FGra
         bFound = bFound || Stub;
         if (Stub)
         {
-            Stub->SetPersistentRecordFlag(EActorStubRecordFlags::RandomizedChatter, bEnable);
-            Stub->NotifyRecordFlagChanged(EActorStubRecordFlags::RandomizedChatter);
+            Stub->SetPersistentRecordFlag(EActorStubRecordFlag::RandomizedChatter, bEnable);
+            Stub->NotifyRecordFlagChanged(EActorStubRecordFlag::RandomizedChatter);
         }
         return 0;
     });

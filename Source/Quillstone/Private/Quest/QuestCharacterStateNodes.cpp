@@ -422,7 +422,7 @@ namespace
 // The three flags of a stub's record that the mortality settings switch.
 void SetStubMortality(UOstraAIStub& Agent, EMortalitySetting Setting)
 {
-    using namespace EActorStubRecordFlags;
+    using enum EActorStubRecordFlag;
     switch (Setting)
     {
     case EMortalitySetting::Mortal:

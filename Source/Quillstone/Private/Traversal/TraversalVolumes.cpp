@@ -120,14 +120,14 @@ bool ATraversalHelperVolume::GetShadowstepTarget(float CapsuleRadius, const FVec
 void ATraversalPlayerVolume::BeginPlay()
 {
     AVolume::BeginPlay();
-    BeginHandle = Box->OnComponentBeginOverlap.AddUObject(this, &ATraversalPlayerVolume::OnBeginOverlap);
-    EndHandle = Box->OnComponentEndOverlap.AddUObject(this, &ATraversalPlayerVolume::OnEndOverlap);
+    BeginHandle = Box->OnComponentBeginOverlap.AddScopedUObject(this, &ATraversalPlayerVolume::OnBeginOverlap);
+    EndHandle = Box->OnComponentEndOverlap.AddScopedUObject(this, &ATraversalPlayerVolume::OnEndOverlap);
 }
 
 void ATraversalPlayerVolume::EndPlay(EEndPlayReason Reason)
 {
-    Box->OnComponentBeginOverlap.Remove(BeginHandle);
-    Box->OnComponentEndOverlap.Remove(EndHandle);
+    BeginHandle.Reset();
+    EndHandle.Reset();
     Leave();
     AVolume::EndPlay(Reason);
 }

@@ -55,8 +55,8 @@ void ACityAreaVolume::BeginPlay()
     AVolume::BeginPlay();
     if (BrushComponent)
     {
-        BeginOverlapHandle = BrushComponent->OnComponentBeginOverlap.AddUObject(this, &ACityAreaVolume::OnBeginOverlap);
-        EndOverlapHandle = BrushComponent->OnComponentEndOverlap.AddUObject(this, &ACityAreaVolume::OnEndOverlap);
+        BeginOverlapHandle = BrushComponent->OnComponentBeginOverlap.AddScopedUObject(this, &ACityAreaVolume::OnBeginOverlap);
+        EndOverlapHandle = BrushComponent->OnComponentEndOverlap.AddScopedUObject(this, &ACityAreaVolume::OnEndOverlap);
     }
     GetCityAreaVolumeRegistry().Add(*this);
     if (USaveSystemInterface* Saves = GetSaveSystem(); Saves && Saves->IsLoadingGame())
@@ -78,16 +78,13 @@ void ACityAreaVolume::BeginPlay()
 void ACityAreaVolume::EndPlay(EEndPlayReason Reason)
 {
     GetCityAreaVolumeRegistry().Remove(*this);
-    if (BrushComponent)
-    {
-        BrushComponent->OnComponentBeginOverlap.Remove(BeginOverlapHandle);
-        BrushComponent->OnComponentEndOverlap.Remove(EndOverlapHandle);
-    }
     if (USaveSystemInterface* Saves = GetSaveSystem(); Saves && PostLoadHandle.IsValid())
     {
         Saves->UnbindOnGameLoaded(PostLoadHandle);
     }
-    BeginOverlapHandle = EndOverlapHandle = PostLoadHandle = FDelegateHandle();
+    BeginOverlapHandle.Reset();
+    EndOverlapHandle.Reset();
+    PostLoadHandle.Reset();
     if (!bWithinCityWalls && !IsRestoringSave())
     {
         ApplyLeaveEffect();

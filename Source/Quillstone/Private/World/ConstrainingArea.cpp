@@ -41,8 +41,8 @@ AConstrainingArea::AConstrainingArea()
 void AConstrainingArea::BeginPlay()
 {
     AActor::BeginPlay();
-    BeginOverlapHandle = OnActorBeginOverlap.AddUObject(this, &AConstrainingArea::OnActorBeginOverlapped);
-    EndOverlapHandle = OnActorEndOverlap.AddUObject(this, &AConstrainingArea::OnActorEndOverlapped);
+    BeginOverlapHandle = OnActorBeginOverlap.AddScopedUObject(this, &AConstrainingArea::OnActorBeginOverlapped);
+    EndOverlapHandle = OnActorEndOverlap.AddScopedUObject(this, &AConstrainingArea::OnActorEndOverlapped);
     if (UWorld* World = GetWorld(); World && bActivateOnBeginPlay)
     {
         ActivationTimer = World->GetTimerManager().SetTimerForNextTick(FTimerDelegate::CreateWeakLambda(this, [this] { SetActive(true); }));
@@ -56,8 +56,8 @@ void AConstrainingArea::EndPlay(EEndPlayReason Reason)
         World->GetTimerManager().ClearTimer(ActivationTimer);
     }
     SetActive(false);
-    OnActorBeginOverlap.Remove(BeginOverlapHandle);
-    OnActorEndOverlap.Remove(EndOverlapHandle);
+    BeginOverlapHandle.Reset();
+    EndOverlapHandle.Reset();
     AActor::EndPlay(Reason);
 }
 

@@ -44,21 +44,17 @@ std::vector<FName> AWorldBorderVolume::GetOptions() const
 void AWorldBorderVolume::BeginPlay()
 {
     AVolume::BeginPlay();
-    if (BrushComponent && !BeginOverlapHandle.IsValid())
+    if (BrushComponent && !BeginOverlapHandle.IsBound())
     {
-        BeginOverlapHandle = BrushComponent->OnComponentBeginOverlap.AddUObject(this, &AWorldBorderVolume::OnBeginOverlap);
-        EndOverlapHandle = BrushComponent->OnComponentEndOverlap.AddUObject(this, &AWorldBorderVolume::OnEndOverlap);
+        BeginOverlapHandle = BrushComponent->OnComponentBeginOverlap.AddScopedUObject(this, &AWorldBorderVolume::OnBeginOverlap);
+        EndOverlapHandle = BrushComponent->OnComponentEndOverlap.AddScopedUObject(this, &AWorldBorderVolume::OnEndOverlap);
     }
 }
 
 void AWorldBorderVolume::EndPlay(EEndPlayReason Reason)
 {
-    if (BrushComponent)
-    {
-        BrushComponent->OnComponentBeginOverlap.Remove(BeginOverlapHandle);
-        BrushComponent->OnComponentEndOverlap.Remove(EndOverlapHandle);
-    }
-    BeginOverlapHandle = EndOverlapHandle = FDelegateHandle();
+    BeginOverlapHandle.Reset();
+    EndOverlapHandle.Reset();
     AVolume::EndPlay(Reason);
 }
 

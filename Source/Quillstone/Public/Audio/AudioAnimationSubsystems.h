@@ -150,10 +150,10 @@ private:
     // The next selection is built here and swapped in, so that both keep their capacity.
     std::vector<FSelected> NextSelection;
     std::vector<FAudioAnimationMontageRecord> ActiveRecords;
-    FDelegateHandle MontageStartedHandle;
-    FDelegateHandle MontageEndedHandle;
-    FDelegateHandle PositionSetHandle;
-    FDelegateHandle SectionJumpedHandle;
+    FScopedDelegateBinding MontageStartedHandle;
+    FScopedDelegateBinding MontageEndedHandle;
+    FScopedDelegateBinding PositionSetHandle;
+    FScopedDelegateBinding SectionJumpedHandle;
 };
 
 // The pose mock-up's footstep interval, in seconds, for speed S and last-update speed M (cm/s) and a draw R of 0 to 1:
@@ -215,5 +215,5 @@ private:
     std::vector<FSelected> Selection;
     // The next selection is built here and swapped in, so that both keep their capacity.
     std::vector<FSelected> NextSelection;
-    FDelegateHandle MeshInitializedHandle;
+    FScopedDelegateBinding MeshInitializedHandle;
 };

@@ -36,6 +36,6 @@ private:
     TWeakObjectPtr<UTimeSystemInterface> TimeSystem;
     TWeakObjectPtr<UCombatSubsystem> Combat;
     FDelegateHandle DayPhaseHandle;
-    FDelegateHandle CombatStartedHandle;
-    FDelegateHandle CombatEndedHandle;
+    FScopedDelegateBinding CombatStartedHandle;
+    FScopedDelegateBinding CombatEndedHandle;
 };

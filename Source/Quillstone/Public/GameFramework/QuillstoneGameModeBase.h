@@ -73,6 +73,6 @@ private:
     bool bNotificationsBlockedByCombat = false;
     std::vector<std::pair<FString, TWeakObjectPtr<AFastTravelMarker>>> FastTravelMarkers;
     TWeakObjectPtr<UUserWidget> ForcedFadeWidget;
-    FDelegateHandle CombatStartedHandle;
-    FDelegateHandle CombatEndedHandle;
+    FScopedDelegateBinding CombatStartedHandle;
+    FScopedDelegateBinding CombatEndedHandle;
 };

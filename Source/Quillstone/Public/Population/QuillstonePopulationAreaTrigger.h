@@ -32,8 +32,8 @@ private:
     void OnPlayerStubInitialized(UOstraAIStub* Stub);
     void StopWaitingForPlayerStub();
 
-    FDelegateHandle BeginOverlapHandle;
-    FDelegateHandle EndOverlapHandle;
+    FScopedDelegateBinding BeginOverlapHandle;
+    FScopedDelegateBinding EndOverlapHandle;
     // The player's stub that was not initialised when the trigger found the player inside, and the listener on it.
     TWeakObjectPtr<UOstraAIStub> AwaitedPlayerStub;
     FDelegateHandle PlayerStubInitializedHandle;

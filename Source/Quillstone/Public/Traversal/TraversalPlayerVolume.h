@@ -33,6 +33,6 @@ protected:
 private:
     void Leave();
     TWeakObjectPtr<AActor> Player;
-    FDelegateHandle BeginHandle;
-    FDelegateHandle EndHandle;
+    FScopedDelegateBinding BeginHandle;
+    FScopedDelegateBinding EndHandle;
 };

@@ -51,8 +51,8 @@ protected:
 private:
     void OnGameLoaded();
 
-    FDelegateHandle BeginOverlapHandle;
-    FDelegateHandle EndOverlapHandle;
+    FScopedDelegateBinding BeginOverlapHandle;
+    FScopedDelegateBinding EndOverlapHandle;
     FDelegateHandle PostLoadHandle;
 };
 

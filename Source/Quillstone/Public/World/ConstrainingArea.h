@@ -50,6 +50,6 @@ private:
 
     FActiveGameplayEffectHandle PenaltyHandle;
     FTimerHandle ActivationTimer;
-    FDelegateHandle BeginOverlapHandle;
-    FDelegateHandle EndOverlapHandle;
+    FScopedDelegateBinding BeginOverlapHandle;
+    FScopedDelegateBinding EndOverlapHandle;
 };

@@ -34,6 +34,6 @@ protected:
     void EndPlay(EEndPlayReason Reason) override;
 
 private:
-    FDelegateHandle BeginOverlapHandle;
-    FDelegateHandle EndOverlapHandle;
+    FScopedDelegateBinding BeginOverlapHandle;
+    FScopedDelegateBinding EndOverlapHandle;
 };

@@ -74,7 +74,7 @@ void UVantrelAchievementsSubsystemImpl::Initialize(FSubsystemCollectionBase& Col
     if (Quests)
     {
         // Each play of a world creates its facts database anew: the observers follow it.
-        FactsCreatedHandle = Quests->OnFactsDBCreated.AddUObject(this, &UVantrelAchievementsSubsystemImpl::BindFactObservers);
+        FactsCreatedHandle = Quests->OnFactsDBCreated.AddScopedUObject(this, &UVantrelAchievementsSubsystemImpl::BindFactObservers);
         BindFactObservers();
     }
     if (auto* Glossary = Collection.InitializeDependency<UGlossarySubsystem>())
@@ -84,7 +84,7 @@ void UVantrelAchievementsSubsystemImpl::Initialize(FSubsystemCollectionBase& Col
     }
     if (auto* Journal = Collection.InitializeDependency<UOpenWorldJournalInterface>())
     {
-        JournalHandle = Journal->OnTryToSetFastTravelMappinState.AddUObject(this, &UVantrelAchievementsSubsystemImpl::OnTryToSetFastTravelState);
+        JournalHandle = Journal->OnTryToSetFastTravelMappinState.AddScopedUObject(this, &UVantrelAchievementsSubsystemImpl::OnTryToSetFastTravelState);
     }
     if (USaveSystemInterface* SaveSystem = GetSaveSystem())
     {
@@ -96,17 +96,9 @@ void UVantrelAchievementsSubsystemImpl::Deinitialize()
 {
     UnbindFactObservers();
     UGameInstance* Instance = GetGameInstance();
-    if (auto* Quests = Instance ? Instance->GetSubsystem<UQuestSystemInterface>() : nullptr)
-    {
-        Quests->OnFactsDBCreated.Remove(FactsCreatedHandle);
-    }
     if (auto* Glossary = Instance ? Instance->GetSubsystem<UGlossarySubsystem>() : nullptr)
     {
         Glossary->OnGlossaryEntryUnlocked.RemoveAll(this);
-    }
-    if (auto* Journal = Instance ? Instance->GetSubsystem<UOpenWorldJournalInterface>() : nullptr)
-    {
-        Journal->OnTryToSetFastTravelMappinState.Remove(JournalHandle);
     }
     if (USaveSystemInterface* SaveSystem = GetSaveSystem())
     {

@@ -60,8 +60,8 @@ private:
     bool DoesItemMatch(const UItemBaseDataAsset* Asset, FName ItemID) const;
 
     TWeakObjectPtr<UFactsDB> ObservedFacts;
-    FDelegateHandle FactsCreatedHandle;
-    FDelegateHandle JournalHandle;
+    FScopedDelegateBinding FactsCreatedHandle;
+    FScopedDelegateBinding JournalHandle;
     FDelegateHandle SaveLoadedHandle;
     FName InvalidAchievementId = FName("ACH_INVALID");
     std::vector<FVantrelAchievementGroupRow> AchievementRows;

@@ -122,7 +122,6 @@ void UCraftingSubsystem::Deinitialize()
     if (UTimeSystemInterface* Time = TimeSystem.Get())
     {
         Time->RemoveOnDayPhaseChanged(DayPhaseChangedHandle);
-        Time->OnDayPhaseSkipped.Remove(DayPhaseSkippedHandle);
     }
     DayPhaseChangedHandle.Reset();
     DayPhaseSkippedHandle.Reset();
@@ -173,7 +172,7 @@ void UCraftingSubsystem::LateSetup()
     {
         TimeSystem = Time;
         DayPhaseChangedHandle = Time->AddOnDayPhaseChanged(TDelegate<void(EDayPhase)>::CreateUObject(this, &UCraftingSubsystem::OnDayPhaseChanged));
-        DayPhaseSkippedHandle = Time->OnDayPhaseSkipped.AddUObject(this, &UCraftingSubsystem::OnDayPhaseSkipped);
+        DayPhaseSkippedHandle = Time->OnDayPhaseSkipped.AddScopedUObject(this, &UCraftingSubsystem::OnDayPhaseSkipped);
     }
 }
 

@@ -111,7 +111,7 @@ void UInventoryQuickslotSubsystem::Initialize(FSubsystemCollectionBase& Collecti
     }
     if (UInventorySubsystem* Inventories = UInventorySubsystem::Get(this))
     {
-        StoragesSwappedHandle = Inventories->OnStoragesSwappedNative.AddUObject(this, &UInventoryQuickslotSubsystem::OnStoragesSwapped);
+        StoragesSwappedHandle = Inventories->OnStoragesSwappedNative.AddScopedUObject(this, &UInventoryQuickslotSubsystem::OnStoragesSwapped);
     }
 }
 
@@ -127,10 +127,6 @@ void UInventoryQuickslotSubsystem::Deinitialize()
         SaveSystem->UnregisterSavable(this);
     }
     GameReadyHandle.Reset();
-    if (UInventorySubsystem* Inventories = UInventorySubsystem::Get(this))
-    {
-        Inventories->OnStoragesSwappedNative.Remove(StoragesSwappedHandle);
-    }
     StoragesSwappedHandle.Reset();
     Super::Deinitialize();
 }

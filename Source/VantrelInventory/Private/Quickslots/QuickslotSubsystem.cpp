@@ -56,10 +56,6 @@ void UQuickslotSubsystem::Deinitialize()
         SaveSystem->UnregisterSavable(this);
     }
     GameReadyHandle.Reset();
-    if (UInventoryQuickslotSubsystem* Slots = UInventoryQuickslotSubsystem::Get(this))
-    {
-        Slots->OnHudQuickslotsActiveChangedDelegate.Remove(HudHandle);
-    }
     HudHandle.Reset();
     Super::Deinitialize();
 }
@@ -74,8 +70,7 @@ void UQuickslotSubsystem::OnGameReady()
     GameReadyHandle.Reset();
     if (UInventoryQuickslotSubsystem* Slots = UInventoryQuickslotSubsystem::Get(this))
     {
-        Slots->OnHudQuickslotsActiveChangedDelegate.Remove(HudHandle);
-        HudHandle = Slots->OnHudQuickslotsActiveChangedDelegate.AddUObject(this, &UQuickslotSubsystem::OnQuickslotActiveChanged);
+        HudHandle = Slots->OnHudQuickslotsActiveChangedDelegate.AddScopedUObject(this, &UQuickslotSubsystem::OnQuickslotActiveChanged);
     }
     bQuickslotsHidden = false;
 }

@@ -130,7 +130,7 @@ private:
     void OnDayPhaseSkipped(EDayPhase SkippedPhase);
 
     FDelegateHandle DayPhaseChangedHandle;
-    FDelegateHandle DayPhaseSkippedHandle;
+    FScopedDelegateBinding DayPhaseSkippedHandle;
     FDelegateHandle PostGameReadyHandle;
     UInventorySubsystem* InventorySystem = nullptr;
     TWeakObjectPtr<UTimeSystemInterface> TimeSystem;

@@ -136,7 +136,7 @@ private:
     FQuickslotEvent BindingActiveChangedEvent;
     FQuickslotEvent HudActiveChangedEvent;
     FDelegateHandle GameReadyHandle;
-    FDelegateHandle StoragesSwappedHandle;
+    FScopedDelegateBinding StoragesSwappedHandle;
     TWeakObjectPtr<UInventoryComponent> SubscribedInventory;
     TWeakObjectPtr<UAbilitySystemComponent> SubscribedAbilities;
     FDelegateHandle ItemAddedHandle;

@@ -45,5 +45,5 @@ private:
     bool bQuickslotsHidden = false;
     std::vector<uint8> QueuedPresses;
     FDelegateHandle GameReadyHandle;
-    FDelegateHandle HudHandle;
+    FScopedDelegateBinding HudHandle;
 };

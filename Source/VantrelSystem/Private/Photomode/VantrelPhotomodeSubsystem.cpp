@@ -28,13 +28,13 @@ void UVantrelPhotomodeSubsystem::Initialize(FSubsystemCollectionBase& Collection
     bIsInitialized = true;
     if (auto* Cinematics = Collection.InitializeDependency<UCinematicSubsystem>())
     {
-        if (!CinematicStartedHandle.IsValid())
+        if (!CinematicStartedHandle.IsBound())
         {
-            CinematicStartedHandle = Cinematics->OnDialogueStarted.AddUObject(this, &UVantrelPhotomodeSubsystem::OnCinematicStarted);
+            CinematicStartedHandle = Cinematics->OnDialogueStarted.AddScopedUObject(this, &UVantrelPhotomodeSubsystem::OnCinematicStarted);
         }
-        if (!CinematicFinishedHandle.IsValid())
+        if (!CinematicFinishedHandle.IsBound())
         {
-            CinematicFinishedHandle = Cinematics->OnDialogueFinished.AddUObject(this, &UVantrelPhotomodeSubsystem::OnCinematicFinished);
+            CinematicFinishedHandle = Cinematics->OnDialogueFinished.AddScopedUObject(this, &UVantrelPhotomodeSubsystem::OnCinematicFinished);
         }
     }
 }
@@ -43,11 +43,6 @@ void UVantrelPhotomodeSubsystem::Deinitialize()
 {
     bIsInitialized = false;
     std::vector<FName>().swap(PhotomodeBlockers);
-    if (auto* Cinematics = GetWorld() ? GetWorld()->GetSubsystem<UCinematicSubsystem>() : nullptr)
-    {
-        Cinematics->OnDialogueStarted.Remove(CinematicStartedHandle);
-        Cinematics->OnDialogueFinished.Remove(CinematicFinishedHandle);
-    }
     CinematicStartedHandle.Reset();
     CinematicFinishedHandle.Reset();
     UWorldSubsystem::Deinitialize();

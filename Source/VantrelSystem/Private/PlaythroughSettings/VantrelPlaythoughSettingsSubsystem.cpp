@@ -151,7 +151,7 @@ void UVantrelPlaythoughSettingsSubsystem::Initialize(FSubsystemCollectionBase& C
     RefreshLowestDifficultyUsed();
     if (UOstraGameUserSettings* Settings = GetUserSettings())
     {
-        SettingsConfirmedHandle = Settings->OnAllSettingsConfirmedNative.AddUObject(this, &UVantrelPlaythoughSettingsSubsystem::RefreshLowestDifficultyUsed);
+        SettingsConfirmedHandle = Settings->OnAllSettingsConfirmedNative.AddScopedUObject(this, &UVantrelPlaythoughSettingsSubsystem::RefreshLowestDifficultyUsed);
     }
     if (USaveSystemInterface* SaveSystem = GetSaveSystem())
     {
@@ -161,11 +161,7 @@ void UVantrelPlaythoughSettingsSubsystem::Initialize(FSubsystemCollectionBase& C
 
 void UVantrelPlaythoughSettingsSubsystem::Deinitialize()
 {
-    if (UOstraGameUserSettings* Settings = GetUserSettings())
-    {
-        Settings->OnAllSettingsConfirmedNative.Remove(SettingsConfirmedHandle);
-    }
-    SettingsConfirmedHandle = FDelegateHandle();
+    SettingsConfirmedHandle.Reset();
     if (USaveSystemInterface* SaveSystem = GetSaveSystem())
     {
         SaveSystem->UnregisterSavable(this);

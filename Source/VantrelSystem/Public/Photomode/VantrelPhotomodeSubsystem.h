@@ -55,8 +55,8 @@ private:
 
     TWeakObjectPtr<APhotoCameraActor> PhotoCamera;
     FDelegateHandle CameraReadyHandle;
-    FDelegateHandle CinematicStartedHandle;
-    FDelegateHandle CinematicFinishedHandle;
+    FScopedDelegateBinding CinematicStartedHandle;
+    FScopedDelegateBinding CinematicFinishedHandle;
     bool bIsInitialized = false;
     std::vector<FName> PhotomodeBlockers;
 };

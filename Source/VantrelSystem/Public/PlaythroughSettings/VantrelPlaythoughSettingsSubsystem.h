@@ -71,5 +71,5 @@ public:
 private:
     UOstraGameUserSettings* GetUserSettings() const;
 
-    FDelegateHandle SettingsConfirmedHandle;
+    FScopedDelegateBinding SettingsConfirmedHandle;
 };

@@ -24,7 +24,7 @@ void UPaperdollManagementSystem::Initialize(FSubsystemCollectionBase& Collection
     }
     else
     {
-        ViewportCreatedHandle = UGameViewportClient::OnViewportCreated().AddWeakLambda(this, [this](UGameViewportClient& Viewport) {
+        ViewportCreatedHandle = UGameViewportClient::OnViewportCreated().AddScopedWeakLambda(this, [this](UGameViewportClient& Viewport) {
             if (!BoundViewport.IsValid())
             {
                 BindViewport(Viewport);
@@ -35,11 +35,8 @@ void UPaperdollManagementSystem::Initialize(FSubsystemCollectionBase& Collection
 
 void UPaperdollManagementSystem::Deinitialize()
 {
-    UGameViewportClient::OnViewportCreated().Remove(ViewportCreatedHandle);
-    if (UGameViewportClient* Viewport = BoundViewport.Get())
-    {
-        Viewport->OnViewportResized.Remove(ViewportResizedHandle);
-    }
+    ViewportCreatedHandle.Reset();
+    ViewportResizedHandle.Reset();
     BoundViewport.Reset();
     PaperdollRenderTarget = nullptr;
     UGameInstanceSubsystem::Deinitialize();
@@ -48,7 +45,7 @@ void UPaperdollManagementSystem::Deinitialize()
 void UPaperdollManagementSystem::BindViewport(UGameViewportClient& Viewport)
 {
     BoundViewport = &Viewport;
-    ViewportResizedHandle = Viewport.OnViewportResized.AddUObject(this, &UPaperdollManagementSystem::HandleViewportResized);
+    ViewportResizedHandle = Viewport.OnViewportResized.AddScopedUObject(this, &UPaperdollManagementSystem::HandleViewportResized);
 }
 
 int32 UPaperdollManagementSystem::ComputeTextureSize(const FIntPoint* ViewportSize)

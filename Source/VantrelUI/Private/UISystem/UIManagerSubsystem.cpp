@@ -60,8 +60,8 @@ void UUIManagerSubsystem::Initialize(FSubsystemCollectionBase& Collection)
     }
     if (auto* Player = GetLocalPlayer<UQSLocalPlayer>())
     {
-        ReceivedHandle = Player->OnPlayerControllerReceived.AddUObject(this, &UUIManagerSubsystem::HandlePlayerControllerReceived);
-        EndPlayHandle = Player->OnPlayerControllerEndPlay.AddUObject(this, &UUIManagerSubsystem::HandlePlayerControllerEndPlay);
+        ReceivedHandle = Player->OnPlayerControllerReceived.AddScopedUObject(this, &UUIManagerSubsystem::HandlePlayerControllerReceived);
+        EndPlayHandle = Player->OnPlayerControllerEndPlay.AddScopedUObject(this, &UUIManagerSubsystem::HandlePlayerControllerEndPlay);
     }
     LoadingSystem = GameInstance ? GameInstance->GetSubsystem<UOstraLoadingSystem>() : nullptr;
     CompassDirections.clear();
@@ -75,7 +75,7 @@ void UUIManagerSubsystem::Initialize(FSubsystemCollectionBase& Collection)
     }
     if (UOstraLoadingSystem* Loading = LoadingSystem.Get())
     {
-        LoadingStateHandle = Loading->LoadingScreenStateChanged.AddUObject(this, &UUIManagerSubsystem::HandleLoadingScreenStateChanged);
+        LoadingStateHandle = Loading->LoadingScreenStateChanged.AddScopedUObject(this, &UUIManagerSubsystem::HandleLoadingScreenStateChanged);
     }
     if (USaveSystemInterface* SaveSystem = GetSaveSystem())
     {
@@ -85,23 +85,14 @@ void UUIManagerSubsystem::Initialize(FSubsystemCollectionBase& Collection)
     }
     if (FSlateApplication::IsInitialized())
     {
-        WindowFocusHandle = FSlateApplication::Get().OnApplicationActivationStateChanged().AddUObject(this, &UUIManagerSubsystem::OnWindowFocusChanged);
+        WindowFocusHandle = FSlateApplication::Get().OnApplicationActivationStateChanged().AddScopedUObject(this, &UUIManagerSubsystem::OnWindowFocusChanged);
     }
 }
 
 void UUIManagerSubsystem::Deinitialize()
 {
-    if (auto* Player = GetLocalPlayer<UQSLocalPlayer>())
-    {
-        Player->OnPlayerControllerReceived.Remove(ReceivedHandle);
-        Player->OnPlayerControllerEndPlay.Remove(EndPlayHandle);
-    }
     ReceivedHandle.Reset();
     EndPlayHandle.Reset();
-    if (UOstraLoadingSystem* Loading = LoadingSystem.Get())
-    {
-        Loading->LoadingScreenStateChanged.Remove(LoadingStateHandle);
-    }
     LoadingStateHandle.Reset();
     if (USaveSystemInterface* SaveSystem = GetSaveSystem())
     {
@@ -110,10 +101,6 @@ void UUIManagerSubsystem::Deinitialize()
     }
     SaveStartedHandle.Reset();
     SaveFinishedHandle.Reset();
-    if (WindowFocusHandle.IsValid() && FSlateApplication::IsInitialized())
-    {
-        FSlateApplication::Get().OnApplicationActivationStateChanged().Remove(WindowFocusHandle);
-    }
     WindowFocusHandle.Reset();
     ShutDownDialogueUIManager();
     RemoveFrontend();

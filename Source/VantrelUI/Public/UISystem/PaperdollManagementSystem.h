@@ -31,6 +31,6 @@ private:
     void HandleViewportResized(FIntPoint NewSize);
 
     TWeakObjectPtr<UGameViewportClient> BoundViewport;
-    FDelegateHandle ViewportResizedHandle;
-    FDelegateHandle ViewportCreatedHandle;
+    FScopedDelegateBinding ViewportResizedHandle;
+    FScopedDelegateBinding ViewportCreatedHandle;
 };

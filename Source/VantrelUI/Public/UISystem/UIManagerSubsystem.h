@@ -128,13 +128,13 @@ private:
     bool bShowGameplayWidgets = true;
     bool bShowPopupWidgets = true;
     bool bMenusEnabled = true;
-    FDelegateHandle ReceivedHandle;
-    FDelegateHandle EndPlayHandle;
-    FDelegateHandle LoadingStateHandle;
+    FScopedDelegateBinding ReceivedHandle;
+    FScopedDelegateBinding EndPlayHandle;
+    FScopedDelegateBinding LoadingStateHandle;
     FDelegateHandle SaveStartedHandle;
     FDelegateHandle SaveFinishedHandle;
     uint8 SystemIndicators = 0;
-    FDelegateHandle WindowFocusHandle;
+    FScopedDelegateBinding WindowFocusHandle;
     TWeakObjectPtr<UOstraLoadingSystem> LoadingSystem;
     TWeakObjectPtr<APlayerController> PlayerController;
     struct FActivePopup

@@ -94,18 +94,13 @@ void AFocusableSmellTrail::BeginPlay()
     }
     if (FocusDetectorComponent)
     {
-        EnteredHandle = FocusDetectorComponent->OnEnteredFocusNative.AddUObject(this, &ThisClass::OnEnteredFocus);
-        LeftHandle = FocusDetectorComponent->OnLeftFocusNative.AddUObject(this, &ThisClass::OnLeftFocus);
+        EnteredHandle = FocusDetectorComponent->OnEnteredFocusNative.AddScopedUObject(this, &ThisClass::OnEnteredFocus);
+        LeftHandle = FocusDetectorComponent->OnLeftFocusNative.AddScopedUObject(this, &ThisClass::OnLeftFocus);
     }
 }
 
 void AFocusableSmellTrail::EndPlay(EEndPlayReason Reason)
 {
-    if (FocusDetectorComponent)
-    {
-        FocusDetectorComponent->OnEnteredFocusNative.Remove(EnteredHandle);
-        FocusDetectorComponent->OnLeftFocusNative.Remove(LeftHandle);
-    }
     EnteredHandle.Reset();
     LeftHandle.Reset();
     Super::EndPlay(Reason);

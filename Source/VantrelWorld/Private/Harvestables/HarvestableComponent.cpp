@@ -60,7 +60,7 @@ void UHarvestableComponent::BeginPlay()
     Super::BeginPlay();
     if (UHarvestableSubsystem* Harvestables = GetHarvestables())
     {
-        RegeneratedHandle = Harvestables->OnHarvestablesRegenerated.AddWeakLambda(this, [this] {
+        RegeneratedHandle = Harvestables->OnHarvestablesRegenerated.AddScopedWeakLambda(this, [this] {
             const UHarvestableSubsystem* Service = GetHarvestables();
             if (Service && !Service->IsHarvested(*this))
             {
@@ -74,10 +74,6 @@ void UHarvestableComponent::BeginPlay()
 void UHarvestableComponent::EndPlay(EEndPlayReason Reason)
 {
     Super::EndPlay(Reason);
-    if (UHarvestableSubsystem* Harvestables = GetHarvestables())
-    {
-        Harvestables->OnHarvestablesRegenerated.Remove(RegeneratedHandle);
-    }
     RegeneratedHandle.Reset();
     StopWaitingForGameReady();
 }

@@ -249,12 +249,12 @@ void AInteriorVolume::OnDayTimeChanged(int64, int64 Now)
 void AInteriorVolume::BeginPlay()
 {
     AVolume::BeginPlay();
-    BeginOverlapHandle = BrushComponent->OnComponentBeginOverlap.AddUObject(this, &AInteriorVolume::OnBrushBeginOverlap);
-    EndOverlapHandle = BrushComponent->OnComponentEndOverlap.AddUObject(this, &AInteriorVolume::OnBrushEndOverlap);
+    BeginOverlapHandle = BrushComponent->OnComponentBeginOverlap.AddScopedUObject(this, &AInteriorVolume::OnBrushBeginOverlap);
+    EndOverlapHandle = BrushComponent->OnComponentEndOverlap.AddScopedUObject(this, &AInteriorVolume::OnBrushEndOverlap);
     if (UInteriorSubsystem* Interiors = InteriorRules::SubsystemOf(*this))
     {
         // Kept for the whole of play: every finished load forgets the interiors, and the player is entered again.
-        ReadyHandle = Interiors->OnInteriorSubsystemReady.AddUObject(this, &AInteriorVolume::OnInteriorSubsystemReady);
+        ReadyHandle = Interiors->OnInteriorSubsystemReady.AddScopedUObject(this, &AInteriorVolume::OnInteriorSubsystemReady);
         if (Interiors->IsReady())
         {
             OnInteriorSubsystemReady();
@@ -270,18 +270,18 @@ void AInteriorVolume::BeginPlay()
 
 void AInteriorVolume::EndPlay(EEndPlayReason Reason)
 {
+    ReadyHandle.Reset();
+    BeginOverlapHandle.Reset();
+    EndOverlapHandle.Reset();
     if (UInteriorSubsystem* Interiors = InteriorRules::SubsystemOf(*this))
     {
         Interiors->RemoveInterior(*BrushComponent);
-        Interiors->OnInteriorSubsystemReady.Remove(ReadyHandle);
     }
-    BrushComponent->OnComponentBeginOverlap.Remove(BeginOverlapHandle);
-    BrushComponent->OnComponentEndOverlap.Remove(EndOverlapHandle);
     if (UTimeSystemInterface* Clock = GetGameInstance() ? GetGameInstance()->GetSubsystem<UTimeSystemInterface>() : nullptr; Clock && DayTimeHandle.IsValid())
     {
         Clock->RemoveOnDayTimeChanged(DayTimeHandle);
     }
-    BeginOverlapHandle = EndOverlapHandle = ReadyHandle = DayTimeHandle = FDelegateHandle();
+    DayTimeHandle.Reset();
     if (UWorld* World = GetWorld(); World && bRegisteredPostProcess)
     {
         World->RemovePostProcessVolume(this);

@@ -277,14 +277,14 @@ ASmallObjectInvestigationActor::ASmallObjectInvestigationActor()
 void ASmallObjectInvestigationActor::BeginPlay()
 {
     AActor::BeginPlay();
-    EnteredHandle = InvestigationComponent->OnInvestigationEnteredNative.AddUObject(this, &ASmallObjectInvestigationActor::HandleEntered);
-    LeftHandle = InvestigationComponent->OnInvestigationLeftNative.AddUObject(this, &ASmallObjectInvestigationActor::HandleLeft);
+    EnteredHandle = InvestigationComponent->OnInvestigationEnteredNative.AddScopedUObject(this, &ASmallObjectInvestigationActor::HandleEntered);
+    LeftHandle = InvestigationComponent->OnInvestigationLeftNative.AddScopedUObject(this, &ASmallObjectInvestigationActor::HandleLeft);
 }
 
 void ASmallObjectInvestigationActor::EndPlay(EEndPlayReason Reason)
 {
-    InvestigationComponent->OnInvestigationEnteredNative.Remove(EnteredHandle);
-    InvestigationComponent->OnInvestigationLeftNative.Remove(LeftHandle);
+    EnteredHandle.Reset();
+    LeftHandle.Reset();
     AActor::EndPlay(Reason);
 }
 

@@ -235,7 +235,7 @@ void ULootableComponent::BeginPlay()
     Super::BeginPlay();
     if (ULootableSubsystem* Lootables = GetLootables())
     {
-        RegeneratedHandle = Lootables->OnLootablesRegenerated.AddUObject(this, &ULootableComponent::OnLootablesRegenerated);
+        RegeneratedHandle = Lootables->OnLootablesRegenerated.AddScopedUObject(this, &ULootableComponent::OnLootablesRegenerated);
     }
     WhenGameReady([this] { ApplyPickedState(); });
 }
@@ -243,10 +243,6 @@ void ULootableComponent::BeginPlay()
 void ULootableComponent::EndPlay(EEndPlayReason Reason)
 {
     Super::EndPlay(Reason);
-    if (ULootableSubsystem* Lootables = GetLootables())
-    {
-        Lootables->OnLootablesRegenerated.Remove(RegeneratedHandle);
-    }
     RegeneratedHandle.Reset();
     StopWaitingForGameReady();
     OnUntargeted();

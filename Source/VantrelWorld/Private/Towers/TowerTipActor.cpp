@@ -89,8 +89,8 @@ ATowerTipActor::ATowerTipActor()
 void ATowerTipActor::BeginPlay()
 {
     Super::BeginPlay();
-    LeftHandle = InvestigationComponent->OnInvestigationLeftNative.AddUObject(this, &ATowerTipActor::HandleInvestigationLeft);
-    CancellableHandle = InvestigationComponent->OnCancellableChanged.AddUObject(this, &ATowerTipActor::HandleCancellableChanged);
+    LeftHandle = InvestigationComponent->OnInvestigationLeftNative.AddScopedUObject(this, &ATowerTipActor::HandleInvestigationLeft);
+    CancellableHandle = InvestigationComponent->OnCancellableChanged.AddScopedUObject(this, &ATowerTipActor::HandleCancellableChanged);
     InteractableComponent->OnInteractionStarted.AddUnique(TScriptDelegate<void()>::Create(this, FName("OnInteractionStarted"), &ATowerTipActor::OnInteractionStarted));
     InteractableComponent->StateOverride = TDelegate<bool(EInteractableState&)>::CreateWeakLambda(this, [this](EInteractableState& Out) {
         Out = GetTowerInteractionState();
@@ -106,25 +106,25 @@ void ATowerTipActor::BeginPlay()
             InteractableComponent->NotifyInteractableUpdated();
         }));
     }
-    InnerOverlapHandle = InvestigationStreamingInnerVolume->OnComponentBeginOverlap.AddUObject(this, &ATowerTipActor::OnInvestigationStreamingInnerVolumeBeginOverlap);
-    OuterOverlapHandle = InvestigationStreamingOuterVolume->OnComponentEndOverlap.AddUObject(this, &ATowerTipActor::OnInvestigationStreamingOuterVolumeEndOverlap);
+    InnerOverlapHandle = InvestigationStreamingInnerVolume->OnComponentBeginOverlap.AddScopedUObject(this, &ATowerTipActor::OnInvestigationStreamingInnerVolumeBeginOverlap);
+    OuterOverlapHandle = InvestigationStreamingOuterVolume->OnComponentEndOverlap.AddScopedUObject(this, &ATowerTipActor::OnInvestigationStreamingOuterVolumeEndOverlap);
     SpawnStreamingSourcePoints();
     SetStreamingSourcesEnabled(false);
 }
 
 void ATowerTipActor::EndPlay(EEndPlayReason Reason)
 {
-    InvestigationStreamingInnerVolume->OnComponentBeginOverlap.Remove(InnerOverlapHandle);
-    InvestigationStreamingOuterVolume->OnComponentEndOverlap.Remove(OuterOverlapHandle);
+    InnerOverlapHandle.Reset();
+    OuterOverlapHandle.Reset();
     DestroyStreamingSourcePoints();
     InteractableComponent->OnInteractionStarted.Remove(this, FName("OnInteractionStarted"));
-    InvestigationComponent->OnInvestigationLeftNative.Remove(LeftHandle);
-    InvestigationComponent->OnCancellableChanged.Remove(CancellableHandle);
+    LeftHandle.Reset();
+    CancellableHandle.Reset();
     if (UTimeSystemInterface* Clock = AnyClockOf(*this); Clock && DayPhaseHandle.IsValid())
     {
         Clock->RemoveOnDayPhaseChanged(DayPhaseHandle);
     }
-    DayPhaseHandle = LeftHandle = CancellableHandle = InnerOverlapHandle = OuterOverlapHandle = FDelegateHandle();
+    DayPhaseHandle.Reset();
     State = ETowerState::Default;
     RefreshAbilityBlocking();
     Super::EndPlay(Reason);

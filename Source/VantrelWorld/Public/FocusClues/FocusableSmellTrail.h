@@ -31,6 +31,6 @@ public:
 
 private:
     TWeakObjectPtr<UNiagaraComponent> SpawnedEffect;
-    FDelegateHandle EnteredHandle;
-    FDelegateHandle LeftHandle;
+    FScopedDelegateBinding EnteredHandle;
+    FScopedDelegateBinding LeftHandle;
 };

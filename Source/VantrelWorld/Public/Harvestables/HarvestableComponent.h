@@ -37,5 +37,5 @@ protected:
 
 private:
     UHarvestableSubsystem* GetHarvestables() const;
-    FDelegateHandle RegeneratedHandle;
+    FScopedDelegateBinding RegeneratedHandle;
 };

@@ -67,8 +67,8 @@ private:
     void OnDayTimeChanged(int64 Previous, int64 Now);
 
     bool bRegisteredPostProcess = false;
-    FDelegateHandle BeginOverlapHandle;
-    FDelegateHandle EndOverlapHandle;
-    FDelegateHandle ReadyHandle;
+    FScopedDelegateBinding BeginOverlapHandle;
+    FScopedDelegateBinding EndOverlapHandle;
+    FScopedDelegateBinding ReadyHandle;
     FDelegateHandle DayTimeHandle;
 };

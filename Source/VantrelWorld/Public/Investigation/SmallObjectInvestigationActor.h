@@ -25,6 +25,6 @@ public:
 private:
     void HandleEntered();
     void HandleLeft();
-    FDelegateHandle EnteredHandle;
-    FDelegateHandle LeftHandle;
+    FScopedDelegateBinding EnteredHandle;
+    FScopedDelegateBinding LeftHandle;
 };

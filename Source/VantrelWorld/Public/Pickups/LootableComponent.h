@@ -74,6 +74,6 @@ private:
     void ReportTheft();
     void OnLootablesRegenerated();
 
-    FDelegateHandle RegeneratedHandle;
+    FScopedDelegateBinding RegeneratedHandle;
     FOstraAITagListenerHandle RiskListenerHandle;
 };

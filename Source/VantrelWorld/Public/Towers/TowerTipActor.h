@@ -88,10 +88,10 @@ private:
 
     std::vector<TWeakObjectPtr<AInvestigationStreamingSourcePoint>> SpawnedStreamingSourcePoints;
     FDelegateHandle DayPhaseHandle;
-    FDelegateHandle LeftHandle;
-    FDelegateHandle CancellableHandle;
-    FDelegateHandle InnerOverlapHandle;
-    FDelegateHandle OuterOverlapHandle;
+    FScopedDelegateBinding LeftHandle;
+    FScopedDelegateBinding CancellableHandle;
+    FScopedDelegateBinding InnerOverlapHandle;
+    FScopedDelegateBinding OuterOverlapHandle;
     // The ability system that carries the block, while it does (the tags blocked then, so the same ones go).
     TWeakObjectPtr<UAbilitySystemComponent> BlockedAbilities;
     FGameplayTagContainer BlockedTags;

@@ -507,7 +507,7 @@ bool UOstraAIFactionsController::IsPersistentStubIdIn(const UWorld* World, uint3
     }
     UPersistencySystemInterface* Persistency = World ? World->GetSubsystem<UPersistencySystemInterface>() : nullptr;
     const FActorStubPS* Record = Persistency ? Persistency->GetPersistentData<FActorStubPS>(int32(StubId), false) : nullptr;
-    return !Record || (Record->Flags & EActorStubRecordFlags::Transient) == 0;
+    return !Record || !Record->Flags.Has(EActorStubRecordFlag::Transient);
 }
 
 namespace

@@ -159,10 +159,9 @@ float UOstraAIStub::GetStubYaw() const
     return Spawned ? float(Spawned->GetActorRotation().Yaw) : UActorStub::GetStubYaw();
 }
 
-void UOstraAIStub::SetPawnState(uint16 Flag, bool bSet)
+void UOstraAIStub::SetPawnState(EActorStubRecordFlag Flag, bool bSet)
 {
-    uint16& Word = PersistentRecord ? PersistentRecord->Flags : UnrecordedPawnStates;
-    Word = bSet ? uint16(Word | Flag) : uint16(Word & ~Flag);
+    (PersistentRecord ? PersistentRecord->Flags : UnrecordedPawnStates).Set(Flag, bSet);
 }
 
 // --- the population's hooks ---

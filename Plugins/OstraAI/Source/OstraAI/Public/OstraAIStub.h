@@ -91,6 +91,7 @@ public:
     // --- the stub's record (the population's; plain values until the game's stub keeps them in its record) ---
     uint16 GetAppearanceIndex() const override { return AppearanceIndex; }
     void SetAppearanceIndex(uint16 Index) override { AppearanceIndex = Index; }
+    using UActorStub::NotifyRecordFlagChanged;
     void NotifyRecordFlagChanged(uint16 Flag) override {}
     FName GetBodyTypeName() const override { return BodyTypeName; }
     // LevelOverride when set, else the level a quest stored (SetLevel), else the definition's.
@@ -382,12 +383,12 @@ public:
     // Wins over the row's reactions configuration.
     UAIReactionsConfig* OverridenCachedAIReactions = nullptr;
     UOstraGenericTree* Test_LogicTree = nullptr;
-    // The pawn states a quest gave the NPC and its pawns to come (EActorStubRecordFlags: hostile to the player,
+    // The pawn states a quest gave the NPC and its pawns to come (hostile to the player,
     // immortal, invulnerable, unconscious instead of dead), kept in the stub's record so that a save keeps them; a
     // stub without a record keeps them in UnrecordedPawnStates, for its life only.
-    bool HasPawnState(uint16 Flag) const { return (PersistentRecord ? PersistentRecord->Flags : UnrecordedPawnStates) & Flag; }
-    void SetPawnState(uint16 Flag, bool bSet);
-    uint16 UnrecordedPawnStates = 0;
+    bool HasPawnState(EActorStubRecordFlag Flag) const { return (PersistentRecord ? PersistentRecord->Flags : UnrecordedPawnStates).Has(Flag); }
+    void SetPawnState(EActorStubRecordFlag Flag, bool bSet);
+    FActorStubRecordFlags UnrecordedPawnStates;
     // The level a quest gave the stub (0: none), and the agent's two level overrides (0: none): the level the agent
     // answers with, and the level its combat statistics are applied at. Not saved until the stub's record keeps a level.
     uint8 StoredLevel = 0;

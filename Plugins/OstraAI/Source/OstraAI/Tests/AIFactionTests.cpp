@@ -249,7 +249,7 @@ protected:
     // into the controller, which held other attitudes before.
     bool RoundTrip(ESaveVersion Version)
     {
-        Persistency()->Records[7].Flags = EActorStubRecordFlags::Transient;
+        Persistency()->Records[7].Flags = EActorStubRecordFlag::Transient;
         Factions->FactionPairAttitudes = {{FFactionPair{Villagers, Bandits}, EAttitude::Hostile}};
         Factions->StubFactions = {{3, Villagers}, {4, Bandits}, {7, Bandits}};
         Factions->StubPairAttitudes = {{UOstraAIFactionsController::PairKey(3, 5), EAttitude::Hostile},

@@ -126,8 +126,8 @@ void UOstraFoliageRuntimeWorldSubsystem::Initialize(FSubsystemCollectionBase& Co
 {
     UTickableWorldSubsystem::Initialize(Collection);
     Alive = std::make_shared<std::atomic<bool>>(true);
-    AddedHandle = ABiomesPartitionActor::OnPartitionActorRegistered().AddUObject(this, &UOstraFoliageRuntimeWorldSubsystem::OnPartitionActorAdded);
-    RemovedHandle = ABiomesPartitionActor::OnPartitionActorUnregistered().AddUObject(this, &UOstraFoliageRuntimeWorldSubsystem::OnPartitionActorRemoved);
+    AddedHandle = ABiomesPartitionActor::OnPartitionActorRegistered().AddScopedUObject(this, &UOstraFoliageRuntimeWorldSubsystem::OnPartitionActorAdded);
+    RemovedHandle = ABiomesPartitionActor::OnPartitionActorUnregistered().AddScopedUObject(this, &UOstraFoliageRuntimeWorldSubsystem::OnPartitionActorRemoved);
     const FSoftObjectPath& Metadata = GetDefault<UOstraFoliageSettings>()->FoliageMetadataDataAsset.ToSoftObjectPath();
     SettingsLoadHandle = UAssetManager::GetStreamableManager().RequestAsyncLoad(
         Metadata, FStreamableDelegate::CreateUObject(this, &UOstraFoliageRuntimeWorldSubsystem::OnSettingsDataAssetLoaded));
@@ -147,8 +147,8 @@ void UOstraFoliageRuntimeWorldSubsystem::OnSettingsDataAssetLoaded()
 
 void UOstraFoliageRuntimeWorldSubsystem::Deinitialize()
 {
-    ABiomesPartitionActor::OnPartitionActorRegistered().Remove(AddedHandle);
-    ABiomesPartitionActor::OnPartitionActorUnregistered().Remove(RemovedHandle);
+    AddedHandle.Reset();
+    RemovedHandle.Reset();
     if (SettingsLoadHandle)
     {
         SettingsLoadHandle->CancelHandle();

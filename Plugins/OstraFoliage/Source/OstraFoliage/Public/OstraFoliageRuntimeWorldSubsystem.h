@@ -89,6 +89,6 @@ private:
     std::vector<FTaskHandle> WorkerTasks;
     std::shared_ptr<FOstraFoliageQueryBuffers> QueryBuffers;
     FTaskHandle QueryTask;
-    FDelegateHandle AddedHandle;
-    FDelegateHandle RemovedHandle;
+    FScopedDelegateBinding AddedHandle;
+    FScopedDelegateBinding RemovedHandle;
 };

@@ -134,8 +134,8 @@ void UOstraLoadingSystem::Initialize(FSubsystemCollectionBase&)
     AddLoadingScreenBlocker(this);
     if (UEngine* Engine = GetGameInstance() ? GetGameInstance()->GetEngine() : nullptr)
     {
-        PreLoadMapHandle = Engine->OnPreLoadMap.AddUObject(this, &UOstraLoadingSystem::HandlePreLoadMap);
-        PostLoadMapHandle = Engine->OnPostLoadMap.AddUObject(this, &UOstraLoadingSystem::HandlePostLoadMap);
+        PreLoadMapHandle = Engine->OnPreLoadMap.AddScopedUObject(this, &UOstraLoadingSystem::HandlePreLoadMap);
+        PostLoadMapHandle = Engine->OnPostLoadMap.AddScopedUObject(this, &UOstraLoadingSystem::HandlePostLoadMap);
     }
     ResolveWidgetClass();
 }
@@ -175,11 +175,8 @@ void UOstraLoadingSystem::Deinitialize()
 {
     bMainMenuBlock = false;
     bShuttingDown = true;
-    if (UEngine* Engine = GetGameInstance() ? GetGameInstance()->GetEngine() : nullptr)
-    {
-        Engine->OnPreLoadMap.Remove(PreLoadMapHandle);
-        Engine->OnPostLoadMap.Remove(PostLoadMapHandle);
-    }
+    PreLoadMapHandle.Reset();
+    PostLoadMapHandle.Reset();
     PendingShownCallbacks.clear();
     GetMoviePlayer().OnMoviePlaybackFinished().Remove(MovieFinishedHandle);
     bMoviePlayerScreenActive = false;

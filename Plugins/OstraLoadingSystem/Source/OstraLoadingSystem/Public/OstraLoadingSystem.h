@@ -268,8 +268,8 @@ private:
     FDelegateHandle WidgetDeactivatedHandle;
     std::shared_ptr<SWidget> ViewportWidget;
     std::shared_ptr<IInputProcessor> InputSwallower;
-    FDelegateHandle PreLoadMapHandle;
-    FDelegateHandle PostLoadMapHandle;
+    FScopedDelegateBinding PreLoadMapHandle;
+    FScopedDelegateBinding PostLoadMapHandle;
 
     bool bVisibilityReasonPushed = false;
     // What the loading mode changed, for putting back.

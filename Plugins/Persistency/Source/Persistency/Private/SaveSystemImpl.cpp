@@ -74,9 +74,9 @@ void USaveSystemImpl::Initialize(FSubsystemCollectionBase& Collection)
     if (UEngine* Engine = GetEngine())
     {
         // A save from before build numbers were saved sets it to 0 until the next map starts loading.
-        PreLoadMapHandle = Engine->OnPreLoadMap.AddWeakLambda(this, [this](const FString&) { ParseBuildNumber(BuildTag, BuildNumber); });
-        PostLoadMapHandle = Engine->OnPostLoadMap.AddUObject(this, &USaveSystemImpl::OnFirstPostLoadMap);
-        TravelFailureHandle = Engine->OnTravelFailure.AddUObject(this, &USaveSystemImpl::OnTravelFailure);
+        PreLoadMapHandle = Engine->OnPreLoadMap.AddScopedWeakLambda(this, [this](const FString&) { ParseBuildNumber(BuildTag, BuildNumber); });
+        PostLoadMapHandle = Engine->OnPostLoadMap.AddScopedUObject(this, &USaveSystemImpl::OnFirstPostLoadMap);
+        TravelFailureHandle = Engine->OnTravelFailure.AddScopedUObject(this, &USaveSystemImpl::OnTravelFailure);
     }
     ParseBuildNumber(BuildTag, BuildNumber);
 
@@ -107,17 +107,6 @@ void USaveSystemImpl::Deinitialize()
         ThumbnailCapture->Cancel();
         ThumbnailCapture.reset();
     }
-    if (UEngine* Engine = GetEngine())
-    {
-        Engine->OnPreLoadMap.Remove(PreLoadMapHandle);
-        Engine->OnPostLoadMap.Remove(PostLoadMapHandle);
-        Engine->OnTravelFailure.Remove(TravelFailureHandle);
-        if (Engine->GameInstance)
-        {
-            Engine->GameInstance->OnLocalPlayerAddedEvent.Remove(LocalPlayerAddedHandle);
-        }
-    }
-    FWorldDelegates::OnPreWorldInitialization().Remove(PreWorldInitHandle);
     PreLoadMapHandle.Reset();
     PostLoadMapHandle.Reset();
     TravelFailureHandle.Reset();
@@ -148,10 +137,6 @@ void USaveSystemImpl::ParseBuildNumber(std::string_view Tag, int32& InOutBuildNu
 
 void USaveSystemImpl::OnFirstPostLoadMap(UWorld* World)
 {
-    if (UEngine* Engine = GetEngine())
-    {
-        Engine->OnPostLoadMap.Remove(PostLoadMapHandle);
-    }
     PostLoadMapHandle.Reset();
     UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
     if (!GameInstance)
@@ -163,8 +148,7 @@ void USaveSystemImpl::OnFirstPostLoadMap(UWorld* World)
         TriggerSaveListUpdate();
         return;
     }
-    LocalPlayerAddedHandle = GameInstance->OnLocalPlayerAddedEvent.AddWeakLambda(this, [this, GameInstance](ULocalPlayer*) {
-        GameInstance->OnLocalPlayerAddedEvent.Remove(LocalPlayerAddedHandle);
+    LocalPlayerAddedHandle = GameInstance->OnLocalPlayerAddedEvent.AddScopedWeakLambda(this, [this, GameInstance](ULocalPlayer*) {
         LocalPlayerAddedHandle.Reset();
         TriggerSaveListUpdate();
     });

@@ -257,9 +257,9 @@ private:
     // Seconds spent in Loading by the load in progress.
     float TimeInLoading = 0.0f;
 
-    FDelegateHandle PreLoadMapHandle;
-    FDelegateHandle PostLoadMapHandle;
-    FDelegateHandle LocalPlayerAddedHandle;
-    FDelegateHandle PreWorldInitHandle;
-    FDelegateHandle TravelFailureHandle;
+    FScopedDelegateBinding PreLoadMapHandle;
+    FScopedDelegateBinding PostLoadMapHandle;
+    FScopedDelegateBinding LocalPlayerAddedHandle;
+    FScopedDelegateBinding PreWorldInitHandle;
+    FScopedDelegateBinding TravelFailureHandle;
 };

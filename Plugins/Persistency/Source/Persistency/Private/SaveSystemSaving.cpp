@@ -553,9 +553,9 @@ bool USaveSystemImpl::ReadWorldInfoSection()
         ActiveArchive->SetError(QS::Printf("WorldInfo: the level %s does not exist", Package.c_str()));
         return false;
     }
-    if (!PreWorldInitHandle.IsValid())
+    if (!PreWorldInitHandle.IsBound())
     {
-        PreWorldInitHandle = FWorldDelegates::OnPreWorldInitialization().AddWeakLambda(this, [this](UWorld* World) { OnPreWorldInitialization(World); });
+        PreWorldInitHandle = FWorldDelegates::OnPreWorldInitialization().AddScopedWeakLambda(this, [this](UWorld* World) { OnPreWorldInitialization(World); });
     }
     Engine->SetClientTravel(Package);
     return true;

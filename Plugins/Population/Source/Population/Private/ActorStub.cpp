@@ -27,13 +27,13 @@ QS_IMPLEMENT_ABSTRACT_CLASS(UActorStub, "Population", [](auto& C) {
     QS_PROPERTY(C, Debug);
 })
 
-uint16 UActorStub::GetRecordFlags() const { return PersistentRecord ? PersistentRecord->Flags : 0; }
+uint16 UActorStub::GetRecordFlags() const { return PersistentRecord ? PersistentRecord->Flags.GetBits() : 0; }
 
 void UActorStub::SetPersistentRecordFlag(uint16 Flag, bool bSet)
 {
     if (PersistentRecord)
     {
-        PersistentRecord->Flags = bSet ? uint16(PersistentRecord->Flags | Flag) : uint16(PersistentRecord->Flags & ~Flag);
+        PersistentRecord->Flags.Set(FActorStubRecordFlags::FromBits(Flag), bSet);
     }
 }
 
@@ -202,7 +202,7 @@ void UActorStub::SetStubLocation(const FVector& Location)
 {
     SetStubLocationAndYaw(Location, GetStubYaw());
     Flags |= EActorStubFlag::Ready;
-    SetPersistentRecordFlag(EActorStubRecordFlags::PlacedBySpawnCheck, false);
+    SetPersistentRecordFlag(EActorStubRecordFlag::PlacedBySpawnCheck, false);
     if (UPopulationSystemImpl* Population = RecordsOf(*this))
     {
         Population->PushStubLocation(Id, Location);

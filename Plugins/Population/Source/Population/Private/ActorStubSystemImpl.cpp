@@ -142,7 +142,7 @@ void UActorStubSystemImpl::DestroyStub(UActorStub* Stub)
     if (FActorStubPS* Record = Stub->PersistentRecord; Record && (Stub->Id & 1u) == 0)
     {
         Record->Location.X = FActorStubPS::NoLocation;
-        Record->Flags = 0;
+        Record->Flags = {};
     }
     Stub->ClearSpawnedPawn();
     Stub->ReleaseCommunityObject(false);

@@ -1398,7 +1398,7 @@ void UPopulationSystemImpl::GetStreamingTestSegment(const FRegEntry& Record, FVe
         }
     }
     // A place the spawn check settled stands on the ground already; the others are raised by the half-height.
-    const bool bPlaced = Stub.GetRecordFlags() & EActorStubRecordFlags::PlacedBySpawnCheck;
+    const bool bPlaced = Stub.HasRecordFlag(EActorStubRecordFlag::PlacedBySpawnCheck);
     const FVector Location = Record.Location;
     const double Base = Location.Z + (bPlaced ? 0.0 : double(HalfHeight));
     const double Extra = Definition ? Definition->AdditionSpawnTraceHeight : 0.0;
@@ -1623,7 +1623,7 @@ bool UPopulationSystemImpl::SpawnPawn(uint32 StubId, FRegEntry& Record)
     PushStubResolvable(*Stub);
     if (Placement == 0)
     {
-        Stub->SetPersistentRecordFlag(EActorStubRecordFlags::PlacedBySpawnCheck, true);
+        Stub->SetPersistentRecordFlag(EActorStubRecordFlag::PlacedBySpawnCheck, true);
     }
     if (!bReused && !Pawn->IsActorInitialized())
     {

@@ -248,7 +248,7 @@ void UActorStub::SetAssignedCommunityObjectState(uint8 State)
 
 void UActorStub::MarkActionPointUseStarted()
 {
-    SetPersistentRecordFlag(EActorStubRecordFlags::ActionPointUseStarted, true);
+    SetPersistentRecordFlag(EActorStubRecordFlag::ActionPointUseStarted, true);
     // The use has begun: a later target update must not start the point's montage at a random time again.
     if (Assignment.Object.IsValid())
     {

@@ -174,7 +174,7 @@ public:
     // has the pawn despawned).
     virtual void RefreshRegistration(bool bFlag);
     // The record's creator is a community entry.
-    virtual void MarkCreatedByCommunity() { SetPersistentRecordFlag(EActorStubRecordFlags::CreatedByCommunity, true); }
+    virtual void MarkCreatedByCommunity() { SetPersistentRecordFlag(EActorStubRecordFlag::CreatedByCommunity, true); }
     // Whether the stub carries a torch: the population measures its visibility with the larger extent.
     void SetRecordFlag(bool bLarge);
     // Sets or clears reasons to keep the pawn spawned; a change reaches the population's record (its priority,
@@ -226,15 +226,19 @@ public:
     // held (else wanted) as "AP", "WP", "SP", "None" or "Invalid"; an action point adds its place on its route
     // (" 2nd on route (last)"), a wanted one not held its work category (" (WorkCat.: Smith)").
     virtual FString GetAssignmentDebugString() const;
-    // The flag word of the persistent record (EActorStubRecordFlags; 0 without a record) and one flag of it (nothing
-    // without a record).
+    // The flag word of the persistent record (EActorStubRecordFlag's bits; 0 without a record) and one flag of it
+    // (nothing without a record). Callers use the typed forms below.
     virtual uint16 GetRecordFlags() const;
     virtual void SetPersistentRecordFlag(uint16 Flag, bool bSet);
+    FActorStubRecordFlags GetRecordFlagSet() const { return FActorStubRecordFlags::FromBits(GetRecordFlags()); }
+    bool HasRecordFlag(EActorStubRecordFlag Flag) const { return GetRecordFlagSet().Has(Flag); }
+    void SetPersistentRecordFlag(EActorStubRecordFlag Flag, bool bSet) { SetPersistentRecordFlag(uint16(Flag), bSet); }
     // The appearance override of the record: 0 none, else one more than its index in the world state's list.
     virtual uint16 GetAppearanceIndex() const = 0;
     virtual void SetAppearanceIndex(uint16 Index) = 0;
     // Tells the stub service that a record flag changed, so that a spawned pawn follows it.
     virtual void NotifyRecordFlagChanged(uint16 Flag) = 0;
+    void NotifyRecordFlagChanged(EActorStubRecordFlag Flag) { NotifyRecordFlagChanged(uint16(Flag)); }
     // The name of the NPC's body type.
     virtual FName GetBodyTypeName() const = 0;
     // The NPC's level.

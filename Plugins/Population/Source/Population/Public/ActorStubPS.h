@@ -2,6 +2,7 @@
 // An actor stub's persistent record (type name "ActorStubPS"), kept by the persistency service under the stub's
 // id. Plain data copied bytewise: a save holds its first 39 bytes as they lie in memory (little-endian); byte 36 is the
 // quest-set level, zero in saves from before it.
+#include "Core/EnumFlags.h"
 #include "Core/Math.h"
 #include "Object/ObjectMacros.h"
 
@@ -9,31 +10,32 @@
 
 class SaveArchiveBase;
 
-// Bits of FActorStubPS::Flags.
-namespace EActorStubRecordFlags
+// The flags of FActorStubPS::Flags. Saved: each keeps its bit.
+enum class EActorStubRecordFlag : uint16
 {
-// Pawn states a quest gave the NPC, applied again to every pawn the stub gets: hostile to the player, immortal (keeps
-// 1 health), invulnerable, and goes down unconscious instead of dying.
-constexpr uint16 HostileToPlayer = 0x1;
-constexpr uint16 Immortal = 0x2;
-constexpr uint16 Invulnerable = 0x4;
-constexpr uint16 WantUnconscious = 0x40;
-// The character says idle lines on its own now and then (a quest switched it on).
-constexpr uint16 RandomizedChatter = 0x8;
-// The AI agent knows attack windows (its definition or spawn entry carries the tag). A bit of its own: on the
-// immortal bit it made every such NPC unkillable.
-constexpr uint16 AttackWindowPresent = 0x400;
-// The stub's state is not kept across a save: services leave its id out of their save blocks.
-constexpr uint16 Transient = 0x800;
-constexpr uint16 TorchLit = 0x10;
-constexpr uint16 TorchOnlyAtNight = 0x20;
-// The NPC has begun using its assigned action point (the point's stub query answers false while it is clear).
-constexpr uint16 ActionPointUseStarted = 0x80;
-// The stub was placed by the spawn placement check.
-constexpr uint16 PlacedBySpawnCheck = 0x100;
-// A community entry created the stub; its stored inventory is refilled while this is set.
-constexpr uint16 CreatedByCommunity = 0x200;
-} // namespace EActorStubRecordFlags
+    // Pawn states a quest gave the NPC, applied again to every pawn the stub gets: hostile to the player, immortal
+    // (keeps 1 health), invulnerable, and goes down unconscious instead of dying.
+    HostileToPlayer = 0x1,
+    Immortal = 0x2,
+    Invulnerable = 0x4,
+    // The character says idle lines on its own now and then (a quest switched it on).
+    RandomizedChatter = 0x8,
+    TorchLit = 0x10,
+    TorchOnlyAtNight = 0x20,
+    WantUnconscious = 0x40,
+    // The NPC has begun using its assigned action point (the point's stub query answers false while it is clear).
+    ActionPointUseStarted = 0x80,
+    // The stub was placed by the spawn placement check.
+    PlacedBySpawnCheck = 0x100,
+    // A community entry created the stub; its stored inventory is refilled while this is set.
+    CreatedByCommunity = 0x200,
+    // The AI agent knows attack windows (its definition or spawn entry carries the tag). A bit of its own: on the
+    // immortal bit it made every such NPC unkillable.
+    AttackWindowPresent = 0x400,
+    // The stub's state is not kept across a save: services leave its id out of their save blocks.
+    Transient = 0x800,
+};
+using FActorStubRecordFlags = TEnumFlags<EActorStubRecordFlag>;
 
 struct alignas(8) FActorStubPS
 {
@@ -52,8 +54,8 @@ struct alignas(8) FActorStubPS
     uint8 SlotIndex = 0;
     // What the stub's GetPersistentState answered.
     uint8 PersistentState = 0;
-    // EActorStubRecordFlags; cleared when an unsaved stub is destroyed.
-    uint16 Flags = 0;
+    // Cleared when an unsaved stub is destroyed. Saved as its 16 bits.
+    FActorStubRecordFlags Flags;
     // The level a quest gave the NPC, applied again to every pawn the stub gets; 0: none (older saves hold 0 here).
     uint8 QuestLevel = 0;
     uint8 Unused[3] = {};

@@ -155,7 +155,7 @@ TEST(ActorStubRecord, WritesItsFirstThirtyNineBytesAsTheyLieAndReadsThemBackUnde
     Written.CommunityObjectId = 1000000001;
     Written.SlotIndex = 3;
     Written.PersistentState = 9;
-    Written.Flags = EActorStubRecordFlags::ActionPointUseStarted | EActorStubRecordFlags::CreatedByCommunity;
+    Written.Flags = {EActorStubRecordFlag::ActionPointUseStarted, EActorStubRecordFlag::CreatedByCommunity};
     Written.QuestLevel = 0xA1;
     const uint8 Tail[3] = {0xA2, 0xA3, 0xA4};
     std::memcpy(Written.Unused, Tail, 3);
@@ -194,6 +194,42 @@ TEST(ActorStubRecord, WritesItsFirstThirtyNineBytesAsTheyLieAndReadsThemBackUnde
             << int32(Version);
         EXPECT_EQ(std::memcmp(&Read, &Written, 39), 0) << int32(Version);
         EXPECT_EQ(Read.Unused[2], 0) << "byte 39 is cleared on load";
+    }
+}
+
+TEST(ActorStubRecord, EachFlagIsSavedAsTheBitItHadBeforeItWasNamedAndReadsBackAsItselfUnderEverySaveVersion)
+{
+    // The masks saves were written with before the flags had an enumeration.
+    const std::pair<EActorStubRecordFlag, uint16> OldMasks[] = {
+        {EActorStubRecordFlag::HostileToPlayer, 0x1},       {EActorStubRecordFlag::Immortal, 0x2},
+        {EActorStubRecordFlag::Invulnerable, 0x4},          {EActorStubRecordFlag::RandomizedChatter, 0x8},
+        {EActorStubRecordFlag::TorchLit, 0x10},             {EActorStubRecordFlag::TorchOnlyAtNight, 0x20},
+        {EActorStubRecordFlag::WantUnconscious, 0x40},      {EActorStubRecordFlag::ActionPointUseStarted, 0x80},
+        {EActorStubRecordFlag::PlacedBySpawnCheck, 0x100},  {EActorStubRecordFlag::CreatedByCommunity, 0x200},
+        {EActorStubRecordFlag::AttackWindowPresent, 0x400}, {EActorStubRecordFlag::Transient, 0x800},
+    };
+    for (ESaveVersion Version : AllSaveVersions())
+    {
+        for (const auto& [Flag, Mask] : OldMasks)
+        {
+            FActorStubPS Written;
+            Written.Flags = Flag;
+            FActorStubPS Read;
+            ASSERT_TRUE(RoundTrip(
+                Version, [&](SaveArchiveBase& Writer) { EXPECT_TRUE(SerializeActorStubPS(Written, Writer)); },
+                [&](SaveArchiveBase& Reader) {
+                    std::vector<uint8> Raw(39);
+                    const int64 Start = Reader.Tell();
+                    Reader.Serialize(Raw.data(), 39);
+                    uint16 Saved = 0;
+                    std::memcpy(&Saved, &Raw[34], 2);
+                    EXPECT_EQ(Saved, Mask) << int32(Version);
+                    Reader.Seek(Start);
+                    EXPECT_TRUE(SerializeActorStubPS(Read, Reader));
+                }))
+                << int32(Version);
+            EXPECT_EQ(Read.Flags, Flag) << int32(Version) << " mask " << Mask;
+        }
     }
 }
 
@@ -308,7 +344,7 @@ TEST_F(FActorStubServiceTest, AnEvenStubsRecordForgetsItsPlaceWhenDestroyedAndAn
     for (UActorStub* Stub : {static_cast<UActorStub*>(Seven), static_cast<UActorStub*>(Eight)})
     {
         Stub->PersistentRecord->Location = FVector(100.0, 200.0, 300.0);
-        Stub->PersistentRecord->Flags = EActorStubRecordFlags::CreatedByCommunity;
+        Stub->PersistentRecord->Flags = EActorStubRecordFlag::CreatedByCommunity;
     }
     FActorStubPS* SevenRecord = Seven->PersistentRecord;
     FActorStubPS* EightRecord = Eight->PersistentRecord;
@@ -318,10 +354,10 @@ TEST_F(FActorStubServiceTest, AnEvenStubsRecordForgetsItsPlaceWhenDestroyedAndAn
     EXPECT_EQ(Service->FindStubById(8), nullptr);
     EXPECT_EQ(Seven->PersistentRecord, nullptr);
     EXPECT_TRUE(SevenRecord->Location.Equals(FVector(100.0, 200.0, 300.0)));
-    EXPECT_EQ(SevenRecord->Flags, EActorStubRecordFlags::CreatedByCommunity);
+    EXPECT_EQ(SevenRecord->Flags, EActorStubRecordFlag::CreatedByCommunity);
     EXPECT_EQ(EightRecord->Location.X, 1.7976931348623157e308);
     EXPECT_EQ(EightRecord->Location.Y, 200.0);
-    EXPECT_EQ(EightRecord->Flags, 0);
+    EXPECT_TRUE(EightRecord->Flags.IsEmpty());
 
     // Made again under its id, the odd stub resumes from its record.
     UTestActorStub* Again = Create("Kept", 7);
@@ -443,7 +479,7 @@ TEST_F(FActorStubServiceTest, APawnInCinematicModeIsKeptSpawnedAndItsPopulationR
     Service->SetStubInCinematic(9, false);
     EXPECT_EQ(Record->SpawnPriority, Before);
     EXPECT_FALSE(Population->IsStubMarkedInCinematic(9));
-    EXPECT_EQ(Stub->PersistentRecord->Flags, 0) << "the saved record carries no cinematic mark";
+    EXPECT_TRUE(Stub->PersistentRecord->Flags.IsEmpty()) << "the saved record carries no cinematic mark";
 
     // Another keep reason outlives the cinematic; an unknown id changes nothing.
     Stub->SetActorStubFlags(true, StubStateFlag_QuestWaiting);

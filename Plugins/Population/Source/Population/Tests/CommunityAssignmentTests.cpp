@@ -341,7 +341,7 @@ TEST_F(FCommunityAssignmentTest, StartingToUseItsPointEndsTheRandomStartOfTheRes
     ASSERT_TRUE(Stub.Assignment.Reservation.bStartAtRandomTime);
 
     Stub.MarkActionPointUseStarted();
-    EXPECT_NE(Stub.GetRecordFlags() & EActorStubRecordFlags::ActionPointUseStarted, 0);
+    EXPECT_TRUE(Stub.HasRecordFlag(EActorStubRecordFlag::ActionPointUseStarted));
     EXPECT_FALSE(Stub.Assignment.Reservation.bStartAtRandomTime);
     EXPECT_FALSE(Board->GetValueAsBool(CommunityBlackboardKeys::APStartAtRandomTime));
 

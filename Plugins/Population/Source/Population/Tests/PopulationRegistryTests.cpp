@@ -352,12 +352,12 @@ TEST_F(FPopulationRegistryTest, AStubPushesItsPlaceResolvabilityFlagsAndKeepReas
     ASSERT_TRUE(Population->RegisterStub(Made));
     const FRegEntry& Record = Population->Registry.at(7);
     Population->Registry.at(7).RecordFlags = 0;
-    Made->Flags = EActorStubRecordFlags::PlacedBySpawnCheck | EActorStubRecordFlags::CreatedByCommunity;
+    Made->Flags = {EActorStubRecordFlag::PlacedBySpawnCheck, EActorStubRecordFlag::CreatedByCommunity};
 
     // Placed without a phase: ready, but not yet resolvable; with one it is.
     Made->SetStubLocation(FVector(500.0, 0.0, 0.0));
     EXPECT_TRUE(Made->IsReady());
-    EXPECT_EQ(Made->Flags, EActorStubRecordFlags::CreatedByCommunity) << "the placed-by-spawn mark is cleared";
+    EXPECT_EQ(Made->Flags, EActorStubRecordFlag::CreatedByCommunity) << "the placed-by-spawn mark is cleared";
     EXPECT_TRUE(Record.Location.Equals(FVector(500.0, 0.0, 0.0)));
     EXPECT_EQ(Record.RecordFlags, ERegEntryRecordFlags::Changed);
     Made->PhaseIndex = 0;
@@ -390,7 +390,7 @@ TEST_F(FPopulationRegistryTest, AStubPushesItsPlaceResolvabilityFlagsAndKeepReas
     EXPECT_THAT(Events, testing::ElementsAre("notified 7", "notified 7", "notified 7"));
 
     Made->MarkActionPointUseStarted();
-    EXPECT_NE(Made->Flags & EActorStubRecordFlags::ActionPointUseStarted, 0);
+    EXPECT_TRUE(Made->Flags.Has(EActorStubRecordFlag::ActionPointUseStarted));
 
     // Without a record (or with a stand-in service) only the stub changes.
     UTestActorStub* Loose = Stub(9);

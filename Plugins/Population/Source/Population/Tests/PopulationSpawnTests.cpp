@@ -446,7 +446,7 @@ TEST_F(FPopulationSpawnTest, TheStreamingTestTracesAroundTheHalfHeightOfTheDefin
     UTestActorStub* Npc = Stub(3, FVector(1000.0, 0.0, 0.0));
     for (const FCase& Case : Cases)
     {
-        Npc->Flags = Case.bPlaced ? EActorStubRecordFlags::PlacedBySpawnCheck : uint16(0);
+        Npc->Flags = Case.bPlaced ? FActorStubRecordFlags(EActorStubRecordFlag::PlacedBySpawnCheck) : FActorStubRecordFlags();
         Cold(3).LoadedDefinitionClass = Case.Definition;
         Cold(3).LoadedPawnClass = Case.PawnClass;
         FVector Start;

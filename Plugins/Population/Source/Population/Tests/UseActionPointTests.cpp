@@ -274,7 +274,7 @@ TEST_F(FUseActionPointTest, AUsePlaysTheSlotMontageWithItsPropsAndTagsAndLeavesT
     EXPECT_EQ(NumProps(), 1u) << "spawned before the montage shows it";
     EXPECT_EQ(TagCount(TAG_Character_State_OneLinersBlocked), 1);
     EXPECT_EQ(TagCount(TAG_OstraCrowd_Modifiers_Threat), 1);
-    EXPECT_NE(Stub->Flags & EActorStubRecordFlags::ActionPointUseStarted, 0);
+    EXPECT_TRUE(Stub->Flags.Has(EActorStubRecordFlag::ActionPointUseStarted));
 
     Run(1.0f);
     EXPECT_EQ(StubComponent->Requests, 0) << "inside the time limit";
@@ -292,7 +292,7 @@ TEST_F(FUseActionPointTest, AUsePlaysTheSlotMontageWithItsPropsAndTagsAndLeavesT
     EXPECT_EQ(TagCount(TAG_OstraCrowd_Modifiers_Threat), 0);
     EXPECT_EQ(Board->GetValueAsObject(Keys::CurrentCommunityObject), nullptr);
     EXPECT_FALSE(Board->GetValueAsBool(Keys::TargetCommunityObjectReached));
-    EXPECT_EQ(Stub->Flags & EActorStubRecordFlags::ActionPointUseStarted, 0);
+    EXPECT_FALSE(Stub->Flags.Has(EActorStubRecordFlag::ActionPointUseStarted));
     EXPECT_EQ(Task->Leaves, 1);
     EXPECT_EQ(Memory().UseId, 0) << "finished once";
 }

@@ -9,12 +9,12 @@ QS_IMPLEMENT_CLASS(ADemoTransportTrigger, "Quillstone", [](auto& C) { QS_PROPERT
 void ADemoTransportTrigger::BeginPlay()
 {
     AStaticMeshActor::BeginPlay();
-    OverlapHandle = OnActorBeginOverlap.AddUObject(this, &ADemoTransportTrigger::OnEntered);
+    OverlapHandle = OnActorBeginOverlap.AddScopedUObject(this, &ADemoTransportTrigger::OnEntered);
 }
 
 void ADemoTransportTrigger::EndPlay(EEndPlayReason Reason)
 {
-    OnActorBeginOverlap.Remove(OverlapHandle);
+    OverlapHandle.Reset();
     AStaticMeshActor::EndPlay(Reason);
 }
 

@@ -18,6 +18,6 @@ public:
 
 private:
     void OnEntered(AActor* Self, AActor* Other);
-    FDelegateHandle OverlapHandle;
+    FScopedDelegateBinding OverlapHandle;
     bool bStarted = false;
 };

@@ -89,20 +89,13 @@ void UBuffContainerComponent::BeginPlay()
     OwnerASC = Cast<UVantrelAbilitySystemComponent>(UAbilitySystemGlobals::GetAbilitySystemComponentFromActor(GetOwner()));
     if (UVantrelAbilitySystemComponent* Abilities = OwnerASC.Get())
     {
-        Abilities->OnGameplayEffectAppliedDelegateToSelf.Remove(AppliedHandle);
-        Abilities->OnAnyGameplayEffectRemovedDelegate().Remove(RemovedHandle);
-        AppliedHandle = Abilities->OnGameplayEffectAppliedDelegateToSelf.AddUObject(this, &UBuffContainerComponent::OnEffectApplied);
-        RemovedHandle = Abilities->OnAnyGameplayEffectRemovedDelegate().AddUObject(this, &UBuffContainerComponent::OnEffectRemoved);
+        AppliedHandle = Abilities->OnGameplayEffectAppliedDelegateToSelf.AddScopedUObject(this, &UBuffContainerComponent::OnEffectApplied);
+        RemovedHandle = Abilities->OnAnyGameplayEffectRemovedDelegate().AddScopedUObject(this, &UBuffContainerComponent::OnEffectRemoved);
     }
 }
 
 void UBuffContainerComponent::EndPlay(EEndPlayReason Reason)
 {
-    if (UVantrelAbilitySystemComponent* Abilities = OwnerASC.Get())
-    {
-        Abilities->OnGameplayEffectAppliedDelegateToSelf.Remove(AppliedHandle);
-        Abilities->OnAnyGameplayEffectRemovedDelegate().Remove(RemovedHandle);
-    }
     AppliedHandle.Reset();
     RemovedHandle.Reset();
     Super::EndPlay(Reason);

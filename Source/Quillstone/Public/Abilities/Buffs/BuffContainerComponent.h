@@ -70,6 +70,6 @@ private:
     int32 GetLimit(const FGameplayTag& Category) const;
     FCharacterBuff MakeEntry(const FGameplayEffectSpec& Spec, FActiveGameplayEffectHandle Handle) const;
 
-    FDelegateHandle AppliedHandle;
-    FDelegateHandle RemovedHandle;
+    FScopedDelegateBinding AppliedHandle;
+    FScopedDelegateBinding RemovedHandle;
 };

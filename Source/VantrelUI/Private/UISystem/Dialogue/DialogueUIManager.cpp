@@ -31,9 +31,9 @@ void UDialogueUIManager::Bind(UCinematicSubsystem* System, APlayerController* Co
     }
     System->OnPlaybackStarted.AddUnique(TScriptDelegate<void(UCinematicDialogue*, bool)>::Create(this, DialogueUIPlaybackStartedName,
                                                                                                    &UDialogueUIManager::OnDialoguePlaybackStarted));
-    FinishedHandle = System->OnPlaybackFinished.AddUObject(this, &UDialogueUIManager::OnDialoguePlaybackFinished);
-    GameplayStartedHandle = System->OnGameplayDialogueStarted.AddUObject(this, &UDialogueUIManager::OnGameplayDialogueStarted);
-    GameplayFinishedHandle = System->OnGameplayDialogueFinished.AddUObject(this, &UDialogueUIManager::OnGameplayDialogueFinished);
+    FinishedHandle = System->OnPlaybackFinished.AddScopedUObject(this, &UDialogueUIManager::OnDialoguePlaybackFinished);
+    GameplayStartedHandle = System->OnGameplayDialogueStarted.AddScopedUObject(this, &UDialogueUIManager::OnGameplayDialogueStarted);
+    GameplayFinishedHandle = System->OnGameplayDialogueFinished.AddScopedUObject(this, &UDialogueUIManager::OnGameplayDialogueFinished);
 }
 
 void UDialogueUIManager::Shutdown()
@@ -41,10 +41,10 @@ void UDialogueUIManager::Shutdown()
     if (UCinematicSubsystem* System = BoundSystem.Get())
     {
         System->OnPlaybackStarted.Remove(this, DialogueUIPlaybackStartedName);
-        System->OnPlaybackFinished.Remove(FinishedHandle);
-        System->OnGameplayDialogueStarted.Remove(GameplayStartedHandle);
-        System->OnGameplayDialogueFinished.Remove(GameplayFinishedHandle);
     }
+    FinishedHandle.Reset();
+    GameplayStartedHandle.Reset();
+    GameplayFinishedHandle.Reset();
     for (auto& [Dialogue, Handle] : GameplayChoiceHandles)
     {
         if (UCinematicDialogue* Running = Dialogue.Get())
@@ -58,9 +58,6 @@ void UDialogueUIManager::Shutdown()
         GameplayDialogueWidget = nullptr;
         Gameplay->DeactivateWidget();
     }
-    FinishedHandle.Reset();
-    GameplayStartedHandle.Reset();
-    GameplayFinishedHandle.Reset();
     BoundSystem.Reset();
     CloseScreen();
 }

@@ -51,17 +51,13 @@ void UHUDManagerSubsystem::Initialize(FSubsystemCollectionBase& Collection)
     Super::Initialize(Collection);
     if (UOstraGameUserSettings* Settings = HudUserSettings())
     {
-        SettingChangedHandle = Settings->OnSettingChangedNative.AddUObject(this, &UHUDManagerSubsystem::OnUserSettingChanged);
+        SettingChangedHandle = Settings->OnSettingChangedNative.AddScopedUObject(this, &UHUDManagerSubsystem::OnUserSettingChanged);
     }
     ReadPlayerHideOption();
 }
 
 void UHUDManagerSubsystem::Deinitialize()
 {
-    if (UOstraGameUserSettings* Settings = HudUserSettings())
-    {
-        Settings->OnSettingChangedNative.Remove(SettingChangedHandle);
-    }
     SettingChangedHandle.Reset();
     Super::Deinitialize();
 }

@@ -42,14 +42,13 @@ void UMainMenuBase::NativeConstruct()
     AudioBlend.SetBlendOption(BackgroundAudioBlendArgs.BlendOption);
     AudioBlend.SetValueRange(0.0f, 1.0f);
     AudioBlend.Reset();
-    if (FSlateApplication::IsInitialized() && !ActivationHandle.IsValid())
+    if (FSlateApplication::IsInitialized() && !ActivationHandle.IsBound())
     {
-        ActivationHandle = FSlateApplication::Get().OnApplicationActivationStateChanged().AddUObject(this, &UMainMenuBase::OnApplicationActivationChanged);
+        ActivationHandle = FSlateApplication::Get().OnApplicationActivationStateChanged().AddScopedUObject(this, &UMainMenuBase::OnApplicationActivationChanged);
     }
-    if (UOstraGameUserSettings* Settings = MainMenuUserSettings(); Settings && !SettingHandle.IsValid())
+    if (UOstraGameUserSettings* Settings = MainMenuUserSettings(); Settings && !SettingHandle.IsBound())
     {
-        BoundSettings = Settings;
-        SettingHandle = Settings->OnSettingChangedNative.AddUObject(this, &UMainMenuBase::OnSettingChanged);
+        SettingHandle = Settings->OnSettingChangedNative.AddScopedUObject(this, &UMainMenuBase::OnSettingChanged);
     }
     ApplyVolume();
 }
@@ -64,17 +63,8 @@ void UMainMenuBase::NativeDestruct()
 
 void UMainMenuBase::UnbindEvents()
 {
-    if (ActivationHandle.IsValid() && FSlateApplication::IsInitialized())
-    {
-        FSlateApplication::Get().OnApplicationActivationStateChanged().Remove(ActivationHandle);
-    }
     ActivationHandle.Reset();
-    if (auto* Settings = Cast<UOstraGameUserSettings>(BoundSettings.Get()))
-    {
-        Settings->OnSettingChangedNative.Remove(SettingHandle);
-    }
     SettingHandle.Reset();
-    BoundSettings = nullptr;
 }
 
 void UMainMenuBase::NativeOnActivated()

@@ -49,7 +49,7 @@ void UNotificationSubsystem::Initialize(FSubsystemCollectionBase& Collection)
     }
     if (UOstraLoadingSystem* Loading = GetSubsystem<UOstraLoadingSystem>(this))
     {
-        LoadingStateChangedHandle = Loading->LoadingScreenStateChanged.AddUObject(this, &ThisClass::OnLoadingScreenStateChanged);
+        LoadingStateChangedHandle = Loading->LoadingScreenStateChanged.AddScopedUObject(this, &ThisClass::OnLoadingScreenStateChanged);
     }
 }
 
@@ -61,10 +61,6 @@ void UNotificationSubsystem::Deinitialize()
         World->GetTimerManager().ClearTimer(ShowNextTimerHandle);
         World->GetTimerManager().ClearTimer(PanelWatchTimerHandle);
         UGameInstance* GameInstance = World->GetGameInstance();
-        if (UOstraLoadingSystem* Loading = GameInstance ? GameInstance->GetSubsystem<UOstraLoadingSystem>() : nullptr)
-        {
-            Loading->LoadingScreenStateChanged.Remove(LoadingStateChangedHandle);
-        }
     }
     LoadingStateChangedHandle.Reset();
     if (USaveSystemInterface* SaveSystem = GetSaveSystem())

@@ -44,18 +44,13 @@ void UCombatTargetIndicatorBase::NativeOnInitialized()
     float Stored = 0.0f;
     Settings->GetSetting(EOstraSetting::Game_Difficulty_CombatDirectionMarkers, Stored);
     ApplyDirectionMarkersSetting(std::fabs(Stored) <= 1e-8f);
-    SettingsHandle = Settings->OnSettingChangedNative.AddUObject(this, &UCombatTargetIndicatorBase::OnSettingChanged);
-    BoundSettings = Settings;
+    SettingsHandle = Settings->OnSettingChangedNative.AddScopedUObject(this, &UCombatTargetIndicatorBase::OnSettingChanged);
 }
 
 void UCombatTargetIndicatorBase::BeginDestroy()
 {
     UnbindObservedStub();
-    if (auto* Settings = Cast<UOstraGameUserSettings>(BoundSettings.Get()))
-    {
-        Settings->OnSettingChangedNative.Remove(SettingsHandle);
-    }
-    BoundSettings = nullptr;
+    SettingsHandle.Reset();
     Super::BeginDestroy();
 }
 

@@ -237,12 +237,12 @@ void UCompassWidget::BindEvents()
     if (UMappinSystemInterface* Mappins = FindMappins())
     {
         BoundMappins = Mappins;
-        MappinHandles[0] = Mappins->OnMappinAddedToCompassMulticastDelegate.AddUObject(this, &UCompassWidget::AddPin);
-        MappinHandles[1] = Mappins->OnMappinRemovedFromCompassMulticastDelegate.AddUObject(this, &UCompassWidget::RemovePin);
-        MappinHandles[2] = Mappins->OnMappinPositionUpdatedMulticastDelegate.AddUObject(this, &UCompassWidget::UpdatePinPosition);
-        MappinHandles[3] = Mappins->OnMappinStateUpdatedMulticastDelegate.AddUObject(this, &UCompassWidget::UpdatePinState);
-        MappinHandles[4] = Mappins->OnEnteredMappinAreaMulticastDelegate.AddUObject(this, &UCompassWidget::OnPinAreaEntered);
-        MappinHandles[5] = Mappins->OnExitedMappinAreaMulticastDelegate.AddUObject(this, &UCompassWidget::OnPinAreaLeft);
+        MappinHandles[0] = Mappins->OnMappinAddedToCompassMulticastDelegate.AddScopedUObject(this, &UCompassWidget::AddPin);
+        MappinHandles[1] = Mappins->OnMappinRemovedFromCompassMulticastDelegate.AddScopedUObject(this, &UCompassWidget::RemovePin);
+        MappinHandles[2] = Mappins->OnMappinPositionUpdatedMulticastDelegate.AddScopedUObject(this, &UCompassWidget::UpdatePinPosition);
+        MappinHandles[3] = Mappins->OnMappinStateUpdatedMulticastDelegate.AddScopedUObject(this, &UCompassWidget::UpdatePinState);
+        MappinHandles[4] = Mappins->OnEnteredMappinAreaMulticastDelegate.AddScopedUObject(this, &UCompassWidget::OnPinAreaEntered);
+        MappinHandles[5] = Mappins->OnExitedMappinAreaMulticastDelegate.AddScopedUObject(this, &UCompassWidget::OnPinAreaLeft);
     }
     // The player's restricted areas: the event goes to every agent whose count of entered areas changes; the
     // compass keeps the player's. Subscribed for any recipient, so a player stub made later is heard too.
@@ -275,8 +275,7 @@ void UCompassWidget::BindEvents()
     }
     if (UOstraGameUserSettings* Settings = CompassUserSettings())
     {
-        BoundSettings = Settings;
-        SettingHandle = Settings->OnSettingChangedNative.AddUObject(this, &UCompassWidget::OnSettingChanged);
+        SettingHandle = Settings->OnSettingChangedNative.AddScopedUObject(this, &UCompassWidget::OnSettingChanged);
     }
 }
 
@@ -287,14 +286,9 @@ void UCompassWidget::UnbindEvents()
         return;
     }
     bBound = false;
-    if (UMappinSystemInterface* Mappins = BoundMappins.Get())
+    for (FScopedDelegateBinding& Binding : MappinHandles)
     {
-        Mappins->OnMappinAddedToCompassMulticastDelegate.Remove(MappinHandles[0]);
-        Mappins->OnMappinRemovedFromCompassMulticastDelegate.Remove(MappinHandles[1]);
-        Mappins->OnMappinPositionUpdatedMulticastDelegate.Remove(MappinHandles[2]);
-        Mappins->OnMappinStateUpdatedMulticastDelegate.Remove(MappinHandles[3]);
-        Mappins->OnEnteredMappinAreaMulticastDelegate.Remove(MappinHandles[4]);
-        Mappins->OnExitedMappinAreaMulticastDelegate.Remove(MappinHandles[5]);
+        Binding.Reset();
     }
     if (auto* Journal = Cast<UJournal>(BoundJournal.Get()))
     {
@@ -309,10 +303,7 @@ void UCompassWidget::UnbindEvents()
         Combat->GetAttackerRegisteredEvent().RemoveAll(this);
         Combat->GetAttackerUnregisteredEvent().RemoveAll(this);
     }
-    if (auto* Settings = Cast<UOstraGameUserSettings>(BoundSettings.Get()))
-    {
-        Settings->OnSettingChangedNative.Remove(SettingHandle);
-    }
+    SettingHandle.Reset();
     if (auto* AI = Cast<UOstraAISubsystem>(BoundAI.Get()))
     {
         AI->UnsubscribeEventById(RestrictedAreaSubscription);
@@ -321,7 +312,6 @@ void UCompassWidget::UnbindEvents()
     BoundMappins = nullptr;
     BoundJournal = nullptr;
     BoundCombat = nullptr;
-    BoundSettings = nullptr;
     BoundAI = nullptr;
 }
 

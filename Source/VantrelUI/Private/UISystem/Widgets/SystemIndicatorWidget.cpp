@@ -94,7 +94,7 @@ void USystemIndicatorWidget::NativeConstruct()
         return;
     }
     FollowedManager = Manager;
-    FollowedHandle = Manager->OnSystemIndicatorsChanged.AddUObject(this, &USystemIndicatorWidget::FollowManagerFlag);
+    FollowedHandle = Manager->OnSystemIndicatorsChanged.AddScopedUObject(this, &USystemIndicatorWidget::FollowManagerFlag);
     FollowManagerFlag();
 }
 
@@ -108,10 +108,6 @@ void USystemIndicatorWidget::FollowManagerFlag()
 
 void USystemIndicatorWidget::NativeDestruct()
 {
-    if (UUIManagerSubsystem* Manager = FollowedManager.Get())
-    {
-        Manager->OnSystemIndicatorsChanged.Remove(FollowedHandle);
-    }
     FollowedManager.Reset();
     FollowedHandle.Reset();
     CancelPendingHide();

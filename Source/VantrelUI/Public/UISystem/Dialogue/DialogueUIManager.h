@@ -51,7 +51,7 @@ private:
     // The gameplay dialogue whose choice the open screen shows, none while a cinematic one has it.
     TWeakObjectPtr<UCinematicDialogue> GameplayChoiceDialogue;
     std::vector<std::pair<TWeakObjectPtr<UCinematicDialogue>, FDelegateHandle>> GameplayChoiceHandles;
-    FDelegateHandle FinishedHandle;
-    FDelegateHandle GameplayStartedHandle;
-    FDelegateHandle GameplayFinishedHandle;
+    FScopedDelegateBinding FinishedHandle;
+    FScopedDelegateBinding GameplayStartedHandle;
+    FScopedDelegateBinding GameplayFinishedHandle;
 };

@@ -112,6 +112,6 @@ private:
     TWeakObjectPtr<UWidget> HUDWidget;
     std::vector<FNamedElement> NamedHUDElements;
     bool bPlayerHiddenHud = false;
-    FDelegateHandle SettingChangedHandle;
+    FScopedDelegateBinding SettingChangedHandle;
     std::vector<FHUDPresetStackEntry> PresetStack;
 };

@@ -61,7 +61,6 @@ private:
     float FadeVolume = 0.0f;
     EMainMenuAudioState AudioState = EMainMenuAudioState::Muted;
     FDelegateHandle SavesChangedHandle;
-    FDelegateHandle ActivationHandle;
-    FDelegateHandle SettingHandle;
-    TWeakObjectPtr<UObject> BoundSettings;
+    FScopedDelegateBinding ActivationHandle;
+    FScopedDelegateBinding SettingHandle;
 };

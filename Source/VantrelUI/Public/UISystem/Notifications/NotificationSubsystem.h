@@ -110,5 +110,5 @@ private:
     FTimerHandle ShowNextTimerHandle;
     FTimerHandle PanelWatchTimerHandle;
     bool bLoadingScreenBlockerPushed = false;
-    FDelegateHandle LoadingStateChangedHandle;
+    FScopedDelegateBinding LoadingStateChangedHandle;
 };

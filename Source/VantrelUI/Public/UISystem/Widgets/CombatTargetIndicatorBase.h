@@ -50,6 +50,5 @@ private:
     bool bShowsOnlyMiddleIndicator = false;
     TWeakObjectPtr<UOstraAIStub> ObservedStub;
     FDelegateHandle IconTypeHandle;
-    TWeakObjectPtr<UObject> BoundSettings;
-    FDelegateHandle SettingsHandle;
+    FScopedDelegateBinding SettingsHandle;
 };

@@ -170,9 +170,8 @@ private:
     TWeakObjectPtr<UMappinSystemInterface> BoundMappins;
     TWeakObjectPtr<UObject> BoundCombat;
     TWeakObjectPtr<UObject> BoundJournal;
-    TWeakObjectPtr<UObject> BoundSettings;
     TWeakObjectPtr<UObject> BoundAI;
     int32 RestrictedAreaSubscription = 0;
-    FDelegateHandle MappinHandles[6];
-    FDelegateHandle SettingHandle;
+    FScopedDelegateBinding MappinHandles[6];
+    FScopedDelegateBinding SettingHandle;
 };

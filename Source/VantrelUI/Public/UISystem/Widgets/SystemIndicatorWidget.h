@@ -42,7 +42,7 @@ private:
     void FollowManagerFlag();
 
     TWeakObjectPtr<UUIManagerSubsystem> FollowedManager;
-    FDelegateHandle FollowedHandle;
+    FScopedDelegateBinding FollowedHandle;
 
     FTSTicker::FDelegateHandle HoldTicker;
     bool bActive = false;

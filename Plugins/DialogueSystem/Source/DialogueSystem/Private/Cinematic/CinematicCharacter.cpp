@@ -243,9 +243,9 @@ void ACinematicCharacter::BeginPlay()
     {
         Cinematics->OnPlaybackStarted.AddUnique(TScriptDelegate<void(UCinematicDialogue*, bool)>::Create(
             this, NAME_OnDialoguePlaybackStarted, &ACinematicCharacter::OnDialoguePlaybackStarted));
-        DialogueFinishedHandle = Cinematics->OnDialogueFinished.AddUObject(this, &ACinematicCharacter::OnDialoguePlaybackFinished);
-        GameplayStartedHandle = Cinematics->OnGameplayDialogueStarted.AddUObject(this, &ACinematicCharacter::OnGameplayDialoguePlaybackStarted);
-        GameplayFinishedHandle = Cinematics->OnGameplayDialogueFinished.AddUObject(this, &ACinematicCharacter::OnGameplayDialoguePlaybackFinished);
+        DialogueFinishedHandle = Cinematics->OnDialogueFinished.AddScopedUObject(this, &ACinematicCharacter::OnDialoguePlaybackFinished);
+        GameplayStartedHandle = Cinematics->OnGameplayDialogueStarted.AddScopedUObject(this, &ACinematicCharacter::OnGameplayDialoguePlaybackStarted);
+        GameplayFinishedHandle = Cinematics->OnGameplayDialogueFinished.AddScopedUObject(this, &ACinematicCharacter::OnGameplayDialoguePlaybackFinished);
         const auto Entry = Cinematics->VoiceSetsByVoiceTag.find(VoiceTag);
         VoiceSet = Entry != Cinematics->VoiceSetsByVoiceTag.end() ? Entry->second : TSoftObjectPtr<UVoiceSet>();
     }
@@ -262,9 +262,6 @@ void ACinematicCharacter::EndPlay(EEndPlayReason Reason)
     if (UCinematicSubsystem* Cinematics = CinematicSubsystem.Get())
     {
         Cinematics->OnPlaybackStarted.Remove(this, NAME_OnDialoguePlaybackStarted);
-        Cinematics->OnDialogueFinished.Remove(DialogueFinishedHandle);
-        Cinematics->OnGameplayDialogueStarted.Remove(GameplayStartedHandle);
-        Cinematics->OnGameplayDialogueFinished.Remove(GameplayFinishedHandle);
     }
     DialogueFinishedHandle.Reset();
     GameplayStartedHandle.Reset();

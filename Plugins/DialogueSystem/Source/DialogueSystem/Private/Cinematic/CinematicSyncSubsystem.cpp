@@ -30,7 +30,7 @@ void UCinematicSyncSubsystem::OnWorldBeginPlay(UWorld& InWorld)
     {
         Cinematics->OnPlaybackStarted.AddUnique(TScriptDelegate<void(UCinematicDialogue*, bool)>::Create(
             this, FName("OnCinematicPlaybackStarted"), &UCinematicSyncSubsystem::OnCinematicPlaybackStarted));
-        FinishedHandle = Cinematics->OnPlaybackFinished.AddUObject(this, &UCinematicSyncSubsystem::OnDialoguePlaybackFinished);
+        FinishedHandle = Cinematics->OnPlaybackFinished.AddScopedUObject(this, &UCinematicSyncSubsystem::OnDialoguePlaybackFinished);
     }
 }
 
@@ -39,8 +39,8 @@ void UCinematicSyncSubsystem::Deinitialize()
     if (UCinematicSubsystem* Cinematics = CinematicSubsystem.Get())
     {
         Cinematics->OnPlaybackStarted.RemoveAll(this);
-        Cinematics->OnPlaybackFinished.Remove(FinishedHandle);
     }
+    FinishedHandle.Reset();
     UTickableWorldSubsystem::Deinitialize();
 }
 

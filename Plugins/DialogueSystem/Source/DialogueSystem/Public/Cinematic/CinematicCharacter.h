@@ -279,7 +279,7 @@ private:
     bool bSavedUseRefPoseOnInitAnim = false;
     bool bInCinematic = false;
     bool bRandomizedChatter = true;
-    FDelegateHandle DialogueFinishedHandle;
-    FDelegateHandle GameplayStartedHandle;
-    FDelegateHandle GameplayFinishedHandle;
+    FScopedDelegateBinding DialogueFinishedHandle;
+    FScopedDelegateBinding GameplayStartedHandle;
+    FScopedDelegateBinding GameplayFinishedHandle;
 };

@@ -48,5 +48,5 @@ public:
 private:
     // The cinematic subsystem's playback start, with the argument it does not need.
     void OnCinematicPlaybackStarted(UCinematicDialogue* InDialogue, bool bWasStateKept) { OnPlaybackStarted(InDialogue); }
-    FDelegateHandle FinishedHandle;
+    FScopedDelegateBinding FinishedHandle;
 };

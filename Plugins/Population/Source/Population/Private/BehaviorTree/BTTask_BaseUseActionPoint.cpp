@@ -995,7 +995,7 @@ void UBTTask_BaseUseActionPoint::FinishUsingActionPoint(FBTUseActionPointMemory&
         {
             if (UActorStub* Stub = StubComponent->GetStub())
             {
-                Stub->SetPersistentRecordFlag(EActorStubRecordFlags::ActionPointUseStarted, false);
+                Stub->SetPersistentRecordFlag(EActorStubRecordFlag::ActionPointUseStarted, false);
             }
         }
     }
