@@ -1,6 +1,8 @@
 #include "Animation/AnimationBudgetAllocator.h"
 #include "Animation/SkeletalMeshComponentBudgeted.h"
 #include "Core/ConsoleManager.h"
+#include "Framework/Actor.h"
+#include "Framework/ActorSignificance.h"
 #include "Framework/Tickable.h"
 #include "Framework/World.h"
 #include "Object/ClassRegistration.h"
@@ -21,6 +23,10 @@ TAutoConsoleVariable<int32> CVarBudgetEnabled("a.Budget.Enabled", 1, "0 lets eve
 TAutoConsoleVariable<int32> CVarFullRateCount("a.Budget.FullRateCount", 8, "The most significant budgeted meshes that tick every frame.");
 TAutoConsoleVariable<int32> CVarRateStep("a.Budget.RateStep", 4, "After the full-rate meshes, each further this many tick one frame less often.");
 TAutoConsoleVariable<int32> CVarMaxTickRate("a.Budget.MaxTickRate", 4, "The most frames between two pose ticks of a budgeted mesh.");
+TAutoConsoleVariable<int32> CVarTickFullRateCount("a.Budget.TickFullRateCount", 32,
+                                                  "The most significant characters whose movement and AI tick every frame.");
+TAutoConsoleVariable<int32> CVarTickRateStep("a.Budget.TickRateStep", 32,
+                                             "After the full-rate characters, each further this many get a quarter less tick significance.");
 
 std::map<UWorld*, std::unique_ptr<FAnimationBudgetAllocator>>& Allocators()
 {
@@ -29,6 +35,28 @@ std::map<UWorld*, std::unique_ptr<FAnimationBudgetAllocator>>& Allocators()
 }
 
 [[maybe_unused]] const FDelegateHandle GTearDown = FWorldDelegates::OnWorldBeginTearDown().AddLambda([](UWorld* World) { Allocators().erase(World); });
+
+// Higher value first, ties by registration order (Order). The items are in last frame's ranking, which changes little
+// from frame to frame: an insertion sort moves only what changed places. The order is total, so any sort gives it.
+template <typename T, typename FValue>
+void RankByValue(std::vector<T>& Items, FValue Value)
+{
+    const auto Before = [&Value](const T& A, const T& B) { return Value(A) > Value(B) || (Value(A) == Value(B) && A.Order < B.Order); };
+    for (size_t Next = 1; Next < Items.size(); ++Next)
+    {
+        if (!Before(Items[Next], Items[Next - 1]))
+        {
+            continue;
+        }
+        T Moving = std::move(Items[Next]);
+        size_t Slot = Next;
+        for (; Slot > 0 && Before(Moving, Items[Slot - 1]); --Slot)
+        {
+            Items[Slot] = std::move(Items[Slot - 1]);
+        }
+        Items[Slot] = std::move(Moving);
+    }
+}
 } // namespace
 
 struct FAnimationBudgetAllocator::FTicker : FTickableGameObject
@@ -141,30 +169,13 @@ void FAnimationBudgetAllocator::Update()
         Ranked.Significance = Ranked.Component->Significance;
         return false;
     });
-    // The entries are in last frame's ranking, which changes little from frame to frame: an insertion sort moves
-    // only what changed places. The order is total (ties by registration), so any sort gives this ranking.
-    const auto Before = [](const FRanked& A, const FRanked& B) {
-        return A.Significance > B.Significance || (A.Significance == B.Significance && A.Order < B.Order);
-    };
-    for (size_t Next = 1; Next < Ranking.size(); ++Next)
-    {
-        if (!Before(Ranking[Next], Ranking[Next - 1]))
-        {
-            continue;
-        }
-        FRanked Moving = std::move(Ranking[Next]);
-        size_t Slot = Next;
-        for (; Slot > 0 && Before(Moving, Ranking[Slot - 1]); --Slot)
-        {
-            Ranking[Slot] = std::move(Ranking[Slot - 1]);
-        }
-        Ranking[Slot] = std::move(Moving);
-    }
+    RankByValue(Ranking, [](const FRanked& Ranked) { return Ranked.Significance; });
     Entries.resize(Ranking.size());
     for (size_t Rank = 0; Rank < Ranking.size(); ++Rank)
     {
         Entries[Rank] = FEntry{Ranking[Rank].Handle, Ranking[Rank].Order};
     }
+    UpdateTicks();
     const bool bEnabled = CVarBudgetEnabled.GetValueOnGameThread() != 0;
     const int32 FullRate = std::max(CVarFullRateCount.GetValueOnGameThread(), 0);
     const int32 Step = std::max(CVarRateStep.GetValueOnGameThread(), 1);
@@ -179,6 +190,105 @@ void FAnimationBudgetAllocator::Update()
         }
         Component->SetTickRate(bEnabled ? std::min(Rate, MaxRate) : 1);
     }
+}
+
+// --- the characters' movement and AI ---------------------------------------------------------------------------------
+
+void FAnimationBudgetAllocator::RegisterTicks(AActor* Character, TDelegate<void(float)> OnTickSignificance)
+{
+    if (!Character)
+    {
+        return;
+    }
+    for (FTickEntry& Entry : TickEntries)
+    {
+        if (Entry.Character.Get() == Character)
+        {
+            Entry.OnTickSignificance = std::move(OnTickSignificance);
+            return;
+        }
+    }
+    TickEntries.push_back(FTickEntry{Character, std::move(OnTickSignificance), NextOrder++});
+}
+
+void FAnimationBudgetAllocator::UnregisterTicks(AActor* Character)
+{
+    std::erase_if(TickEntries, [Character](const FTickEntry& E) { return E.Character.Get() == Character || !E.Character.IsValid(); });
+}
+
+float FAnimationBudgetAllocator::GetTickSignificance(const AActor* Character) const
+{
+    for (const FTickEntry& Entry : TickEntries)
+    {
+        if (Character && Entry.Character.Get() == Character)
+        {
+            return Entry.TickSignificance;
+        }
+    }
+    return 1.0f;
+}
+
+std::vector<AActor*> FAnimationBudgetAllocator::GetRankedCharacters() const
+{
+    std::vector<AActor*> Out;
+    for (const FTickEntry& Entry : TickEntries)
+    {
+        if (AActor* Character = Entry.Character.Get())
+        {
+            Out.push_back(Character);
+        }
+    }
+    return Out;
+}
+
+namespace
+{
+struct FTickRates
+{
+    bool bEnabled = CVarBudgetEnabled.GetValueOnGameThread() != 0;
+    int32 FullRate = std::max(CVarTickFullRateCount.GetValueOnGameThread(), 0);
+    int32 Step = std::max(CVarTickRateStep.GetValueOnGameThread(), 1);
+
+    float ForRank(int32 Rank) const
+    {
+        return !bEnabled || Rank < FullRate ? 1.0f : std::max(0.0f, 1.0f - 0.25f * float(1 + (Rank - FullRate) / Step));
+    }
+};
+} // namespace
+
+float FAnimationBudgetAllocator::TickSignificanceForRank(int32 Rank) { return FTickRates{}.ForRank(Rank); }
+
+void FAnimationBudgetAllocator::UpdateTicks()
+{
+    // The significance function only reads; the delegates may register, unregister or destroy, so they are told
+    // after the ranking, each from a copy.
+    std::erase_if(TickEntries, [](FTickEntry& Entry) {
+        const AActor* Character = Entry.Character.Get();
+        if (!Character || Character->IsGarbage())
+        {
+            return true;
+        }
+        Entry.Rating = FActorSignificance::Get(Character);
+        return false;
+    });
+    RankByValue(TickEntries, [](const FTickEntry& Entry) { return Entry.Rating; });
+    TickChanges.clear();
+    const FTickRates Rates;
+    for (size_t Rank = 0; Rank < TickEntries.size(); ++Rank)
+    {
+        FTickEntry& Entry = TickEntries[Rank];
+        const float Significance = Rates.ForRank(int32(Rank));
+        if (Significance != Entry.TickSignificance)
+        {
+            Entry.TickSignificance = Significance;
+            TickChanges.emplace_back(Entry.OnTickSignificance, Significance);
+        }
+    }
+    for (const auto& [Delegate, Significance] : TickChanges)
+    {
+        Delegate.ExecuteIfBound(Significance);
+    }
+    TickChanges.clear();
 }
 
 // --- the budgeted mesh --------------------------------------------------------------------------------------------

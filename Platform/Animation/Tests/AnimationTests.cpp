@@ -19,6 +19,7 @@
 #include "Core/StringUtils.h"
 #include "EngineTestFixture.h"
 #include "Framework/Actor.h"
+#include "Framework/ActorSignificance.h"
 #include "Framework/DebugDraw.h"
 #include "Framework/NiagaraComponent.h"
 #include "Object/ClassRegistration.h"
@@ -1034,6 +1035,96 @@ TEST_F(AnimationTest, TheRenderedFlagSendsAnUnrenderedBudgetedMeshToTheLowestRat
     Loop.TickFrames(2); // every mesh ranks within the full-rate count
     for (size_t Index = 0; Index < Meshes.size(); ++Index)
         EXPECT_EQ(Meshes[Index]->GetTickRate(), Cases[Index].Rate) << Cases[Index].Name;
+}
+
+// Characters whose movement and AI join the budget: ranked by their actor significance, nearest first, each told
+// of its tick significance when it changes. Two at full rate, then a quarter less for each further one.
+TEST_F(AnimationTest, TheBudgetGivesCharactersTickSignificanceNearestFirstAndTellsEachChange)
+{
+    // The game ranks by closeness to the camera: here each character's distance, set by the test.
+    std::map<const AActor*, double> Distance;
+    FActorSignificance::OnCalculate().BindLambda([&Distance](const AActor* Actor) { return -float(Distance[Actor] * Distance[Actor]); });
+    IConsoleVariable* FullRate = FConsoleManager::Get().FindVariable("a.Budget.TickFullRateCount");
+    IConsoleVariable* Step = FConsoleManager::Get().FindVariable("a.Budget.TickRateStep");
+    ASSERT_NE(FullRate, nullptr);
+    ASSERT_NE(Step, nullptr);
+    FullRate->Set("2");
+    Step->Set("1");
+    FAnimationBudgetAllocator* Allocator = FAnimationBudgetAllocator::Get(World());
+    ASSERT_NE(Allocator, nullptr);
+    // Registered far to near but for the nearest, which comes last.
+    const double Distances[] = {600.0, 500.0, 400.0, 300.0, 200.0, 100.0, 50.0};
+    std::vector<AActor*> Characters;
+    std::map<const AActor*, std::vector<float>> Told;
+    for (const double Far : Distances)
+    {
+        AActor* Character = World()->SpawnActor<AActor>();
+        Distance[Character] = Far;
+        Characters.push_back(Character);
+        Allocator->RegisterTicks(Character, TDelegate<void(float)>::CreateLambda([&Told, Character](float Value) { Told[Character].push_back(Value); }));
+    }
+    EXPECT_FLOAT_EQ(Allocator->GetTickSignificance(Characters[0]), 1.0f) << "full rate until ranked";
+    Loop.TickFrames(1);
+    EXPECT_THAT(Allocator->GetRankedCharacters(), ElementsAre(Characters[6], Characters[5], Characters[4], Characters[3], Characters[2], Characters[1], Characters[0]));
+    struct FRank
+    {
+        size_t Character;
+        float Significance;
+    };
+    for (const FRank Rank : {FRank{6, 1.0f}, FRank{5, 1.0f}, FRank{4, 0.75f}, FRank{3, 0.5f}, FRank{2, 0.25f}, FRank{1, 0.0f}, FRank{0, 0.0f}})
+        EXPECT_FLOAT_EQ(Allocator->GetTickSignificance(Characters[Rank.Character]), Rank.Significance) << Distances[Rank.Character];
+    EXPECT_EQ(Told.count(Characters[6]), 0u) << "a full-rate character hears nothing";
+    EXPECT_THAT(Told[Characters[0]], ElementsAre(0.0f));
+    // Unchanged values are not told again; the far one walking up to the camera is back at full rate, and the one
+    // it pushes out of the full-rate pair hears its lower value.
+    Loop.TickFrames(1);
+    EXPECT_THAT(Told[Characters[0]], ElementsAre(0.0f));
+    Distance[Characters[0]] = 10.0;
+    Loop.TickFrames(1);
+    EXPECT_THAT(Told[Characters[0]], ElementsAre(0.0f, 1.0f));
+    EXPECT_THAT(Told[Characters[5]], ElementsAre(0.75f));
+    // Gone or unregistered: out of the ranking, unregistered ones counted at full rate and told nothing more.
+    Characters[6]->Destroy();
+    Allocator->UnregisterTicks(Characters[4]);
+    Told.clear();
+    Loop.TickFrames(1);
+    EXPECT_THAT(Allocator->GetRankedCharacters(), ElementsAre(Characters[0], Characters[5], Characters[3], Characters[2], Characters[1]));
+    EXPECT_FLOAT_EQ(Allocator->GetTickSignificance(Characters[4]), 1.0f);
+    EXPECT_EQ(Told.count(Characters[4]), 0u);
+    EXPECT_THAT(Told[Characters[5]], ElementsAre(1.0f));
+    EXPECT_THAT(Told[Characters[3]], ElementsAre(0.75f));
+    // The budget off: everyone at full rate.
+    IConsoleVariable* Enabled = FConsoleManager::Get().FindVariable("a.Budget.Enabled");
+    Enabled->Set("0");
+    Loop.TickFrames(1);
+    for (AActor* Character : Allocator->GetRankedCharacters())
+        EXPECT_FLOAT_EQ(Allocator->GetTickSignificance(Character), 1.0f);
+    Enabled->Set("1");
+    FullRate->Set("32");
+    Step->Set("32");
+    FActorSignificance::OnCalculate().Unbind();
+}
+
+// A delegate may unregister its own character or another, or register one, while the ranking tells its changes.
+TEST_F(AnimationTest, ACharacterTickDelegateMayChangeTheRegistrationsItIsToldFrom)
+{
+    IConsoleVariable* FullRate = FConsoleManager::Get().FindVariable("a.Budget.TickFullRateCount");
+    FullRate->Set("0");
+    FAnimationBudgetAllocator* Allocator = FAnimationBudgetAllocator::Get(World());
+    AActor* First = World()->SpawnActor<AActor>();
+    AActor* Second = World()->SpawnActor<AActor>();
+    AActor* Late = World()->SpawnActor<AActor>();
+    int32 SecondTold = 0;
+    Allocator->RegisterTicks(First, TDelegate<void(float)>::CreateLambda([&](float) {
+        Allocator->UnregisterTicks(First);
+        Allocator->UnregisterTicks(Second);
+        Allocator->RegisterTicks(Late, {});
+    }));
+    Allocator->RegisterTicks(Second, TDelegate<void(float)>::CreateLambda([&](float) { ++SecondTold; }));
+    Loop.TickFrames(2);
+    EXPECT_EQ(SecondTold, 1) << "its change was due before the first one unregistered it";
+    EXPECT_THAT(Allocator->GetRankedCharacters(), ElementsAre(Late));
+    FullRate->Set("32");
 }
 
 TEST_F(AnimationTest, WhileRootMotionPlaysTheMovementTicksThePoseAndTheMeshSkipsItsOwnTick)

@@ -14,12 +14,15 @@
 #include "Actions/OstraAIActionExecutionContext.h"
 #include "ActorStubComponent.h"
 #include "Animation/AnimInstance.h"
+#include "Animation/AnimationBudgetAllocator.h"
 #include "Animation/AnimMontage.h"
 #include "Animation/SkeletalMeshComponent.h"
 #include "Content/AssetRegistry.h"
 #include "Content/ContentLoader.h"
+#include "Core/ConsoleManager.h"
 #include "Core/Paths.h"
 #include "Character/OstraCharacterMovementProfile.h"
+#include "Characters/QuillstoneCharacterMovement.h"
 #include "Characters/SimpleCharacter.h"
 #include "CommunityController.h"
 #include "EngineTestFixture.h"
@@ -48,8 +51,10 @@
 
 #include <memory>
 
+using testing::Contains;
 using testing::ElementsAre;
 using testing::IsEmpty;
+using testing::Not;
 
 namespace
 {
@@ -83,11 +88,25 @@ public:
     bool bUsable = true;
     std::vector<APawn*> Released;
 };
+
+// Records the time each of its ticks is given.
+class ARecordingAIController : public AQuillstoneAIControllerBase
+{
+    QS_CLASS(ARecordingAIController, AQuillstoneAIControllerBase)
+public:
+    void Tick(float DeltaSeconds) override
+    {
+        Ticks.push_back(DeltaSeconds);
+        AQuillstoneAIControllerBase::Tick(DeltaSeconds);
+    }
+    std::vector<float> Ticks;
+};
 } // namespace
 
 QS_IMPLEMENT_CLASS(UFightingStub, "QuillstoneTests")
 QS_IMPLEMENT_CLASS(ALevelledCreature, "QuillstoneTests", [](auto& C) { C.template Interface<IOstraRoadsAgentInterface>(); })
 QS_IMPLEMENT_CLASS(UTestPassage, "QuillstoneTests", [](auto& C) { C.template Interface<IVantrelPassage>(); })
+QS_IMPLEMENT_CLASS(ARecordingAIController, "QuillstoneTests")
 
 namespace
 {
@@ -496,6 +515,84 @@ TEST_F(QuillstoneAIControllerTest, AnActionWhoseMontageIsInterruptedStopsThrough
     Frames(3);
     EXPECT_FALSE(Action->IsFinished()) << "let go, the pawn's montage ends reach no action: the delay holds it";
     EndAction(Action);
+}
+
+// The AI's significance paces the controller, its brain and the pawn's movement alike; the population's budget,
+// when it is lower, holds the movement back further.
+TEST_F(QuillstoneAIControllerTest, TheTickSignificanceGivesTheAIAndTheMovementTheirIntervalsAndALowerBudgetHoldsTheMovement)
+{
+    auto* Pawn = SpawnAgent<ASimpleCharacter>();
+    Controller->Possess(Pawn);
+    auto* Brain = Cast<UBehaviorTreeComponent>(Controller->AddComponentByClass(UBehaviorTreeComponent::StaticClass()));
+    ASSERT_NE(Brain, nullptr);
+    Controller->SetBrainComponent(Brain);
+    auto* Movement = Cast<UQuillstoneCharacterMovement>(Pawn->GetCharacterMovement());
+    ASSERT_NE(Movement, nullptr);
+    struct FCase
+    {
+        float Significance, Budget, AIInterval, MovementInterval;
+    };
+    const FCase Cases[] = {
+        {1.0f, 1.0f, 0.0f, 0.0f},      {0.5f, 1.0f, 0.25f, 0.25f}, {0.0f, 1.0f, 0.5f, 0.5f},
+        {0.75f, 0.5f, 0.125f, 0.25f},  // the budget is lower
+        {0.25f, 0.5f, 0.375f, 0.375f}, // the AI is lower
+        {1.0f, 0.0f, 0.0f, 0.5f},      {2.0f, 1.0f, 0.0f, 0.0f},   {std::nanf(""), 1.0f, 0.0f, 0.0f},
+    };
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(testing::Message() << "significance " << Case.Significance << ", budget " << Case.Budget);
+        Pawn->SetMovementBudget(Case.Budget);
+        Controller->ApplyTickSignificance(Case.Significance);
+        EXPECT_FLOAT_EQ(Controller->PrimaryActorTick.TickInterval, Case.AIInterval);
+        EXPECT_FLOAT_EQ(Brain->PrimaryComponentTick.TickInterval, Case.AIInterval);
+        EXPECT_FLOAT_EQ(Movement->PrimaryComponentTick.TickInterval, Case.MovementInterval);
+        EXPECT_FLOAT_EQ(Movement->AsyncMovementTickFunction.TickInterval, Case.MovementInterval);
+        EXPECT_FLOAT_EQ(Movement->GetMovementBudget(), Case.Budget) << "the budget stays the population's";
+    }
+}
+
+// Possessed, the pawn joins the budget's ranking. Held back there the AI ticks at its interval with the time gathered;
+// brought back to full rate it ticks at once with all the time that waited, so no time is lost; unpossessed, the
+// pawn leaves the ranking and the AI and movement tick every frame again.
+TEST_F(QuillstoneAIControllerTest, APossessedPawnJoinsTheBudgetAndBackAtFullRateItsAITakesTheTimeThatWaited)
+{
+    IConsoleVariable* FullRate = FConsoleManager::Get().FindVariable("a.Budget.TickFullRateCount");
+    ASSERT_NE(FullRate, nullptr);
+    auto* Recording = World()->SpawnActor<ARecordingAIController>();
+    auto* Pawn = SpawnAgent<ASimpleCharacter>();
+    Recording->Possess(Pawn);
+    FAnimationBudgetAllocator* Budget = FAnimationBudgetAllocator::Find(World());
+    ASSERT_NE(Budget, nullptr);
+    EXPECT_THAT(Budget->GetRankedCharacters(), Contains(Pawn));
+    const UOstraCharacterMovement* Movement = Pawn->GetOstraCharacterMovement();
+    FullRate->Set("0");
+    Loop.TickFrames(1);
+    EXPECT_FLOAT_EQ(Recording->GetTickSignificance(), 0.75f);
+    EXPECT_FLOAT_EQ(Movement->GetTickSignificance(), 0.75f);
+    EXPECT_FLOAT_EQ(Recording->PrimaryActorTick.TickInterval, 0.125f);
+    Recording->Ticks.clear();
+    const double Start = World()->GetTimeSeconds();
+    Loop.TickFrames(20);
+    const size_t HeldTicks = Recording->Ticks.size();
+    EXPECT_LT(HeldTicks, 4u);
+    for (const float Delta : Recording->Ticks)
+        EXPECT_GE(Delta, 0.125f);
+    FullRate->Set("32");
+    Loop.TickFrames(3);
+    EXPECT_FLOAT_EQ(Recording->GetTickSignificance(), 1.0f);
+    ASSERT_GT(Recording->Ticks.size(), HeldTicks + 1);
+    EXPECT_GT(Recording->Ticks[HeldTicks], World()->GetDeltaSeconds() * 1.5f) << "the first tick at full rate takes what waited";
+    double Sum = 0.0;
+    for (const float Delta : Recording->Ticks)
+        Sum += Delta;
+    EXPECT_NEAR(Sum, World()->GetTimeSeconds() - Start, 1e-4);
+    FullRate->Set("0");
+    Loop.TickFrames(1);
+    Recording->UnPossess();
+    EXPECT_THAT(Budget->GetRankedCharacters(), Not(Contains(Pawn)));
+    EXPECT_FLOAT_EQ(Recording->PrimaryActorTick.TickInterval, 0.0f);
+    EXPECT_FLOAT_EQ(Movement->GetTickSignificance(), 1.0f);
+    FullRate->Set("32");
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "Actions/OstraAIActionExecutionContext.h"
 #include "Animation/AnimInstance.h"
+#include "Animation/AnimationBudgetAllocator.h"
 #include "Animation/SkeletalMeshComponent.h"
 #include "AI/Behavior/QuillstoneNPCBehaviorComponent.h"
 #include "AI/BehaviorTreeComponent.h"
@@ -18,6 +19,10 @@
 #include "Framework/SplineComponent.h"
 #include "GraphFollowing/OstraRoadsFollowingComponent.h"
 #include "Navigation/NavigationPath.h"
+#include "Core/ConsoleManager.h"
+#include "Core/Math.h"
+#include "AI/BrainComponent.h"
+#include "OstraCharacterMovement.h"
 #include "Object/ClassRegistration.h"
 #include "OstraAIBoard.h"
 #include "OstraAISubsystem.h"
@@ -173,6 +178,13 @@ void AQuillstoneAIControllerBase::OnPossess(APawn* InPawn)
     AVantrelAIController::OnPossess(InPawn);
     LastPossessedPawn = InPawn;
     BindMontageEnds(InPawn);
+    LeaveTickBudget();
+    FAnimationBudgetAllocator* Budget = InPawn ? FAnimationBudgetAllocator::Get(GetWorld()) : nullptr;
+    if (Budget)
+    {
+        TickBudgetPawn = InPawn;
+        Budget->RegisterTicks(InPawn, TDelegate<void(float)>::CreateUObject(this, &ThisClass::ApplyTickSignificance));
+    }
 }
 
 void AQuillstoneAIControllerBase::OnUnPossess()
@@ -180,7 +192,62 @@ void AQuillstoneAIControllerBase::OnUnPossess()
     UnbindMontageEnds();
     LastPossessedPawn = GetPawn();
     ReleaseAllPassages(GetPawn());
+    LeaveTickBudget();
     AVantrelAIController::OnUnPossess();
+}
+
+void AQuillstoneAIControllerBase::EndPlay(EEndPlayReason Reason)
+{
+    LeaveTickBudget();
+    AVantrelAIController::EndPlay(Reason);
+}
+
+// --- the tick budget -----------------------------------------------------------------------------------------------
+
+namespace
+{
+// The locomotion plug-in's tick-interval limit: the AI keeps pace with its pawn's movement.
+const FConsoleVariableHandle AIMaxTickInterval("ov.Movement.MaxTickInterval");
+} // namespace
+
+void AQuillstoneAIControllerBase::ApplyTickSignificance(float Significance)
+{
+    TickSignificance = std::isfinite(Significance) ? FMath::Clamp(Significance, 0.0f, 1.0f) : 1.0f;
+    SetActorTickInterval((1.0f - TickSignificance) * std::max(AIMaxTickInterval.GetFloat(0.5f), 0.0f));
+    PaceBrain();
+    auto* Character = Cast<ACharacter>(TickBudgetPawn.Get());
+    if (auto* Movement = Character ? Cast<UOstraCharacterMovement>(Character->GetCharacterMovement()) : nullptr)
+    {
+        Movement->SetTickSignificance(TickSignificance);
+    }
+}
+
+void AQuillstoneAIControllerBase::PaceBrain()
+{
+    if (UBrainComponent* Brain = GetBrainComponent(); Brain && Brain->PrimaryComponentTick.TickInterval != PrimaryActorTick.TickInterval)
+    {
+        Brain->SetComponentTickInterval(PrimaryActorTick.TickInterval);
+    }
+}
+
+void AQuillstoneAIControllerBase::LeaveTickBudget()
+{
+    if (!TickBudgetPawn.IsValid() && TickSignificance == 1.0f)
+    {
+        return;
+    }
+    if (FAnimationBudgetAllocator* Budget = FAnimationBudgetAllocator::Find(GetWorld()); Budget && TickBudgetPawn.IsValid())
+    {
+        Budget->UnregisterTicks(TickBudgetPawn.Get());
+    }
+    ApplyTickSignificance(1.0f);
+    TickBudgetPawn.Reset();
+}
+
+void AQuillstoneAIControllerBase::Tick(float DeltaSeconds)
+{
+    AVantrelAIController::Tick(DeltaSeconds);
+    PaceBrain();
 }
 
 // --- montage ends --------------------------------------------------------------------------------------------------

@@ -13,11 +13,27 @@ QS_IMPLEMENT_CLASS(UQuillstoneCharacterMovement, "Quillstone", [](auto& C) { QS_
 void UQuillstoneCharacterMovement::SetMovementBudget(float Budget, float MaxTickInterval)
 {
     MovementBudget = std::isfinite(Budget) ? FMath::Clamp(Budget, 0.0f, 1.0f) : 1.0f;
-    BudgetedTickInterval = (1.0f - MovementBudget) * std::max(MaxTickInterval, 0.0f);
-    // The budget is the movement's tick significance: the asynchronous step slows with the primary tick.
-    SetTickSignificance(MovementBudget);
-    SetComponentTickInterval(BudgetedTickInterval);
-    AsyncMovementTickFunction.TickInterval = BudgetedTickInterval;
+    BudgetMaxTickInterval = std::max(MaxTickInterval, 0.0f);
+    ApplyTickSignificance();
+}
+
+void UQuillstoneCharacterMovement::SetTickSignificance(float Significance)
+{
+    AITickSignificance = std::isfinite(Significance) ? FMath::Clamp(Significance, 0.0f, 1.0f) : 1.0f;
+    ApplyTickSignificance();
+}
+
+void UQuillstoneCharacterMovement::ApplyTickSignificance()
+{
+    // Whichever asks for fewer steps wins; the asynchronous step slows with the primary tick.
+    const float Significance = std::min(MovementBudget, AITickSignificance);
+    UOstraCharacterMovement::SetTickSignificance(Significance);
+    if (BudgetMaxTickInterval >= 0.0f)
+    {
+        SetComponentTickInterval((1.0f - Significance) * BudgetMaxTickInterval);
+        AsyncMovementTickFunction.TickInterval = PrimaryComponentTick.TickInterval;
+    }
+    BudgetedTickInterval = PrimaryComponentTick.TickInterval;
 }
 
 // The inline warping check first, so that the schedule's own answer ends it without a frame of its own.

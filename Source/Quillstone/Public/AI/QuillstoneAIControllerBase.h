@@ -12,7 +12,10 @@
 // As a road agent it passes the road-use votes and the queries and notifications on to its pawn's own road agent;
 // without a pawn that is one the answers are neutral (Disable, false, 0; navigation level 2, index -1). It wants a
 // navigation-mesh path when no road path is found and hybrid paths with smoothed joins whatever its pawn is.
-// Game thread only.
+//
+// Its pawn joins the animation budget's ranking while possessed: the rank's tick significance S (0..1, nearest
+// first) paces this controller's tick and its brain's to every (1 - S) x "ov.Movement.MaxTickInterval" seconds, and
+// is the pawn's movement's tick significance. Game thread only.
 #include "AI/AITypes.h"
 #include "OstraRoadsAgentInterface.h"
 #include "Passage/VantrelPassageUser.h"
@@ -189,10 +192,16 @@ public:
     // first.
     void OnPossess(APawn* InPawn) override;
     void OnUnPossess() override;
+    void Tick(float DeltaSeconds) override;
+    // The AI's tick significance of the pawn (the budget calls it as the pawn's rank changes; 1 while unpossessed):
+    // clamped to 0..1, 1 when not finite.
+    void ApplyTickSignificance(float Significance);
+    float GetTickSignificance() const { return TickSignificance; }
     // A montage instance of the pawn's mesh ended: every active action of the pawn's agent that runs it stops.
     void OnNpcMontageEnded(UAnimMontage* Montage, int32 MontageInstanceId, bool bInterrupted);
 
 protected:
+    void EndPlay(EEndPlayReason Reason) override;
     virtual void MoveWithCallbackEnded(EPathFollowingResult Result);
     // In combat the crowd follower; a simple or quadruped creature the crowd follower above navigation level 1; else
     // the road follower; none without a pawn.
@@ -218,6 +227,10 @@ private:
     void BindMontageEnds(APawn* InPawn);
     void BindMontageEndsOfAnimInstance();
     void UnbindMontageEnds();
+    // Leaves the budget's ranking and puts the AI and the pawn's movement back at full rate.
+    void LeaveTickBudget();
+    // The brain made after the last change ticks at the AI's interval too.
+    void PaceBrain();
 
     FDelegateHandle MoveRequestedHandle;
     // The follower whose move-request event MoveRequestedHandle is bound to.
@@ -237,4 +250,7 @@ private:
     FDelegateHandle AnimInitializedHandle;
     TWeakObjectPtr<UAnimInstance> MontageEndsAnim;
     FDelegateHandle MontageEndsHandle;
+    float TickSignificance = 1.0f;
+    // The pawn registered with the budget.
+    TWeakObjectPtr<APawn> TickBudgetPawn;
 };

@@ -15,12 +15,15 @@ class UQuillstoneCharacterMovement : public UOstraCharacterMovement
 {
     QS_CLASS(UQuillstoneCharacterMovement, UOstraCharacterMovement)
 public:
-    // The share of frames the population grants the movement, 0..1 (clamped), by its movement-quality pass: it is
-    // the movement's tick significance, and both tick functions (the primary and the asynchronous step) tick every
-    // (1 - budget) x MaxTickInterval seconds.
+    // The share of frames the population grants the movement, 0..1 (clamped), by its movement-quality pass. The
+    // movement's tick significance is the lower of it and the AI's (SetTickSignificance), and both tick functions
+    // (the primary and the asynchronous step) tick every (1 - that) x MaxTickInterval seconds.
     void SetMovementBudget(float Budget, float MaxTickInterval);
     float GetMovementBudget() const { return MovementBudget; }
     float GetBudgetedTickInterval() const { return BudgetedTickInterval; }
+    // The AI's significance of the character (its rank in the animation budget), 0..1 (clamped; 1 when not finite).
+    void SetTickSignificance(float Significance) override;
+    float GetAITickSignificance() const { return AITickSignificance; }
 
     // The axis values of the last forward and right movement input.
     float ForwardAxisValue = 0.0f;
@@ -73,5 +76,10 @@ private:
     mutable uint32 MotionWarpingLookupRevision = ~0u;
     bool bMovementBlocked = false;
     float MovementBudget = 1.0f;
+    float AITickSignificance = 1.0f;
+    // The population's last maximum interval; below 0 until it sets a budget (the locomotion's variable holds then).
+    float BudgetMaxTickInterval = -1.0f;
+    // Both significances applied as one.
+    void ApplyTickSignificance();
     float BudgetedTickInterval = 0.0f;
 };

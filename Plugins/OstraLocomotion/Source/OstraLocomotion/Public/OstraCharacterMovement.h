@@ -544,10 +544,10 @@ public:
 
     void SetTickOptimizationEnabled(bool bEnabled) { bTickOptimizationEnabled = bEnabled; }
     bool IsTickOptimizationEnabled() const { return bTickOptimizationEnabled; }
-    // The game grants the character a significance in 0..1 (clamped; the game's movement takes the population's
-    // movement budget as it): both tick functions then tick every (1 - significance) x "ov.Movement.MaxTickInterval"
-    // seconds (never a negative interval).
-    void SetTickSignificance(float Significance);
+    // The game's AI grants the character a significance in 0..1 (clamped): both tick functions then tick every
+    // (1 - significance) x "ov.Movement.MaxTickInterval" seconds (never a negative interval). The game's movement
+    // takes the lower of it and the population's movement budget.
+    virtual void SetTickSignificance(float Significance);
     float GetTickSignificance() const { return TickSignificance; }
 
     // --- warp yaw: turns the character smoothly to a yaw chosen by animation or gameplay ---
