@@ -1,4 +1,10 @@
 #include "Abilities/AbilitySystemComponent.h"
+#include "Animation/AnimMontage.h"
+#include "Cinematics/LevelSequence.h"
+#include "Content/AssetRegistry.h"
+#include "Core/Paths.h"
+#include "FocusAbilityLevelSequence.h"
+#include "Object/SoftObjectPtr.h"
 #include "ActorStubDoubles.h"
 #include "ActorStubComponent.h"
 #include "Creatures/CreatureInterface.h"
@@ -109,4 +115,43 @@ TEST_F(DrinkBloodAnimsTest, AnIdentificationTagOfTheTargetComesBeforeItsCreature
     EXPECT_EQ(UDrinkBloodFocusAbility::FindDrinkableAnimsForTarget(Target).ToString(), Human.ToString()); // not carried
     Abilities->AddLooseGameplayTag(Tag);
     EXPECT_EQ(UDrinkBloodFocusAbility::FindDrinkableAnimsForTarget(Target).ToString(), Noble.ToString());
+}
+
+// The bundled drink can stage itself on a human: the approach sequence and a subsequence for each of its stages
+// load, and the default drinking animations give a montage pair for every stage.
+TEST_F(DrinkBloodAnimsTest, TheBundledDrinkStagesItselfOnAHuman)
+{
+    FAssetRegistry::Get().SetContentRoot(FPaths::SourceRoot() + "/Content");
+    struct FClearRoot
+    {
+        ~FClearRoot() { FAssetRegistry::Get().ClearContentRoot(); }
+    } ClearRoot;
+    UClass* DrinkClass = TSoftClassPtr<UDrinkBloodFocusAbility>(FSoftObjectPath("/Game/Abilities/GA_DemoDrinkBlood.GA_DemoDrinkBlood_C")).LoadSynchronous();
+    ASSERT_NE(DrinkClass, nullptr);
+    const auto* Drink = Cast<UDrinkBloodFocusAbility>(DrinkClass->GetDefaultObject());
+    ASSERT_NE(Drink, nullptr);
+    const auto Sets = Drink->CreatureSizeDefaultSequences.find(ECreatureSizeType::Medium);
+    ASSERT_NE(Sets, Drink->CreatureSizeDefaultSequences.end());
+    EXPECT_TRUE(Sets->second.SupportedCreatureTypes.Contains(FName("Human")));
+    ASSERT_FALSE(Sets->second.FocusLevelSequences.empty());
+    const FDrinkBloodSequencesSet& Set = Sets->second.FocusLevelSequences.front();
+    EXPECT_NE(Set.Sequence.LoadSynchronous(), nullptr) << Set.Sequence.ToString();
+    for (const EBloodDrinkingStage Stage : {EBloodDrinkingStage::BackAttack, EBloodDrinkingStage::StruggleToBite, EBloodDrinkingStage::ShortDrinking,
+                                            EBloodDrinkingStage::MediumDrinking, EBloodDrinkingStage::LongDrinking})
+    {
+        const auto Found = Set.Subsequences.find(Stage);
+        ASSERT_NE(Found, Set.Subsequences.end()) << static_cast<int>(Stage);
+        EXPECT_NE(Found->second.LoadSynchronous(), nullptr) << Found->second.ToString();
+    }
+
+    UDrinkBloodSettings* Settings = GetMutableDefault<UDrinkBloodSettings>();
+    Settings->ReloadConfig();
+    const UBloodDrinkableAnims* Anims = UDrinkBloodFocusAbility::FindDrinkableAnimsForTarget(Target).LoadSynchronous();
+    ASSERT_NE(Anims, nullptr) << "a human takes the default drinking animations";
+    for (uint8 Stage = static_cast<uint8>(EBloodDrinkingStage::BackAttack); Stage <= static_cast<uint8>(EBloodDrinkingStage::StruggleToEscape); ++Stage)
+    {
+        const FSynchronisedAnimation& Pair = Anims->GetAnimationsForStage(static_cast<EBloodDrinkingStage>(Stage));
+        EXPECT_NE(Pair.InstigatorMontage, nullptr) << int(Stage);
+        EXPECT_NE(Pair.TargetMontage, nullptr) << int(Stage);
+    }
 }
