@@ -916,13 +916,14 @@ void FStateTreeExecutionContext::FinishTick(EStateTreeRunStatus Status, uint8* B
     {
         return FinishTickInFull(State, Status);
     }
-    TakeFusedTransition(Fused->Fused, Block);
     // The run and its new state run: a key steady with the old state's shape takes the new one's (an event queued
-    // during the tick marked it otherwise, and the checked ticks set it again after).
+    // during the tick marked it otherwise, and the checked ticks set it again after). Set before the entry, which
+    // is then the last work here: an event the entry queues marks the key as it would after.
     if (Data.SteadyKey - Data.LayoutToken - 1 < FStateTreeInstanceData::EventsQueuedMark - 1)
     {
-        Data.SteadyKey = Data.LayoutToken + uint64(Data.Active.Head.Shape);
+        Data.SteadyKey = Data.LayoutToken + uint64(Fused->Fused.ListImage->Shape);
     }
+    TakeFusedTransition(Fused->Fused, Block);
 }
 
 void FStateTreeExecutionContext::FinishTickInFull(const FStateTreeLinkedState& State, EStateTreeRunStatus Status)

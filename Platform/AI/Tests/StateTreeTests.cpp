@@ -173,6 +173,20 @@ struct FStateTreeTestCountFunction : FStateTreePropertyFunctionCommonBase
     }
 };
 
+// The same, which also sends an alert on its first call.
+struct FStateTreeTestAlertingFunction : FStateTreeTestCountFunction
+{
+    QS_DERIVED_STRUCT(FStateTreeTestAlertingFunction, FStateTreeTestCountFunction)
+    void Execute(FStateTreeExecutionContext& Context) const override
+    {
+        FStateTreeTestCountFunction::Execute(Context);
+        if (Context.GetInstanceData(*this).Calls == 1)
+        {
+            Context.SendEvent(TAG_StateTreeTest_Alert);
+        }
+    }
+};
+
 // A delay whose tick is its own: the tree reaches it through its Tick, not the built-in delay's.
 struct FStateTreeTestLoggedDelayTask : FStateTreeDelayTask
 {
@@ -394,6 +408,7 @@ QS_IMPLEMENT_STRUCT(FStateTreeTestCountFunctionInstanceData, "PlatformAITests", 
     QS_PROPERTY(S, Result);
 })
 QS_IMPLEMENT_STRUCT(FStateTreeTestCountFunction, "PlatformAITests")
+QS_IMPLEMENT_STRUCT(FStateTreeTestAlertingFunction, "PlatformAITests")
 QS_IMPLEMENT_STRUCT(FStateTreeTestLoggedDelayTask, "PlatformAITests")
 QS_IMPLEMENT_STRUCT(FStateTreeTestRestartTask, "PlatformAITests")
 QS_IMPLEMENT_STRUCT(FStateTreeTestQuietTask, "PlatformAITests")
@@ -1771,41 +1786,54 @@ TEST_F(StateTreeTest, ATickTransitionFiresOverAStateOfOneTickingTask)
     }
 }
 
-// An event a task sends on the tick its state completes through a fused transition waits in the queue, and the next
-// tick delivers it to the state entered.
+// An event sent on the tick a state completes through a fused transition, by the completing task or by the entry of
+// the state entered (its binding's function, run at entry), waits in the queue: the tick does not take it for a steady
+// one, and the next delivers it to the state entered.
 TEST_F(StateTreeTest, AnEventSentAsAStateCompletesIsDeliveredToTheStateItsFusedTransitionEnters)
 {
-    UStateTree* Tree = NewObject<UStateTree>();
-    Tree->Schema = NewObject<UStateTreeSchema>(Tree);
-    auto AddState = [&](const char* Name, int32 SucceedOnTick, FGameplayTag Signal, EStateTreeTransitionTrigger Trigger, const char* Target) {
-        FStateTreeState& State = Tree->States.emplace_back();
-        State.Name = FName(Name);
-        FStateTreeTestStepTask Task = Named<FStateTreeTestStepTask>(Name);
-        Task.SucceedOnTick = SucceedOnTick;
-        Task.SignalTag = Signal;
-        State.Tasks.emplace_back().Node = FInstancedStruct::Make(Task);
-        FStateTreeTransition& Transition = State.Transitions.emplace_back();
-        Transition.Trigger = Trigger;
-        Transition.EventTag = Trigger == EStateTreeTransitionTrigger::OnEvent ? TAG_StateTreeTest_Alert : FGameplayTag();
-        Transition.State = FName(Target);
-    };
-    AddState("Signal", 1, TAG_StateTreeTest_Alert, EStateTreeTransitionTrigger::OnStateCompleted, "Listen");
-    AddState("Listen", 0, FGameplayTag(), EStateTreeTransitionTrigger::OnEvent, "Done");
-    AddState("Done", 0, FGameplayTag(), EStateTreeTransitionTrigger::OnEvent, "Signal");
-    ASSERT_TRUE(Tree->Link()) << ::testing::PrintToString(Tree->GetLinkErrors());
-    ASSERT_TRUE(Tree->GetLinkedStates()[0].Transitions[0].bFused);
+    for (const bool bEntrySends : {false, true})
+    {
+        SCOPED_TRACE(bEntrySends ? "sent by the entry" : "sent by the completing task");
+        UStateTree* Tree = NewObject<UStateTree>();
+        Tree->Schema = NewObject<UStateTreeSchema>(Tree);
+        auto AddState = [&](const char* Name, int32 SucceedOnTick, FGameplayTag Signal, EStateTreeTransitionTrigger Trigger, const char* Target) {
+            FStateTreeState& State = Tree->States.emplace_back();
+            State.Name = FName(Name);
+            FStateTreeTestStepTask Task = Named<FStateTreeTestStepTask>(Name);
+            Task.SucceedOnTick = SucceedOnTick;
+            Task.SignalTag = Signal;
+            State.Tasks.emplace_back().Node = FInstancedStruct::Make(Task);
+            FStateTreeTransition& Transition = State.Transitions.emplace_back();
+            Transition.Trigger = Trigger;
+            Transition.EventTag = Trigger == EStateTreeTransitionTrigger::OnEvent ? TAG_StateTreeTest_Alert : FGameplayTag();
+            Transition.State = FName(Target);
+        };
+        AddState("Signal", 1, bEntrySends ? FGameplayTag() : TAG_StateTreeTest_Alert, EStateTreeTransitionTrigger::OnStateCompleted, "Listen");
+        AddState("Listen", 0, FGameplayTag(), EStateTreeTransitionTrigger::OnEvent, "Done");
+        AddState("Done", 0, FGameplayTag(), EStateTreeTransitionTrigger::OnEvent, "Signal");
+        if (bEntrySends)
+        {
+            FStateTreePropertyBinding& Step = Tree->Bindings.emplace_back();
+            Step.Source.Function.Node = FInstancedStruct::Make(Named<FStateTreeTestAlertingFunction>("Alerting"));
+            Step.Source.Path = "Result";
+            Step.TargetNode = FName("Listen");
+            Step.TargetPath = "Step";
+        }
+        ASSERT_TRUE(Tree->Link()) << ::testing::PrintToString(Tree->GetLinkErrors());
+        ASSERT_TRUE(Tree->GetLinkedStates()[0].Transitions[0].bFused);
 
-    FStateTreeInstanceData Data;
-    FStateTreeExecutionContext Context(*Owner, *Tree, Data);
-    ASSERT_EQ(Context.Start(), EStateTreeRunStatus::Running);
-    EXPECT_EQ(Context.Tick(0.1f), EStateTreeRunStatus::Running);
-    EXPECT_EQ(Context.GetActiveStateName(), FName("Listen"));
-    EXPECT_EQ(Data.GetEventQueue().size(), 1u);
-    EXPECT_EQ(Context.Tick(0.1f), EStateTreeRunStatus::Running);
-    EXPECT_EQ(Context.GetActiveStateName(), FName("Done"));
-    EXPECT_TRUE(Data.GetEventQueue().empty());
-    EXPECT_EQ(Context.Tick(0.1f), EStateTreeRunStatus::Running);
-    EXPECT_EQ(Context.GetActiveStateName(), FName("Done"));
-    Context.Stop();
-    Tree->MarkAsGarbage();
+        FStateTreeInstanceData Data;
+        FStateTreeExecutionContext Context(*Owner, *Tree, Data);
+        ASSERT_EQ(Context.Start(), EStateTreeRunStatus::Running);
+        EXPECT_EQ(Context.Tick(0.1f), EStateTreeRunStatus::Running);
+        EXPECT_EQ(Context.GetActiveStateName(), FName("Listen"));
+        EXPECT_EQ(Data.GetEventQueue().size(), 1u);
+        EXPECT_EQ(Context.Tick(0.1f), EStateTreeRunStatus::Running);
+        EXPECT_EQ(Context.GetActiveStateName(), FName("Done"));
+        EXPECT_TRUE(Data.GetEventQueue().empty());
+        EXPECT_EQ(Context.Tick(0.1f), EStateTreeRunStatus::Running);
+        EXPECT_EQ(Context.GetActiveStateName(), FName("Done"));
+        Context.Stop();
+        Tree->MarkAsGarbage();
+    }
 }
