@@ -689,7 +689,7 @@ ROOT="$(cd "$HERE/../.." && pwd)"
 play() {
   local dir="$SAVED/$1" status=0
   mkdir -p "$dir/Config" && cp "$HERE/DemoPlaythrough.Game.ini" "$dir/Config/Game.ini"
-  (cd "$ROOT" && "$GAME" /Game/Maps/MainMenu -frames=2300 -input=Programs/Quillstone/DemoPlaythrough.input -savedir="$dir" "${@:2}") \
+  (cd "$ROOT" && "$GAME" /Game/Maps/MainMenu -frames=2340 -input=Programs/Quillstone/DemoPlaythrough.input -savedir="$dir" "${@:2}") \
     >"$dir.raw" 2>&1 || status=$?
   sed -E -e "s#$dir#<saved>#g" -e "s#$ROOT#<root>#g" -e 's/real time [0-9]+(\.[0-9]+)? s/real time <t> s/' \
     -e 's/\b0x[0-9a-fA-F]+/0x<address>/g' "$dir.raw"

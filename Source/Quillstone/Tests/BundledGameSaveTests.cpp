@@ -3,6 +3,9 @@
 #include "UISystem/HUBManagerSubystem.h"
 #include "UISystem/VantrelHUBSettings.h"
 #include "UISystem/Widgets/QSHUBWidgetBase.h"
+#include "UISystem/Widgets/HubPageHolder.h"
+#include "UI/DemoCharacterPage.h"
+#include "TraitAsset.h"
 #include "ActorStub.h"
 #include "ActorStubComponent.h"
 #include "Abilities/AbilitySystemComponent.h"
@@ -395,13 +398,13 @@ TEST_F(FBundledGameTest, ASaveOlderThanASavablesSectionLoadsWithoutItAndANewerOn
     EXPECT_TRUE(Capture.Contains("BarberSubsystem could not read its state"));
 }
 
-TEST_F(FBundledGameTest, TheBundledHubKnowsItsThreeTabsWithTheirPagesAndAGameSavedWithALockedTabLoadsItBack)
+TEST_F(FBundledGameTest, TheBundledHubKnowsItsFourTabsWithTheirPagesAndAGameSavedWithALockedTabLoadsItBack)
 {
     UHUBManagerSubystem* Hub = Loop.GetEngine()->GameInstance->GetSubsystem<UHUBManagerSubystem>();
     ASSERT_NE(Hub, nullptr);
     std::vector<FHubTabRow> Tabs;
     Hub->GetRegisteredHubTabs(Tabs);
-    ASSERT_EQ(Tabs.size(), 3u);
+    ASSERT_EQ(Tabs.size(), 4u);
     for (const FHubTabRow& Tab : Tabs)
     {
         EXPECT_NE(Tab.WidgetClass.Get(), nullptr) << Tab.TabTag.ToString();
@@ -1304,3 +1307,83 @@ TEST_F(FBundledErrandTest, AQuestSectionDamagedManyWaysLoadsOrIsRefusedAndTheGam
     }
     EXPECT_GT(RefusedRepacked, 0) << "some re-packed record contradicts itself";
 }
+
+namespace
+{
+// The hub's pages of the bundled game, as a player reaches them: the hub opened on a tab and the page's actions given
+// by their keys.
+class FBundledHubPageTest : public FBundledGameTest
+{
+protected:
+    UGameInstance* Game() const { return Loop.GetEngine()->GameInstance; }
+    UUserWidget* OpenHubOn(const char* TabName)
+    {
+        const FGameplayTag Tab = UGameplayTagsManager::Get().RequestGameplayTag(FName(TabName), false);
+        auto* Hub = Game()->GetSubsystem<UHUBManagerSubystem>();
+        EXPECT_TRUE(Tab.IsValid() && Hub) << TabName;
+        if (!Tab.IsValid() || !Hub)
+        {
+            return nullptr;
+        }
+        UHUBManagerSubystem::LaunchHUB(World(), Tab);
+        EXPECT_TRUE(TickUntil([&] { return Hub->IsTabActive(Tab); }, 60)) << TabName << " never opens";
+        const UHubPageHolder* Holder = Hub->GetSpawnedTabWidget(Tab);
+        return Holder ? Holder->GetTargetWidget() : nullptr;
+    }
+    // Presses the key and lets it go two frames later, then plays a few frames more.
+    void PressKey(const char* Key)
+    {
+        FString Error;
+        ASSERT_TRUE(Input.Parse(QS::Printf("0 %s press\n2 %s release\n", Key, Key), Loop.FixedDeltaSeconds, Error)) << Error;
+        Input.Start(*Game()->GetFirstGamePlayer());
+        for (int32 I = 0; I < 6; ++I)
+            Frame();
+    }
+    float StaminaRestoration() const
+    {
+        const auto* Holder = Cast<IAbilitySystemInterface>(Pawn());
+        const UAbilitySystemComponent* Abilities = Holder ? Holder->GetAbilitySystemComponent() : nullptr;
+        return Abilities ? Abilities->GetNumericAttribute(UCharacterBaseAttributeSet::GetStaminaRestorationMultiplierAttribute()) : -1.0f;
+    }
+    FScriptedInput Input;
+};
+
+// The character page offers the bundled trait's first level; its buy key buys it only with a point to pay, and the
+// trait's effect then speeds up the player's stamina. Bought, the page offers a level the trait does not have, and a
+// second press buys nothing and spends nothing.
+TEST_F(FBundledHubPageTest, TheCharacterPagesBuyKeySpendsAPointOnTheOfferedTraitLevelOnlyWhileOneIsLeft)
+{
+    auto* Development = Game()->GetSubsystem<UCharacterDevelopmentSubsystem>();
+    ASSERT_NE(Development, nullptr);
+    ASSERT_TRUE(TickUntil([&] { return Development->GetTrait(FName("Demo_SecondWind")) != nullptr; })) << "the bundled trait never loads";
+    auto* Page = Cast<UDemoHubCharacterPage>(OpenHubOn("UI.Menu.HUB.Character"));
+    ASSERT_NE(Page, nullptr);
+    UTraitAsset* Trait = Page->GetSelectedTrait();
+    ASSERT_NE(Trait, nullptr);
+    EXPECT_EQ(Trait->Skill_ID, FName("Demo_SecondWind"));
+    Development->SetTraitPointsAmount(0);
+    const float RestorationBefore = StaminaRestoration();
+    std::vector<std::pair<int32, bool>> Answers;
+    DemoCharacterPage::OnBuyAnswered.AddWeakLambda(Page, [&Answers](const UDemoHubCharacterPage&, const UTraitAsset&, int32 Level, bool bBought) {
+        Answers.emplace_back(Level, bBought);
+    });
+
+    EXPECT_EQ(Page->DescribeOffer(), "Second Wind level 1 of 1, costs 1; not enough trait points, 0 points");
+    PressKey("B");
+    EXPECT_EQ(Development->GetTraitLevel(Trait), 0);
+
+    Development->ReceiveTraitPoints(1);
+    PressKey("B");
+    EXPECT_EQ(Development->GetTraitLevel(Trait), 1);
+    EXPECT_EQ(Development->GetTraitPointAmount(), 0);
+    EXPECT_FLOAT_EQ(StaminaRestoration(), RestorationBefore + 0.25f);
+    EXPECT_EQ(Page->DescribeOffer(), "Second Wind level 2 of 1, costs 0; no such level, 0 points");
+
+    Development->ReceiveTraitPoints(1);
+    PressKey("B");
+    EXPECT_EQ(Development->GetTraitLevel(Trait), 1);
+    EXPECT_EQ(Development->GetTraitPointAmount(), 1) << "nothing is paid for a level the trait does not have";
+    EXPECT_FLOAT_EQ(StaminaRestoration(), RestorationBefore + 0.25f);
+    EXPECT_THAT(Answers, testing::ElementsAre(std::pair{1, false}, std::pair{1, true}, std::pair{2, false}));
+}
+} // namespace
