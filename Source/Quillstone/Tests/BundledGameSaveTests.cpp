@@ -5,6 +5,11 @@
 #include "UISystem/Widgets/QSHUBWidgetBase.h"
 #include "UISystem/Widgets/HubPageHolder.h"
 #include "UI/DemoCharacterPage.h"
+#include "UI/DemoInventoryScreens.h"
+#include "UI/TiledInventoryView.h"
+#include "InventoryComponent.h"
+#include "QuillstoneInventoryProvider.h"
+#include "Quickslots/InventoryQuickslotSubsystem.h"
 #include "TraitAsset.h"
 #include "ActorStub.h"
 #include "ActorStubComponent.h"
@@ -1345,8 +1350,70 @@ protected:
         const UAbilitySystemComponent* Abilities = Holder ? Holder->GetAbilitySystemComponent() : nullptr;
         return Abilities ? Abilities->GetNumericAttribute(UCharacterBaseAttributeSet::GetStaminaRestorationMultiplierAttribute()) : -1.0f;
     }
+    UInventoryComponent* PlayerInventory() const
+    {
+        const auto* Provider = Cast<IQuillstoneInventoryProvider>(Pawn());
+        return Provider ? Provider->GetInventoryComponentInterface() : nullptr;
+    }
     FScriptedInput Input;
 };
+
+// On the inventory page the next-item key walks the grid's tiles to an item; the equip key equips it (and the grid
+// withholds it), the quick-slot key opens the binding screen only for an item a quick slot takes, and a slot's key
+// there moves it into that slot, out of the slot that held it.
+TEST_F(FBundledHubPageTest, TheInventoryPagesKeysEquipTheSelectedItemAndBindItToAQuickSlot)
+{
+    UInventoryComponent* Inventory = PlayerInventory();
+    ASSERT_NE(Inventory, nullptr);
+    auto* Quickslots = World()->GetSubsystem<UInventoryQuickslotSubsystem>();
+    ASSERT_NE(Quickslots, nullptr);
+    // The player's sword, taken off so that the grid offers it, and his healing potions, the one item of the grid a quick
+    // slot takes.
+    const FItemHandle Sword = Inventory->GetEquippedItem(EEquipmentSlotType::Weapon, -1, false);
+    ASSERT_NE(Sword, InvalidItemHandle);
+    Inventory->UnequipItem(EEquipmentSlotType::Weapon, false);
+    ASSERT_EQ(Inventory->GetEquippedItem(EEquipmentSlotType::Weapon, -1, false), InvalidItemHandle);
+    auto* Page = Cast<UDemoHubInventoryPage>(OpenHubOn("UI.Menu.HUB.Inventory"));
+    ASSERT_NE(Page, nullptr);
+    for (int32 Frames = 0; Frames < 3; ++Frames)
+        Frame();
+    ASSERT_GT(DemoInventoryScreens::CountItemTiles(*Page->Grid), 1);
+    FItemHandle Potion = InvalidItemHandle;
+    for (const UInventoryUIListItem* Tile : Page->Grid->GetDisplayedItemList())
+    {
+        if (Tile && Tile->Type == EInventoryListItemType::Item && Quickslots->CanSetItemInQuickslot(Tile->ItemHandle, -1))
+            Potion = Tile->ItemHandle;
+    }
+    ASSERT_NE(Potion, InvalidItemHandle);
+    Quickslots->SetItemInSlot(EQuickslot::Left, Potion, -1);
+    const auto SelectByKeys = [&](FItemHandle Wanted) {
+        for (int32 Presses = 0; Presses < 8 && Page->GetSelectedItem() != Wanted; ++Presses)
+            PressKey(Presses == 0 ? "Up" : "Down");
+        return Page->GetSelectedItem() == Wanted;
+    };
+    const auto Tiles = [&] { return DemoInventoryScreens::CountItemTiles(*Page->Grid); };
+
+    ASSERT_TRUE(SelectByKeys(Sword));
+    // A sword takes no quick slot: no binding screen, and the slot keys change nothing.
+    PressKey("Y");
+    PressKey("Right");
+    EXPECT_EQ(Quickslots->GetItemInSlot(EQuickslot::Right), InvalidItemHandle);
+    const int32 TilesBefore = Tiles();
+    PressKey("G");
+    EXPECT_EQ(Inventory->GetEquippedItem(EEquipmentSlotType::Weapon, -1, false), Sword);
+    for (int32 Frames = 0; Frames < 3; ++Frames)
+        Frame();
+    EXPECT_EQ(Tiles(), TilesBefore - 1) << "an equipped item is not offered in the grid";
+
+    ASSERT_TRUE(SelectByKeys(Potion));
+    PressKey("Y");
+    PressKey("Right");
+    EXPECT_EQ(Quickslots->GetItemInSlot(EQuickslot::Right), Potion);
+    EXPECT_EQ(Quickslots->GetItemInSlot(EQuickslot::Left), InvalidItemHandle) << "an item sits in one slot";
+    // The screen has closed: the next slot key is not its.
+    PressKey("Left");
+    EXPECT_EQ(Quickslots->GetItemInSlot(EQuickslot::Left), InvalidItemHandle);
+}
 
 // The character page offers the bundled trait's first level; its buy key buys it only with a point to pay, and the
 // trait's effect then speeds up the player's stamina. Bought, the page offers a level the trait does not have, and a
