@@ -344,7 +344,7 @@ TEST_F(FBundledGameTest, ASaveOlderThanASavablesSectionLoadsWithoutItAndANewerOn
         {"TimeSystemImpl", ESaveVersion::Initial},
         {"GameTimeSystemImpl", ESaveVersion::Initial},
         {"WorldStateSystemImpl", ESaveVersion::SavingWorldStateSystem},
-        {"StateTestInventories", ESaveVersion::SavingInventory}, // the inventory service, as this test binary has it
+        {"InventorySubsystem", ESaveVersion::SavingInventory},
         {"CharacterDevelopmentSubsystem", ESaveVersion::SavingCharacterDevelopment},
         {"CraftingSubsystem", ESaveVersion::SavingCraftingRecipes},
         {"RegionsSubsystem", ESaveVersion::ChangedRegionLevelStructure},
