@@ -16,18 +16,20 @@ GAME="$1"
 shift
 HERE="$(cd "$(dirname "$0")/.." && pwd)"
 ROOT="$(cd "$HERE/../.." && pwd)"
+source "$ROOT/tools/demo-setup.sh"
 WORK="$(mktemp -d)"
 if [ -n "${QS_KEEP:-}" ]; then echo "the runs are kept in $WORK"; else trap 'rm -rf "$WORK"' EXIT; fi
 INPUT="$HERE/DemoPlaythrough.input"
-FRAMES=2340
+FRAMES=2520
 # The load from the command line opens the saved map behind the loading screen; the rest of the script waits that
 # long (the straight run's own load, from the load window, takes about 100 frames).
 LOAD_FRAMES=240
 JOBS="${QS_SAVE_ANYWHERE_JOBS:-4}"
 fail() { echo "FAIL: $*"; exit 1; }
-# The bundled damaged logic trees are refused by every run; any other error of a run is the moment's outcome.
+# The bundled damaged logic trees are refused by every run, and the setup's damaged slot by the load window at the
+# run's end; any other error of a run is the moment's outcome.
 DAMAGED_TREES='LogOstraGenericTree: Error: .*/Content/AI/GT_DemoDamaged(Cycle|CycleBack|Hook)\.json: the tree is refused'
-first_error() { grep -E 'Error:' "$1" | grep -vE "$DAMAGED_TREES" | head -n 1; }
+first_error() { grep -E 'Error:' "$1" | grep -vE "$DAMAGED_TREES" | grep -vE "$QS_DEMO_SETUP_ERRORS" | head -n 1; }
 
 # The moments saved, by the frame each falls in today, with the outcome expected of each and why: "equal", or the
 # entries of the end state that differ (the names differences() gives).
@@ -116,6 +118,7 @@ run() {
   local dir="$1"
   shift
   mkdir -p "$dir/Config" && cp -n "$HERE/DemoPlaythrough.Game.ini" "$dir/Config/Game.ini"
+  qs_demo_setup DemoPlaythrough "$dir"
   (cd "$ROOT" && "$GAME" "$@" -savedir="$dir" -endstate)
 }
 

@@ -6,6 +6,12 @@
 #include "UISystem/Widgets/HubPageHolder.h"
 #include "UI/DemoCharacterPage.h"
 #include "UI/DemoInventoryScreens.h"
+#include "UI/DemoMainMenuScreens.h"
+#include "UI/ListView.h"
+#include "UISystem/SaveLoad/SaveUIObject.h"
+#include "UISystem/Widgets/UIFrontend.h"
+#include "VantrelWorldTags.h"
+#include "UI/CommonUI/CommonActivatableWidgetContainerBase.h"
 #include "UI/TiledInventoryView.h"
 #include "InventoryComponent.h"
 #include "QuillstoneInventoryProvider.h"
@@ -79,6 +85,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <limits>
 #include <string_view>
@@ -1452,5 +1459,60 @@ TEST_F(FBundledHubPageTest, TheCharacterPagesBuyKeySpendsAPointOnTheOfferedTrait
     EXPECT_EQ(Development->GetTraitPointAmount(), 1) << "nothing is paid for a level the trait does not have";
     EXPECT_FLOAT_EQ(StaminaRestoration(), RestorationBefore + 0.25f);
     EXPECT_THAT(Answers, testing::ElementsAre(std::pair{1, false}, std::pair{1, true}, std::pair{2, false}));
+}
+// A slot listed as an old manual save whose data is no save: the pause menu's load window offers it last, and chosen
+// there its load is refused with the save system's message; the game plays on in the same world, nothing is loaded, and
+// the slot and the good save stay listed as they were.
+TEST_F(FBundledHubPageTest, ADamagedSlotChosenInThePauseMenusLoadWindowIsRefusedAndThePlayGoesOn)
+{
+    Save("Good");
+    const std::filesystem::path Dir(FPaths::SaveGameDir());
+    std::ofstream(Dir / "DamagedSave.sav") << "not a save: the file was cut short\n";
+    std::ofstream(Dir / "DamagedSave.meta") << R"({"Meta": {"SaveName": "DamagedSave", "Date": "2020.01.01-00.00.00", "Type": 0}})";
+    Saves()->TriggerSaveListUpdate();
+    ASSERT_TRUE(TickUntil([this] { return !Saves()->IsUpdatingSaveList(); }));
+
+    UUIFrontend* Frontend = UUIFrontend::GetFrontend(World());
+    ASSERT_NE(Frontend, nullptr);
+    Frontend->ShowPauseMenu();
+    for (int32 Frames = 0; Frames < 6; ++Frames)
+        Frame();
+    PressKey("L");
+    const UCommonActivatableWidgetContainerBase* Menu = Frontend->GetLayer(TAG_UI_Layer_Menu);
+    auto* Window = Menu ? Cast<UDemoSaveWindow>(Menu->GetActiveWidget()) : nullptr;
+    ASSERT_NE(Window, nullptr) << "L on the pause menu opens no load window";
+    EXPECT_EQ(Window->ActiveType, ESaveLoadWindowType::Load);
+    const auto Listed = [&] {
+        std::vector<FString> Names;
+        for (const USaveUIObject* Entry : Window->GetShownEntries())
+            Names.push_back(Entry ? Entry->SaveInfo.Name : FString("?"));
+        return Names;
+    };
+    const std::vector<FString> Before = Listed();
+    ASSERT_GE(Before.size(), 2u);
+    EXPECT_EQ(Before.front(), "Good");
+    EXPECT_EQ(Before.back(), "DamagedSave");
+    // The selection walks to the last entry and stays there.
+    for (size_t Presses = 0; Presses <= Before.size(); ++Presses)
+        PressKey("Down");
+    const auto* Selected = Cast<USaveUIObject>(Window->SaveListView->GetSelectedItem());
+    ASSERT_NE(Selected, nullptr);
+    EXPECT_EQ(Selected->SaveInfo.Name, "DamagedSave");
+
+    UWorld* const Playing = World();
+    const FVector Place = Pawn()->GetActorLocation();
+    FLogCapture Capture;
+    PressKey("Enter");
+    ASSERT_TRUE(TickUntil([this] { return !Saves()->IsLoadingGame(); }, 120));
+    for (int32 Frames = 0; Frames < 30; ++Frames)
+        Frame();
+    EXPECT_TRUE(Capture.Contains("Game RESTORE ERROR!"));
+    EXPECT_FALSE(Capture.Contains("Game LOADING..."));
+    EXPECT_EQ(World(), Playing) << "a refused load travels nowhere";
+    ASSERT_NE(Pawn(), nullptr);
+    EXPECT_LT(FVector::Dist(Pawn()->GetActorLocation(), Place), 1.0) << "the player stays where he stood";
+    EXPECT_TRUE(std::filesystem::exists(Dir / "DamagedSave.sav"));
+    // The good save still loads.
+    ASSERT_TRUE(Saves()->LoadGame("Good"));
 }
 } // namespace
