@@ -66,6 +66,8 @@ MOMENTS=(
   "1700|the load from the load window|$BEGUN|the save is taken as the load ends, after the straight run's load: $WHY_BEGUN"
   "1940|the settings screen after the load|$BEGUN, settings SaveGames/OstraSettings.sav|the settings screen was open: $WHY_SCREEN, so the volume is not put back and the settings save keeps 90; $WHY_BEGUN"
   "2070|the walk to the smith after the load, the errand's last step|$ATTRIBUTES, $BEGUN, inventory coins, inventory item Coin, journal, level, place, quest sketch QS_DemoErrandDelivery|a save keeps the player's place, not his speed: the rest of the walk starts from standing and stops short of the forge's reach, so the errand's last step, which the save keeps waiting, never ends: no pay, no level and nothing the level raises; $WHY_BEGUN"
+  "2400|the load window over the pause menu, on its way to the damaged slot|$BEGUN|the load window was open: $WHY_SCREEN, so the damaged slot is never chosen; the Escapes after it open and close the pause menu, and nothing the player keeps changes; $WHY_BEGUN"
+  "2470|after the damaged slot's refused load|$BEGUN|the refused load changed nothing, so the save holds the play as it went on; $WHY_BEGUN"
 )
 
 # The lines of a run that hold what the player keeps: its place, the inventory, the journal, the quests and the
