@@ -30,6 +30,7 @@
 set -euo pipefail
 QS_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 source "$QS_ROOT/tools/setup.sh"
+source "$QS_ROOT/tools/demo-setup.sh"
 RUNS="$QS_ROOT/Programs/Quillstone/DemoRuns.txt"
 
 HEADER_NOTE="# Compared line by line after dropping what varies between machines: real-time figures (\"real time <t> s\"),
@@ -134,6 +135,7 @@ run_one() {
     cp "$user_ini" "$saved/Config/$base"
     user_bases+=("$base")
   done
+  qs_demo_setup "$name" "$saved"
   (cd "$QS_ROOT" && "$game" "${args[@]}" -savedir="$saved") || status=$?
   for base in "${user_bases[@]}"; do
     rm -f "$saved/Config/$base"

@@ -3,7 +3,11 @@
 #include "Abilities/AbilitySystemInterface.h"
 #include "CharacterBaseAttributeSet.h"
 #include "Characters/QuillstonePlayerCharacter.h"
+#include "UI/DemoCharacterPage.h"
 #include "UI/DemoInventoryScreens.h"
+#include "InventorySubsystem.h"
+#include "Items/ItemBaseDataAsset.h"
+#include "TraitAsset.h"
 #include "UI/TiledInventoryView.h"
 #include "GameplayWidgetComponent.h"
 #include "UISystem/Widgets/CombatCharacterBarBase.h"
@@ -40,6 +44,19 @@
 
 QS_DECLARE_LOG_CATEGORY(LogQuillstoneHud);
 QS_DEFINE_LOG_CATEGORY(LogQuillstoneHud, Log);
+
+namespace
+{
+// The item's id, or "nothing" for the invalid handle.
+FString HudItemName(const UUserWidget& Screen, FItemHandle Item)
+{
+    const APlayerController* Player = Screen.GetOwningPlayer();
+    UGameInstance* Game = Player ? Player->GetGameInstance() : nullptr;
+    auto* Inventories = Game ? Game->GetSubsystem<UInventorySubsystem>() : nullptr;
+    const UItemBaseDataAsset* Asset = Inventories && Item != InvalidItemHandle ? Inventories->GetAssetForItem(Item) : nullptr;
+    return Asset ? Asset->ItemID.ToString() : FString(Item == InvalidItemHandle ? "nothing" : "an unknown item");
+}
+} // namespace
 
 // The designers' HUD script's listener: the compass's mode and the player's health.
 class UDemoHudScript : public UObject
@@ -374,6 +391,23 @@ void QuillstoneHudLog::WatchGame(UGameInstance* GameInstance)
             const char* Name = Screen.IsA(UDemoLootPanel::StaticClass()) ? "Looting panel" : "Inventory";
             QS_LOG(LogQuillstoneHud, Display, "%s: %d tiles for %d items, sort %s", Name, DemoInventoryScreens::CountItemTiles(Grid),
                    DemoInventoryScreens::CountShownItems(Grid), StaticEnum<EItemSortMode>()->GetNameStringByValue(int64(Grid.ItemSortMode)).c_str());
+        });
+        DemoInventoryScreens::OnItemSelected.AddLambda([](const UUserWidget& Screen, FItemHandle Item) {
+            QS_LOG(LogQuillstoneHud, Display, "Inventory: selected %s", HudItemName(Screen, Item).c_str());
+        });
+        DemoInventoryScreens::OnEquipAnswered.AddLambda([](const UUserWidget& Screen, FItemHandle Item, EInventoryResult Result) {
+            QS_LOG(LogQuillstoneHud, Display, "Inventory: equip %s: %s", HudItemName(Screen, Item).c_str(),
+                   StaticEnum<EInventoryResult>()->GetNameStringByValue(int64(Result)).c_str());
+        });
+        DemoInventoryScreens::OnQuickslotBound.AddLambda([](const UUserWidget& Screen, FItemHandle Item, EQuickslot Slot) {
+            QS_LOG(LogQuillstoneHud, Display, "Quick-slot binding: %s into %s", HudItemName(Screen, Item).c_str(),
+                   StaticEnum<EQuickslot>()->GetNameStringByValue(int64(Slot)).c_str());
+        });
+        DemoCharacterPage::OnOfferShown.AddLambda([](const UDemoHubCharacterPage& Page) {
+            QS_LOG(LogQuillstoneHud, Display, "Character page: %s", Page.DescribeOffer().c_str());
+        });
+        DemoCharacterPage::OnBuyAnswered.AddLambda([](const UDemoHubCharacterPage&, const UTraitAsset& Trait, int32 Level, bool bBought) {
+            QS_LOG(LogQuillstoneHud, Display, "Character page: trait %s level %d %s", Trait.Skill_ID.ToString().c_str(), Level, bBought ? "bought" : "not bought");
         });
     }
 }

@@ -16,38 +16,41 @@ GAME="$1"
 shift
 HERE="$(cd "$(dirname "$0")/.." && pwd)"
 ROOT="$(cd "$HERE/../.." && pwd)"
+source "$ROOT/tools/demo-setup.sh"
 WORK="$(mktemp -d)"
 if [ -n "${QS_KEEP:-}" ]; then echo "the runs are kept in $WORK"; else trap 'rm -rf "$WORK"' EXIT; fi
 INPUT="$HERE/DemoPlaythrough.input"
-FRAMES=2720
+FRAMES=2940
 # The load from the command line opens the saved map behind the loading screen; the rest of the script waits that
 # long (the straight run's own load, from the load window, takes about 100 frames).
 LOAD_FRAMES=240
 JOBS="${QS_SAVE_ANYWHERE_JOBS:-4}"
 fail() { echo "FAIL: $*"; exit 1; }
-# The bundled damaged logic trees are refused by every run; any other error of a run is the moment's outcome.
+# The bundled damaged logic trees are refused by every run, and the setup's damaged slot by the load window at the
+# run's end; any other error of a run is the moment's outcome.
 DAMAGED_TREES='LogOstraGenericTree: Error: .*/Content/AI/GT_DemoDamaged(Cycle|CycleBack|Hook)\.json: the tree is refused'
-first_error() { grep -E 'Error:' "$1" | grep -vE "$DAMAGED_TREES" | head -n 1; }
+first_error() { grep -E 'Error:' "$1" | grep -vE "$DAMAGED_TREES" | grep -vE "$QS_DEMO_SETUP_ERRORS" | head -n 1; }
 
 # The moments saved, by the frame each falls in today, with the outcome expected of each and why: "equal", or the
 # entries of the end state that differ (the names differences() gives).
 BEGUN="fact Demo.Quest.Begun"
-# What the errand's last step gives when it ends, at the smith's forge: its pay, and the level with the attributes it raises.
-ATTRIBUTES="attribute CharacterBaseAttributeSet.BloodHealthRestoration, attribute CharacterBaseAttributeSet.Health, attribute CharacterBaseAttributeSet.MaxHealth, attribute CharacterBaseAttributeSet.MaxStamina, attribute CharacterBaseAttributeSet.Stamina"
-UNFINISHED="$ATTRIBUTES, facts, inventory coins, inventory item Coin, inventory item HealingPotion, inventory item TravellingCoat, journal, level, place, quest sketch QS_DemoErrandDelivery"
-NOT_LOOTED="facts, inventory item HealingPotion, inventory item TravellingCoat, quest sketch QS_DemoErrandDelivery"
+# What the errand's last step gives when it ends, at the smith's forge: its pay, and the level with the attributes it raises
+# (the last that of the trait its point buys on the character page).
+ATTRIBUTES="attribute CharacterBaseAttributeSet.BloodHealthRestoration, attribute CharacterBaseAttributeSet.Health, attribute CharacterBaseAttributeSet.MaxHealth, attribute CharacterBaseAttributeSet.MaxStamina, attribute CharacterBaseAttributeSet.Stamina, attribute CharacterBaseAttributeSet.StaminaRestorationMultiplier"
+UNFINISHED="$ATTRIBUTES, facts, inventory coins, inventory equipped Chest, inventory item Coin, inventory item HealingPotion, inventory item TravellingCoat, journal, level, place, quest sketch QS_DemoErrandDelivery"
+NOT_LOOTED="facts, inventory equipped Chest, inventory item HealingPotion, inventory item TravellingCoat, quest sketch QS_DemoErrandDelivery"
 WHY_BEGUN="Demo.Quest.Begun counts the demo quest's starts, and every load starts it again: the save the run ends on was written after one load more than the straight run's manual save"
 # The road's ambush comes only once the chest's coat is taken; without the fight its achievement is never earned.
 WHY_NO_FIGHT="no highwayman waylays the player, so the fight's achievement (its fact System.Achievement.Unlocked.Untouchable) is never earned and the facts are one fewer (which hides the quest's start count, Demo.Quest.Begun, among them)"
-WHY_NO_TRAVEL="the player never reaches the chest by the road nor the smith's forge: the errand waits at its last step, without its pay, the level and what the level raises, the chest's coat and potion are not taken and $WHY_NO_FIGHT"
+WHY_NO_TRAVEL="the player never reaches the chest by the road nor the smith's forge: the errand waits at its last step, without its pay, the level and what the level raises, the chest's coat and potion are not taken (so the inventory page's equip key finds no coat to put on) and $WHY_NO_FIGHT"
 WHY_FIGHT="saving is locked while the fight lasts: the combat service blocks saving while an aggressive NPC lives, from the highwayman's engaging to his death (the save system names a blocker LockedSavable), so the save asked for at the frame is refused with the game's message and nothing is written"
 WHY_WALK="a save keeps the player's place and facing, not his speed: the rest of the walk starts from standing and ends away from the straight run's place, so the map's cursor, which the stick moves from the player's pin, stops on no pin, no fast travel is asked and the player ends where the walk ended; so $WHY_NO_TRAVEL; and $WHY_BEGUN"
 WHY_SCREEN="a save keeps no open screen: the loaded game starts without it, and the keys meant for that screen do nothing"
 WHY_MAIN_MENU="a save on the main menu keeps the main menu's world"
-WHY_NO_CHEST="the chest is the errand delivery encounter's child, which exists only while the encounter is active, and a world's active encounters are not saved: the loaded world has no chest, the interaction finds nothing and the coat and potion are never taken, so the errand sketch's ambush branch waits on the coat for ever (the sketch's forge branch is saved and ends at the forge as in the straight run) and $WHY_NO_FIGHT"
+WHY_NO_CHEST="the chest is the errand delivery encounter's child, which exists only while the encounter is active, and a world's active encounters are not saved: the loaded world has no chest, the interaction finds nothing and the coat and potion are never taken nor the coat put on, so the errand sketch's ambush branch waits on the coat for ever (the sketch's forge branch is saved and ends at the forge as in the straight run) and $WHY_NO_FIGHT"
 MOMENTS=(
   "100|the title screen on the main menu|equal|$WHY_MAIN_MENU, and its load opens the title screen again, which the rest of the run dismisses as the straight run does"
-  "230|the main menu, the title dismissed|$ATTRIBUTES, court, facts, inventory coins, inventory item Coin, inventory item HealingPotion, inventory item Herb, inventory item TravellingCoat, journal, level, map pin FastTravel, map pin StoryQuestStart, map pin Village, map pins, place, quest sketch QS_Demo, quest sketch QS_DemoAmbush, quest sketch QS_DemoErrandDelivery, settings SaveGames/OstraSettings.sav|$WHY_MAIN_MENU, and its load opens the title screen again, which the rest of the run never dismisses (its space came before the frame): no new game starts, the rest plays on the main menu's map and the player falls off its floor; after that play's load the pause menu opens and closes without its settings screen, so the volume lowered to 90 is never put back"
+  "230|the main menu, the title dismissed|$ATTRIBUTES, court, facts, inventory coins, inventory equipped Chest, inventory item Coin, inventory item HealingPotion, inventory item Herb, inventory item TravellingCoat, journal, level, map pin FastTravel, map pin StoryQuestStart, map pin Village, map pins, place, quest sketch QS_Demo, quest sketch QS_DemoAmbush, quest sketch QS_DemoErrandDelivery, settings SaveGames/OstraSettings.sav|$WHY_MAIN_MENU, and its load opens the title screen again, which the rest of the run never dismisses (its space came before the frame): no new game starts, the rest plays on the main menu's map and the player falls off its floor; after that play's load the pause menu opens and closes without its settings screen, so the volume lowered to 90 is never put back"
   "264|the new game's map loading behind the loading screen|saved once unlocked (LockedSavable), $UNFINISHED|the quest system locks saving while the demo quest's start waits behind its half-second wait, so the save is written once the quest has started, by when the walk has begun: $WHY_WALK"
   "330|the first steps on the demo map|$UNFINISHED|$WHY_WALK"
   "545|inside the villager's dialogue, his first line|$UNFINISHED|the load begins the dialogue again from its first line, and its choices are taken (the third refused once more) as in the straight run; $WHY_WALK"
@@ -61,11 +64,11 @@ MOMENTS=(
   "1465|the hub's inventory page open|$BEGUN|the hub's inventory was open: $WHY_SCREEN (the sort, which the end state does not hold); the chest was looted before the save, which keeps what was taken; $WHY_BEGUN"
   "1565|the pause menu's settings screen|$BEGUN|the settings screen was open: $WHY_SCREEN, so the volume is never lowered to 90, and the settings screen after the load leaves it at its top, 100, as the straight run puts it back; $WHY_BEGUN"
   "1680|the save window open|equal|the save window was open: $WHY_SCREEN, so no manual save is written; the load window then loads the newest save, this one, taken after as many loads as the straight run's manual save"
-  "1720|after the save from the save window|equal|the save window's save was written before; the load window loads the newest save, this one, which holds what the manual save holds"
-  "1870|the main menu after the quit|$ATTRIBUTES, court, facts, inventory coins, inventory item Coin, inventory item Herb, inventory item TravellingCoat, journal, level, map pin FastTravel, map pin StoryQuestStart, map pin Village, map pins, place, quest sketch QS_Demo, quest sketch QS_DemoAmbush, quest sketch QS_DemoErrandDelivery, settings SaveGames/OstraSettings.sav|$WHY_MAIN_MENU and is the newest save: the load window's Enter loads it instead of the manual save, so the run ends on the main menu with a new game's inventory (its three potions as many as the straight run ends with) and none of the errand, and the settings screen of the pause menu, which the main menu has not, never puts the volume back"
+  "1870|the main menu after the quit|$ATTRIBUTES, court, facts, inventory coins, inventory equipped Chest, inventory item Coin, inventory item Herb, inventory item TravellingCoat, journal, level, map pin FastTravel, map pin StoryQuestStart, map pin Village, map pins, place, quest sketch QS_Demo, quest sketch QS_DemoAmbush, quest sketch QS_DemoErrandDelivery, settings SaveGames/OstraSettings.sav|$WHY_MAIN_MENU and is the newest save: the load window's Enter loads it instead of the manual save, so the run ends on the main menu with a new game's inventory (its three potions as many as the straight run ends with) and none of the errand, and the settings screen of the pause menu, which the main menu has not, never puts the volume back"
   "2120|the load from the load window|$BEGUN|the save is taken as the load ends, after the straight run's load: $WHY_BEGUN"
   "2360|the settings screen after the load|$BEGUN, settings SaveGames/OstraSettings.sav|the settings screen was open: $WHY_SCREEN, so the volume is not put back and the settings save keeps 90; $WHY_BEGUN"
   "2490|the walk to the smith after the load, the errand's last step|$ATTRIBUTES, $BEGUN, inventory coins, inventory item Coin, journal, level, place, quest sketch QS_DemoErrandDelivery|a save keeps the player's place, not his speed: the rest of the walk starts from standing and stops short of the forge's reach, so the errand's last step, which the save keeps waiting, never ends: no pay, no level and nothing the level raises; $WHY_BEGUN"
+  "2820|the load window over the pause menu, on its way to the damaged slot|$BEGUN|the load window was open: $WHY_SCREEN, so the damaged slot is never chosen; the Escapes after it open and close the pause menu, and nothing the player keeps changes; $WHY_BEGUN"
 )
 
 # The lines of a run that hold what the player keeps: its place, the inventory, the journal, the quests and the
@@ -118,6 +121,7 @@ run() {
   local dir="$1"
   shift
   mkdir -p "$dir/Config" && cp -n "$HERE/DemoPlaythrough.Game.ini" "$dir/Config/Game.ini"
+  qs_demo_setup DemoPlaythrough "$dir"
   (cd "$ROOT" && "$GAME" "$@" -savedir="$dir" -endstate)
 }
 

@@ -686,10 +686,12 @@ grep -qxF "LogAudioMusic: Music states read: explicit stack empty, macro state M
 # two in another order within a frame.
 HERE="$(cd "$(dirname "$0")/.." && pwd)"
 ROOT="$(cd "$HERE/../.." && pwd)"
+source "$ROOT/tools/demo-setup.sh"
 play() {
   local dir="$SAVED/$1" status=0
   mkdir -p "$dir/Config" && cp "$HERE/DemoPlaythrough.Game.ini" "$dir/Config/Game.ini"
-  (cd "$ROOT" && "$GAME" /Game/Maps/MainMenu -frames=2720 -input=Programs/Quillstone/DemoPlaythrough.input -savedir="$dir" "${@:2}") \
+  qs_demo_setup DemoPlaythrough "$dir"
+  (cd "$ROOT" && "$GAME" /Game/Maps/MainMenu -frames=2940 -input=Programs/Quillstone/DemoPlaythrough.input -savedir="$dir" "${@:2}") \
     >"$dir.raw" 2>&1 || status=$?
   sed -E -e "s#$dir#<saved>#g" -e "s#$ROOT#<root>#g" -e 's/real time [0-9]+(\.[0-9]+)? s/real time <t> s/' \
     -e 's/\b0x[0-9a-fA-F]+/0x<address>/g' "$dir.raw"
@@ -709,7 +711,8 @@ expected=$(grep -v '^[#@]' "$HERE/DemoPlaythrough.expected.log" | grep -vx "Exit
 played=$(awk 'played { print } $0 == "LogQuillstoneProgram: Start-up done" { played = 1 }' <<<"$straight")
 differences=$(diff <(saves_masked <<<"$expected") <(saves_masked <<<"$played") | head -n 12)
 [ -z "$differences" ] || fail "the playthrough differs from its expected log; the first differing lines: $differences"
-! unexpected_errors <<<"$straight" || fail "the playthrough reported an error: $straight"
+# The load window's refusal of the setup's damaged slot is the play's own.
+! unexpected_errors <<<"$(grep -vE "$QS_DEMO_SETUP_ERRORS" <<<"$straight")" || fail "the playthrough reported an error: $straight"
 async=$(play playthrough-async "-ExecCmds=ov.movement.async 1") || fail "the playthrough with the worker's movement exited $?: $async"
 differences=$(diff <(by_subsystem <<<"$straight") <(by_subsystem <<<"$async") | head -n 12)
 [ -z "$differences" ] || fail "the playthrough with the worker's movement differs; the first differing lines: $differences"

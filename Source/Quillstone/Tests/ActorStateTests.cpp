@@ -78,6 +78,7 @@ public:
 class UStateTestInventories : public UInventorySubsystem
 {
     QS_CLASS(UStateTestInventories, UInventorySubsystem)
+    QS_SERVICE_DOUBLE()
 public:
     bool HasStoredInventory(uint32 StubId) const override { return Stored.count(StubId) > 0; }
     int32 GetNumLoadouts(uint32 StubId) const override { return HasStoredInventory(StubId) ? int32(Stored.at(StubId).size()) : 0; }
@@ -213,7 +214,7 @@ class ActorStateTest : public FEngineTest
 protected:
     void SetUp() override
     {
-        FServiceDoubles::Install({UStateTestPersistency::StaticClass()}, {UPersistencySystemInterface::StaticClass()});
+        FServiceDoubles::Install({UStateTestPersistency::StaticClass(), UStateTestInventories::StaticClass()}, {UPersistencySystemInterface::StaticClass()});
         // Night then falls without the loading screen's transition.
         ChangeDefaults<UTimeSystemUserSettings>()->bEnableTimeSkipLoadingScreen = false;
         FEngineTest::SetUp();

@@ -3,6 +3,20 @@
 #include "UISystem/HUBManagerSubystem.h"
 #include "UISystem/VantrelHUBSettings.h"
 #include "UISystem/Widgets/QSHUBWidgetBase.h"
+#include "UISystem/Widgets/HubPageHolder.h"
+#include "UI/DemoCharacterPage.h"
+#include "UI/DemoInventoryScreens.h"
+#include "UI/DemoMainMenuScreens.h"
+#include "UI/ListView.h"
+#include "UISystem/SaveLoad/SaveUIObject.h"
+#include "UISystem/Widgets/UIFrontend.h"
+#include "VantrelWorldTags.h"
+#include "UI/CommonUI/CommonActivatableWidgetContainerBase.h"
+#include "UI/TiledInventoryView.h"
+#include "InventoryComponent.h"
+#include "QuillstoneInventoryProvider.h"
+#include "Quickslots/InventoryQuickslotSubsystem.h"
+#include "TraitAsset.h"
 #include "ActorStub.h"
 #include "ActorStubComponent.h"
 #include "Abilities/AbilitySystemComponent.h"
@@ -71,6 +85,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <limits>
 #include <string_view>
@@ -336,7 +351,7 @@ TEST_F(FBundledGameTest, ASaveOlderThanASavablesSectionLoadsWithoutItAndANewerOn
         {"TimeSystemImpl", ESaveVersion::Initial},
         {"GameTimeSystemImpl", ESaveVersion::Initial},
         {"WorldStateSystemImpl", ESaveVersion::SavingWorldStateSystem},
-        {"StateTestInventories", ESaveVersion::SavingInventory}, // the inventory service, as this test binary has it
+        {"InventorySubsystem", ESaveVersion::SavingInventory},
         {"CharacterDevelopmentSubsystem", ESaveVersion::SavingCharacterDevelopment},
         {"CraftingSubsystem", ESaveVersion::SavingCraftingRecipes},
         {"RegionsSubsystem", ESaveVersion::ChangedRegionLevelStructure},
@@ -395,13 +410,13 @@ TEST_F(FBundledGameTest, ASaveOlderThanASavablesSectionLoadsWithoutItAndANewerOn
     EXPECT_TRUE(Capture.Contains("BarberSubsystem could not read its state"));
 }
 
-TEST_F(FBundledGameTest, TheBundledHubKnowsItsThreeTabsWithTheirPagesAndAGameSavedWithALockedTabLoadsItBack)
+TEST_F(FBundledGameTest, TheBundledHubKnowsItsFourTabsWithTheirPagesAndAGameSavedWithALockedTabLoadsItBack)
 {
     UHUBManagerSubystem* Hub = Loop.GetEngine()->GameInstance->GetSubsystem<UHUBManagerSubystem>();
     ASSERT_NE(Hub, nullptr);
     std::vector<FHubTabRow> Tabs;
     Hub->GetRegisteredHubTabs(Tabs);
-    ASSERT_EQ(Tabs.size(), 3u);
+    ASSERT_EQ(Tabs.size(), 4u);
     for (const FHubTabRow& Tab : Tabs)
     {
         EXPECT_NE(Tab.WidgetClass.Get(), nullptr) << Tab.TabTag.ToString();
@@ -1304,3 +1319,200 @@ TEST_F(FBundledErrandTest, AQuestSectionDamagedManyWaysLoadsOrIsRefusedAndTheGam
     }
     EXPECT_GT(RefusedRepacked, 0) << "some re-packed record contradicts itself";
 }
+
+namespace
+{
+// The hub's pages of the bundled game, as a player reaches them: the hub opened on a tab and the page's actions given
+// by their keys.
+class FBundledHubPageTest : public FBundledGameTest
+{
+protected:
+    UGameInstance* Game() const { return Loop.GetEngine()->GameInstance; }
+    UUserWidget* OpenHubOn(const char* TabName)
+    {
+        const FGameplayTag Tab = UGameplayTagsManager::Get().RequestGameplayTag(FName(TabName), false);
+        auto* Hub = Game()->GetSubsystem<UHUBManagerSubystem>();
+        EXPECT_TRUE(Tab.IsValid() && Hub) << TabName;
+        if (!Tab.IsValid() || !Hub)
+        {
+            return nullptr;
+        }
+        UHUBManagerSubystem::LaunchHUB(World(), Tab);
+        EXPECT_TRUE(TickUntil([&] { return Hub->IsTabActive(Tab); }, 60)) << TabName << " never opens";
+        const UHubPageHolder* Holder = Hub->GetSpawnedTabWidget(Tab);
+        return Holder ? Holder->GetTargetWidget() : nullptr;
+    }
+    // Presses the key and lets it go two frames later, then plays a few frames more.
+    void PressKey(const char* Key)
+    {
+        FString Error;
+        ASSERT_TRUE(Input.Parse(QS::Printf("0 %s press\n2 %s release\n", Key, Key), Loop.FixedDeltaSeconds, Error)) << Error;
+        Input.Start(*Game()->GetFirstGamePlayer());
+        for (int32 I = 0; I < 6; ++I)
+            Frame();
+    }
+    float StaminaRestoration() const
+    {
+        const auto* Holder = Cast<IAbilitySystemInterface>(Pawn());
+        const UAbilitySystemComponent* Abilities = Holder ? Holder->GetAbilitySystemComponent() : nullptr;
+        return Abilities ? Abilities->GetNumericAttribute(UCharacterBaseAttributeSet::GetStaminaRestorationMultiplierAttribute()) : -1.0f;
+    }
+    UInventoryComponent* PlayerInventory() const
+    {
+        const auto* Provider = Cast<IQuillstoneInventoryProvider>(Pawn());
+        return Provider ? Provider->GetInventoryComponentInterface() : nullptr;
+    }
+    FScriptedInput Input;
+};
+
+// On the inventory page the next-item key walks the grid's tiles to an item; the equip key equips it (and the grid
+// withholds it), the quick-slot key opens the binding screen only for an item a quick slot takes, and a slot's key
+// there moves it into that slot, out of the slot that held it.
+TEST_F(FBundledHubPageTest, TheInventoryPagesKeysEquipTheSelectedItemAndBindItToAQuickSlot)
+{
+    UInventoryComponent* Inventory = PlayerInventory();
+    ASSERT_NE(Inventory, nullptr);
+    auto* Quickslots = World()->GetSubsystem<UInventoryQuickslotSubsystem>();
+    ASSERT_NE(Quickslots, nullptr);
+    // The player's sword, taken off so that the grid offers it, and his healing potions, the one item of the grid a quick
+    // slot takes.
+    const FItemHandle Sword = Inventory->GetEquippedItem(EEquipmentSlotType::Weapon, -1, false);
+    ASSERT_NE(Sword, InvalidItemHandle);
+    Inventory->UnequipItem(EEquipmentSlotType::Weapon, false);
+    ASSERT_EQ(Inventory->GetEquippedItem(EEquipmentSlotType::Weapon, -1, false), InvalidItemHandle);
+    auto* Page = Cast<UDemoHubInventoryPage>(OpenHubOn("UI.Menu.HUB.Inventory"));
+    ASSERT_NE(Page, nullptr);
+    for (int32 Frames = 0; Frames < 3; ++Frames)
+        Frame();
+    ASSERT_GT(DemoInventoryScreens::CountItemTiles(*Page->Grid), 1);
+    FItemHandle Potion = InvalidItemHandle;
+    for (const UInventoryUIListItem* Tile : Page->Grid->GetDisplayedItemList())
+    {
+        if (Tile && Tile->Type == EInventoryListItemType::Item && Quickslots->CanSetItemInQuickslot(Tile->ItemHandle, -1))
+            Potion = Tile->ItemHandle;
+    }
+    ASSERT_NE(Potion, InvalidItemHandle);
+    Quickslots->SetItemInSlot(EQuickslot::Left, Potion, -1);
+    const auto SelectByKeys = [&](FItemHandle Wanted) {
+        for (int32 Presses = 0; Presses < 8 && Page->GetSelectedItem() != Wanted; ++Presses)
+            PressKey(Presses == 0 ? "Up" : "Down");
+        return Page->GetSelectedItem() == Wanted;
+    };
+    const auto Tiles = [&] { return DemoInventoryScreens::CountItemTiles(*Page->Grid); };
+
+    ASSERT_TRUE(SelectByKeys(Sword));
+    // A sword takes no quick slot: no binding screen, and the slot keys change nothing.
+    PressKey("Y");
+    PressKey("Right");
+    EXPECT_EQ(Quickslots->GetItemInSlot(EQuickslot::Right), InvalidItemHandle);
+    const int32 TilesBefore = Tiles();
+    PressKey("G");
+    EXPECT_EQ(Inventory->GetEquippedItem(EEquipmentSlotType::Weapon, -1, false), Sword);
+    for (int32 Frames = 0; Frames < 3; ++Frames)
+        Frame();
+    EXPECT_EQ(Tiles(), TilesBefore - 1) << "an equipped item is not offered in the grid";
+
+    ASSERT_TRUE(SelectByKeys(Potion));
+    PressKey("Y");
+    PressKey("Right");
+    EXPECT_EQ(Quickslots->GetItemInSlot(EQuickslot::Right), Potion);
+    EXPECT_EQ(Quickslots->GetItemInSlot(EQuickslot::Left), InvalidItemHandle) << "an item sits in one slot";
+    // The screen has closed: the next slot key is not its.
+    PressKey("Left");
+    EXPECT_EQ(Quickslots->GetItemInSlot(EQuickslot::Left), InvalidItemHandle);
+}
+
+// The character page offers the bundled trait's first level; its buy key buys it only with a point to pay, and the
+// trait's effect then speeds up the player's stamina. Bought, the page offers a level the trait does not have, and a
+// second press buys nothing and spends nothing.
+TEST_F(FBundledHubPageTest, TheCharacterPagesBuyKeySpendsAPointOnTheOfferedTraitLevelOnlyWhileOneIsLeft)
+{
+    auto* Development = Game()->GetSubsystem<UCharacterDevelopmentSubsystem>();
+    ASSERT_NE(Development, nullptr);
+    ASSERT_TRUE(TickUntil([&] { return Development->GetTrait(FName("Demo_SecondWind")) != nullptr; })) << "the bundled trait never loads";
+    auto* Page = Cast<UDemoHubCharacterPage>(OpenHubOn("UI.Menu.HUB.Character"));
+    ASSERT_NE(Page, nullptr);
+    UTraitAsset* Trait = Page->GetSelectedTrait();
+    ASSERT_NE(Trait, nullptr);
+    EXPECT_EQ(Trait->Skill_ID, FName("Demo_SecondWind"));
+    Development->SetTraitPointsAmount(0);
+    const float RestorationBefore = StaminaRestoration();
+    std::vector<std::pair<int32, bool>> Answers;
+    DemoCharacterPage::OnBuyAnswered.AddWeakLambda(Page, [&Answers](const UDemoHubCharacterPage&, const UTraitAsset&, int32 Level, bool bBought) {
+        Answers.emplace_back(Level, bBought);
+    });
+
+    EXPECT_EQ(Page->DescribeOffer(), "Second Wind level 1 of 1, costs 1; not enough trait points, 0 points");
+    PressKey("B");
+    EXPECT_EQ(Development->GetTraitLevel(Trait), 0);
+
+    Development->ReceiveTraitPoints(1);
+    PressKey("B");
+    EXPECT_EQ(Development->GetTraitLevel(Trait), 1);
+    EXPECT_EQ(Development->GetTraitPointAmount(), 0);
+    EXPECT_FLOAT_EQ(StaminaRestoration(), RestorationBefore + 0.25f);
+    EXPECT_EQ(Page->DescribeOffer(), "Second Wind level 2 of 1, costs 0; no such level, 0 points");
+
+    Development->ReceiveTraitPoints(1);
+    PressKey("B");
+    EXPECT_EQ(Development->GetTraitLevel(Trait), 1);
+    EXPECT_EQ(Development->GetTraitPointAmount(), 1) << "nothing is paid for a level the trait does not have";
+    EXPECT_FLOAT_EQ(StaminaRestoration(), RestorationBefore + 0.25f);
+    EXPECT_THAT(Answers, testing::ElementsAre(std::pair{1, false}, std::pair{1, true}, std::pair{2, false}));
+}
+// A slot listed as an old manual save whose data is no save: the pause menu's load window offers it last, and chosen
+// there its load is refused with the save system's message; the game plays on in the same world, nothing is loaded, and
+// the slot and the good save stay listed as they were.
+TEST_F(FBundledHubPageTest, ADamagedSlotChosenInThePauseMenusLoadWindowIsRefusedAndThePlayGoesOn)
+{
+    Save("Good");
+    const std::filesystem::path Dir(FPaths::SaveGameDir());
+    std::ofstream(Dir / "DamagedSave.sav") << "not a save: the file was cut short\n";
+    std::ofstream(Dir / "DamagedSave.meta") << R"({"Meta": {"SaveName": "DamagedSave", "Date": "2020.01.01-00.00.00", "Type": 0}})";
+    Saves()->TriggerSaveListUpdate();
+    ASSERT_TRUE(TickUntil([this] { return !Saves()->IsUpdatingSaveList(); }));
+
+    UUIFrontend* Frontend = UUIFrontend::GetFrontend(World());
+    ASSERT_NE(Frontend, nullptr);
+    Frontend->ShowPauseMenu();
+    for (int32 Frames = 0; Frames < 6; ++Frames)
+        Frame();
+    PressKey("L");
+    const UCommonActivatableWidgetContainerBase* Menu = Frontend->GetLayer(TAG_UI_Layer_Menu);
+    auto* Window = Menu ? Cast<UDemoSaveWindow>(Menu->GetActiveWidget()) : nullptr;
+    ASSERT_NE(Window, nullptr) << "L on the pause menu opens no load window";
+    EXPECT_EQ(Window->ActiveType, ESaveLoadWindowType::Load);
+    const auto Listed = [&] {
+        std::vector<FString> Names;
+        for (const USaveUIObject* Entry : Window->GetShownEntries())
+            Names.push_back(Entry ? Entry->SaveInfo.Name : FString("?"));
+        return Names;
+    };
+    const std::vector<FString> Before = Listed();
+    ASSERT_GE(Before.size(), 2u);
+    EXPECT_EQ(Before.front(), "Good");
+    EXPECT_EQ(Before.back(), "DamagedSave");
+    // The selection walks to the last entry and stays there.
+    for (size_t Presses = 0; Presses <= Before.size(); ++Presses)
+        PressKey("Down");
+    const auto* Selected = Cast<USaveUIObject>(Window->SaveListView->GetSelectedItem());
+    ASSERT_NE(Selected, nullptr);
+    EXPECT_EQ(Selected->SaveInfo.Name, "DamagedSave");
+
+    UWorld* const Playing = World();
+    const FVector Place = Pawn()->GetActorLocation();
+    FLogCapture Capture;
+    PressKey("Enter");
+    ASSERT_TRUE(TickUntil([this] { return !Saves()->IsLoadingGame(); }, 120));
+    for (int32 Frames = 0; Frames < 30; ++Frames)
+        Frame();
+    EXPECT_TRUE(Capture.Contains("Game RESTORE ERROR!"));
+    EXPECT_FALSE(Capture.Contains("Game LOADING..."));
+    EXPECT_EQ(World(), Playing) << "a refused load travels nowhere";
+    ASSERT_NE(Pawn(), nullptr);
+    EXPECT_LT(FVector::Dist(Pawn()->GetActorLocation(), Place), 1.0) << "the player stays where he stood";
+    EXPECT_TRUE(std::filesystem::exists(Dir / "DamagedSave.sav"));
+    // The good save still loads.
+    ASSERT_TRUE(Saves()->LoadGame("Good"));
+}
+} // namespace

@@ -282,6 +282,11 @@ void AQuillstonePlayerCharacter::PostInitializeComponents()
                 InventoryComponent->InventoryItems[Item.ItemDataAsset] = Item;
             }
         }
+        // The slots the player wears garments in, empty until an item is equipped there.
+        for (EEquipmentSlotType Slot : GarmentSlots)
+        {
+            InventoryComponent->EquipmentSlots.try_emplace(Slot, nullptr);
+        }
         for (UItemBaseDataAsset* Item : UVantrelInventorySettings::Get()->PlayerStartingEquipment)
         {
             if (Item && !Item->MatchingEquipmentSlots.empty())

@@ -23,7 +23,11 @@ QS_IMPLEMENT_CLASS(UDemoMainMenu, "Quillstone", [](auto& C) {
     QS_PROPERTY(C, NewGameMap);
 })
 QS_IMPLEMENT_CLASS(UDemoCreditsWindow, "Quillstone", [](auto& C) { QS_PROPERTY(C, SecondsPerLine); })
-QS_IMPLEMENT_CLASS(UDemoSaveWindow, "Quillstone", [](auto& C) { QS_PROPERTY(C, ConfirmInputAction); })
+QS_IMPLEMENT_CLASS(UDemoSaveWindow, "Quillstone", [](auto& C) {
+    QS_PROPERTY(C, ConfirmInputAction);
+    QS_PROPERTY(C, NextInputAction);
+    QS_PROPERTY(C, PreviousInputAction);
+})
 
 void ADemoMainMenuDirector::BeginPlay()
 {
@@ -148,11 +152,31 @@ void UDemoCreditsWindow::OnCreditsReady()
     }), std::max(0.1f, SecondsPerLine * Lines), false);
 }
 
+void UDemoSaveWindow::MoveSelection(int32 Step)
+{
+    if (!SaveListView || SaveListView->GetNumItems() == 0)
+    {
+        return;
+    }
+    const int32 Selected = SaveListView->GetIndexForItem(SaveListView->GetSelectedItem());
+    const int32 Index = Selected < 0 ? 0 : std::clamp(Selected + Step, 0, SaveListView->GetNumItems() - 1);
+    SaveListView->SetSelectedIndex(Index);
+    SaveListView->RequestScrollItemIntoView(SaveListView->GetItemAt(Index));
+}
+
 void UDemoSaveWindow::NativeOnActivated()
 {
     Super::NativeOnActivated();
     if (!ConfirmBinding.IsValid())
     {
         ConfirmBinding = RegisterUIActionBinding(FBindUIActionArgs(ConfirmInputAction, TDelegate<void()>::CreateUObject(this, &UDemoSaveWindow::ConfirmSelection)));
+    }
+    if (!NextBinding.IsValid() && !NextInputAction.IsNull())
+    {
+        NextBinding = RegisterUIActionBinding(FBindUIActionArgs(NextInputAction, TDelegate<void()>::CreateWeakLambda(this, [this] { MoveSelection(1); })));
+    }
+    if (!PreviousBinding.IsValid() && !PreviousInputAction.IsNull())
+    {
+        PreviousBinding = RegisterUIActionBinding(FBindUIActionArgs(PreviousInputAction, TDelegate<void()>::CreateWeakLambda(this, [this] { MoveSelection(-1); })));
     }
 }

@@ -11,6 +11,7 @@ QS_IMPLEMENT_CLASS(UDemoPauseMenu, "Quillstone", [](auto& C) {
     QS_PROPERTY(C, SaveWindowClass);
     QS_PROPERTY(C, SettingsScreenClass);
     QS_PROPERTY(C, SaveInputAction);
+    QS_PROPERTY(C, LoadInputAction);
     QS_PROPERTY(C, SettingsInputAction);
     QS_PROPERTY(C, MainMenuInputAction);
     QS_PROPERTY(C, MainMenuMap);
@@ -22,6 +23,10 @@ void UDemoPauseMenu::NativeOnActivated()
     if (!SaveBinding.IsValid())
     {
         SaveBinding = RegisterUIActionBinding(FBindUIActionArgs(SaveInputAction, TDelegate<void()>::CreateUObject(this, &UDemoPauseMenu::OpenSaveWindow)));
+    }
+    if (!LoadBinding.IsValid() && !LoadInputAction.IsNull())
+    {
+        LoadBinding = RegisterUIActionBinding(FBindUIActionArgs(LoadInputAction, TDelegate<void()>::CreateUObject(this, &UDemoPauseMenu::OpenLoadWindow)));
     }
     if (!SettingsBinding.IsValid())
     {
@@ -48,11 +53,15 @@ void UDemoPauseMenu::QuitToMainMenu()
     UGameplayStatics::OpenLevel(this, MainMenuMap, true);
 }
 
-void UDemoPauseMenu::OpenSaveWindow() { OpenOnce(SaveWindowClass, OpenSave, true); }
+// One save window at a time, in either mode.
+void UDemoPauseMenu::OpenSaveWindow() { OpenOnce(SaveWindowClass, OpenSave, ESaveLoadWindowType::Save); }
 
-void UDemoPauseMenu::OpenSettingsScreen() { OpenOnce(SettingsScreenClass, OpenSettings, false); }
+void UDemoPauseMenu::OpenLoadWindow() { OpenOnce(SaveWindowClass, OpenSave, ESaveLoadWindowType::Load); }
 
-void UDemoPauseMenu::OpenOnce(const TSoftClassPtr<UCommonActivatableWidget>& Class, TWeakObjectPtr<UCommonActivatableWidget>& Open, bool bSaveMode)
+void UDemoPauseMenu::OpenSettingsScreen() { OpenOnce(SettingsScreenClass, OpenSettings, std::nullopt); }
+
+void UDemoPauseMenu::OpenOnce(const TSoftClassPtr<UCommonActivatableWidget>& Class, TWeakObjectPtr<UCommonActivatableWidget>& Open,
+                              std::optional<ESaveLoadWindowType> WindowType)
 {
     if (const UCommonActivatableWidget* Shown = Open.Get(); Shown && Shown->IsActivated())
     {
@@ -63,15 +72,15 @@ void UDemoPauseMenu::OpenOnce(const TSoftClassPtr<UCommonActivatableWidget>& Cla
     {
         return;
     }
-    Frontend->PushWidgetClassAsync(TAG_UI_Layer_Menu, true, Class, [&Open, bSaveMode, WeakThis = TWeakObjectPtr<UDemoPauseMenu>(this)](EWidgetPushStage Stage, UCommonActivatableWidget* Widget) {
+    Frontend->PushWidgetClassAsync(TAG_UI_Layer_Menu, true, Class, [&Open, WindowType, WeakThis = TWeakObjectPtr<UDemoPauseMenu>(this)](EWidgetPushStage Stage, UCommonActivatableWidget* Widget) {
         if (!WeakThis.Get() || Stage != EWidgetPushStage::Created)
         {
             return;
         }
         Open = Widget;
-        if (auto* Window = Cast<USaveWindowBase>(Widget); Window && bSaveMode)
+        if (auto* Window = Cast<USaveWindowBase>(Widget); Window && WindowType)
         {
-            Window->SetType(ESaveLoadWindowType::Save);
+            Window->SetType(*WindowType);
         }
     });
 }

@@ -78,14 +78,18 @@ class UDemoSaveWindow : public USaveWindowBase
 public:
     // The entry selected now: a new save, an overwrite of it, or its load, as the mode says.
     void ConfirmSelection();
+    // Moves the selection Step entries along the list; it stays at either end.
+    void MoveSelection(int32 Step);
     void BP_PostSaveCreationRequested(ESaveRequestResult Result) override { OnSaveRequested.Broadcast(Result, bConfirmingNewSave); }
 
     // Each save request's result, and whether it was for a new save.
     TMulticastDelegate<void(ESaveRequestResult, bool bNewSave)> OnSaveRequested;
     // Each load asked for, with the save's slot.
     TMulticastDelegate<void(const FString&)> OnLoadRequested;
-    // The window's confirm action, bound while it is active.
+    // The window's confirm action, and the next and previous entry's, bound while it is active.
     FDataTableRowHandle ConfirmInputAction;
+    FDataTableRowHandle NextInputAction;
+    FDataTableRowHandle PreviousInputAction;
 
 protected:
     void NativeOnActivated() override;
@@ -93,4 +97,6 @@ protected:
 private:
     bool bConfirmingNewSave = false;
     FUIActionBindingHandle ConfirmBinding;
+    FUIActionBindingHandle NextBinding;
+    FUIActionBindingHandle PreviousBinding;
 };
