@@ -19,8 +19,6 @@ namespace
 {
 // How deep the calling thread is in running task items (a task body may wait for another and help with it).
 thread_local int32 GRunningTaskDepth = 0;
-// Above 0 while the thread runs queued work for a wait that is no task's own (the frame's wait for idle).
-thread_local int32 GRunningAsWorker = 0;
 
 // One task: its callable, its range of items and who takes part in it.
 //
@@ -274,19 +272,14 @@ public:
             TakePart(Index);
     }
 
-    // The waiter runs what is queued itself, so that a frame never waits for a worker still to wake; with nothing
-    // queued it looks again every few microseconds (rare: between frames, in tests), so that no finished task pays for
-    // a waker. What it runs, it runs as a worker would: off the game thread as far as the task can tell.
+    // Polls: a wait for idle is rare (between frames, in tests), so no finished task pays for a waker. It runs nothing
+    // itself: a task may rely on running off the game thread. A launch whose wake-up went astray is taken up once a
+    // sleeping worker's bounded sleep ends.
     void WaitUntilIdle()
     {
         for (int32 Looks = 0; NumInUse() > 0;)
         {
-            ++GRunningAsWorker;
-            const bool bRan = RunOneQueued();
-            --GRunningAsWorker;
-            if (bRan)
-                Looks = 0;
-            else if (++Looks < 64)
+            if (++Looks < 64)
                 std::this_thread::yield();
             else
                 std::this_thread::sleep_for(std::chrono::microseconds(20));
@@ -755,8 +748,6 @@ int32 FGameThreadQueue::NumPending()
 
 bool FGameThreadQueue::IsInGameThread()
 {
-    if (GRunningAsWorker > 0)
-        return false;
     const std::thread::id GameThread = GameQueue().GameThread.load(std::memory_order_acquire);
     return GameThread == std::thread::id() || GameThread == std::this_thread::get_id();
 }

@@ -173,8 +173,7 @@ struct FTasks
     // Sets how many workers the pool starts with, for a program that measures at a fixed count: answers false, and
     // changes nothing, once the pool has started (any use of the task system starts it) or for a count below one.
     static bool SetNumWorkers(int32 Count);
-    // Blocks until every launched task has run, including the tasks those launch, running queued ones itself
-    // meanwhile (as a worker would: IsInGameThread answers false inside them). Never from a task.
+    // Blocks until every launched task has run, including the tasks those launch. Never from a task.
     static void WaitUntilIdle();
     // Whether the calling thread is running a task's items now: a worker, or a waiter that helps with them.
     static bool IsRunningTask();

@@ -488,39 +488,6 @@ TEST(Tasks, FramesOfEveryKindOfLaunchLoseNoTask)
     EXPECT_EQ(SideRan.load(), SideLaunched.load());
 }
 
-TEST(Tasks, WaitingUntilIdleRunsQueuedWorkItselfAsAWorkerWould)
-{
-    // Every worker held until the queued task has run: only the waiter can run it. A waiter that only looked would
-    // wait out the holders' deadline.
-    FTasks::WaitUntilIdle();
-    FGameThreadQueue::SetGameThread();
-    const int32 Workers = FTasks::NumWorkers();
-    const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    std::atomic<int32> Holding{0};
-    std::atomic<bool> bRan{false};
-    for (int32 Worker = 0; Worker < Workers; ++Worker)
-        FTasks::Launch([&] {
-            ++Holding;
-            while (!bRan.load() && std::chrono::steady_clock::now() < Deadline)
-                std::this_thread::yield();
-        });
-    while (Holding.load() < Workers)
-        std::this_thread::yield();
-    std::thread::id RanOn;
-    bool bSawGameThread = true;
-    FTasks::Launch([&] {
-        RanOn = std::this_thread::get_id();
-        bSawGameThread = FGameThreadQueue::IsInGameThread();
-        bRan = true;
-    });
-    FTasks::WaitUntilIdle();
-    EXPECT_TRUE(bRan.load());
-    EXPECT_TRUE(std::chrono::steady_clock::now() < Deadline) << "the waiter waited for the holders instead of running the queued task";
-    EXPECT_EQ(RanOn, std::this_thread::get_id());
-    EXPECT_FALSE(bSawGameThread) << "work run for the wait ran as if on the game thread";
-    EXPECT_TRUE(FGameThreadQueue::IsInGameThread());
-}
-
 TEST(Tasks, TheWorkerCountStandsOnceThePoolHasStarted)
 {
     ASSERT_GE(FTasks::NumWorkers(), 1) << "asking the count starts the pool";
