@@ -286,6 +286,9 @@ TEST_F(HumanoidNPC, IsBuiltAsAQuestInteractableThatTurnsWithItsControllerAndHasT
 TEST_F(HumanoidNPC, TheBundledRoadEnemysContentClassGivesEachEnemyItsOwnConfiguredCombatComponent)
 {
     FAssetRegistry::Get().SetContentRoot(FPaths::SourceRoot() + "/Content");
+    // The game's tag list declares the enemy's faction; this fixture reads the test project's, so the test declares it
+    // as the game's list does (a test run alone has no earlier test that read the game's).
+    UGameplayTagsManager::Get().AddTag("OstraAI.Faction.Highwaymen", "", EGameplayTagSourceType::DataTable, FName("NPCTests"));
     UClass* Enemy = TSoftClassPtr<AHumanoidNPCBase>(FSoftObjectPath("/Game/Characters/BP_DemoRoadEnemy.BP_DemoRoadEnemy_C")).LoadSynchronous();
     ASSERT_NE(Enemy, nullptr);
     std::vector<UCombatComponentBase*> Combats;
