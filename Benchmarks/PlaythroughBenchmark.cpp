@@ -33,6 +33,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -42,7 +43,8 @@ namespace
 {
 namespace fs = std::filesystem;
 
-constexpr int32 PlaythroughFrames = 2720;
+// As DemoRuns.txt plays DemoPlaythrough.
+constexpr int32 PlaythroughFrames = 2940;
 constexpr int32 SlowestShown = 5;
 
 struct FFrameCost
@@ -84,6 +86,17 @@ double PeakResidentMiB()
     return 0.0;
 }
 
+// The saved directory starts as the executable's runs of the playthrough start theirs (the load window's damaged slot),
+// by the same script; the paths reach the script as its arguments, never as its text.
+bool SetUpAsTheRunsDo(const fs::path& Root, const fs::path& Dir)
+{
+    const std::string Script = (Root / "tools/demo-setup.sh").string(), Saved = Dir.string();
+    if (Script.find('\'') != std::string::npos || Saved.find('\'') != std::string::npos)
+        return false;
+    const std::string Command = "bash -c 'source \"$0\" && qs_demo_setup DemoPlaythrough \"$1\"' '" + Script + "' '" + Saved + "'";
+    return std::system(Command.c_str()) == 0;
+}
+
 // Boots the bundled project in a fresh saved directory holding the playthrough's configuration, loads Map, and plays
 // Frames frames with the script (when given), timed alone; answers the run's cost, or an error.
 bool PlayRun(benchmark::State& State, const char* Map, const char* InputFile, int32 Frames, FRunCost& OutCost, FString& OutError)
@@ -98,6 +111,11 @@ bool PlayRun(benchmark::State& State, const char* Map, const char* InputFile, in
     std::error_code Ec;
     fs::create_directories(Saved.Dir / "Config", Ec);
     fs::copy_file(Root / "Programs/Quillstone/DemoPlaythrough.Game.ini", Saved.Dir / "Config/Game.ini", Ec);
+    if (InputFile && !SetUpAsTheRunsDo(Root, Saved.Dir))
+    {
+        OutError = "the playthrough's setup failed";
+        return false;
+    }
     FPaths::SetProjectDir(Root.string());
     FPaths::SetProjectSavedDir(Saved.Dir.string());
     FConfigCache::Get().Reset();
